@@ -1,0 +1,32 @@
+// vyk6: the command-line tool of the interface. Parses the arguments and
+// hands each command to its file; the engine does the work.
+#include <QCoreApplication>
+
+#include "Vyk6Lib/LibObject.h"
+#include "cli/Cli.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication qapp(argc, argv);
+  vyk6::cli::Cli cli;
+
+  CLI::App app{"vyk6 - data interface between the business database and the loading terminal"};
+  app.set_version_flag("--version", "vyk6 " + Vyk6Lib::LibraryVersion().toStdString());
+  app.require_subcommand(1);
+  app.fallthrough();
+  app.add_option("--app", cli.appDir,
+                 "Application folder holding APPINI.ini, dbini.mdb and the data (default: current folder)");
+  app.add_option("--on-error", cli.onError,
+                 "How error boxes are answered without a terminal: cancel, or retry=N (N retries of "
+                 "the same failing step, then cancel)")
+      ->default_val("cancel");
+
+  vyk6::cli::AddScrambleCommands(app, cli);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : vyk6::cli::kUsage;
+  }
+  return cli.exitCode;
+}

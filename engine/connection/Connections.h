@@ -1,0 +1,43 @@
+// The engine's two database connections: the source (business database,
+// connection string from the caller) and the destination (staging database,
+// connection string built from the options). Each side is prepared once
+// (objects created, flag set), then opened, closed and re-opened.
+#pragma once
+
+#include <QString>
+
+namespace vyk6 {
+class Engine;
+}
+
+namespace vyk6::connection {
+
+// The marker of an omitted connection-string argument: keep the stored one.
+inline const QString kKeep = QStringLiteral("??");
+
+// Builds CnnDestString from the destination options: "WINDOWS" (integrated
+// security), "SQLITE" (a local database file; a relative name is taken from
+// the application folder) or anything else (user and password). Opens
+// nothing. Passes errors on (throws Failure).
+void SetStringCnxion(Engine& e);
+// OptPassword unscrambled; empty when there is none or on failure ("Pwd Decrypt").
+QString PwdDecrypt(Engine& e);
+
+// Open (or re-open) the source / destination connection (Retry/Cancel boxes
+// "Abre conexion origen", "Abre conexion Destino", "conexion Destino").
+void Conectarse(Engine& e, const QString& agCnxion = kKeep);
+void ConectDestino(Engine& e, const QString& agCnxion = kKeep);
+void ReConectarServidor(Engine& e, const QString& agCnxion = kKeep);
+
+// Close the record set and connection of a prepared side; the objects stay.
+void FinConexions(Engine& e);
+void FinCnxDestino(Engine& e);
+
+bool CnnDestIsOpen(const Engine& e);
+
+// First step of every Direct run (necesitaDestino false) and Exp run (true):
+// opens the source unless the caller supplies it (agCetna), and the
+// destination when needed. Failures of its own: "Check Conections", OK/Cancel.
+void VerificaConexiones(Engine& e, bool agCetna, bool necesitaDestino);
+
+}  // namespace vyk6::connection

@@ -1,0 +1,80 @@
+// The engine's error convention as one small idiom. A procedure is a list of
+// steps; each step runs under Retry (Retry runs it again, Cancel ends the
+// procedure) or Report (the box is shown, the answer ignored):
+//
+//   if (!errors.Retry(kLabel, [&] { return cnn.Execute(sql); })) return false;
+//
+// A step fails by returning a failed Status or by throwing vyk6::Failure; any
+// other exception counts as an internal error. Nothing escapes.
+#pragma once
+
+#include <exception>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "Vyk6Lib/ModVyk6.h"
+#include "platform/MsgBox.h"
+#include "platform/Status.h"
+
+namespace vyk6 {
+
+// Runs `step` and returns its outcome as a Status.
+template <typename Step>
+Status RunStep(Step&& step) {
+  try {
+    if constexpr (std::is_same_v<std::invoke_result_t<Step>, Status>) {
+      return std::forward<Step>(step)();
+    } else {
+      std::forward<Step>(step)();
+      return Status::Ok();
+    }
+  } catch (const Failure& f) {
+    return Status::Error(f.info());
+  } catch (const std::bad_alloc&) {
+    return LibraryError(7, QStringLiteral("memoria insuficiente"));
+  } catch (const std::exception& e) {
+    return LibraryError(err::kInternal, QString::fromLocal8Bit(e.what()));
+  }
+}
+
+class ErrorBox {
+ public:
+  explicit ErrorBox(MsgBox& box) : box_(&box) {}
+
+  MsgBox& box() const { return *box_; }
+
+  // Shows the library error box; returns 0 (again), 1 (go on) or -1 (leave).
+  int Show(const ErrorInfo& error, const QString& label, const BoxStyle& style) const {
+    return Vyk6Lib::ModVyk6::MostrarError(*box_, error, label, style);
+  }
+
+  // Runs `step` until it succeeds, showing the Retry/Cancel box after each
+  // failure. True when the step succeeded, or the answer was to go on with
+  // the next step; false when the person cancelled.
+  template <typename Step>
+  bool Retry(const QString& label, Step&& step) const {
+    for (;;) {
+      const Status s = RunStep(step);
+      if (s.ok()) return true;
+      const int answer = Show(s.error(), label, BoxStyle::ErrorRetryCancel());
+      if (answer == 0) continue;
+      return answer == 1;
+    }
+  }
+
+  // Runs `step` once; after a failure shows the OK/Cancel box and ignores the
+  // answer. True when the step succeeded.
+  template <typename Step>
+  bool Report(const QString& label, Step&& step) const {
+    const Status s = RunStep(step);
+    if (s.ok()) return true;
+    Show(s.error(), label, BoxStyle::ErrorOkCancel());
+    return false;
+  }
+
+ private:
+  MsgBox* box_;
+};
+
+}  // namespace vyk6

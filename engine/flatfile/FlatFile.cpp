@@ -1,0 +1,50 @@
+// Opening, writing and closing the flat file.
+#include "engine/flatfile/FlatFile.h"
+
+#include "engine/format/Format.h"
+#include "engine/object/Engine.h"
+#include "platform/Regional.h"
+#include "platform/TextFile.h"
+
+namespace vyk6::flatfile {
+
+bool AbrirArchivo(Engine& e) {
+  return e.errors.Report(QStringLiteral("Abrir archivo"), [&]() -> Status {
+    if (!e.ArchivoPlano) {
+      if (e.platform.files == nullptr)
+        return LibraryError(err::kObjectNotSet, QStringLiteral("no hay sistema de archivos"));
+      e.ArchivoPlano = e.platform.files->NewTextFile();
+    }
+    if (e.p.FileIsOpen) {
+      e.ArchivoPlano->Close();
+      e.p.FileIsOpen = false;
+    }
+    Status s = e.ArchivoPlano->OpenForAppend(e.p.VkDirArchivo + e.p.VkFilename);
+    if (!s.ok()) return s;
+    e.p.FileIsOpen = true;
+    return Status::Ok();
+  });
+}
+
+void EncabezadoReg(Engine& e, const QString& recordType, const QString& action) {
+  e.p.VkDbsName = FmtTexto(recordType, 49) + regional::Trim(action);
+}
+
+bool WriteRecord(Engine& e) {
+  if (!e.p.FileIsOpen || !e.ArchivoPlano) return false;
+  const Status s = e.ArchivoPlano->AppendLine(e.w.LineaReg);
+  if (!s.ok()) throw Failure(s.error());
+  return true;
+}
+
+void CerrarArchivo(Engine& e) {
+  if (!e.p.FileIsOpen) return;
+  e.errors.Report(QStringLiteral("Cierra archivo"), [&]() -> Status {
+    Status s = e.ArchivoPlano ? e.ArchivoPlano->Close() : Status::Ok();
+    if (!s.ok()) return s;
+    e.p.FileIsOpen = false;
+    return Status::Ok();
+  });
+}
+
+}  // namespace vyk6::flatfile

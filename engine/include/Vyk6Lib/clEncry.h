@@ -1,0 +1,61 @@
+// The text scrambler that keeps passwords out of plain sight in APPINI.ini
+// and the options table. It hides a text from casual reading; it is not a
+// cipher: anyone with this class can unscramble.
+//
+//   clEncry c;
+//   c.Encrytar("Contraseña 123");
+//   QString stored = c.EnyNuevaCadena();   // one character longer, differs per call
+//   c.Decrytar(stored);                    // c.EnyNuevaCadena() == "Contraseña 123"
+//
+// Characters are handled by their Windows-1252 codes. A character that cannot
+// be scrambled (a small accented vowel, whose code plus the shift passes 255,
+// or one outside the code page) shows the scrambler's own error box and gives
+// the empty text.
+#pragma once
+
+#include <QString>
+
+#include "Vyk6Lib/LibObject.h"
+#include "platform/Export.h"
+#include "platform/Platform.h"
+
+namespace Vyk6Lib {
+
+class VYK6_EXPORT clEncry : public LibObject {
+ public:
+  // Creation: sets the module label "Encryp Cad" and builds the alphabets.
+  clEncry();
+  explicit clEncry(const vyk6::Platform& platform);
+  // End: empties the module label.
+  ~clEncry() override;
+  clEncry(const clEncry&) = delete;
+  clEncry& operator=(const clEncry&) = delete;
+
+  QString ProgId() const override;
+
+  // Scrambles EnyCadena (after taking agCad into it when agCad is not blank)
+  // into EnyNuevaCadena; EnyCadena keeps the input reversed.
+  void Encrytar(const QString& agCad = QString());
+  // Unscrambles EnyCadena (after taking agCad into it when not blank) into
+  // EnyNuevaCadena; EnyCadena stays as received.
+  void Decrytar(const QString& agCad = QString());
+
+  QString EnyCadena() const;
+  void EnyCadena(const QString& nCad);
+  QString EnyNuevaCadena() const;
+  void EnyNuevaCadena(const QString& nCde);
+
+ private:
+  void ArmaConsonantes();
+  QChar Mapea(QChar c) const;
+  void Falla(const QString& function, qint32 number, const QString& description);
+
+  vyk6::Platform platform_;
+  QString enyCadena_;
+  QString enyNuevaCadena_;
+  QString vocales_;
+  QString consonantesMay_;
+  QString consonantesMin_;
+};
+
+}  // namespace Vyk6Lib

@@ -1,0 +1,184 @@
+// The engine: one object holds every setting of the interface, the source
+// (business) and destination (staging) connections, the open flat file and
+// the fields of the record a run is processing. Its members stand in the
+// order of the engine's published interface; a property is a pair of
+// overloads, the reader first (`e.VkTerminal()`), then the writer
+// (`e.VkTerminal("7")`). Booleans are bool; dates are QDateTime values
+// without time zone; a field value is a QVariant (Null is not the empty text).
+//
+// Errors: every run and configuration or connection member reports its own
+// failures through the library error box (Retry runs the failed step again,
+// Cancel ends the member, which then returns false or nothing) and never
+// throws. The members documented as passing errors on throw vyk6::Failure.
+//
+// An object is used from one thread; a run lets the host's events through
+// once per row, and a host must not start a second run on the same object
+// from such an event.
+#pragma once
+
+#include <memory>
+
+#include <QDateTime>
+#include <QString>
+
+#include "Vyk6Lib/LibObject.h"
+#include "platform/Export.h"
+#include "platform/Platform.h"
+
+namespace vyk6 {
+class Connection;
+class Engine;
+struct EngineAccess;
+}  // namespace vyk6
+
+namespace Vyk6Lib {
+
+class VYK6_EXPORT clVyk6 : public LibObject {
+ public:
+  // The creation step, with the process's default platform.
+  clVyk6();
+  // The creation step, with a platform of the caller's (tests, hosts with
+  // their own message box or data access).
+  explicit clVyk6(const vyk6::Platform& platform);
+  // The end step: closes the flat file and both connections.
+  ~clVyk6() override;
+  clVyk6(const clVyk6&) = delete;
+  clVyk6& operator=(const clVyk6&) = delete;
+
+  QString ProgId() const override;
+
+  // 4. Value formatting, connections and start-up.
+  // The folder path ending with the separator (see vyk6::BarInvert).
+  QString BarInvert(const QString& agPath);
+  // Opens (or re-opens) the source connection; "??" keeps CnnOrigString.
+  void Conectarse(const QString& agCnxion = QStringLiteral("??"));
+  // The source connection in its current state; null if never created.
+  vyk6::Connection* CnxOrigen();
+  // Opens (or re-opens) the destination connection; "??" keeps CnnDestString.
+  void ConectDestino(const QString& agCnxion = QStringLiteral("??"));
+  // The destination connection in its current state; null if never created.
+  vyk6::Connection* CnxDestino();
+  // The business client's start-up call: stores each non-blank argument in
+  // its setting (untrimmed), prepares the source connection objects (and the
+  // destination ones when agIniDtn), and ends the three folders with the
+  // separator. Opens nothing.
+  void Iniciar(const QString& agCnxS = QString(), const QString& agDirFil = QString(),
+               const QString& agDirApp = QString(), const QString& agDirLog = QString(),
+               const QString& agFileNme = QString(), const QString& agSimb = QString(),
+               const QString& agPrv = QString(), const QString& agTnal = QString(),
+               const QString& agPai = QString(), const QString& agIso = QString(),
+               const QString& agAcc = QString(), const QString& agTipPrv = QString(),
+               const QString& agTipEst = QString(), const QString& agFecVce = QString(),
+               const QString& agCnsDest = QString(), bool agIniDtn = false);
+  // Close the source / destination record set and connection, when prepared.
+  void FinConexions();
+  void FinCnxDestino();
+
+  // 6. Settings properties.
+  QString VkSimbolo() const;
+  void VkSimbolo(const QString& nSim);
+  QDateTime VkFecha() const;
+  void VkFecha(const QDateTime& nFec);
+  QDateTime VkFechaVence() const;
+  void VkFechaVence(const QDateTime& nFvc);
+  QString VkDirApp() const;
+  void VkDirApp(const QString& nApp);
+  QString VkDirLog() const;
+  void VkDirLog(const QString& nDlg);
+  QString VkDirArchivo() const;
+  void VkDirArchivo(const QString& nDirf);
+  QString VkFilename() const;
+  void VkFilename(const QString& nFil);
+  QString VkDbsName() const;
+  void VkDbsName(const QString& nDbn);
+  QString VkTablename() const;
+  void VkTablename(const QString& nTab);
+  QString VkAccion() const;
+  void VkAccion(const QString& nAcc);
+  QString VkNit() const;
+  void VkNit(const QString& nNit);
+  QString VkNombre() const;
+  void VkNombre(const QString& nNom);
+  QString VkProvedor() const;
+  void VkProvedor(const QString& nPrv);
+  QString VkPais() const;
+  void VkPais(const QString& nPai);
+  QString VkIsoLeng() const;
+  void VkIsoLeng(const QString& nIso);
+  QString VkTipoProvee() const;
+  void VkTipoProvee(const QString& nTpv);
+  QString VkTipoEstacion() const;
+  void VkTipoEstacion(const QString& nTes);
+  QString VkTerminal() const;
+  void VkTerminal(const QString& nTnl);
+  QString VkTipoOrden() const;
+  void VkTipoOrden(const QString& nTod);
+  QString VkCompania() const;
+  void VkCompania(const QString& nCnia);
+  QString CiaLtaProvee() const;
+  void CiaLtaProvee(const QString& nCiaLta);
+  QString CiaCodigo() const;
+  void CiaCodigo(const QString& nCnCod);
+  QString CiaIdProvee() const;
+  void CiaIdProvee(const QString& nCnId);
+  bool CiaCerrarOrden() const;
+  void CiaCerrarOrden(bool nCiaOrd);
+  bool CnnOrigIniciado() const;
+  bool CnnDestIniciado() const;
+  QString CnnOrigString() const;
+  void CnnOrigString(const QString& nCnsOrig);
+  QString CnnDestString() const;
+  void CnnDestString(const QString& nCnsDest);
+  bool FileIsOpen() const;
+  // True when the destination connection is prepared and open.
+  bool CnnDestIsOpen() const;
+  bool OptExiste() const;
+  void OptExiste(bool nOpExst);
+  QString OptServidor() const;
+  void OptServidor(const QString& nOpSvr);
+  QString OptBasedeDatos() const;
+  void OptBasedeDatos(const QString& nOpDbn);
+  QString OptAutenticacion() const;
+  void OptAutenticacion(const QString& nOpAtt);
+  QString OptUsuario() const;
+  void OptUsuario(const QString& nOpUsu);
+  QString OptPassword() const;
+  void OptPassword(const QString& nOpPwd);
+  bool OptAutomatico() const;
+  void OptAutomatico(bool nOpAut);
+  QString OptTiempo() const;
+  void OptTiempo(const QString& nOpTme);
+  bool OptDirecta() const;
+  void OptDirecta(bool nOpDir);
+
+  // 7. Configuration password.
+  QString VkPassword() const;
+  void VkPassword(const QString& nPWd);
+
+  // 8. Keys of the current order, existence flag, re-connection, own NIT.
+  QString OrdConductor() const;
+  void OrdConductor(const QString& nOrdCdt);
+  QString OrdCliente() const;
+  void OrdCliente(const QString& nOrdCli);
+  QString OrdAgencia() const;
+  void OrdAgencia(const QString& nOrdAge);
+  QString OrdVehiculo() const;
+  void OrdVehiculo(const QString& nOrVeh);
+  QString OrdEmpresa() const;
+  void OrdEmpresa(const QString& nOrEmp);
+  bool RegExiste() const;
+  // Opens (or re-opens) the destination connection, for the business client.
+  void ReConectarServidor(const QString& agCnxion = QStringLiteral("??"));
+  QString VkNitEmpresa() const;
+  void VkNitEmpresa(const QString& nnEmp);
+  QString VkSucEmpresa() const;
+  void VkSucEmpresa(const QString& nSEmp);
+  bool VkEnviarNitEmp() const;
+  void VkEnviarNitEmp(bool nEnvNit);
+
+ private:
+  friend struct vyk6::EngineAccess;
+  std::unique_ptr<vyk6::Engine> e_;
+};
+
+}  // namespace Vyk6Lib

@@ -1,0 +1,107 @@
+// Creation and end of an engine's state.
+#include "engine/object/Engine.h"
+
+#include "Vyk6Lib/ModVyk6.h"
+#include "engine/connection/Connections.h"
+#include "engine/flatfile/FlatFile.h"
+#include "platform/Regional.h"
+#include "platform/TextFile.h"
+
+namespace vyk6 {
+
+namespace {
+MsgBox& BoxOf(const Platform& platform) {
+  if (platform.box == nullptr) return *DefaultPlatform().box;
+  return *platform.box;
+}
+}  // namespace
+
+Engine::Engine(const Platform& given) : platform(given), errors(BoxOf(given)) {
+  if (platform.box == nullptr) platform.box = &errors.box();
+  const Platform fallback = DefaultPlatform();
+  if (platform.pump == nullptr) platform.pump = fallback.pump;
+  if (platform.data == nullptr) platform.data = fallback.data;
+  if (platform.files == nullptr) platform.files = fallback.files;
+}
+
+Engine::~Engine() = default;
+
+void Engine::Create() {
+  errors.Report(QStringLiteral("Cls vyk6"), [&] {
+    Vyk6Lib::ModVyk6::ModuloActual() = QStringLiteral("cl.Vyk6");
+    p.VkSimbolo = QStringLiteral(",");
+    p.VkAccion = QStringLiteral("A");
+    p.VkTipoProvee = QStringLiteral("C");
+    p.VkTipoEstacion = QStringLiteral("R");
+    p.VkTerminal = QStringLiteral("1");
+    p.VkProvedor = QStringLiteral("1");
+    p.VkPais.clear();
+    p.VkIsoLeng.clear();
+    p.CnnOrigIniciado = false;
+    p.CnnDestIniciado = false;
+    p.VkEnviarNitEmp = false;
+    p.VkFecha = regional::MakeDateTime(QDate::currentDate());
+    p.VkFechaVence = *regional::TextToDate(QStringLiteral("31/12/2078"));
+    p.VkCompania.clear();
+    p.VkNitEmpresa.clear();
+    p.VkSucEmpresa.clear();
+    p.CiaLtaProvee.clear();
+    p.CiaIdProvee.clear();
+    p.CiaCodigo.clear();
+
+    opt.CarEntryType = QStringLiteral("A");
+    opt.CarHostRouteCode.clear();
+    opt.CarLiabilityAmount = QStringLiteral("0");
+    opt.CarVehicleLiabAmount = QStringLiteral("0");
+    opt.CarExcessLiabAmount = QStringLiteral("0");
+    opt.CarWorkerCompExpense = QStringLiteral("0");
+    opt.CarGeneralAmount = QStringLiteral("0");
+    opt.CarLockoutDate = QStringLiteral("0");
+    opt.CarVehicleLiabExpiration = QStringLiteral("0");
+    opt.CarExcessLiabExpiration = QStringLiteral("0");
+    opt.CarWorkerCompExpiration = QStringLiteral("0");
+    opt.CarHostLockoutDate = QStringLiteral("0");
+    opt.CarTrailerRequired = QStringLiteral("0");
+    opt.CarTruckRequired = QStringLiteral("0");
+    opt.CarCarrierType = QStringLiteral("T");
+    opt.CarPOReleaseRequired = QStringLiteral("N");
+    opt.DrvLanguage = QStringLiteral("S");
+    opt.DrvCardSequence = QStringLiteral("0");
+    opt.DrvEnviaLicencia = QStringLiteral("1");
+    opt.DrvTrailerRequired = QStringLiteral("3");
+    opt.DelOrderStatus = QStringLiteral("A");
+    opt.DelRelleno10 = QStringLiteral("YYMMDD");
+    opt.DelRelleno14 = QStringLiteral("YYMMDD");
+    opt.DelEnviaCompart = QStringLiteral("1");
+    opt.DelTrailer = QStringLiteral("1");
+    opt.DelEnviaConductor = 1;
+
+    p.CiaCerrarOrden = false;
+    p.FileIsOpen = false;
+    p.OptExiste = false;
+    p.OptDirecta = false;
+  });
+}
+
+void Engine::End() {
+  errors.Report(QStringLiteral("Fin cvyk6"), [&] {
+    flatfile::CerrarArchivo(*this);
+    connection::FinConexions(*this);
+    connection::FinCnxDestino(*this);
+    CnnOrigen.reset();
+    CnnDestino.reset();
+    RsOrigen.reset();
+    RsDestino.reset();
+    ArchivoPlano.reset();
+    TablaCias.reset();
+    Vyk6Lib::ModVyk6::ModuloActual().clear();
+  });
+}
+
+std::unique_ptr<Connection> Engine::NewConnection() const {
+  if (platform.data == nullptr)
+    throw LibraryFailure(err::kObjectNotSet, QStringLiteral("no hay acceso a datos"));
+  return platform.data->NewConnection();
+}
+
+}  // namespace vyk6

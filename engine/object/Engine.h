@@ -1,0 +1,160 @@
+// The state behind one clVyk6 object: its settings (public properties and
+// the private settings the options table fills), its working fields, its
+// resources (connections, record sets, the companies table, the flat file)
+// and the platform it was given. Each concern of the engine (configuration,
+// connections, the flat file, the runs) works on this state.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QDateTime>
+#include <QString>
+
+#include "engine/error/ErrorBox.h"
+#include "platform/Database.h"
+#include "platform/Platform.h"
+
+namespace vyk6 {
+
+class TextFile;
+
+// The public settings properties (every writable one stores what it is given).
+struct Properties {
+  QString VkSimbolo;
+  QDateTime VkFecha;
+  QDateTime VkFechaVence;
+  QString VkDirApp;
+  QString VkDirLog;
+  QString VkDirArchivo;
+  QString VkFilename;
+  QString VkDbsName;
+  QString VkTablename;
+  QString VkAccion;
+  QString VkNit;
+  QString VkNombre;
+  QString VkProvedor;
+  QString VkPais;
+  QString VkIsoLeng;
+  QString VkTipoProvee;
+  QString VkTipoEstacion;
+  QString VkTerminal;
+  QString VkTipoOrden;
+  QString VkCompania;
+  QString CiaLtaProvee;
+  QString CiaCodigo;
+  QString CiaIdProvee;
+  bool CiaCerrarOrden = false;
+  bool CnnOrigIniciado = false;
+  bool CnnDestIniciado = false;
+  QString CnnOrigString;
+  QString CnnDestString;
+  bool FileIsOpen = false;
+  bool OptExiste = false;
+  QString OptServidor;
+  QString OptBasedeDatos;
+  QString OptAutenticacion;
+  QString OptUsuario;
+  QString OptPassword;
+  bool OptAutomatico = false;
+  QString OptTiempo;
+  bool OptDirecta = false;
+  QString VkPassword;
+  QString OrdConductor;
+  QString OrdCliente;
+  QString OrdAgencia;
+  QString OrdVehiculo;
+  QString OrdEmpresa;
+  bool RegExiste = false;
+  QString VkNitEmpresa;
+  QString VkSucEmpresa;
+  bool VkEnviarNitEmp = false;
+};
+
+// Settings only the options table fills (option numbers in the configuration
+// store); all text except DelEnviaConductor (1 or 0).
+struct PrivateSettings {
+  QString CarEntryType;
+  QString CarHostRouteCode;
+  QString CarLiabilityAmount;
+  QString CarVehicleLiabAmount;
+  QString CarExcessLiabAmount;
+  QString CarWorkerCompExpense;
+  QString CarGeneralAmount;
+  QString CarLockoutDate;
+  QString CarVehicleLiabExpiration;
+  QString CarExcessLiabExpiration;
+  QString CarWorkerCompExpiration;
+  QString CarHostLockoutDate;
+  QString CarTrailerRequired;
+  QString CarTruckRequired;
+  QString CarCarrierType;
+  QString CarPOReleaseRequired;
+  QString DrvLanguage;
+  QString DrvCardSequence;
+  QString DrvEnviaLicencia;
+  QString DrvTrailerRequired;
+  QString DelOrderStatus;
+  QString DelRelleno10;
+  QString DelRelleno14;
+  QString DelEnviaCompart;
+  QString DelTrailer;
+  qint16 DelEnviaConductor = 1;
+};
+
+// Data carried between the steps of one run; a run sets what it needs for
+// every row.
+struct WorkingFields {
+  QString SqlTexto;   // the run's complete statement; also scratch text
+  QString SqlCampos;  // SELECT column list; INSERT head of the Exp runs
+  QString SqlTablas;  // FROM/JOIN part of a source query
+  QString LineaReg;   // the flat-file record being built
+
+  // Values of the current row.
+  QString RegTipo, RegDireccion, RegCiudad, RegTelefono, RegContacto, RegFechaIni, RegCuenta,
+      RegTipoCuenta, RegFechaFin, RegTarjeta, RegLicencia, RegTransp, RegVenceLic, RegPlaca,
+      RegNumCompart, RegConductor, RegRemolque, RegProveedor, RegCia, RegCompartTexto;
+  QDateTime RegUltCargue, RegFechaOrden, RegHoraOrden;
+  qint32 RegOrden = 0;
+
+  std::array<double, 6> VehCapacidades{};  // vehicle compartment capacities
+
+  // The current order's compartments: entries 0..OrdNumComp are in use.
+  std::array<qint16, 12> OrdCompartimientos{};
+  std::array<QString, 12> OrdProductos;
+  std::array<double, 12> OrdCantidades{};
+  qint16 OrdNumComp = -1;
+  qint16 IdxComp = 0;
+};
+
+class Engine {
+ public:
+  explicit Engine(const Platform& platform);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Platform platform;
+  ErrorBox errors;
+
+  Properties p;
+  PrivateSettings opt;
+  WorkingFields w;
+
+  // Resources: created when first needed, released by the end step.
+  std::unique_ptr<Connection> CnnOrigen;
+  std::unique_ptr<Connection> CnnDestino;
+  std::unique_ptr<RecordSet> RsOrigen;
+  std::unique_ptr<RecordSet> RsDestino;
+  std::unique_ptr<RecordSet> TablaCias;
+  std::unique_ptr<TextFile> ArchivoPlano;
+
+  // The creation step, in the order the object defines it.
+  void Create();
+  // The end step: closes the file and both connections, releases every object.
+  void End();
+  // A new connection from the platform. Throws Failure when there is no data access.
+  std::unique_ptr<Connection> NewConnection() const;
+};
+
+}  // namespace vyk6

@@ -1,0 +1,130 @@
+// Data access: a connection opened with a connection string, and a
+// client-side record set that holds a query's complete result, so its row
+// count is known before the first row is read.
+#pragma once
+
+#include <memory>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "platform/Export.h"
+#include "platform/Status.h"
+
+namespace vyk6 {
+
+enum class ObjectState { Closed = 0, Open = 1 };
+
+// Column type codes as the report grid and callers know them.
+namespace adtype {
+constexpr int kSmallInt = 2, kInteger = 3, kSingle = 4, kDouble = 5, kCurrency = 6,
+              kDate = 7, kBoolean = 11, kDecimal = 14, kTinyInt = 16, kUnsignedTinyInt = 17,
+              kBigInt = 20, kChar = 129, kWChar = 130, kNumeric = 131, kDBDate = 133,
+              kDBTime = 134, kDBTimeStamp = 135, kBinary = 128, kVarChar = 200,
+              kLongVarChar = 201, kVarWChar = 202, kLongVarWChar = 203;
+}  // namespace adtype
+
+struct FieldInfo {
+  QString name;
+  int type = adtype::kVarWChar;  // an adtype code
+  int definedSize = 0;           // declared size of a text column; 0 when unknown
+};
+
+// A client-side record set. Filled whole by Connection::OpenRecordSet, or
+// fabricated in memory (AppendField, Open, AddNew, SetValue, Find).
+class VYK6_EXPORT RecordSet {
+ public:
+  ObjectState State() const { return open_ ? ObjectState::Open : ObjectState::Closed; }
+  // Drops the rows; the fields stay defined for a fabricated set.
+  void Close();
+
+  // Fabricated sets: define the fields while closed, then Open() empty.
+  void AppendField(const FieldInfo& field);
+  void Open();
+  // Adds an empty row (all Null) and makes it current.
+  void AddNew();
+  // Sets a field of the current row. Throws Failure for an unknown field or no row.
+  void SetValue(const QString& field, const QVariant& value);
+  // Moves to the first row, from the first row on, whose `field` equals
+  // `value` (texts compared exactly); returns false and is at EOF when none.
+  bool Find(const QString& field, const QVariant& value);
+
+  // Rows: -1 when closed.
+  qint64 RecordCount() const { return open_ ? rowCount_ : -1; }
+  bool Eof() const { return !open_ || pos_ >= rowCount_; }
+  void MoveFirst() { pos_ = 0; }
+  void MoveNext() {
+    if (pos_ < rowCount_) ++pos_;
+  }
+
+  int FieldCount() const { return fields_.size(); }
+  const FieldInfo& Field(int index) const { return fields_.at(index); }
+  bool HasField(const QString& name) const { return IndexOf(name) >= 0; }
+  // Index of a field by name, letters in any case; -1 when there is none.
+  int IndexOf(const QString& name) const;
+
+  // The current row's value: a null QVariant for a Null. Throws Failure when
+  // the set is closed, at EOF, or has no such field.
+  QVariant Value(const QString& field) const;
+  QVariant Value(int index) const;
+
+  // Used by connections: replaces fields and rows and opens the set at the
+  // first row. `cells` holds the rows one after another, FieldCount() values
+  // each.
+  void Fill(QList<FieldInfo> fields, QList<QVariant> cells);
+
+ private:
+  // Index of the current row's first cell; throws when there is no row.
+  qsizetype CurrentRow(const QString& what) const;
+
+  bool open_ = false;
+  QList<FieldInfo> fields_;
+  mutable QHash<QString, int> lookup_;  // names as asked for -> index
+  QList<QVariant> cells_;
+  qsizetype rowCount_ = 0;
+  qsizetype pos_ = 0;
+};
+
+// A database connection. Errors come back as a Status whose description is
+// the driver's message (never the connection string or a password) and whose
+// source names the driver.
+class VYK6_EXPORT Connection {
+ public:
+  virtual ~Connection() = default;
+
+  void SetConnectionString(const QString& text) { connectionString_ = text; }
+  const QString& ConnectionString() const { return connectionString_; }
+
+  // Opens with ConnectionString(). Fails when already open.
+  virtual Status Open() = 0;
+  // Closes when open; does nothing otherwise.
+  virtual void Close() = 0;
+  virtual ObjectState State() const = 0;
+  bool IsOpen() const { return State() == ObjectState::Open; }
+
+  // Runs a statement that returns no rows. `bound` holds the values of the
+  // statement's ? placeholders, in order.
+  virtual Status Execute(const QString& sql, const QVariantList& bound = {},
+                         qint64* rowsAffected = nullptr) = 0;
+  // Runs a query and fetches its complete result into `rs` (closed first).
+  virtual Status OpenRecordSet(const QString& sql, RecordSet& rs,
+                               const QVariantList& bound = {}) = 0;
+
+  virtual Status BeginTrans() = 0;
+  virtual Status CommitTrans() = 0;
+  virtual Status RollbackTrans() = 0;
+
+ private:
+  QString connectionString_;
+};
+
+// Creates connections (the stand-in for the data-access runtime).
+class VYK6_EXPORT DataAccess {
+ public:
+  virtual ~DataAccess() = default;
+  virtual std::unique_ptr<Connection> NewConnection() = 0;
+};
+
+}  // namespace vyk6

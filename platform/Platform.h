@@ -1,0 +1,31 @@
+// The bundle of platform services an engine object is given once, at its
+// creation: the message box, the event pump, data access and the file system.
+// The operator program and the command line install their own bundle as the
+// process default; tests hand one to each object.
+#pragma once
+
+#include "platform/Export.h"
+
+namespace vyk6 {
+
+class MsgBox;
+class EventPump;
+class DataAccess;
+class FileSystem;
+
+struct Platform {
+  MsgBox* box = nullptr;         // never null in a bundle from DefaultPlatform()
+  EventPump* pump = nullptr;
+  DataAccess* data = nullptr;
+  FileSystem* files = nullptr;
+};
+
+// The process default: until a host sets another, a console box answering
+// by the "cancel" policy (interactive on a terminal), the Qt event pump, Qt
+// SQL data access and the real file system. The objects are never deleted.
+VYK6_EXPORT Platform DefaultPlatform();
+// Replaces the members that are not null in `platform`; the caller keeps
+// them alive for as long as objects created with them live.
+VYK6_EXPORT void SetDefaultPlatform(const Platform& platform);
+
+}  // namespace vyk6

@@ -1,0 +1,172 @@
+// Decimal comma and day/month/year dates.
+#include "platform/Regional.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <QRegularExpression>
+
+namespace vyk6::regional {
+
+QString Trim(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text.at(begin) == u' ') ++begin;
+  while (end > begin && text.at(end - 1) == u' ') --end;
+  return text.mid(begin, end - begin);
+}
+
+bool IsBlank(const QString& text) {
+  for (QChar c : text)
+    if (c != u' ') return false;
+  return true;
+}
+
+namespace {
+
+// Sign, digits with at most one comma (at least one digit), optional exponent.
+const QRegularExpression& NumberPattern() {
+  static const QRegularExpression re(
+      QStringLiteral(R"(^[+-]?(?:\d+(?:,\d*)?|,\d+)(?:[eE][+-]?\d+)?$)"));
+  return re;
+}
+
+}  // namespace
+
+bool IsNumericText(const QString& text) {
+  return NumberPattern().match(Trim(text)).hasMatch();
+}
+
+std::optional<double> TextToReal(const QString& text) {
+  const QString t = Trim(text);
+  if (!NumberPattern().match(t).hasMatch()) return std::nullopt;
+  QString c = t;
+  c.replace(u',', u'.');
+  bool ok = false;
+  const double v = c.toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+QString RealToText(double value) {
+  if (std::isnan(value)) return QStringLiteral("NaN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+  if (value == 0) return QStringLiteral("0");
+  char buf[512];
+  const bool scientific = std::fabs(value) >= 1e15;
+  const auto res = std::to_chars(buf, buf + sizeof buf, value,
+                                 scientific ? std::chars_format::scientific
+                                            : std::chars_format::fixed);
+  QString out = QString::fromLatin1(buf, res.ptr - buf);
+  out.replace(u'.', u',');
+  out.replace(u'e', u'E');
+  return out;
+}
+
+QDateTime MakeDateTime(const QDate& date, const QTime& time) {
+  return QDateTime(date, time, Qt::UTC);
+}
+
+QString DateToText(const QDateTime& value) {
+  if (!value.isValid()) return QString();
+  QString out = value.date().toString(QStringLiteral("dd/MM/yyyy"));
+  const QTime t = value.time();
+  if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
+    out += u' ' + t.toString(QStringLiteral("HH:mm:ss"));
+  return out;
+}
+
+namespace {
+
+int MonthByName(const QString& name) {
+  static const char* const kNames[] = {"enero", "febrero", "marzo",     "abril",
+                                       "mayo",  "junio",   "julio",     "agosto",
+                                       "septiembre", "octubre", "noviembre", "diciembre"};
+  const QString n = name.toLower();
+  if (n.size() < 3) return 0;
+  for (int i = 0; i < 12; ++i) {
+    const QString full = QString::fromLatin1(kNames[i]);
+    if (full == n || full.left(3) == n || (i == 8 && n == QStringLiteral("setiembre")))
+      return i + 1;
+  }
+  return 0;
+}
+
+int FullYear(const QString& digits) {
+  const int y = digits.toInt();
+  if (digits.size() > 2) return y;
+  return y < 30 ? 2000 + y : 1900 + y;
+}
+
+// The time part after a date: "", or h:mm[:ss[.fff]] with an optional marker.
+std::optional<QTime> ReadTime(const QString& rest) {
+  const QString t = rest.trimmed();
+  if (t.isEmpty()) return QTime(0, 0);
+  static const QRegularExpression re(QStringLiteral(
+      R"(^(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?\s*(?:([aApP])\.?\s?[mM]\.?)?$)"));
+  const auto m = re.match(t);
+  if (!m.hasMatch()) return std::nullopt;
+  int h = m.captured(1).toInt();
+  const int mi = m.captured(2).toInt();
+  const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+  const int ms = m.captured(4).isEmpty() ? 0 : m.captured(4).left(3).leftJustified(3, u'0').toInt();
+  const QString marker = m.captured(5).toLower();
+  if (!marker.isEmpty()) {
+    if (h < 1 || h > 12) return std::nullopt;
+    if (marker == u'p' && h != 12) h += 12;
+    if (marker == u'a' && h == 12) h = 0;
+  }
+  const QTime time(h, mi, s, ms);
+  if (!time.isValid()) return std::nullopt;
+  return time;
+}
+
+std::optional<QDateTime> Combine(int y, int m, int d, const QString& rest) {
+  const QDate date(y, m, d);
+  if (!date.isValid()) return std::nullopt;
+  const auto time = ReadTime(rest);
+  if (!time) return std::nullopt;
+  return MakeDateTime(date, *time);
+}
+
+}  // namespace
+
+std::optional<QDateTime> TextToDate(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+
+  // dd/mm/yyyy (also - and . as separators), then an optional time.
+  static const QRegularExpression dmy(
+      QStringLiteral(R"(^(\d{1,2})([/.-])(\d{1,2})\2(\d{4}|\d{2})(?=$|\s)(.*)$)"));
+  if (auto m = dmy.match(t); m.hasMatch())
+    return Combine(FullYear(m.captured(4)), m.captured(3).toInt(), m.captured(1).toInt(),
+                   m.captured(5));
+
+  // yyyymmdd, as the engine writes dates into SQL.
+  static const QRegularExpression compact(QStringLiteral(R"(^(\d{4})(\d{2})(\d{2})(?=$|\s)(.*)$)"));
+  if (auto m = compact.match(t); m.hasMatch())
+    return Combine(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                   m.captured(4));
+
+  // yyyy-mm-dd (ISO, also with /), time after a blank or a T, optional zone.
+  static const QRegularExpression iso(QStringLiteral(
+      R"(^(\d{4})([/-])(\d{1,2})\2(\d{1,2})(?:[T ](.*?))?(?:Z|[+-]\d{2}(?::?\d{2})?)?$)"));
+  if (auto m = iso.match(t); m.hasMatch())
+    return Combine(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
+                   m.captured(5));
+
+  // 15-mar-2024, 15/marzo/2024, 15 de marzo de 2024.
+  static const QRegularExpression named(QStringLiteral(
+      R"(^(\d{1,2})(?:[/.-]|\s+de\s+|\s+)(\p{L}+)\.?(?:[/.-]|\s+de\s+|\s+)(\d{4}|\d{2})(?=$|\s)(.*)$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  if (auto m = named.match(t); m.hasMatch()) {
+    const int month = MonthByName(m.captured(2));
+    if (month == 0) return std::nullopt;
+    return Combine(FullYear(m.captured(3)), month, m.captured(1).toInt(), m.captured(4));
+  }
+  return std::nullopt;
+}
+
+bool IsDateText(const QString& text) { return TextToDate(text).has_value(); }
+
+}  // namespace vyk6::regional

@@ -1,0 +1,57 @@
+// The regional settings the system assumes: decimal comma, no thousands
+// separator, dates day/month/year. Every conversion between texts and
+// numbers or dates goes through here.
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+
+#include "platform/Export.h"
+
+namespace vyk6::regional {
+
+// Removes leading and trailing blanks (spaces only, as the classic Trim);
+// tabs and line ends stay.
+VYK6_EXPORT QString Trim(const QString& text);
+// True when Trim(text) is empty.
+VYK6_EXPORT bool IsBlank(const QString& text);
+
+// True when the text, after blanks around, is an optional sign, digits with
+// at most one decimal comma, and an optional exponent (e or E, optional
+// sign, digits). There is no thousands separator: «1.5» is not a number.
+//   IsNumericText(" -12,5 ") == true;  IsNumericText("1.5") == false
+VYK6_EXPORT bool IsNumericText(const QString& text);
+
+// The value of a numeric text (IsNumericText), nullopt otherwise.
+//   TextToReal("12345,75") == 12345.75
+VYK6_EXPORT std::optional<double> TextToReal(const QString& text);
+
+// A real's text form: shortest digits that read back as the same value, no
+// thousands separator, decimal comma; scientific from 1E+15 on.
+//   RealToText(12345.75) == "12345,75";  RealToText(5000) == "5000"
+VYK6_EXPORT QString RealToText(double value);
+
+// A date-time value without time zone (the system's dates are wall-clock
+// values): stored as UTC so that no daylight-saving gap can alter it.
+VYK6_EXPORT QDateTime MakeDateTime(const QDate& date, const QTime& time = QTime(0, 0));
+
+// A date's text form: "dd/mm/yyyy", plus " hh:mm:ss" when the time is not
+// midnight. An invalid value gives the empty text.
+//   DateToText(15 March 2024 14:05:09) == "15/03/2024 14:05:09"
+VYK6_EXPORT QString DateToText(const QDateTime& value);
+
+// Reads a text as a date or date-time, or nullopt. Accepted, blanks around:
+//   d/m/yyyy, d-m-yyyy, d.m.yyyy (two-digit years: 00-29 → 20xx, 30-99 → 19xx)
+//   d-mmm-yyyy and "d de mes de yyyy" with Spanish month names
+//   yyyymmdd and yyyy-mm-dd (also yyyy/mm/dd), as databases hand them back
+// each optionally followed by a time h:mm[:ss[.fff]] (after a blank, or a T
+// for ISO dates) and an optional a.m./p.m. or AM/PM marker.
+//   TextToDate("20240315 14:05:09") == 15 March 2024 14:05:09
+VYK6_EXPORT std::optional<QDateTime> TextToDate(const QString& text);
+
+// True when TextToDate reads the text.
+VYK6_EXPORT bool IsDateText(const QString& text);
+
+}  // namespace vyk6::regional

@@ -1,0 +1,82 @@
+// Failures as values. A failure carries what the error boxes show: a number,
+// a description and a source (the component that raised it; for a database
+// error the driver's native code, its message and the driver's name).
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include <QString>
+
+#include "platform/Export.h"
+
+namespace vyk6 {
+
+struct ErrorInfo {
+  qint32 number = 0;
+  QString description;
+  QString source;
+};
+
+class VYK6_EXPORT Status {
+ public:
+  // An ok status.
+  Status() = default;
+
+  static Status Ok() { return Status(); }
+  static Status Error(qint32 number, const QString& description, const QString& source);
+  static Status Error(const ErrorInfo& info);
+
+  bool ok() const { return !failed_; }
+  // REQUIRES: !ok().
+  const ErrorInfo& error() const { return info_; }
+  // "[number] description (source)", for logs and the command line.
+  QString ToString() const;
+
+ private:
+  bool failed_ = false;
+  ErrorInfo info_;
+};
+
+// Thrown inside the library by a step that fails deep in a call chain (a
+// field read as text that holds Null, say); the error helpers of the engine
+// catch it and treat it like a failed Status. It never leaves the library.
+class VYK6_EXPORT Failure : public std::exception {
+ public:
+  explicit Failure(ErrorInfo info);
+  Failure(qint32 number, const QString& description, const QString& source);
+  const ErrorInfo& info() const { return info_; }
+  const char* what() const noexcept override { return what_.c_str(); }
+
+ private:
+  ErrorInfo info_;
+  std::string what_;
+};
+
+// Source name of the errors the library raises itself.
+inline const QString kLibrarySource = QStringLiteral("Vyk6Lib");
+
+// Error numbers of the library's own failures, with the classic runtime
+// meanings, so an operator who knows them recognises them.
+namespace err {
+constexpr qint32 kInvalidCall = 5;        // invalid procedure call or argument
+constexpr qint32 kTypeMismatch = 13;      // a value of the wrong type
+constexpr qint32 kFileNotFound = 53;
+constexpr qint32 kDiskFull = 61;
+constexpr qint32 kPermissionDenied = 70;
+constexpr qint32 kPathFileAccess = 75;    // the file could not be opened or written
+constexpr qint32 kPathNotFound = 76;
+constexpr qint32 kObjectNotSet = 91;      // an object that does not exist yet
+constexpr qint32 kInvalidUseOfNull = 94;  // a Null where a value is needed
+constexpr qint32 kInternal = 51;          // an unexpected internal error
+}  // namespace err
+
+// The standard Spanish description of one of the numbers above.
+VYK6_EXPORT QString StandardDescription(qint32 number);
+
+// Builds a Status of the library itself: standard description plus `detail`
+// after a colon, when given.
+VYK6_EXPORT Status LibraryError(qint32 number, const QString& detail = QString());
+VYK6_EXPORT Failure LibraryFailure(qint32 number, const QString& detail = QString());
+
+}  // namespace vyk6

@@ -1,0 +1,37 @@
+// The flat file: an append-only text file in Windows-1252, one line per
+// record, each line ended by CR LF.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "platform/Export.h"
+#include "platform/Status.h"
+
+namespace vyk6 {
+
+class VYK6_EXPORT TextFile {
+ public:
+  virtual ~TextFile() = default;
+  // Opens `path` for appending, creating it when missing; never truncates.
+  // On error the file stays closed and the status names the path and cause.
+  virtual Status OpenForAppend(const QString& path) = 0;
+  // REQUIRES: open. Writes `line` in Windows-1252 followed by CR LF, a
+  // character the code page lacks as '?', so the line keeps its length. The
+  // bytes have reached the operating system when this returns ok (and the
+  // disk too, when durable writes are on).
+  virtual Status AppendLine(const QString& line) = 0;
+  // Closes when open; does nothing otherwise.
+  virtual Status Close() = 0;
+  virtual bool IsOpen() const = 0;
+};
+
+// Creates text files (the stand-in for the scripting file-system object).
+class VYK6_EXPORT FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual std::unique_ptr<TextFile> NewTextFile() = 0;
+};
+
+}  // namespace vyk6

@@ -1,0 +1,102 @@
+// The library error box: its text and title, and the Retry/Cancel convention.
+#include <gtest/gtest.h>
+
+#include "Vyk6Lib/ModVyk6.h"
+#include "engine/error/ErrorBox.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6 {
+namespace {
+
+using Vyk6Lib::ModVyk6::ModuloActual;
+using Vyk6Lib::ModVyk6::MostrarError;
+using Vyk6Lib::ModVyk6::RespuestaErrorLib;
+using Vyk6Lib::ModVyk6::TextoErrorLib;
+
+const QString kLine1 = QStringLiteral("Se ha producido un error en el módulo Corvan ® 2000 - Library ");
+
+class ErrorBoxTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ModuloActual().clear(); }
+  ScriptedMsgBox box;
+};
+
+TEST_F(ErrorBoxTest, ComposesThreeLinesAndTheTitle) {
+  struct Row { qint32 number; QString module; QString line2; QString line3; QString title; };
+  for (const Row& r :
+       {Row{5, "", "[ 5  D ]", " Origen (Programa,Módulo o Control) : S File agencias", "Error No. 5"},
+        Row{-2147217843, "cl.Vyk6", "[ -2147217843  D ]",
+            " Origen (Programa,Módulo o Control) : S File agencias Módulo: cl.Vyk6",
+            "Error No. -2147217843"},
+        Row{7, "   ", "[ 7  D ]", " Origen (Programa,Módulo o Control) : S File agencias",
+            "Error No. 7"}}) {
+    ModuloActual() = r.module;
+    box.Push(BoxAnswer::Cancel);
+    MostrarError(box, {r.number, "D", "S"}, "File agencias", BoxStyle::ErrorRetryCancel());
+    const QString expected = kLine1 + "\r\n" + r.line2 + "\r\n" + r.line3;
+    EXPECT_EQ(box.last().text, expected);
+    EXPECT_EQ(TextoErrorLib(), expected);
+    EXPECT_EQ(box.last().title, r.title);
+    EXPECT_EQ(box.last().style, BoxStyle::ErrorRetryCancel());
+  }
+}
+
+TEST_F(ErrorBoxTest, MapsTheAnswerToAgainGoOnOrLeave) {
+  struct Row { BoxAnswer answer; int code; };
+  for (const Row& r : {Row{BoxAnswer::Retry, 0}, Row{BoxAnswer::Yes, 0}, Row{BoxAnswer::Ignore, 1},
+                       Row{BoxAnswer::Cancel, -1}, Row{BoxAnswer::Ok, -1}, Row{BoxAnswer::No, -1},
+                       Row{BoxAnswer::Abort, -1}}) {
+    box.Push(r.answer);
+    EXPECT_EQ(MostrarError(box, {1, "d", "s"}, "x", BoxStyle::ErrorRetryCancel()), r.code);
+    EXPECT_EQ(RespuestaErrorLib(), r.code);
+  }
+}
+
+TEST_F(ErrorBoxTest, ThreeRetriesRunTheStepFourTimesAndCancelEndsIt) {
+  ErrorBox errors(box);
+  box.Push({BoxAnswer::Retry, BoxAnswer::Retry, BoxAnswer::Retry, BoxAnswer::Cancel});
+  int runs = 0;
+  const bool done = errors.Retry("File agencias", [&] {
+    ++runs;
+    return LibraryError(err::kPathFileAccess);
+  });
+  EXPECT_FALSE(done);
+  EXPECT_EQ(runs, 4);
+  EXPECT_EQ(box.count(), 4);
+}
+
+TEST_F(ErrorBoxTest, RetryStopsAsSoonAsTheStepSucceeds) {
+  ErrorBox errors(box);
+  box.Push({BoxAnswer::Retry, BoxAnswer::Retry});
+  int runs = 0;
+  EXPECT_TRUE(errors.Retry("x", [&] {
+    if (++runs < 3) throw LibraryFailure(err::kInvalidUseOfNull, "CarrierName");
+  }));
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(box.count(), 2);
+  EXPECT_TRUE(box.last().text.contains("Uso no válido de Null: CarrierName"));
+}
+
+TEST_F(ErrorBoxTest, IgnoreGoesOnWithTheNextStep) {
+  ErrorBox errors(box);
+  box.Push(BoxAnswer::Ignore);
+  EXPECT_TRUE(errors.Retry("x", [] { return LibraryError(err::kInternal); }));
+}
+
+TEST_F(ErrorBoxTest, ReportShowsOkCancelOnceWhateverTheAnswer) {
+  ErrorBox errors(box);
+  for (BoxAnswer a : {BoxAnswer::Ok, BoxAnswer::Cancel}) {
+    box.Push(a);
+    int runs = 0;
+    EXPECT_FALSE(errors.Report("Reg Cond", [&] {
+      ++runs;
+      throw std::runtime_error("boom");
+    }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(box.last().style, BoxStyle::ErrorOkCancel());
+    EXPECT_TRUE(box.last().text.contains("boom"));
+  }
+}
+
+}  // namespace
+}  // namespace vyk6

@@ -1,0 +1,159 @@
+// Data access over Qt SQL on real SQLite files: opening by connection string,
+// record sets with their metadata, errors without secrets, the store password.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/ConnectionString.h"
+#include "platform/Regional.h"
+#include "platform/qt/QtDataAccess.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6 {
+namespace {
+
+class DataAccessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    path = dir.filePath("staging.db");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  std::unique_ptr<Connection> Open(const QString& cs) {
+    auto c = data.NewConnection();
+    c->SetConnectionString(cs);
+    Status s = c->Open();
+    EXPECT_TRUE(s.ok()) << s.ToString().toStdString();
+    return c;
+  }
+  QTemporaryDir dir;
+  QString path;
+  QtDataAccess data;
+};
+
+TEST(ConnectionStringTest, ParsesPairsQuotesAndProviders) {
+  ConnectionString cs("Provider=SQLOLEDB; Data Source = srv,1433 ;Password={a;b};User ID='u'");
+  EXPECT_EQ(cs.Value("data source"), "srv,1433");
+  EXPECT_EQ(cs.Value("Password"), "a;b");
+  EXPECT_EQ(cs.Value("User ID"), "u");
+  EXPECT_EQ(ProviderOf(cs), Provider::SqlServer);
+  EXPECT_EQ(ProviderOf(ConnectionString("Provider=SQLite;Data Source=x")), Provider::SQLite);
+  EXPECT_EQ(ProviderOf(ConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x")),
+            Provider::ConfigStore);
+  EXPECT_EQ(ProviderOf(ConnectionString("Provider=PostgreSQL;Host=h")), Provider::PostgreSQL);
+  EXPECT_EQ(ProviderOf(ConnectionString("Driver=SQLite3;Database=x")), Provider::Odbc);
+  EXPECT_EQ(ProviderOf(ConnectionString("Provider=Nope;Data Source=x")), Provider::Unknown);
+}
+
+TEST_F(DataAccessTest, RecordSetHoldsTheWholeResultWithTypesAndSizes) {
+  auto c = Open("Provider=SQLite;Data Source=" + path);
+  ASSERT_TRUE(c->Execute("CREATE TABLE Carrier (CarrierId INTEGER PRIMARY KEY, "
+                         "CarrierName VARCHAR(50), Flag BIT, Amount FLOAT, "
+                         "UpdateDate DATETIME, Note TEXT)").ok());
+  ASSERT_TRUE(c->Execute("INSERT INTO Carrier VALUES (1, 'Transportes Ñandú', 1, 12.5, "
+                         "'20240315 14:05:09', NULL)").ok());
+  ASSERT_TRUE(c->Execute("INSERT INTO Carrier VALUES (2, '', 0, NULL, '20240316', 'x')").ok());
+  RecordSet rs;
+  ASSERT_TRUE(c->OpenRecordSet("SELECT * FROM Carrier ORDER BY CarrierId", rs).ok());
+  EXPECT_EQ(rs.RecordCount(), 2);
+  EXPECT_EQ(rs.Field(rs.IndexOf("carriername")).type, adtype::kVarChar);
+  EXPECT_EQ(rs.Field(rs.IndexOf("CarrierName")).definedSize, 50);
+  EXPECT_EQ(rs.Field(rs.IndexOf("Flag")).type, adtype::kBoolean);
+  EXPECT_EQ(rs.Field(rs.IndexOf("Amount")).type, adtype::kDouble);
+  EXPECT_EQ(rs.Field(rs.IndexOf("UpdateDate")).type, adtype::kDBTimeStamp);
+  EXPECT_EQ(rs.Field(rs.IndexOf("CarrierId")).type, adtype::kInteger);
+  EXPECT_EQ(rs.Value("CarrierName").toString(), "Transportes Ñandú");
+  EXPECT_EQ(rs.Value("Flag"), QVariant(true));
+  EXPECT_EQ(rs.Value("UpdateDate").toDateTime(),
+            regional::MakeDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)));
+  EXPECT_TRUE(rs.Value("Note").isNull());
+  rs.MoveNext();
+  EXPECT_FALSE(rs.Value("CarrierName").isNull());  // empty text is not Null
+  EXPECT_TRUE(rs.Value("Amount").isNull());
+  EXPECT_EQ(rs.Value("UpdateDate").toDateTime(), regional::MakeDateTime(QDate(2024, 3, 16)));
+  rs.MoveNext();
+  EXPECT_TRUE(rs.Eof());
+  EXPECT_THROW(rs.Value("CarrierName"), Failure);
+}
+
+TEST_F(DataAccessTest, BoundValuesKeepQuotesOutOfTheStatement) {
+  auto c = Open("Provider=SQLite;Data Source=" + path);
+  ASSERT_TRUE(c->Execute("CREATE TABLE t (name VARCHAR(20))").ok());
+  ASSERT_TRUE(c->Execute("INSERT INTO t VALUES (?)", {QStringLiteral("O'Neil")}).ok());
+  RecordSet rs;
+  ASSERT_TRUE(c->OpenRecordSet("SELECT name FROM t WHERE name = ?", rs, {QStringLiteral("O'Neil")}).ok());
+  EXPECT_EQ(rs.RecordCount(), 1);
+}
+
+TEST_F(DataAccessTest, FailuresNameTheCauseButNeverTheSecret) {
+  auto c = data.NewConnection();
+  c->SetConnectionString("Provider=SQLite;Data Source=" + dir.filePath("missing.db"));
+  Status s = c->Open();
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().number, err::kFileNotFound);
+  EXPECT_TRUE(s.error().description.contains("missing.db"));
+
+  c->SetConnectionString("Provider=Oracle;Password=hunter22");
+  s = c->Open();
+  ASSERT_FALSE(s.ok());
+  EXPECT_TRUE(s.error().description.contains("Oracle"));
+  EXPECT_FALSE(s.error().description.contains("hunter22"));
+
+  auto open = Open("Provider=SQLite;Data Source=" + path);
+  s = open->Execute("SELECT * FROM NoSuchTable");
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().source, "QSQLITE");
+  EXPECT_TRUE(s.error().description.contains("NoSuchTable"));
+}
+
+TEST_F(DataAccessTest, OpenCloseAndReopen) {
+  auto c = Open("Provider=SQLite;Data Source=" + path);
+  EXPECT_TRUE(c->IsOpen());
+  EXPECT_FALSE(c->Open().ok());  // already open
+  c->Close();
+  EXPECT_FALSE(c->IsOpen());
+  EXPECT_TRUE(c->Open().ok());
+  EXPECT_FALSE(c->Execute("not sql").ok());
+}
+
+TEST_F(DataAccessTest, TheConfigStoreOpensOnlyWithItsPassword) {
+  const QString store = dir.filePath("dbini.mdb");
+  ASSERT_TRUE(CreateConfigStore(store, "KWT4827MB").ok());
+  EXPECT_EQ(QFile::permissions(store) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+  EXPECT_FALSE(CreateConfigStore(store, "x").ok());  // never overwrites
+
+  const QString base = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + store +
+                       ";Persist Security Info=False";
+  auto good = Open(base + ";Jet OLEDB:Database Password=KWT4827MB");
+  EXPECT_TRUE(good->IsOpen());
+
+  for (const QString& cs : {base + ";Jet OLEDB:Database Password=wrong", base}) {
+    auto bad = data.NewConnection();
+    bad->SetConnectionString(cs);
+    const Status s = bad->Open();
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().description, "No es una contraseña válida.");
+    EXPECT_FALSE(bad->IsOpen());
+  }
+}
+
+TEST(FabricatedRecordSet, AppendsAndFindsTheFirstMatchingRow) {
+  RecordSet t;
+  t.AppendField({"IdCia", adtype::kVarWChar, 3});
+  t.AppendField({"EstOrden", adtype::kInteger, 0});
+  t.Open();
+  for (auto [cia, est] : {std::pair{"01", 0}, std::pair{"02", 1}, std::pair{"02", 0}}) {
+    t.AddNew();
+    t.SetValue("IdCia", QString::fromUtf8(cia));
+    t.SetValue("EstOrden", est);
+  }
+  EXPECT_EQ(t.RecordCount(), 3);
+  ASSERT_TRUE(t.Find("IdCia", "02"));
+  EXPECT_EQ(t.Value("EstOrden").toInt(), 1);
+  EXPECT_FALSE(t.Find("IdCia", "03"));
+  EXPECT_TRUE(t.Eof());
+}
+
+}  // namespace
+}  // namespace vyk6

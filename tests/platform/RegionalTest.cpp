@@ -1,0 +1,70 @@
+// Decimal comma and day/month/year: numbers and dates to and from text.
+#include <gtest/gtest.h>
+
+#include "platform/Regional.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6::regional {
+namespace {
+
+TEST(IsNumericText, AcceptsSignDigitsOneCommaAndExponentOnly) {
+  struct Row { QString in; bool numeric; };
+  for (const Row& r : {Row{"12", true}, Row{" 7 ", true}, Row{"-12,5", true}, Row{"+3", true},
+                       Row{",5", true}, Row{"5,", true}, Row{"1,5E-3", true}, Row{"2e10", true},
+                       Row{"1.5", false}, Row{"1.000,5", false}, Row{"1,2,3", false},
+                       Row{"", false}, Row{"  ", false}, Row{"x1", false}, Row{"1e", false},
+                       Row{"-", false}, Row{",", false}, Row{"1 2", false}})
+    EXPECT_EQ(IsNumericText(r.in), r.numeric) << r.in.toStdString();
+}
+
+TEST(TextToReal, ReadsTheDecimalComma) {
+  EXPECT_DOUBLE_EQ(*TextToReal("12345,75"), 12345.75);
+  EXPECT_DOUBLE_EQ(*TextToReal(" -8000 "), -8000);
+  EXPECT_FALSE(TextToReal("8.000").has_value());
+}
+
+TEST(RealToText, ShortestDigitsWithDecimalComma) {
+  struct Row { double in; QString out; };
+  for (const Row& r : {Row{12345.75, "12345,75"}, Row{5000, "5000"}, Row{0, "0"},
+                       Row{-0.5, "-0,5"}, Row{0.1, "0,1"}, Row{1.0 / 3, "0,3333333333333333"},
+                       Row{1e20, "1E+20"}})
+    EXPECT_EQ(RealToText(r.in), r.out);
+}
+
+TEST(DateToText, DayMonthYearWithTimeOnlyWhenNotMidnight) {
+  EXPECT_EQ(DateToText(MakeDateTime(QDate(2024, 3, 15))), "15/03/2024");
+  EXPECT_EQ(DateToText(MakeDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))), "15/03/2024 14:05:09");
+  EXPECT_EQ(DateToText(QDateTime()), "");
+}
+
+TEST(TextToDate, ReadsTheFormsUsersAndDatabasesGive) {
+  struct Row { QString in; QDateTime out; };
+  const QDate d(2024, 3, 15);
+  const QDateTime midnight = MakeDateTime(d);
+  const QDateTime afternoon = MakeDateTime(d, QTime(14, 5, 9));
+  for (const Row& r : {Row{"15/03/2024", midnight}, Row{"15-03-2024", midnight},
+                       Row{"15.3.2024", midnight}, Row{" 15/03/2024 14:05:09 ", afternoon},
+                       Row{"15/03/2024 2:05:09 PM", afternoon}, Row{"20240315", midnight},
+                       Row{"20240315 14:05:09", afternoon}, Row{"2024-03-15", midnight},
+                       Row{"2024-03-15T14:05:09", afternoon},
+                       Row{"2024-03-15 14:05:09.000", afternoon}, Row{"15-mar-2024", midnight},
+                       Row{"15 de marzo de 2024", midnight}, Row{"15/03/24", midnight},
+                       Row{"01/01/30", MakeDateTime(QDate(1930, 1, 1))}})
+    EXPECT_EQ(TextToDate(r.in), std::optional<QDateTime>(r.out)) << r.in.toStdString();
+}
+
+TEST(TextToDate, RejectsWhatIsNoDate) {
+  for (const char* t : {"", "abc", "31/02/2024", "15/13/2024", "2024031", "15/03/2024 25:00",
+                        "15-xyz-2024", "12,5", "1.5"})
+    EXPECT_FALSE(TextToDate(QString::fromUtf8(t)).has_value()) << t;
+}
+
+TEST(Trim, RemovesBlanksOnly) {
+  EXPECT_EQ(Trim("  a b  "), "a b");
+  EXPECT_EQ(Trim("\ta\t"), "\ta\t");
+  EXPECT_TRUE(IsBlank("   "));
+  EXPECT_FALSE(IsBlank(" \t "));
+}
+
+}  // namespace
+}  // namespace vyk6::regional
