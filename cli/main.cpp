@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
                  "the same failing step, then cancel)")
       ->default_val("cancel");
 
+  vyk6::cli::AddConfigCommands(app, cli);
   vyk6::cli::AddScrambleCommands(app, cli);
 
   try {

@@ -4,6 +4,7 @@
 #include "Vyk6Lib/clVyk6.h"
 
 #include "Vyk6Lib/clEncry.h"
+#include "engine/config/Config.h"
 #include "engine/connection/Connections.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
@@ -35,6 +36,22 @@ clVyk6::clVyk6(const vyk6::Platform& platform) : e_(std::make_unique<vyk6::Engin
 clVyk6::~clVyk6() { e_->End(); }
 
 QString clVyk6::ProgId() const { return QStringLiteral("Vyk6Lib.clVyk6"); }
+
+QString clVyk6::GetCnxionParametros(const QString& agPath) {
+  return vyk6::config::GetCnxionParametros(*e_, agPath);
+}
+
+bool clVyk6::ReadParametes(const QString& agPath) {
+  return vyk6::config::ReadParametes(*e_, agPath);
+}
+
+void clVyk6::ReadCiasProvee(const QString& agPath, const QString& agTerm) {
+  vyk6::config::ReadCiasProvee(*e_, agPath, agTerm);
+}
+
+void clVyk6::SetStringCnxion() { vyk6::connection::SetStringCnxion(*e_); }
+
+QString clVyk6::PwdDecrypt() { return vyk6::connection::PwdDecrypt(*e_); }
 
 QString clVyk6::BarInvert(const QString& agPath) { return vyk6::BarInvert(agPath); }
 
@@ -98,6 +115,12 @@ void clVyk6::FinCnxDestino() { vyk6::connection::FinCnxDestino(*e_); }
 void clVyk6::ReConectarServidor(const QString& agCnxion) {
   vyk6::connection::ReConectarServidor(*e_, agCnxion);
 }
+
+bool clVyk6::CompaniaOk(const QString& agCia) { return vyk6::config::CompaniaOk(*e_, agCia); }
+
+void clVyk6::CompaniaProvee(const QString& agCia) { vyk6::config::CompaniaProvee(*e_, agCia); }
+
+void clVyk6::GetPwdDbConfig(const QString& agPath) { vyk6::config::GetPwdDbConfig(*e_, agPath); }
 
 // Settings properties: each writer stores what it is given.
 QString clVyk6::VkSimbolo() const { return e_->p.VkSimbolo; }

@@ -47,6 +47,21 @@ class VYK6_EXPORT clVyk6 : public LibObject {
 
   QString ProgId() const override;
 
+  // 1. Configuration store and destination connection string.
+  // The connection text of the configuration store in VkDirApp (agPath, when
+  // not blank, first becomes VkDirApp), with the current VkPassword.
+  QString GetCnxionParametros(const QString& agPath = QString());
+  // Reads every option and the terminal's enabled companies from the
+  // configuration store; true when both were read to the end.
+  bool ReadParametes(const QString& agPath = QString());
+  // Re-reads the companies of the terminal (agTerm, when not blank, first
+  // becomes VkTerminal).
+  void ReadCiasProvee(const QString& agPath = QString(), const QString& agTerm = QString());
+  // Builds CnnDestString from the destination options; opens nothing.
+  void SetStringCnxion();
+  // The destination password (OptPassword) unscrambled.
+  QString PwdDecrypt();
+
   // 4. Value formatting, connections and start-up.
   // The folder path ending with the separator (see vyk6::BarInvert).
   QString BarInvert(const QString& agPath);
@@ -151,7 +166,13 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   bool OptDirecta() const;
   void OptDirecta(bool nOpDir);
 
-  // 7. Configuration password.
+  // 7. Companies, configuration password, staging existence, order cascade.
+  // True when the company is enabled (see VkCompania).
+  bool CompaniaOk(const QString& agCia);
+  // Sets CiaIdProvee and CiaCerrarOrden for the company.
+  void CompaniaProvee(const QString& agCia);
+  // Reads the configuration store's password from APPINI.ini into VkPassword.
+  void GetPwdDbConfig(const QString& agPath = QString());
   QString VkPassword() const;
   void VkPassword(const QString& nPWd);
 

@@ -1,0 +1,247 @@
+// vyk6 init and vyk6 config: making an application folder, and showing and
+// changing the options and companies of its configuration store.
+#include <QFileInfo>
+
+#include "Vyk6Lib/clEncry.h"
+#include "Vyk6Lib/clVyk6.h"
+#include "cli/Cli.h"
+#include "engine/config/Options.h"
+#include "engine/config/Setup.h"
+#include "platform/Database.h"
+#include "platform/Platform.h"
+#include "platform/Regional.h"
+
+namespace vyk6::cli {
+
+namespace {
+
+// Opens the configuration store of the application folder with the password
+// the engine reads from APPINI.ini; null after printing why not.
+std::unique_ptr<Connection> OpenStore(const Cli& cli) {
+  const QString folder = cli.AppFolder();
+  const QString store = folder + QStringLiteral("dbini.mdb");
+  if (!QFileInfo::exists(store)) {
+    Err(QStringLiteral("vyk6: there is no configuration store %1 (create one with: vyk6 init %2)")
+            .arg(store, folder));
+    return nullptr;
+  }
+  Vyk6Lib::clVyk6 engine;
+  engine.GetPwdDbConfig(folder);
+  auto cnn = DefaultPlatform().data->NewConnection();
+  cnn->SetConnectionString(engine.GetCnxionParametros());
+  const Status s = cnn->Open();
+  if (!s.ok()) {
+    Err(QStringLiteral("vyk6: cannot open the configuration store %1: %2\n"
+                       "      (its password comes from %3APPINI.ini; without that file the "
+                       "fallback password is used)")
+            .arg(store, s.error().description, folder));
+    return nullptr;
+  }
+  return cnn;
+}
+
+int Fail(const Status& s) {
+  Err(QStringLiteral("vyk6: ") + s.error().description);
+  return kFailed;
+}
+
+QString Masked(const QString& value) { return value.isEmpty() ? value : QStringLiteral("********"); }
+
+int Show(Cli& cli) {
+  auto cnn = OpenStore(cli);
+  if (!cnn) return kFailed;
+  RecordSet rs;
+  Status s = cnn->OpenRecordSet(QStringLiteral("SELECT NumOpc, Valor FROM VykOptions ORDER BY NumOpc"), rs);
+  if (!s.ok()) return Fail(s);
+  Out(QStringLiteral("Options of %1dbini.mdb").arg(cli.AppFolder()));
+  Out(QStringLiteral("%1  %2  %3").arg(QStringLiteral("Num"), -5).arg(QStringLiteral("Setting"), -26).arg(QStringLiteral("Value")));
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    const int number = rs.Value(QStringLiteral("NumOpc")).toInt();
+    const OptionInfo* info = FindOption(number);
+    QString value = rs.Value(QStringLiteral("Valor")).toString();
+    if (!info || info->secret) value = info ? Masked(value) : value;
+    Out(QStringLiteral("%1  %2  %3")
+            .arg(number, -5)
+            .arg(info ? info->field : QStringLiteral("(not used)"), -26)
+            .arg(value));
+  }
+  s = cnn->OpenRecordSet(
+      QStringLiteral("SELECT IdTerm, CodCia, IdProvee, TipoOrden, EstOrden FROM VykCias "
+                     "ORDER BY IdTerm, CodCia"),
+      rs);
+  if (!s.ok()) return Fail(s);
+  Out(QString());
+  if (rs.RecordCount() == 0) {
+    Out(QStringLiteral("Companies: none enabled per terminal (every company uses the default supplier)"));
+    return kOk;
+  }
+  Out(QStringLiteral("Companies per terminal"));
+  Out(QStringLiteral("Terminal  Company  Supplier    Order type  Close order"));
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    const QVariant close = rs.Value(QStringLiteral("EstOrden"));
+    Out(QStringLiteral("%1  %2  %3  %4  %5")
+            .arg(rs.Value(QStringLiteral("IdTerm")).toString(), -8)
+            .arg(rs.Value(QStringLiteral("CodCia")).toString(), -7)
+            .arg(rs.Value(QStringLiteral("IdProvee")).toString(), -10)
+            .arg(rs.Value(QStringLiteral("TipoOrden")).toString(), -10)
+            .arg(close.isNull() || close.toInt() == 0 ? QStringLiteral("no") : QStringLiteral("yes")));
+  }
+  return kOk;
+}
+
+int Set(Cli& cli, const std::string& numberText, const std::string& valueText) {
+  bool isNumber = false;
+  const int number = QString::fromStdString(numberText).trimmed().toInt(&isNumber);
+  if (!isNumber) {
+    Err(QStringLiteral("vyk6: the option number must be a whole number, not \"%1\"")
+            .arg(QString::fromStdString(numberText)));
+    return kUsage;
+  }
+  QString value = QString::fromStdString(valueText);
+  const OptionInfo* info = FindOption(number);
+  if (!info) {
+    Err(QStringLiteral("vyk6: there is no option %1 (see vyk6 config show)").arg(number));
+    return kUsage;
+  }
+  auto cnn = OpenStore(cli);
+  if (!cnn) return kFailed;
+  if (info->secret && !value.isEmpty()) {
+    // The store keeps passwords scrambled; the command takes them plain.
+    Vyk6Lib::clEncry encry;
+    encry.Encrytar(value);
+    if (encry.EnyNuevaCadena().isEmpty()) return kFailed;  // the scrambler said why
+    value = encry.EnyNuevaCadena();
+  }
+  qint64 changed = 0;
+  const Status s = cnn->Execute(QStringLiteral("UPDATE VykOptions SET Valor=? WHERE NumOpc=?"),
+                                {value, number}, &changed);
+  if (!s.ok()) return Fail(s);
+  if (changed == 0) {
+    Err(QStringLiteral("vyk6: option %1 has no row in this store; nothing changed").arg(number));
+    return kUsage;
+  }
+  Out(QStringLiteral("Option %1 (%2) = %3")
+          .arg(number)
+          .arg(info->field, info->secret ? Masked(value) : value));
+  return kOk;
+}
+
+struct CompanyArgs {
+  std::string code;
+  std::string provider;
+  std::string orderType = "O";
+  std::string terminal;
+  bool close = false;
+  bool remove = false;
+};
+
+int Company(Cli& cli, const CompanyArgs& a) {
+  QString code = regional::Trim(QString::fromStdString(a.code));
+  if (code.isEmpty() || code.size() > 3) {
+    Err(QStringLiteral("vyk6: the company code takes one to three characters"));
+    return kUsage;
+  }
+  if (code.size() < 2) code.prepend(u'0');
+  auto cnn = OpenStore(cli);
+  if (!cnn) return kFailed;
+
+  QString terminal = QString::fromStdString(a.terminal).trimmed();
+  if (terminal.isEmpty()) {
+    RecordSet rs;
+    const Status s = cnn->OpenRecordSet(QStringLiteral("SELECT Valor FROM VykOptions WHERE NumOpc=4"), rs);
+    if (!s.ok()) return Fail(s);
+    terminal = rs.RecordCount() > 0 ? regional::Trim(rs.Value(0).toString()) : QString();
+    if (terminal.isEmpty()) terminal = QStringLiteral("1");
+  }
+  bool isNumber = false;
+  const qlonglong term = terminal.toLongLong(&isNumber);
+  if (!isNumber) {
+    Err(QStringLiteral("vyk6: the terminal \"%1\" is not a number").arg(terminal));
+    return kUsage;
+  }
+
+  Status s = cnn->BeginTrans();
+  if (!s.ok()) return Fail(s);
+  qint64 removed = 0;
+  s = cnn->Execute(QStringLiteral("DELETE FROM VykCias WHERE IdTerm=? AND CodCia=?"), {term, code},
+                   &removed);
+  if (s.ok() && !a.remove) {
+    const QString provider = QString::fromStdString(a.provider).trimmed();
+    bool digits = !provider.isEmpty() && provider.size() <= 10;
+    for (QChar c : provider) digits = digits && c.isDigit() && c.unicode() < 128;
+    const QString orderType = QString::fromStdString(a.orderType);
+    if (!digits || orderType.size() != 1) {
+      cnn->RollbackTrans();
+      Err(QStringLiteral("vyk6: --provider takes up to ten digits and --order-type one character"));
+      return kUsage;
+    }
+    s = cnn->Execute(QStringLiteral("INSERT INTO VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) "
+                                    "VALUES (?,?,?,?,?)"),
+                     {term, code, QString::number(provider.toLongLong()), orderType, a.close ? 1 : 0});
+  }
+  if (!s.ok()) {
+    cnn->RollbackTrans();
+    return Fail(s);
+  }
+  if (!(s = cnn->CommitTrans()).ok()) return Fail(s);
+  if (a.remove) {
+    if (removed == 0) {
+      Err(QStringLiteral("vyk6: company %1 has no row for terminal %2").arg(code).arg(term));
+      return kFailed;
+    }
+    Out(QStringLiteral("Company %1 removed from terminal %2").arg(code).arg(term));
+  } else {
+    Out(QStringLiteral("Company %1 on terminal %2: supplier %3, order type %4, close order %5")
+            .arg(code)
+            .arg(term)
+            .arg(QString::number(QString::fromStdString(a.provider).trimmed().toLongLong()),
+                 QString::fromStdString(a.orderType), a.close ? QStringLiteral("yes") : QStringLiteral("no")));
+  }
+  return kOk;
+}
+
+}  // namespace
+
+void AddConfigCommands(CLI::App& app, Cli& cli) {
+  static std::string initDir;
+  CLI::App* init = app.add_subcommand(
+      "init", "Make an application folder: APPINI.ini with a new password and the configuration store dbini.mdb");
+  init->add_option("DIR", initDir, "The folder (created when missing)")->required();
+  cli.Action(init, [] {
+    const Status s = config::InitApplicationFolder(QString::fromStdString(initDir), DefaultPlatform());
+    if (!s.ok()) return Fail(s);
+    Out(QStringLiteral("Application folder ready: %1").arg(QString::fromStdString(initDir)));
+    return static_cast<int>(kOk);
+  });
+
+  CLI::App* config = app.add_subcommand("config", "Show or change the configuration store of the application folder");
+  config->require_subcommand(1);
+
+  CLI::App* show = config->add_subcommand("show", "List every option (passwords masked) and the companies");
+  cli.Action(show, [&cli] { return Show(cli); });
+
+  static std::string setNumber, setValue;
+  CLI::App* set = config->add_subcommand("set", "Change an option: vyk6 config set NUM VALUE (option 24 takes the password plain and stores it scrambled)");
+  set->add_option("NUM", setNumber, "Option number")->required();
+  set->add_option("VALUE", setValue, "New value (may be empty: \"\")")->required();
+  cli.Action(set, [&cli] { return Set(cli, setNumber, setValue); });
+
+  static CompanyArgs company;
+  CLI::App* cia = config->add_subcommand("company", "Enable a company on the terminal with its supplier, or --remove it");
+  cia->add_option("CODE", company.code, "Company code (a single character gets a leading 0)")->required();
+  auto* provider = cia->add_option("--provider", company.provider, "Supplier number of the company's orders (digits)");
+  cia->add_option("--order-type", company.orderType, "Order type of the company (one character)")->default_val("O");
+  cia->add_flag("--close", company.close, "Close the company's orders");
+  cia->add_option("--terminal", company.terminal, "Terminal (default: option 4 of the store)");
+  auto* remove = cia->add_flag("--remove", company.remove, "Remove the company from the terminal");
+  remove->excludes(provider);
+  cli.Action(cia, [&cli] {
+    if (!company.remove && company.provider.empty()) {
+      Err(QStringLiteral("vyk6: config company needs --provider ID (or --remove)"));
+      return static_cast<int>(kUsage);
+    }
+    return Company(cli, company);
+  });
+}
+
+}  // namespace vyk6::cli

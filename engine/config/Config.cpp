@@ -1,0 +1,190 @@
+// Reading the configuration store.
+#include "engine/config/Config.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "Vyk6Lib/clEncry.h"
+#include "engine/config/Options.h"
+#include "engine/format/Format.h"
+#include "engine/object/Engine.h"
+#include "platform/Cp1252.h"
+#include "platform/Regional.h"
+
+namespace vyk6::config {
+
+using regional::IsBlank;
+using regional::Trim;
+
+namespace {
+
+const QString kPwdMarker = QStringLiteral("[PWD]=");
+
+// VykCias rows of the terminal into the companies table. The terminal goes
+// into the statement as a bound number.
+void FillCompanies(Engine& e, Connection& cnn) {
+  bool isNumber = false;
+  const qlonglong terminal = Trim(e.p.VkTerminal).toLongLong(&isNumber);
+  if (!isNumber)
+    throw LibraryFailure(err::kTypeMismatch,
+                         QStringLiteral("el terminal '%1' no es un número; no se selecciona ninguna "
+                                        "compañía")
+                             .arg(e.p.VkTerminal));
+  RecordSet rs;
+  const Status s = cnn.OpenRecordSet(QStringLiteral("SELECT * FROM VykCias WHERE IdTerm=?"), rs,
+                                     {terminal});
+  if (!s.ok()) throw Failure(s.error());
+  RecordSet& t = *e.TablaCias;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    const QVariant provee = rs.Value(QStringLiteral("IdProvee"));
+    const QVariant tipo = rs.Value(QStringLiteral("TipoOrden"));
+    const QVariant estado = rs.Value(QStringLiteral("EstOrden"));
+    t.AddNew();
+    t.SetValue(QStringLiteral("IdCia"), rs.Value(QStringLiteral("CodCia")).toString().left(3));
+    t.SetValue(QStringLiteral("IdProvee"),
+               provee.isNull() ? e.p.VkProvedor : provee.toString().left(20));
+    t.SetValue(QStringLiteral("TipoOrden"),
+               tipo.isNull() ? e.p.VkTipoOrden : tipo.toString().left(3));
+    t.SetValue(QStringLiteral("EstOrden"), estado.isNull() ? 0 : estado.toInt());
+  }
+}
+
+// Opens a connection of its own on the store, its text kept in SqlTexto.
+std::unique_ptr<Connection> OpenStore(Engine& e) {
+  auto cnn = e.NewConnection();
+  e.w.SqlTexto = GetCnxionParametros(e);
+  cnn->SetConnectionString(e.w.SqlTexto);
+  const Status s = cnn->Open();
+  if (!s.ok()) throw Failure(s.error());
+  return cnn;
+}
+
+}  // namespace
+
+QString FallbackPassword() {
+  const QSettings settings(QStringLiteral("Vyk6"), QStringLiteral("Vyk6"));
+  return settings.value(QStringLiteral("ConfigStore/FallbackPassword"), QStringLiteral("KWT4827MB"))
+      .toString();
+}
+
+void ApplyPath(Engine& e, const QString& agPath) {
+  if (!IsBlank(agPath)) e.p.VkDirApp = BarInvert(agPath);
+}
+
+void GetPwdDbConfig(Engine& e, const QString& agPath) {
+  ApplyPath(e, agPath);
+  e.p.VkPassword.clear();
+  e.errors.Report(QStringLiteral("GET Pwd"), [&]() -> Status {
+    const QString path = e.p.VkDirApp + QStringLiteral("APPINI.ini");
+    if (!QFileInfo::exists(path)) {
+      e.p.VkPassword = FallbackPassword();
+      return Status::Ok();
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+      return LibraryError(err::kPathFileAccess, path + QStringLiteral(": ") + f.errorString());
+    while (!f.atEnd()) {
+      QByteArray raw = f.readLine();
+      while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
+      const QString line = Trim(cp1252::Decode(raw));
+      if (line.toUpper().startsWith(kPwdMarker)) {
+        e.p.VkPassword = Trim(line.mid(kPwdMarker.size()));
+        break;
+      }
+    }
+    f.close();
+    if (!e.p.VkPassword.isEmpty()) {
+      Vyk6Lib::clEncry encry(e.platform);
+      encry.Decrytar(e.p.VkPassword);
+      e.p.VkPassword = encry.EnyNuevaCadena();
+    }
+    return Status::Ok();
+  });
+}
+
+QString GetCnxionParametros(Engine& e, const QString& agPath) {
+  ApplyPath(e, agPath);
+  QString text = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + e.p.VkDirApp +
+                 QStringLiteral("dbini.mdb;Persist Security Info=False");
+  if (!e.p.VkPassword.isEmpty())
+    text += QStringLiteral(";Jet OLEDB:Database Password=") + e.p.VkPassword;
+  return text;
+}
+
+bool ReadParametes(Engine& e, const QString& agPath) {
+  ApplyPath(e, agPath);
+  ResetOptions(e);
+  if (!QFileInfo::exists(e.p.VkDirApp + QStringLiteral("dbini.mdb"))) {
+    e.platform.box->Show(QStringLiteral("La base de datos de configuración inicial no existe !"),
+                         QStringLiteral("Vyk6"), BoxStyle::ExclamationOk());
+    return false;
+  }
+  GetPwdDbConfig(e);
+  PreparaCias(e);
+
+  const QString label = QStringLiteral("Read parameters");
+  std::unique_ptr<Connection> cnn;
+  RecordSet rs;
+  if (!e.errors.Retry(label, [&] { cnn = OpenStore(e); })) return false;
+  if (!e.errors.Retry(label, [&] {
+        return cnn->OpenRecordSet(QStringLiteral("SELECT * FROM VykOptions ORDER BY NumOpc"), rs);
+      }))
+    return false;
+  if (!e.errors.Retry(label, [&] {
+        if (rs.RecordCount() < 1) return;
+        e.p.OptExiste = true;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+          ApplyOption(e, rs.Value(QStringLiteral("NumOpc")).toInt(),
+                      rs.Value(QStringLiteral("Valor")).toString());
+        ApplyAfterReading(e);
+      }))
+    return false;
+  rs.Close();
+  if (!e.errors.Retry(label, [&] { FillCompanies(e, *cnn); })) return false;
+  cnn->Close();
+  return true;
+}
+
+void ReadCiasProvee(Engine& e, const QString& agPath, const QString& agTerm) {
+  ApplyPath(e, agPath);
+  if (!IsBlank(agTerm)) e.p.VkTerminal = agTerm;
+  if (!QFileInfo::exists(e.p.VkDirApp + QStringLiteral("dbini.mdb"))) return;
+  PreparaCias(e);
+  const QString label = QStringLiteral("Read Cias  proveedores");
+  std::unique_ptr<Connection> cnn;
+  if (!e.errors.Retry(label, [&] { cnn = OpenStore(e); })) return;
+  if (!e.errors.Retry(label, [&] { FillCompanies(e, *cnn); })) return;
+  cnn->Close();
+}
+
+void PreparaCias(Engine& e) {
+  e.errors.Report(QStringLiteral("Rt cias"), [&] {
+    e.TablaCias = std::make_unique<RecordSet>();
+    e.TablaCias->AppendField({QStringLiteral("IdCia"), adtype::kVarWChar, 3});
+    e.TablaCias->AppendField({QStringLiteral("IdProvee"), adtype::kVarWChar, 20});
+    e.TablaCias->AppendField({QStringLiteral("TipoOrden"), adtype::kVarWChar, 3});
+    e.TablaCias->AppendField({QStringLiteral("EstOrden"), adtype::kInteger, 0});
+    e.TablaCias->Open();
+  });
+}
+
+bool CompaniaOk(const Engine& e, const QString& agCia) {
+  const QString list = Trim(e.p.VkCompania);
+  if (!list.isEmpty() && list != u"0") return e.p.VkCompania.contains(agCia);
+  return true;
+}
+
+void CompaniaProvee(Engine& e, const QString& agCia) {
+  e.p.CiaIdProvee = e.p.VkProvedor;
+  e.p.CiaCerrarOrden = false;
+  e.errors.Report(QStringLiteral("Compañia-Proveedor"), [&] {
+    if (!e.TablaCias) return;
+    if (!e.TablaCias->Find(QStringLiteral("IdCia"), Trim(agCia))) return;
+    e.p.CiaIdProvee = e.TablaCias->Value(QStringLiteral("IdProvee")).toString();
+    if (IsBlank(e.p.CiaIdProvee)) e.p.CiaIdProvee = e.p.VkProvedor;
+    if (e.TablaCias->Value(QStringLiteral("EstOrden")).toInt() != 0) e.p.CiaCerrarOrden = true;
+  });
+}
+
+}  // namespace vyk6::config

@@ -1,0 +1,6 @@
+// SQL scripts of sql/, compiled into the library.
+#pragma once
+
+namespace vyk6::embedded {
+extern const char kConfigSchemaSqlite[];  // sql/config_sqlite.sql
+}  // namespace vyk6::embedded

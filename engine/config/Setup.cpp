@@ -1,0 +1,111 @@
+// Creating APPINI.ini and the configuration store.
+#include "engine/config/Setup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "Vyk6Lib/clEncry.h"
+#include "engine/config/Config.h"
+#include "engine/config/EmbeddedSql.h"
+#include "engine/config/Options.h"
+#include "engine/format/Format.h"
+#include "engine/object/Engine.h"
+#include "platform/Cp1252.h"
+#include "platform/Database.h"
+#include "platform/SqlScript.h"
+#include "platform/qt/QtDataAccess.h"
+
+namespace vyk6::config {
+
+namespace {
+
+QString NewPassword() {
+  static const QString alphabet =
+      QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789");
+  QString out;
+  for (int i = 0; i < 20; ++i)
+    out += alphabet.at(static_cast<qsizetype>(QRandomGenerator::system()->bounded(alphabet.size())));
+  return out;
+}
+
+Status WriteSettingsFile(const QString& path, const QString& scrambled) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return LibraryError(err::kPathFileAccess, path + QStringLiteral(": ") + f.errorString());
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QByteArray bytes = cp1252::Encode(QStringLiteral("[PWD]=") + scrambled + QStringLiteral("\r\n"));
+  if (f.write(bytes) != bytes.size() || !f.flush())
+    return LibraryError(err::kPathFileAccess, path + QStringLiteral(": ") + f.errorString());
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status RunScript(Connection& cnn, const QString& script) {
+  for (const QString& statement : SplitSqlScript(script)) {
+    const Status s = cnn.Execute(statement);
+    if (!s.ok()) return s;
+  }
+  return Status::Ok();
+}
+
+Status InitApplicationFolder(const QString& dir, const Platform& platform) {
+  if (!QDir().mkpath(dir))
+    return LibraryError(err::kPathNotFound, QStringLiteral("no se pudo crear la carpeta ") + dir);
+  const QString folder = BarInvert(QDir(dir).absolutePath());
+  const QString store = folder + QStringLiteral("dbini.mdb");
+  const QString settings = folder + QStringLiteral("APPINI.ini");
+  if (QFileInfo::exists(store))
+    return LibraryError(err::kPathFileAccess,
+                        QStringLiteral("ya existe una base de datos de configuración en ") + store);
+
+  // The password: the one APPINI.ini already holds, or a new one.
+  Engine e(platform);
+  e.p.VkDirApp = folder;
+  QString password;
+  if (QFileInfo::exists(settings)) {
+    GetPwdDbConfig(e);
+    password = e.p.VkPassword;
+  }
+  if (password.isEmpty()) {
+    password = NewPassword();
+    Vyk6Lib::clEncry encry(e.platform);
+    encry.Encrytar(password);
+    if (encry.EnyNuevaCadena().isEmpty())
+      return LibraryError(err::kInternal, QStringLiteral("no se pudo cifrar la contraseña"));
+    const Status s = WriteSettingsFile(settings, encry.EnyNuevaCadena());
+    if (!s.ok()) return s;
+  }
+
+  Status s = CreateConfigStore(store, password);
+  if (!s.ok()) return s;
+  auto fail = [&](const Status& st) {
+    QFile::remove(store);
+    return st;
+  };
+  auto cnn = e.NewConnection();
+  cnn->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + store +
+                           QStringLiteral(";Jet OLEDB:Database Password=") + password);
+  if (!(s = cnn->Open()).ok()) return fail(s);
+  if (!(s = RunScript(*cnn, QString::fromUtf8(embedded::kConfigSchemaSqlite))).ok()) return fail(s);
+  if (!(s = cnn->BeginTrans()).ok()) return fail(s);
+  for (const OptionInfo& o : Options()) {
+    QString value = o.initial;
+    if (o.number == 1) value = folder;
+    if (o.number == 21) value = QStringLiteral("staging.db");
+    if (o.number == 22) value = QStringLiteral("SQLITE");
+    s = cnn->Execute(QStringLiteral("INSERT INTO VykOptions (NumOpc, Valor) VALUES (?, ?)"),
+                     {o.number, value});
+    if (!s.ok()) {
+      cnn->RollbackTrans();
+      return fail(s);
+    }
+  }
+  if (!(s = cnn->CommitTrans()).ok()) return fail(s);
+  cnn->Close();
+  return Status::Ok();
+}
+
+}  // namespace vyk6::config

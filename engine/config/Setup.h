@@ -1,0 +1,28 @@
+// Making a new application folder: APPINI.ini with a fresh password in
+// scrambled form, and the configuration store dbini.mdb with every option at
+// its initial value.
+#pragma once
+
+#include <QString>
+
+#include "platform/Export.h"
+#include "platform/Platform.h"
+#include "platform/Status.h"
+
+namespace vyk6 {
+class Connection;
+}
+
+namespace vyk6::config {
+
+// Creates `dir` when needed, then APPINI.ini and dbini.mdb in it. Refuses
+// (and changes nothing) when dbini.mdb exists. An APPINI.ini that already
+// holds a password is kept, and the store is made with that password.
+// Option 1 is the folder itself, option 21 "staging.db", option 22 "SQLITE".
+VYK6_EXPORT Status InitApplicationFolder(const QString& dir, const Platform& platform);
+
+// Runs every statement of an SQL script on an open connection, stopping at
+// the first failure.
+VYK6_EXPORT Status RunScript(Connection& cnn, const QString& script);
+
+}  // namespace vyk6::config
