@@ -3,6 +3,7 @@
 
 #include "platform/EventPump.h"
 #include "platform/console/ConsoleMsgBox.h"
+#include "platform/posix/PosixTextFile.h"
 #include "platform/qt/QtDataAccess.h"
 
 namespace vyk6 {
@@ -14,10 +15,12 @@ Platform& Current() {
     static ConsoleMsgBox box(BoxPolicy{});
     static QtEventPump pump;
     static QtDataAccess data;
+    static PosixFileSystem files;
     Platform p;
     p.box = &box;
     p.pump = &pump;
     p.data = &data;
+    p.files = &files;
     return p;
   }();
   return current;

@@ -32,6 +32,7 @@ Failure::Failure(qint32 number, const QString& description, const QString& sourc
 QString StandardDescription(qint32 number) {
   switch (number) {
     case err::kInvalidCall: return QStringLiteral("Llamada a procedimiento o argumento no válidos");
+    case err::kOverflow: return QStringLiteral("Desbordamiento");
     case err::kTypeMismatch: return QStringLiteral("No coinciden los tipos");
     case err::kFileNotFound: return QStringLiteral("No se ha encontrado el archivo");
     case err::kDiskFull: return QStringLiteral("Disco lleno");

@@ -60,6 +60,7 @@ inline const QString kLibrarySource = QStringLiteral("Vyk6Lib");
 // meanings, so an operator who knows them recognises them.
 namespace err {
 constexpr qint32 kInvalidCall = 5;        // invalid procedure call or argument
+constexpr qint32 kOverflow = 6;           // a number too large for its type
 constexpr qint32 kTypeMismatch = 13;      // a value of the wrong type
 constexpr qint32 kFileNotFound = 53;
 constexpr qint32 kDiskFull = 61;

@@ -16,7 +16,8 @@ bool AbrirArchivo(Engine& e) {
       e.ArchivoPlano = e.platform.files->NewTextFile();
     }
     if (e.p.FileIsOpen) {
-      e.ArchivoPlano->Close();
+      const Status closed = e.ArchivoPlano->Close();
+      if (!closed.ok()) return closed;
       e.p.FileIsOpen = false;
     }
     Status s = e.ArchivoPlano->OpenForAppend(e.p.VkDirArchivo + e.p.VkFilename);

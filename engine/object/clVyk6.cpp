@@ -6,6 +6,7 @@
 #include "Vyk6Lib/clEncry.h"
 #include "engine/config/Config.h"
 #include "engine/connection/Connections.h"
+#include "engine/flatfile/FlatFile.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "platform/Regional.h"
@@ -111,6 +112,8 @@ void clVyk6::Iniciar(const QString& agCnxS, const QString& agDirFil, const QStri
 void clVyk6::FinConexions() { vyk6::connection::FinConexions(*e_); }
 
 void clVyk6::FinCnxDestino() { vyk6::connection::FinCnxDestino(*e_); }
+
+void clVyk6::CerrarArchivo() { vyk6::flatfile::CerrarArchivo(*e_); }
 
 void clVyk6::ReConectarServidor(const QString& agCnxion) {
   vyk6::connection::ReConectarServidor(*e_, agCnxion);

@@ -88,6 +88,10 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   // Close the source / destination record set and connection, when prepared.
   void FinConexions();
   void FinCnxDestino();
+  // Closes the flat file when it is open (FileIsOpen becomes false); does
+  // nothing otherwise. A failure shows the OK/Cancel box "Cierra archivo"
+  // and leaves FileIsOpen true.
+  void CerrarArchivo();
 
   // 6. Settings properties.
   QString VkSimbolo() const;

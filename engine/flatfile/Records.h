@@ -1,0 +1,42 @@
+// The record builders of the flat file, one per entity, and the parser of a
+// vehicle's compartment capacities.
+//
+// A builder assembles one record in LineaReg from the header in VkDbsName
+// (set by EncabezadoReg just before), the current-record fields of the
+// engine and its settings, and appends it to the open flat file. It returns
+// true when the record was written. It returns false
+//   - when the file is not open: nothing is written, no box is shown, and
+//     LineaReg keeps the assembled line;
+//   - after any error while assembling or writing: the library error box
+//     (OK/Cancel, the answer ignored) names the builder's label below, and
+//     the line is not written.
+// The record is in the hands of the operating system when true is returned.
+#pragma once
+
+#include <QString>
+
+namespace vyk6 {
+class Engine;
+}
+
+namespace vyk6::flatfile {
+
+bool GrabaEmpTransp(Engine& e);  // "Carrier", 680 characters, label "Reg Emp.Transp"
+bool GrabaConductor(Engine& e);  // "Driver", 853 characters, label "Reg Cond"
+bool GrabaVehiculo(Engine& e);   // "Vehicle", 1050 characters, label "Reg Vehic"
+bool GrabaAgencia(Engine& e);    // "Account", 1550 characters, label "Reg Agencia"
+bool GrabaCliente(Engine& e);    // "Customer", 1551 characters, label "Reg Cliente"
+bool GrabaProveedor(Engine& e);  // "Supplier", 1551 characters, label "Reg proveedor"
+// "Delivery", 2053 characters, label "Reg Ordenes". A compartment number of
+// 10 or more in an item that would show it is refused: the record is not
+// written, the box says which item, and the result is false.
+bool GrabaOrden(Engine& e);
+
+// Sets the six entries of VehCapacidades from a capacity text such as
+// «8000;8000;6000»: compartment 1 first, separated by ";", a token that is
+// empty or no number counts as 0, tokens after the sixth are ignored. An
+// entry that cannot be set (a number too large) shows the Retry/Cancel box
+// "Veh. Compart"; Cancel leaves the entries as far as they were set.
+void VehCompart(Engine& e, const QString& capacities);
+
+}  // namespace vyk6::flatfile

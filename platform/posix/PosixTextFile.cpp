@@ -1,0 +1,120 @@
+// The flat file over open(O_APPEND)/write()/fsync()/close().
+#include "platform/posix/PosixTextFile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "platform/Cp1252.h"
+
+namespace vyk6 {
+
+namespace {
+
+qint32 OpenErrorNumber(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+      return err::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return err::kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return err::kDiskFull;
+    default:
+      return err::kPathFileAccess;
+  }
+}
+
+qint32 WriteErrorNumber(int code) {
+  return (code == ENOSPC || code == EDQUOT || code == EFBIG) ? err::kDiskFull
+                                                            : err::kPathFileAccess;
+}
+
+Status SystemError(qint32 number, const QString& path, int code) {
+  return LibraryError(number, QStringLiteral("%1 (%2)").arg(path, qt_error_string(code)));
+}
+
+}  // namespace
+
+PosixTextFile::PosixTextFile(bool durable) : durable_(durable) {}
+
+PosixTextFile::~PosixTextFile() { Close(); }
+
+Status PosixTextFile::OpenForAppend(const QString& path) {
+  Close();
+  const QByteArray name = QFile::encodeName(path);
+  int fd;
+  do {
+    fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int code = errno;
+    return SystemError(OpenErrorNumber(code), path, code);
+  }
+  fd_ = fd;
+  path_ = path;
+  return Status::Ok();
+}
+
+Status PosixTextFile::AppendLine(const QString& line) {
+  if (fd_ < 0)
+    return LibraryError(err::kPathFileAccess, QStringLiteral("el archivo no está abierto"));
+  QByteArray bytes = cp1252::Encode(line);
+  bytes.append("\r\n", 2);
+  return WriteAll(bytes);
+}
+
+Status PosixTextFile::WriteAll(const QByteArray& bytes) {
+  // The size before the record, to cut a partly written record away again.
+  struct stat before {};
+  const bool regular = ::fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);
+  const auto undo = [&] {
+    if (regular) (void)::ftruncate(fd_, before.st_size);
+  };
+
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int code = n < 0 ? errno : ENOSPC;
+      if (done > 0) undo();
+      return SystemError(WriteErrorNumber(code), path_, code);
+    }
+    done += n;
+  }
+  if (durable_ && ::fsync(fd_) != 0) {
+    const int code = errno;
+    if (code != EINVAL && code != EROFS) {  // a device without flushing (a pipe) cannot fail it
+      undo();
+      return SystemError(WriteErrorNumber(code), path_, code);
+    }
+  }
+  return Status::Ok();
+}
+
+Status PosixTextFile::Close() {
+  if (fd_ < 0) return Status::Ok();
+  const int fd = fd_;
+  fd_ = -1;
+  // After close() fails the descriptor is gone all the same (Linux, POSIX
+  // 2024), so it is never retried.
+  if (::close(fd) != 0 && errno != EINTR) {
+    const int code = errno;
+    return SystemError(WriteErrorNumber(code), path_, code);
+  }
+  return Status::Ok();
+}
+
+std::unique_ptr<TextFile> PosixFileSystem::NewTextFile() {
+  return std::make_unique<PosixTextFile>(durable_);
+}
+
+}  // namespace vyk6

@@ -1,0 +1,63 @@
+// The flat file on POSIX systems: a TextFile over a file descriptor opened
+// with O_APPEND, and the FileSystem that makes them.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "platform/Export.h"
+#include "platform/TextFile.h"
+
+namespace vyk6 {
+
+// Each AppendLine encodes the line in Windows-1252, adds CR LF and hands the
+// whole record to the kernel with write() before it returns: there is no
+// buffering across records, so a record reported written survives a crash of
+// the process. With `durable` on, AppendLine also calls fsync(), so the
+// record survives a crash of the machine too (at the price of one disk flush
+// per record). If a write stores only part of a record (a full disk), the
+// file is cut back to its size before the write, so no partial line is left
+// for the next record to run into.
+class VYK6_EXPORT PosixTextFile : public TextFile {
+ public:
+  explicit PosixTextFile(bool durable = false);
+  // Closes the file when open.
+  ~PosixTextFile() override;
+  PosixTextFile(const PosixTextFile&) = delete;
+  PosixTextFile& operator=(const PosixTextFile&) = delete;
+
+  // Errors: a missing folder gives err::kPathNotFound, a read-only file or
+  // medium err::kPermissionDenied, anything else err::kPathFileAccess; the
+  // description names the path and the system's reason.
+  Status OpenForAppend(const QString& path) override;
+  // Errors: a full disk gives err::kDiskFull, anything else
+  // err::kPathFileAccess; not open gives err::kPathFileAccess.
+  Status AppendLine(const QString& line) override;
+  Status Close() override;
+  bool IsOpen() const override { return fd_ >= 0; }
+
+  bool durable() const { return durable_; }
+
+ private:
+  Status WriteAll(const QByteArray& bytes);
+
+  int fd_ = -1;
+  bool durable_;
+  QString path_;
+};
+
+// Makes PosixTextFile objects; `durable` is handed to each (off by default).
+class VYK6_EXPORT PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(bool durable = false) : durable_(durable) {}
+  std::unique_ptr<TextFile> NewTextFile() override;
+  // Applies to the files made afterwards.
+  void SetDurable(bool durable) { durable_ = durable; }
+  bool durable() const { return durable_; }
+
+ private:
+  bool durable_;
+};
+
+}  // namespace vyk6

@@ -1,0 +1,132 @@
+// The flat file's text stream on real files: appending, CR LF, the code
+// page, and the failures an operator meets (missing folder, full disk).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/posix/PosixTextFile.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6 {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+  return f.readAll();
+}
+
+class PosixTextFileTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path() const { return dir.filePath("Felsa40.mnt"); }
+};
+
+TEST_F(PosixTextFileTest, AppendsAcrossCloseAndReopenWithCrLf) {
+  for (bool durable : {false, true}) {
+    QFile::remove(path());
+    PosixTextFile file(durable);
+    ASSERT_TRUE(file.OpenForAppend(path()).ok());
+    EXPECT_TRUE(file.IsOpen());
+    ASSERT_TRUE(file.AppendLine("uno").ok());
+    // Handed to the system already: another reader sees it before closing.
+    EXPECT_EQ(ReadAll(path()), "uno\r\n");
+    ASSERT_TRUE(file.Close().ok());
+    EXPECT_FALSE(file.IsOpen());
+
+    ASSERT_TRUE(file.OpenForAppend(path()).ok());
+    ASSERT_TRUE(file.AppendLine("dos").ok());
+    ASSERT_TRUE(file.AppendLine("").ok());
+    ASSERT_TRUE(file.Close().ok());
+    EXPECT_EQ(ReadAll(path()), "uno\r\ndos\r\n\r\n") << "durable " << durable;
+  }
+}
+
+TEST_F(PosixTextFileTest, OpeningTwiceWithoutClosingNeitherLosesNorRepeats) {
+  PosixTextFile file;
+  ASSERT_TRUE(file.OpenForAppend(path()).ok());
+  ASSERT_TRUE(file.AppendLine("a").ok());
+  ASSERT_TRUE(file.OpenForAppend(path()).ok());
+  ASSERT_TRUE(file.AppendLine("b").ok());
+  EXPECT_EQ(ReadAll(path()), "a\r\nb\r\n");
+}
+
+TEST_F(PosixTextFileTest, WritesOneWindows1252BytePerCharacter) {
+  // ñ and Á are in the code page; Ł and ź are not and become '?'.
+  const QString line = QStringLiteral("Peña Álvarez Łódź €");
+  PosixTextFile file;
+  ASSERT_TRUE(file.OpenForAppend(path()).ok());
+  ASSERT_TRUE(file.AppendLine(line).ok());
+  const QByteArray bytes = ReadAll(path());
+  EXPECT_EQ(bytes, QByteArray("Pe\xF1" "a \xC1lvarez ?\xF3" "d? \x80\r\n"));
+  EXPECT_EQ(bytes.size(), line.size() + 2);
+}
+
+TEST_F(PosixTextFileTest, ClosingTwiceIsHarmlessAndWritingClosedFails) {
+  PosixTextFile file;
+  EXPECT_TRUE(file.Close().ok());
+  const Status s = file.AppendLine("x");
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().number, err::kPathFileAccess);
+  EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(PosixTextFileTest, OpenFailuresNameThePathAndTheCause) {
+  struct Row { QString path; qint32 number; };
+  QFile::remove(dir.filePath("notadir"));
+  QFile plain(dir.filePath("notadir"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  for (const Row& r : {Row{dir.filePath("missing/Felsa40.mnt"), err::kPathNotFound},
+                       Row{dir.filePath("notadir/Felsa40.mnt"), err::kPathNotFound},
+                       Row{dir.path(), err::kPathFileAccess}}) {  // a folder, not a file
+    PosixTextFile file;
+    const Status s = file.OpenForAppend(r.path);
+    ASSERT_FALSE(s.ok()) << r.path.toStdString();
+    EXPECT_EQ(s.error().number, r.number) << r.path.toStdString();
+    EXPECT_TRUE(s.error().description.contains(r.path)) << s.ToString().toStdString();
+    EXPECT_FALSE(file.IsOpen());
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
+}
+
+TEST_F(PosixTextFileTest, AReadOnlyFileIsPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+  QFile f(path());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner));
+  PosixTextFile file;
+  const Status s = file.OpenForAppend(path());
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().number, err::kPermissionDenied);
+}
+
+TEST_F(PosixTextFileTest, AFullDiskFailsTheWrite) {
+  if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (bool durable : {false, true}) {
+    PosixTextFile file(durable);
+    ASSERT_TRUE(file.OpenForAppend("/dev/full").ok());
+    const Status s = file.AppendLine("Carrier");
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().number, err::kDiskFull);
+    EXPECT_TRUE(s.error().description.contains("/dev/full"));
+  }
+}
+
+TEST(PosixFileSystem, MakesFilesWithItsDurableSwitch) {
+  PosixFileSystem files;
+  EXPECT_FALSE(files.durable());
+  auto plain = files.NewTextFile();
+  files.SetDurable(true);
+  auto durable = files.NewTextFile();
+  EXPECT_FALSE(dynamic_cast<PosixTextFile&>(*plain).durable());
+  EXPECT_TRUE(dynamic_cast<PosixTextFile&>(*durable).durable());
+}
+
+}  // namespace
+}  // namespace vyk6
