@@ -1,9 +1,16 @@
 // Shared plumbing of the vyk6 tool.
 #include "cli/Cli.h"
 
+#include <atomic>
+#include <csignal>
 #include <iostream>
 
+#include <unistd.h>
+
+#include <QDateTime>
 #include <QDir>
+
+#include "Vyk6Lib/clVyk6.h"
 
 #include "engine/format/Format.h"
 #include "platform/EventPump.h"
@@ -11,10 +18,63 @@
 
 namespace vyk6::cli {
 
-Cli::Cli() : box_(std::make_unique<ConsoleMsgBox>(BoxPolicy{})) {
+namespace {
+std::atomic<bool> stopFlag{false};
+void OnStopSignal(int) { stopFlag = true; }
+}  // namespace
+
+Cli::Cli()
+    : box_(std::make_unique<ConsoleMsgBox>(BoxPolicy{})),
+      pump_(std::make_unique<QtEventPump>([this](const RowProgress& p) { return Pump(p); })) {
+  progress = isatty(STDERR_FILENO);
   Platform p;
   p.box = box_.get();
+  p.pump = pump_.get();
   SetDefaultPlatform(p);
+}
+
+void Cli::CatchStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool Cli::StopRequested() { return stopFlag; }
+
+bool Cli::Pump(const RowProgress& p) {
+  if (stopFlag) return false;
+  if (!progress) return true;
+  // At most ten updates a second, and always the last row.
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (p.row != p.total && now - lastProgressMs_ < 100) return true;
+  lastProgressMs_ = now;
+  std::cerr << "\r  " << p.run.toStdString() << ": " << p.row << " of " << p.total << "   ";
+  std::cerr.flush();
+  progressShowing_ = true;
+  return true;
+}
+
+void Cli::EndProgress() {
+  if (!progressShowing_) return;
+  std::cerr << "\r\033[K";
+  std::cerr.flush();
+  progressShowing_ = false;
+}
+
+std::unique_ptr<Vyk6Lib::clVyk6> Cli::OpenEngine(const Platform* platform) {
+  auto engine = platform ? std::make_unique<Vyk6Lib::clVyk6>(*platform)
+                         : std::make_unique<Vyk6Lib::clVyk6>();
+  const QString folder = AppFolder();
+  if (!engine->ReadParametes(folder)) {
+    Err(QStringLiteral("vyk6: the options of %1 could not be read (is it an application folder? "
+                       "make one with: vyk6 init %1)")
+            .arg(folder));
+    return nullptr;
+  }
+  engine->SetStringCnxion();
+  return engine;
 }
 
 bool Cli::ApplyPolicy() {

@@ -11,7 +11,13 @@
 #include <CLI/CLI.hpp>
 #include <QString>
 
+#include "platform/EventPump.h"
+#include "platform/Platform.h"
 #include "platform/console/ConsoleMsgBox.h"
+
+namespace Vyk6Lib {
+class clVyk6;
+}
 
 namespace vyk6::cli {
 
@@ -33,12 +39,35 @@ class Cli {
 
   ConsoleMsgBox& box() { return *box_; }
 
+  // An engine with the options of the application folder read and the
+  // destination string built; null (after saying why) when the options
+  // cannot be read.
+  std::unique_ptr<Vyk6Lib::clVyk6> OpenEngine(const Platform* platform = nullptr);
+
+  // The event pump of every engine of the tool: prints a progress line per
+  // run on a terminal and asks the run to stop after SIGINT or SIGTERM.
+  EventPump& pump() { return *pump_; }
+  // Whether progress lines are printed (standard error is a terminal).
+  bool progress = false;
+  // Ends a progress line, when one is showing.
+  void EndProgress();
+
+  // SIGINT and SIGTERM set the stop flag instead of ending the process; the
+  // runs then stop before their next row.
+  static void CatchStopSignals();
+  static bool StopRequested();
+
   // Registers `run` as the action of `sub`; its result becomes the exit code.
   void Action(CLI::App* sub, std::function<int()> run);
   int exitCode = kOk;
 
  private:
+  bool Pump(const RowProgress& p);
+
   std::unique_ptr<ConsoleMsgBox> box_;
+  std::unique_ptr<QtEventPump> pump_;
+  bool progressShowing_ = false;
+  qint64 lastProgressMs_ = 0;
 };
 
 // Text out, in UTF-8.
@@ -48,5 +77,6 @@ void Err(const QString& text);   // stderr, with a line end
 // Commands.
 void AddScrambleCommands(CLI::App& app, Cli& cli);
 void AddConfigCommands(CLI::App& app, Cli& cli);
+void AddSendCommands(CLI::App& app, Cli& cli);
 
 }  // namespace vyk6::cli

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
 
   vyk6::cli::AddConfigCommands(app, cli);
   vyk6::cli::AddScrambleCommands(app, cli);
+  vyk6::cli::AddSendCommands(app, cli);
 
   try {
     app.parse(argc, argv);

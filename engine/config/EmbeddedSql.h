@@ -2,5 +2,6 @@
 #pragma once
 
 namespace vyk6::embedded {
-extern const char kConfigSchemaSqlite[];  // sql/config_sqlite.sql
+extern const char kConfigSchemaSqlite[];   // sql/config_sqlite.sql
+extern const char kStagingSchemaSqlite[];  // sql/staging_sqlite.sql
 }  // namespace vyk6::embedded

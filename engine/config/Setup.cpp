@@ -105,7 +105,28 @@ Status InitApplicationFolder(const QString& dir, const Platform& platform) {
   }
   if (!(s = cnn->CommitTrans()).ok()) return fail(s);
   cnn->Close();
+
+  const QString staging = folder + QStringLiteral("staging.db");
+  if (!QFileInfo::exists(staging)) return CreateStagingDatabase(staging, platform);
   return Status::Ok();
+}
+
+Status CreateStagingDatabase(const QString& path, const Platform& platform) {
+  if (QFileInfo::exists(path))
+    return LibraryError(err::kPathFileAccess, QStringLiteral("ya existe ") + path);
+  {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+      return LibraryError(err::kPathFileAccess, path + QStringLiteral(": ") + f.errorString());
+  }
+  Engine e(platform);
+  auto cnn = e.NewConnection();
+  cnn->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + path);
+  Status s = cnn->Open();
+  if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(embedded::kStagingSchemaSqlite));
+  cnn->Close();
+  if (!s.ok()) QFile::remove(path);
+  return s;
 }
 
 }  // namespace vyk6::config

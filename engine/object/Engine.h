@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "engine/error/ErrorBox.h"
+#include "engine/runs/RunStats.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 
@@ -148,6 +149,11 @@ class Engine {
   std::unique_ptr<RecordSet> RsDestino;
   std::unique_ptr<RecordSet> TablaCias;
   std::unique_ptr<TextFile> ArchivoPlano;
+
+  // What the last staging-to-file run did; and whether those runs mark their
+  // rows (off only for a trial pass that must change nothing).
+  RunStats stats;
+  bool markRows = true;
 
   // The creation step, in the order the object defines it.
   void Create();

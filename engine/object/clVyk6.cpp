@@ -9,6 +9,7 @@
 #include "engine/flatfile/FlatFile.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
+#include "engine/runs/FileRuns.h"
 #include "platform/Regional.h"
 
 namespace Vyk6Lib {
@@ -53,6 +54,18 @@ void clVyk6::ReadCiasProvee(const QString& agPath, const QString& agTerm) {
 void clVyk6::SetStringCnxion() { vyk6::connection::SetStringCnxion(*e_); }
 
 QString clVyk6::PwdDecrypt() { return vyk6::connection::PwdDecrypt(*e_); }
+
+bool clVyk6::FileAgencias(const QString& agCri) { return vyk6::fileruns::FileAgencias(*e_, agCri); }
+bool clVyk6::FileClientes(const QString& agCri) { return vyk6::fileruns::FileClientes(*e_, agCri); }
+bool clVyk6::FileProveedores(const QString& agCri) {
+  return vyk6::fileruns::FileProveedores(*e_, agCri);
+}
+bool clVyk6::FileVehiculo(const QString& agCri) { return vyk6::fileruns::FileVehiculo(*e_, agCri); }
+bool clVyk6::FileOrdenes(const QString& agCrit) { return vyk6::fileruns::FileOrdenes(*e_, agCrit); }
+bool clVyk6::FileEmpTransp(const QString& agCri) { return vyk6::fileruns::FileEmpTransp(*e_, agCri); }
+bool clVyk6::FileConductores(const QString& agCri) {
+  return vyk6::fileruns::FileConductores(*e_, agCri);
+}
 
 QString clVyk6::BarInvert(const QString& agPath) { return vyk6::BarInvert(agPath); }
 

@@ -100,6 +100,14 @@ TEST_F(DataAccessTest, FailuresNameTheCauseButNeverTheSecret) {
   EXPECT_TRUE(s.error().description.contains("Oracle"));
   EXPECT_FALSE(s.error().description.contains("hunter22"));
 
+  // SQL Server through ODBC, nothing listening: a quick, clear refusal.
+  c->SetConnectionString("Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=d;"
+                         "User ID=u;Password=hunter22");
+  s = c->Open();
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().source, "QODBC");
+  EXPECT_FALSE(s.error().description.contains("hunter22")) << s.error().description.toStdString();
+
   auto open = Open("Provider=SQLite;Data Source=" + path);
   s = open->Execute("SELECT * FROM NoSuchTable");
   ASSERT_FALSE(s.ok());

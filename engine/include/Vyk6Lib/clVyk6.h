@@ -62,6 +62,19 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   // The destination password (OptPassword) unscrambled.
   QString PwdDecrypt();
 
+  // 2. Staging-to-file runs: the rows of one staging table that agCri selects
+  // (a condition without WHERE, e.g. "StatusFlag=0"; blank for all rows) are
+  // written to the flat file, one record each, and each row is marked
+  // StatusFlag=1 as soon as its record is in the file. True when every
+  // selected row was written and marked (also when none was selected).
+  bool FileAgencias(const QString& agCri);     // Account
+  bool FileClientes(const QString& agCri);     // Customer
+  bool FileProveedores(const QString& agCri);  // Supplier
+  bool FileVehiculo(const QString& agCri);     // Vehicle
+  bool FileOrdenes(const QString& agCrit);     // Delivery
+  bool FileEmpTransp(const QString& agCri);    // Carrier
+  bool FileConductores(const QString& agCri);  // Driver
+
   // 4. Value formatting, connections and start-up.
   // The folder path ending with the separator (see vyk6::BarInvert).
   QString BarInvert(const QString& agPath);

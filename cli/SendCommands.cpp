@@ -1,0 +1,257 @@
+// vyk6 send, vyk6 auto and vyk6 report: passes from the staging tables to the
+// flat file, once or on the configured interval, and listings of staging rows.
+#include <chrono>
+#include <thread>
+
+#include "Vyk6Lib/clVyk6.h"
+#include "cli/Cli.h"
+#include "cli/Tabular.h"
+#include "engine/runs/Listing.h"
+#include "engine/runs/Pass.h"
+#include "platform/Database.h"
+#include "platform/Regional.h"
+#include "platform/TextFile.h"
+
+namespace vyk6::cli {
+
+namespace {
+
+// The flat file of a trial pass: every record printed, nothing written.
+class PrintedFile : public TextFile {
+ public:
+  Status OpenForAppend(const QString&) override {
+    open_ = true;
+    return Status::Ok();
+  }
+  Status AppendLine(const QString& line) override {
+    Out(line);
+    return Status::Ok();
+  }
+  Status Close() override {
+    open_ = false;
+    return Status::Ok();
+  }
+  bool IsOpen() const override { return open_; }
+
+ private:
+  bool open_ = false;
+};
+
+class PrintedFiles : public FileSystem {
+ public:
+  std::unique_ptr<TextFile> NewTextFile() override { return std::make_unique<PrintedFile>(); }
+};
+
+struct Filters {
+  std::string table, action, from, to;
+};
+
+// Reads the table, action and date options; false after printing the
+// message of the first that is wrong.
+bool ReadFilters(const Filters& f, QString* table, QString* actionWord, std::optional<QDate>* from,
+                 std::optional<QDate>* to) {
+  const auto validation = [](const QString& text) {
+    Err(QStringLiteral("vyk6: ") + text);
+    return false;
+  };
+  *table = QString::fromStdString(f.table).trimmed();
+  if (!table->isEmpty()) {
+    const QStringList& tables = pass::Tables();
+    auto it = std::find_if(tables.begin(), tables.end(), [&](const QString& t) {
+      return t.compare(*table, Qt::CaseInsensitive) == 0;
+    });
+    if (it == tables.end())
+      return validation(QStringLiteral("Debe seleccionar un elemento de la lista de tablas ! (%1)")
+                            .arg(tables.join(QStringLiteral(", "))));
+    *table = *it;
+  }
+  const QString action = QString::fromStdString(f.action).trimmed();
+  actionWord->clear();
+  if (!action.isEmpty()) {
+    for (const QString& word : pass::ActionWords())
+      if (action.compare(word, Qt::CaseInsensitive) == 0 ||
+          action.compare(pass::ActionCode(word), Qt::CaseInsensitive) == 0)
+        *actionWord = word;
+    if (actionWord->isEmpty())
+      return validation(QStringLiteral(
+          "Debe seleccionar un elemento de la lista de tipos de acción ! (A, U or D)"));
+  }
+  if (f.from.empty() != f.to.empty())
+    return validation(QStringLiteral("--from and --to go together (DD-MM-YYYY)"));
+  if (!f.from.empty()) {
+    const auto start = regional::TextToDate(QString::fromStdString(f.from));
+    if (!start) return validation(QStringLiteral("Fecha inicial Incorrecta !"));
+    const auto end = regional::TextToDate(QString::fromStdString(f.to));
+    if (!end) return validation(QStringLiteral("Fecha Final Incorrecta !"));
+    if (end->date() < start->date()) return validation(QStringLiteral("Intervalo de fechas Incorrecto !"));
+    *from = start->date();
+    *to = end->date();
+  }
+  return true;
+}
+
+void PrintSummary(const pass::Result& r) {
+  QList<QVariantList> rows;
+  for (const pass::TableResult& t : r.tables)
+    rows << QVariantList{t.table, t.selected, t.written, t.marked,
+                         t.ok ? QStringLiteral("ok") : QStringLiteral("FAILED")};
+  PrintRows({QStringLiteral("Table"), QStringLiteral("Selected"), QStringLiteral("Written"),
+             QStringLiteral("Marked"), QStringLiteral("Result")},
+            rows, Format::Table);
+}
+
+int Send(Cli& cli, const Filters& f, bool dryRun) {
+  pass::Request request;
+  std::optional<QDate> from, to;
+  if (!ReadFilters(f, &request.table, &request.action, &from, &to)) return kUsage;
+  request.from = from;
+  request.to = to;
+  request.markRows = !dryRun;
+
+  PrintedFiles printed;
+  Platform platform = DefaultPlatform();
+  if (dryRun) platform.files = &printed;
+  auto engine = cli.OpenEngine(&platform);
+  if (!engine) return kFailed;
+
+  Cli::CatchStopSignals();
+  pass::Hooks hooks;
+  hooks.stopRequested = &Cli::StopRequested;
+  const pass::Result r = pass::Procesar(*engine, request, hooks);
+  cli.EndProgress();
+  if (r.refused) {
+    Err(QStringLiteral("vyk6: ") + r.message);
+    return kFailed;
+  }
+  if (dryRun) {
+    Err(QStringLiteral("(trial pass: nothing was written or marked)"));
+    return r.ok ? kOk : kFailed;
+  }
+  Out(QStringLiteral("Pass with %1 -> %2%3")
+          .arg(pass::Criterion(request), engine->VkDirArchivo(), engine->VkFilename()));
+  PrintSummary(r);
+  if (r.stopped) Out(QStringLiteral("Stopped on request; the remaining rows are sent by the next pass."));
+  return r.ok ? kOk : kFailed;
+}
+
+int Auto(Cli& cli, int passes, bool stopOnError) {
+  auto engine = cli.OpenEngine();
+  if (!engine) return kFailed;
+  const int interval = pass::IntervalSeconds(engine->OptTiempo());
+  if (!engine->OptAutomatico() || interval <= 0) {
+    Err(QStringLiteral("vyk6: the options of %1 are set for manual sending (option 30 = \"%2\", "
+                       "option 31 = \"%3\"); switch automatic sending on with\n"
+                       "      vyk6 config set 30 1 and vyk6 config set 31 MINUTES,SECONDS")
+            .arg(cli.AppFolder(), engine->OptAutomatico() ? QStringLiteral("1") : QStringLiteral("0"),
+                 engine->OptTiempo()));
+    return kUsage;
+  }
+  Cli::CatchStopSignals();
+  Out(QStringLiteral("Automatic sending every %1 s to %2%3 (Ctrl+C stops after the current row)")
+          .arg(interval)
+          .arg(engine->VkDirArchivo(), engine->VkFilename()));
+  bool allOk = true;
+  for (int done = 0; passes <= 0 || done < passes; ++done) {
+    for (int tick = 0; tick < interval * 10 && !Cli::StopRequested(); ++tick)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (Cli::StopRequested()) break;
+    pass::Hooks hooks;
+    hooks.stopRequested = &Cli::StopRequested;
+    const pass::Result r = pass::Procesar(*engine, pass::Request{}, hooks);
+    cli.EndProgress();
+    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (r.refused) {
+      Err(QStringLiteral("%1  pass skipped: %2").arg(when, r.message));
+      continue;
+    }
+    qint64 written = 0;
+    for (const auto& t : r.tables) written += t.written;
+    Out(QStringLiteral("%1  pass %2: %3 records, %4").arg(when).arg(done + 1).arg(written)
+            .arg(r.ok ? QStringLiteral("ok") : QStringLiteral("%1 run(s) failed").arg(r.failures)));
+    if (r.stopped) break;
+    if (!r.ok) {
+      allOk = false;
+      if (stopOnError) {
+        Err(QStringLiteral("vyk6: stopping after a failed pass (--stop-on-error)"));
+        return kFailed;
+      }
+    }
+  }
+  if (Cli::StopRequested()) Out(QStringLiteral("Stopped."));
+  return allOk ? kOk : kFailed;
+}
+
+int Report(Cli& cli, const std::string& tableText, const Filters& f, listing::State state,
+           const std::string& formatText) {
+  Format format;
+  if (!ParseFormat(formatText, &format)) {
+    Err(QStringLiteral("vyk6: --format takes table, csv or json"));
+    return kUsage;
+  }
+  Filters filters = f;
+  filters.table = tableText;
+  listing::Request request;
+  std::optional<QDate> from, to;
+  if (!ReadFilters(filters, &request.table, &request.action, &from, &to)) return kUsage;
+  request.from = from;
+  request.to = to;
+  request.state = state;
+  auto engine = cli.OpenEngine();
+  if (!engine) return kFailed;
+  if (!engine->CnnDestIsOpen()) engine->ConectDestino(QStringLiteral("??"));
+  if (!engine->CnnDestIsOpen()) return kFailed;  // the engine's box said why
+  RecordSet rs;
+  const Status s = engine->CnxDestino()->OpenRecordSet(listing::Query(request), rs);
+  if (!s.ok()) {
+    Err(QStringLiteral("vyk6: the listing failed: ") + s.error().description);
+    return kFailed;
+  }
+  if (format == Format::Table) Out(listing::Caption(request) + QStringLiteral(" (%1 rows)").arg(rs.RecordCount()));
+  PrintRecordSet(rs, format);
+  engine->FinCnxDestino();
+  return kOk;
+}
+
+}  // namespace
+
+void AddSendCommands(CLI::App& app, Cli& cli) {
+  static Filters sendFilters;
+  static bool dryRun = false;
+  CLI::App* send = app.add_subcommand("send", "One pass: the unprocessed staging rows (or a range of change dates) to the flat file");
+  send->add_option("--table", sendFilters.table, "Only this table: Account, Carrier, Customer, Delivery, Driver, Supplier or Vehicle");
+  send->add_option("--action", sendFilters.action, "Only rows with this action: A, U or D");
+  send->add_option("--from", sendFilters.from, "Rows changed from this day (DD-MM-YYYY), instead of the unprocessed ones");
+  send->add_option("--to", sendFilters.to, "... up to this day (DD-MM-YYYY)");
+  send->add_flag("--dry-run", dryRun, "Print the records that would be written; write and mark nothing");
+  cli.Action(send, [&cli] { return Send(cli, sendFilters, dryRun); });
+
+  static int passes = 0;
+  static bool stopOnError = false;
+  CLI::App* autoCmd = app.add_subcommand("auto", "Send automatically, one pass every interval of options 30/31, until stopped");
+  autoCmd->add_option("--passes", passes, "Stop after this many passes (default: until SIGINT/SIGTERM)");
+  autoCmd->add_flag("--stop-on-error", stopOnError, "Stop after a pass in which a run failed");
+  cli.Action(autoCmd, [&cli] { return Auto(cli, passes, stopOnError); });
+
+  static std::string reportTable, format = "table";
+  static Filters reportFilters;
+  static bool processed = false, all = false, unprocessed = false;
+  CLI::App* report = app.add_subcommand("report", "List the rows of one staging table");
+  report->add_option("TABLE", reportTable, "Account, Carrier, Customer, Delivery, Driver, Supplier or Vehicle")->required();
+  auto* u = report->add_flag("--unprocessed", unprocessed, "Rows not yet in the flat file (default)");
+  auto* p = report->add_flag("--processed", processed, "Rows already in the flat file");
+  auto* a = report->add_flag("--all", all, "Every row");
+  u->excludes(p)->excludes(a);
+  p->excludes(a);
+  report->add_option("--from", reportFilters.from, "Rows changed from this day (DD-MM-YYYY)");
+  report->add_option("--to", reportFilters.to, "... up to this day (DD-MM-YYYY)");
+  report->add_option("--action", reportFilters.action, "Only rows with this action: A, U or D");
+  report->add_option("--format", format, "table, csv or json")->default_val("table");
+  cli.Action(report, [&cli] {
+    const listing::State state = all ? listing::State::All
+                                 : processed ? listing::State::Processed
+                                             : listing::State::Unprocessed;
+    return Report(cli, reportTable, reportFilters, state, format);
+  });
+}
+
+}  // namespace vyk6::cli

@@ -1,0 +1,354 @@
+// The seven staging-to-file runs: one general run over a table of texts,
+// and the field filling of each entity.
+#include "engine/runs/FileRuns.h"
+
+#include "engine/connection/Connections.h"
+#include "engine/flatfile/FlatFile.h"
+#include "engine/flatfile/Records.h"
+#include "engine/object/Engine.h"
+#include "engine/runs/RowValues.h"
+#include "engine/runs/RunStats.h"
+#include "platform/EventPump.h"
+#include "platform/Regional.h"
+
+namespace vyk6::fileruns {
+
+using regional::IsBlank;
+using regional::Trim;
+using rows::Text;
+using rows::TextOrEmpty;
+
+namespace {
+
+struct FileRun {
+  QString label;       // error box label
+  QString recordType;  // header name
+  QString select;      // the SELECT pieces joined
+  QString orderBy;
+  QString update;      // followed by the row's key value
+  QString key;
+  void (*fill)(Engine&, const RecordSet&);
+  bool (*build)(Engine&);
+};
+
+bool IsEmptyOrZero(const QString& s) {
+  const QString t = Trim(s);
+  return t.isEmpty() || t == u"0";
+}
+
+// ---------------------------------------------------------------- fillings
+
+void FillCarrier(Engine& e, const RecordSet& rs) {
+  e.p.VkNit = Text(rs, QStringLiteral("CarrierNumber")).left(7);
+  e.p.VkNombre = Text(rs, QStringLiteral("CarrierName"));
+  e.w.RegDireccion = TextOrEmpty(rs, QStringLiteral("Address"));
+  e.w.RegCiudad = TextOrEmpty(rs, QStringLiteral("City"));
+  e.w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Phone"));
+}
+
+void FillDriver(Engine& e, const RecordSet& rs) {
+  WorkingFields& w = e.w;
+  e.p.VkNit = Text(rs, QStringLiteral("DriverNumber"));
+  e.p.VkNombre = Text(rs, QStringLiteral("DriverName"));
+  w.RegTransp = TextOrEmpty(rs, QStringLiteral("CarrierNumber"));
+  w.RegTarjeta = TextOrEmpty(rs, QStringLiteral("CardNumber"));
+  w.RegLicencia = TextOrEmpty(rs, QStringLiteral("LicenseNumber"));
+  w.RegVenceLic = TextOrEmpty(rs, QStringLiteral("LicenseExpiration"));
+  // The last load date, or the row's change date when there is none; a row
+  // without either fails like any other Null.
+  w.RegUltCargue = rs.Value(QStringLiteral("LastLoadDate")).isNull()
+                       ? rows::Date(rs, QStringLiteral("UpdateDate"))
+                       : rows::Date(rs, QStringLiteral("LastLoadDate"));
+  w.RegTransp = IsEmptyOrZero(w.RegTransp) ? QStringLiteral("0000003") : w.RegTransp.left(7);
+  if (w.RegTarjeta.size() > 8) w.RegTarjeta = w.RegTarjeta.right(8);
+}
+
+void FillVehicle(Engine& e, const RecordSet& rs) {
+  WorkingFields& w = e.w;
+  w.RegPlaca = Text(rs, QStringLiteral("VehicleNumber"));
+  w.RegNumCompart = Text(rs, QStringLiteral("NumberofCompartments"));
+  w.RegTransp = TextOrEmpty(rs, QStringLiteral("CarrierNumber")).left(7);
+  for (int i = 0; i < 5; ++i)
+    w.VehCapacidades[i] = rows::Number(rs, QStringLiteral("Compart%1Size").arg(i + 1));
+}
+
+// The expiration date of a record: the row's, else the engine's.
+QString ExpiryOr(const Engine& e, const QString& rowValue, bool orWhenNoDate) {
+  if (IsBlank(rowValue) || (orWhenNoDate && !regional::IsDateText(rowValue)))
+    return regional::DateToText(e.p.VkFechaVence);
+  return rowValue;
+}
+
+void FillAccount(Engine& e, const RecordSet& rs) {
+  WorkingFields& w = e.w;
+  w.RegTipoCuenta = TextOrEmpty(rs, QStringLiteral("AccountType"));
+  e.p.VkNit = Text(rs, QStringLiteral("CustomerNumber"));
+  e.p.VkNombre = Text(rs, QStringLiteral("AccountName"));
+  w.RegCuenta = Text(rs, QStringLiteral("AccountNumber"));
+  w.RegDireccion = TextOrEmpty(rs, QStringLiteral("Address1"));
+  w.RegCiudad = TextOrEmpty(rs, QStringLiteral("City"));
+  w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Phone"));
+  w.RegContacto = TextOrEmpty(rs, QStringLiteral("ContactName"));
+  w.RegFechaIni = TextOrEmpty(rs, QStringLiteral("EffectiveDate"));
+  w.RegFechaFin = ExpiryOr(e, TextOrEmpty(rs, QStringLiteral("ExpirationDate")), true);
+}
+
+void FillCustomer(Engine& e, const RecordSet& rs) {
+  WorkingFields& w = e.w;
+  w.RegTipo = TextOrEmpty(rs, QStringLiteral("CustomerType"));
+  e.p.VkNit = Text(rs, QStringLiteral("CustomerNumber"));
+  e.p.VkNombre = Text(rs, QStringLiteral("CustomerName"));
+  w.RegDireccion = TextOrEmpty(rs, QStringLiteral("AddressLine1"));
+  w.RegCiudad = TextOrEmpty(rs, QStringLiteral("City"));
+  w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Phone"));
+  w.RegContacto = TextOrEmpty(rs, QStringLiteral("ContactName"));
+  w.RegFechaIni = TextOrEmpty(rs, QStringLiteral("EffectiveDate"));
+  const QVariant expiry = rs.Value(QStringLiteral("ExpirationDate"));
+  w.RegFechaFin = expiry.isNull() ? regional::DateToText(e.p.VkFechaVence) : rows::ToText(expiry);
+}
+
+void FillSupplier(Engine& e, const RecordSet& rs) {
+  WorkingFields& w = e.w;
+  w.RegTipo = Text(rs, QStringLiteral("SupplierType"));
+  if (IsBlank(w.RegTipo)) w.RegTipo = e.p.VkTipoProvee;
+  e.p.VkNit = Text(rs, QStringLiteral("SupplierNumber"));
+  e.p.VkNombre = Text(rs, QStringLiteral("SupplierName"));
+  w.RegDireccion = TextOrEmpty(rs, QStringLiteral("Address1"));
+  w.RegCiudad = TextOrEmpty(rs, QStringLiteral("City"));
+  w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Phone"));
+  w.RegContacto = TextOrEmpty(rs, QStringLiteral("ContactName"));
+  w.RegFechaIni = TextOrEmpty(rs, QStringLiteral("EffectiveDate"));
+  const QVariant expiry = rs.Value(QStringLiteral("ExpirationDate"));
+  w.RegFechaFin = expiry.isNull() ? regional::DateToText(e.p.VkFechaVence) : rows::ToText(expiry);
+}
+
+void FillDelivery(Engine& e, const RecordSet& rs) {
+  WorkingFields& w = e.w;
+  w.RegTipo = Text(rs, QStringLiteral("RecordType"));
+  if (IsBlank(w.RegTipo)) w.RegTipo = e.p.VkTipoOrden;
+  w.RegProveedor = Text(rs, QStringLiteral("SupplierNumber"));
+  if (IsBlank(w.RegProveedor)) w.RegProveedor = e.p.CiaIdProvee;
+  w.RegOrden = rows::ToInt32(rows::Number(rs, QStringLiteral("OrderNumber")), QStringLiteral("OrderNumber"));
+  e.p.VkNit = Text(rs, QStringLiteral("CustomerNumber"));
+  w.RegCuenta = Text(rs, QStringLiteral("AccountNumber"));
+  w.RegFechaOrden = rows::Date(rs, QStringLiteral("OrderDate"));
+  w.RegHoraOrden = rows::Date(rs, QStringLiteral("OrderTime"));
+  w.RegConductor = TextOrEmpty(rs, QStringLiteral("DriverNumber"));
+  w.RegTransp = TextOrEmpty(rs, QStringLiteral("CarrierNumber"));
+  if (IsBlank(w.RegTransp)) w.RegTransp = QStringLiteral("0");
+  w.RegTransp = w.RegTransp.left(7);
+  w.RegPlaca = TextOrEmpty(rs, QStringLiteral("TruckNumber"));
+  w.RegRemolque = TextOrEmpty(rs, QStringLiteral("TrailerNum1"));
+
+  // The valid items of the five staging item groups, in item order.
+  w.OrdNumComp = -1;
+  w.OrdCompartimientos.fill(0);
+  w.OrdProductos.fill(QString());
+  w.OrdCantidades.fill(0);
+  for (int n = 1; n <= 5; ++n) {
+    const QString column = QStringLiteral("Compartment%1").arg(n);
+    const QVariant c = rs.Value(column);
+    qint16 compartment = 0;
+    if (!c.isNull()) {
+      const QString text = rows::ToText(c);
+      compartment = rows::TextToInt16(IsBlank(text) ? QStringLiteral("0") : text, column);
+    }
+    const QString product = Text(rs, QStringLiteral("ProductID%1").arg(n));
+    const double quantity = rows::Number(rs, QStringLiteral("OrderQuantity%1").arg(n));
+    if (!IsBlank(product) && compartment > 0 && quantity > 0) {
+      ++w.OrdNumComp;
+      w.OrdCompartimientos[w.OrdNumComp] = compartment;
+      w.OrdProductos[w.OrdNumComp] = product;
+      w.OrdCantidades[w.OrdNumComp] = quantity;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the runs
+
+const FileRun& Carrier() {
+  static const FileRun run{
+      QStringLiteral("File empresas"), QStringLiteral("Carrier"),
+      QStringLiteral("SELECT CarrierId,TerminalID, CarrierNumber, CarrierName, TrailerRequired, TruckRequired, AccessFromTime") +
+          QStringLiteral(",AccessToTime, AccessDays, EntryType, CarrierType,Address , City, Phone, ActionType, StatusFlag, UpdateDate") +
+          QStringLiteral(" FROM Carrier"),
+      QStringLiteral(" ORDER BY CarrierNumber"),
+      QStringLiteral("UPDATE Carrier SET StatusFlag=1 WHERE CarrierId="), QStringLiteral("CarrierId"),
+      FillCarrier, flatfile::GrabaEmpTransp};
+  return run;
+}
+
+const FileRun& Driver() {
+  static const FileRun run{
+      QStringLiteral("File Conductores"), QStringLiteral("Driver"),
+      QStringLiteral("SELECT DriverId,TerminalID, DriverNumber, DriverName, CardNumber, CardSequence, IssueNumber, IssueTerminal") +
+          QStringLiteral(",LicenseNumber, Status, TruckRequired,TrailerRequired, CarrierNumber, DefaultSupplier, DefaultCustomer") +
+          QStringLiteral(",DefaultAccount, CertificationExpDate, LastLoadDate, LastLoadTime, [Language]") +
+          QStringLiteral(",LicenseExpiration , DriverType, ActionType, UpdateDate, StatusFlag") +
+          QStringLiteral(" FROM Driver"),
+      QStringLiteral(" ORDER BY  DriverNumber"),
+      QStringLiteral("UPDATE Driver SET StatusFlag=1 WHERE DriverId="), QStringLiteral("DriverId"),
+      FillDriver, flatfile::GrabaConductor};
+  return run;
+}
+
+const FileRun& Vehicle() {
+  static const FileRun run{
+      QStringLiteral("File vehículo"), QStringLiteral("Vehicle"),
+      QStringLiteral("SELECT VehicleID,TerminalID, CarrierNumber, VehicleNumber, State, ButtonID, CertificateNumber, CertificateDate, CertificateExpDate") +
+          QStringLiteral(",InsuranceNumber,InsuranceDate, InsuranceExpiration, IssueTerminal, VehicleType, LastTerminalID, FolioNumber, OrderNumber") +
+          QStringLiteral(",SealRequired, OrderType,VehicleAccount , HomeTerminalID, NumberofCompartments") +
+          QStringLiteral(",Compart1Size,Compart2Size, Compart3Size, Compart4Size,Compart5Size,ActionType, StatusFlag,UpdateDate") +
+          QStringLiteral(" FROM Vehicle"),
+      QStringLiteral(" ORDER BY VehicleNumber"),
+      QStringLiteral("UPDATE Vehicle SET StatusFlag=1 WHERE VehicleID="), QStringLiteral("VehicleID"),
+      FillVehicle, flatfile::GrabaVehiculo};
+  return run;
+}
+
+const FileRun& Account() {
+  static const FileRun run{
+      QStringLiteral("File agencias"), QStringLiteral("Account"),
+      QStringLiteral("SELECT AccountId,SupplierNumber, CustomerNumber, AccountNumber, AccountType, AccountName, ShortName") +
+          QStringLiteral(",Address1, City, Country, Phone, ContactName,EffectiveDate, ExpirationDate,ActionType , StatusFlag, UpdateDate") +
+          QStringLiteral(" FROM Account"),
+      QStringLiteral(" ORDER BY AccountNumber"),
+      QStringLiteral("UPDATE Account SET StatusFlag=1 WHERE AccountId="), QStringLiteral("AccountId"),
+      FillAccount, flatfile::GrabaAgencia};
+  return run;
+}
+
+const FileRun& Customer() {
+  static const FileRun run{
+      QStringLiteral("File Clientes"), QStringLiteral("Customer"),
+      QStringLiteral("SELECT CustomerId, SupplierNumber, CustomerNumber, CustomerType, CustomerName, ShortCustomerName, AddressLine1") +
+          QStringLiteral(",City,Country,Phone,ContactName,EffectiveDate,ExpirationDate, ActionType, StatusFlag, UpdateDate") +
+          QStringLiteral(" FROM Customer"),
+      QStringLiteral(" ORDER BY CustomerNumber"),
+      QStringLiteral("UPDATE Customer SET StatusFlag=1 WHERE CustomerId="), QStringLiteral("CustomerId"),
+      FillCustomer, flatfile::GrabaCliente};
+  return run;
+}
+
+const FileRun& Supplier() {
+  static const FileRun run{
+      QStringLiteral("File Proveedores"), QStringLiteral("Supplier"),
+      QStringLiteral("SELECT SupplierId, SupplierNumber, SupplierType, SupplierName, ShortSupplierName, Address1, City, Phone, Country, ContactName") +
+          QStringLiteral(",EffectiveDate, ExpirationDate,ActionType , StatusFlag, UpdateDate") +
+          QStringLiteral(" FROM Supplier"),
+      QStringLiteral(" ORDER BY SupplierNumber"),
+      QStringLiteral("UPDATE Supplier SET StatusFlag=1 WHERE SupplierId="), QStringLiteral("SupplierId"),
+      FillSupplier, flatfile::GrabaProveedor};
+  return run;
+}
+
+const FileRun& Delivery() {
+  static const FileRun run{
+      QStringLiteral("File Ordenes"), QStringLiteral("Delivery"),
+      QStringLiteral("SELECT DeliveryId,RecordType, SupplierNumber, OrderNumber, TerminalID, CustomerNumber, AccountNumber, UpdateDate, DestinationNumber, OrderStatus") +
+          QStringLiteral(",ScheduledDate, OrderDate, OrderTime, PONumber, ReleaseNumber, TotalQuantity, DriverNumber, CarrierNumber, TruckNumber, TrailerNum1") +
+          QStringLiteral(",TrailerNum2, DeliverySeqNumber, LoadSeqNumber, LoadDate, LoadStartTime, LoadStopTime, TruckDriver, Trailer1, Compartment1, ProductID1") +
+          QStringLiteral(",OrderQuantity1, Trailer2, Compartment2, ProductID2, OrderQuantity2, Trailer3, Compartment3, ProductID3, OrderQuantity3, Trailer4, Compartment4") +
+          QStringLiteral(",ProductID4, OrderQuantity4, Trailer5, Compartment5, ProductID5, OrderQuantity5, ExpirationDate, ExpirationTime, DeliveryDate, DeliveryTime") +
+          QStringLiteral(",ActionType , StatusFlag FROM Delivery"),
+      QStringLiteral(" ORDER BY OrderNumber"),
+      QStringLiteral("UPDATE Delivery SET StatusFlag=1 WHERE DeliveryId="), QStringLiteral("DeliveryId"),
+      FillDelivery, flatfile::GrabaOrden};
+  return run;
+}
+
+// Steps 1 to 6 of every run: the file, the connection, the selection. True
+// with the record set open and holding rows; `done` set when the run is
+// over (no row: true; a failure: false).
+bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
+  *done = true;
+  if (!e.p.FileIsOpen && !flatfile::AbrirArchivo(e)) return false;
+  const ErrorBox& errors = e.errors;
+  if (!errors.Retry(run.label, [&] {
+        if (!(e.p.CnnDestIniciado && e.CnnDestino && e.CnnDestino->IsOpen()))
+          connection::ConectDestino(e);
+      }))
+    return false;
+  if (!errors.Retry(run.label, [&] {
+        if (!e.RsDestino) e.RsDestino = std::make_unique<RecordSet>();
+        if (e.RsDestino->State() == ObjectState::Open) e.RsDestino->Close();
+      }))
+    return false;
+  e.w.SqlTexto = run.select;
+  if (!IsBlank(agCri)) e.w.SqlTexto += QStringLiteral(" WHERE ") + agCri;
+  e.w.SqlTexto += run.orderBy;
+  if (!errors.Retry(run.label, [&]() -> Status {
+        if (!e.CnnDestino) return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
+        return e.CnnDestino->OpenRecordSet(e.w.SqlTexto, *e.RsDestino);
+      }))
+    return false;
+  RunStats& stats = e.stats;
+  stats = RunStats{run.label, e.RsDestino->RecordCount(), 0, 0};
+  if (e.RsDestino->RecordCount() < 1) {
+    e.RsDestino->Close();
+    return true;
+  }
+  e.RsDestino->MoveFirst();
+  *done = false;
+  return true;
+}
+
+// Step 7 for one row: header, fields, record, mark. False ends the run.
+bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
+  const ErrorBox& errors = e.errors;
+  if (!e.platform.pump->Pump({run.label, e.stats.written + 1, e.stats.selected})) return false;
+  if (!errors.Retry(run.label, [&] {
+        flatfile::EncabezadoReg(e, run.recordType, Text(rs, QStringLiteral("ActionType")));
+      }))
+    return false;
+  if (!errors.Retry(run.label, [&] { run.fill(e, rs); })) return false;
+  if (!run.build(e)) {
+    rs.Close();
+    return false;
+  }
+  ++e.stats.written;
+  if (e.markRows && !errors.Retry(run.label, [&] {
+        return e.CnnDestino->Execute(run.update + rows::ToText(rs.Value(run.key)));
+      }))
+    return false;
+  if (e.markRows) ++e.stats.marked;
+  rs.MoveNext();
+  return true;
+}
+
+bool Run(Engine& e, const FileRun& run, const QString& agCri) {
+  bool done = false;
+  const bool ok = Select(e, run, agCri, &done);
+  if (done) return ok;
+  RecordSet& rs = *e.RsDestino;
+  while (!rs.Eof())
+    if (!ProcessRow(e, run, rs)) return false;
+  rs.Close();
+  return true;
+}
+
+}  // namespace
+
+bool FileEmpTransp(Engine& e, const QString& agCri) { return Run(e, Carrier(), agCri); }
+bool FileConductores(Engine& e, const QString& agCri) { return Run(e, Driver(), agCri); }
+bool FileVehiculo(Engine& e, const QString& agCri) { return Run(e, Vehicle(), agCri); }
+bool FileAgencias(Engine& e, const QString& agCri) { return Run(e, Account(), agCri); }
+bool FileClientes(Engine& e, const QString& agCri) { return Run(e, Customer(), agCri); }
+bool FileProveedores(Engine& e, const QString& agCri) { return Run(e, Supplier(), agCri); }
+
+bool FileOrdenes(Engine& e, const QString& agCrit) {
+  const FileRun& run = Delivery();
+  bool done = false;
+  const bool ok = Select(e, run, agCrit, &done);
+  if (done) return ok;
+  // Once per run; both settings keep these values afterwards.
+  if (IsBlank(e.p.VkTipoOrden)) e.p.VkTipoOrden = QStringLiteral("O");
+  if (IsBlank(e.p.CiaIdProvee)) e.p.CiaIdProvee = e.p.VkProvedor;
+  RecordSet& rs = *e.RsDestino;
+  while (!rs.Eof())
+    if (!ProcessRow(e, run, rs)) return false;
+  rs.Close();
+  return true;
+}
+
+}  // namespace vyk6::fileruns

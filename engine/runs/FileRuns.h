@@ -1,0 +1,26 @@
+// Staging-to-file runs: each selects the rows of one staging table by a
+// condition, writes one flat-file record per row and marks the row
+// (StatusFlag=1) as soon as its record is in the file.
+#pragma once
+
+#include <QString>
+
+namespace vyk6 {
+class Engine;
+}
+
+namespace vyk6::fileruns {
+
+// Each returns true when every selected row was written and marked (also when
+// none was selected), false when the file cannot be opened, a record cannot
+// be written, the person cancels an error box, or the host asks the run to
+// stop (event pump). The flat file and the destination stay open.
+bool FileEmpTransp(Engine& e, const QString& agCri);    // Carrier
+bool FileConductores(Engine& e, const QString& agCri);  // Driver
+bool FileVehiculo(Engine& e, const QString& agCri);     // Vehicle
+bool FileAgencias(Engine& e, const QString& agCri);     // Account
+bool FileClientes(Engine& e, const QString& agCri);     // Customer
+bool FileProveedores(Engine& e, const QString& agCri);  // Supplier
+bool FileOrdenes(Engine& e, const QString& agCrit);     // Delivery
+
+}  // namespace vyk6::fileruns

@@ -1,0 +1,33 @@
+// The listing of staging rows: the query by table, processing state, change
+// dates and action, as the report window and `vyk6 report` show it.
+#pragma once
+
+#include <optional>
+
+#include <QDate>
+#include <QString>
+
+#include "platform/Export.h"
+
+namespace vyk6::listing {
+
+enum class State { Unprocessed, Processed, All };
+
+struct Request {
+  QString table;  // one of the seven; any other text lists Vehicle
+  State state = State::Unprocessed;
+  std::optional<QDate> from;  // both set: UpdateDate range
+  std::optional<QDate> to;
+  QString action;  // an action word, or blank for every action
+};
+
+// The select list + FROM + WHERE (when there is a condition) + ORDER BY.
+//   Customer, Processed, 01-03-2024..05-03-2024, "Actualiza" ->
+//   "SELECT CustomerId,... FROM Customer WHERE StatusFlag<>0 AND UpdateDate
+//    BETWEEN '20240301' AND '20240305 23:59:00' AND ActionType='U' ORDER BY CustomerId"
+VYK6_EXPORT QString Query(const Request& request);
+
+// The grid caption: the table's name, plus " /Sin procesar" or " /Procesado".
+VYK6_EXPORT QString Caption(const Request& request);
+
+}  // namespace vyk6::listing

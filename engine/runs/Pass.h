@@ -1,0 +1,81 @@
+// One pass: the seven staging-to-file runs in the fixed pass order over the
+// rows a criterion selects, then the flat file and the destination closed.
+// The operator program's window and the command line both send through here.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/Export.h"
+
+namespace Vyk6Lib {
+class clVyk6;
+}
+
+namespace vyk6::pass {
+
+// The staging tables in the order of the lists ("Account" ... "Vehicle").
+VYK6_EXPORT const QStringList& Tables();
+// The same tables in pass order: Delivery, Carrier, Customer, Account,
+// Driver, Supplier, Vehicle.
+VYK6_EXPORT const QStringList& PassOrder();
+// The action words and their codes: "Adiciona" A, "Actualiza" U, "Elimina" D.
+VYK6_EXPORT const QStringList& ActionWords();
+// The code of an action word (trimmed), or "" for anything else.
+VYK6_EXPORT QString ActionCode(const QString& word);
+
+struct Request {
+  QString table;   // one table's name; blank for all seven
+  QString action;  // an action word; blank for every action
+  // Change dates: both set selects by UpdateDate instead of StatusFlag=0.
+  std::optional<QDate> from;
+  std::optional<QDate> to;
+  bool markRows = true;  // false: a trial pass that marks nothing
+};
+
+// The runs' condition: "StatusFlag=0", or "UpdateDate BETWEEN 'yyyymmdd' AND
+// 'yyyymmdd 23:59:00'", then " AND ActionType='X'" for an action word.
+VYK6_EXPORT QString Criterion(const Request& request);
+
+struct TableResult {
+  QString table;
+  bool ok = true;
+  qint64 selected = 0;
+  qint64 written = 0;
+  qint64 marked = 0;
+};
+
+struct Result {
+  bool ok = true;         // no run failed
+  int failures = 0;       // runs that returned false
+  bool refused = false;   // another pass holds the flat file: nothing ran
+  bool stopped = false;   // the host asked to stop; later tables did not run
+  QString message;        // why it was refused, when it was
+  QList<TableResult> tables;  // the tables that ran, in pass order
+};
+
+struct Hooks {
+  // Called before each table's run ("Procesando..." + name).
+  std::function<void(const QString& table)> onTable;
+  // Asked before each table; true ends the pass before that table.
+  std::function<bool()> stopRequested;
+};
+
+// One pass on `engine`. Holds an exclusive lock on the flat file for the
+// whole pass (a pass that finds it held by another process refuses, without
+// touching anything); closes the flat file and the destination at the end.
+VYK6_EXPORT Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request,
+                            const Hooks& hooks = {});
+
+// The automatic interval in seconds from the option text: minutes, or
+// minutes and seconds after a comma; a part that is no number counts 0.
+//   IntervalSeconds("5") == 300; IntervalSeconds("0,45") == 45;
+//   IntervalSeconds("2,x") == 120; IntervalSeconds("abc") == 0
+VYK6_EXPORT int IntervalSeconds(const QString& optTiempo);
+
+}  // namespace vyk6::pass

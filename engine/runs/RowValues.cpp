@@ -1,0 +1,115 @@
+// Row values as text, numbers and dates.
+#include "engine/runs/RowValues.h"
+
+#include <cmath>
+
+#include "platform/Cp1252.h"
+#include "platform/Database.h"
+#include "platform/Regional.h"
+
+namespace vyk6::rows {
+
+namespace {
+constexpr qint32 kOverflow = 6;
+
+Failure NullIn(const QString& column) {
+  return LibraryFailure(err::kInvalidUseOfNull, QStringLiteral("columna ") + column);
+}
+}  // namespace
+
+QString ToText(const QVariant& v) {
+  if (v.isNull()) return QString();
+  switch (v.typeId()) {
+    case QMetaType::QString: return v.toString();
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+    case QMetaType::Double:
+    case QMetaType::Float: return regional::RealToText(v.toDouble());
+    case QMetaType::QDateTime: return regional::DateToText(v.toDateTime());
+    case QMetaType::QDate: return regional::DateToText(regional::MakeDateTime(v.toDate()));
+    case QMetaType::QByteArray: return cp1252::Decode(v.toByteArray());
+    default: return v.toString();
+  }
+}
+
+std::optional<QDateTime> ToDate(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  switch (v.typeId()) {
+    case QMetaType::QDateTime: {
+      const QDateTime d = v.toDateTime();
+      return regional::MakeDateTime(d.date(), d.time());
+    }
+    case QMetaType::QDate: return regional::MakeDateTime(v.toDate());
+    default: return regional::TextToDate(ToText(v));
+  }
+}
+
+std::optional<double> ToNumber(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? -1.0 : 0.0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float: return v.toDouble();
+    default: return regional::TextToReal(ToText(v));
+  }
+}
+
+QString Text(const RecordSet& rs, const QString& column) {
+  const QVariant v = rs.Value(column);
+  if (v.isNull()) throw NullIn(column);
+  return ToText(v);
+}
+
+QString TextOrEmpty(const RecordSet& rs, const QString& column) {
+  return ToText(rs.Value(column));
+}
+
+double Number(const RecordSet& rs, const QString& column) {
+  const QVariant v = rs.Value(column);
+  if (v.isNull()) throw NullIn(column);
+  const auto n = ToNumber(v);
+  if (!n)
+    throw LibraryFailure(err::kTypeMismatch,
+                         QStringLiteral("columna %1: «%2» no es un número").arg(column, ToText(v)));
+  return *n;
+}
+
+QDateTime Date(const RecordSet& rs, const QString& column) {
+  const QVariant v = rs.Value(column);
+  if (v.isNull()) throw NullIn(column);
+  const auto d = ToDate(v);
+  if (!d)
+    throw LibraryFailure(err::kTypeMismatch,
+                         QStringLiteral("columna %1: «%2» no es una fecha").arg(column, ToText(v)));
+  return *d;
+}
+
+namespace {
+template <typename Int>
+Int ToInt(double value, const QString& what) {
+  const double r = std::nearbyint(value);  // the default rounding mode: halves to even
+  if (!std::isfinite(r) || r < std::numeric_limits<Int>::min() || r > std::numeric_limits<Int>::max())
+    throw Failure(kOverflow, QStringLiteral("Desbordamiento: ") + what, kLibrarySource);
+  return static_cast<Int>(r);
+}
+
+template <typename Int>
+Int TextToInt(const QString& text, const QString& what) {
+  const auto n = regional::TextToReal(text);
+  if (!n)
+    throw LibraryFailure(err::kTypeMismatch, QStringLiteral("%1: «%2» no es un número").arg(what, text));
+  return ToInt<Int>(*n, what);
+}
+}  // namespace
+
+qint16 ToInt16(double value, const QString& what) { return ToInt<qint16>(value, what); }
+qint32 ToInt32(double value, const QString& what) { return ToInt<qint32>(value, what); }
+qint16 TextToInt16(const QString& text, const QString& what) { return TextToInt<qint16>(text, what); }
+qint32 TextToInt32(const QString& text, const QString& what) { return TextToInt<qint32>(text, what); }
+
+}  // namespace vyk6::rows

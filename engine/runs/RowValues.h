@@ -1,0 +1,48 @@
+// Reading the columns of the current row of a record set the way the runs
+// need them: as text (a Null is an error), as text or empty (a Null gives ""),
+// as numbers and as dates. A failure is thrown as vyk6::Failure, for the
+// run's error box.
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include "platform/Export.h"
+
+namespace vyk6 {
+class RecordSet;
+}
+
+namespace vyk6::rows {
+
+// A value's text form: texts as they are, whole numbers in decimal, reals
+// with the decimal comma, dates as "dd/mm/yyyy[ hh:mm:ss]", Booleans as
+// "Verdadero"/"Falso"; Null gives "".
+VYK6_EXPORT QString ToText(const QVariant& value);
+// A value read as a date: date values, and texts that read as dates.
+std::optional<QDateTime> ToDate(const QVariant& value);
+// A value read as a number: numbers, Booleans (-1/0) and numeric texts.
+std::optional<double> ToNumber(const QVariant& value);
+
+// The column as text; a Null throws (94, "Uso no válido de Null").
+QString Text(const RecordSet& rs, const QString& column);
+// The column as text; a Null gives the empty text.
+QString TextOrEmpty(const RecordSet& rs, const QString& column);
+// The column as a number; a Null or a value that is no number throws.
+double Number(const RecordSet& rs, const QString& column);
+// The column as a date; a Null or a value that is no date throws.
+QDateTime Date(const RecordSet& rs, const QString& column);
+
+// A number rounded to the nearest whole number (halves to even) within the
+// range of a 16-bit / 32-bit integer; throws an overflow error outside it.
+qint16 ToInt16(double value, const QString& what);
+qint32 ToInt32(double value, const QString& what);
+// A text converted to a whole number as above; a text that is no number
+// throws a type mismatch.
+qint16 TextToInt16(const QString& text, const QString& what);
+qint32 TextToInt32(const QString& text, const QString& what);
+
+}  // namespace vyk6::rows

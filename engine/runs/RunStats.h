@@ -1,0 +1,15 @@
+// What the last staging-to-file run did, for progress and summaries.
+#pragma once
+
+#include <QString>
+
+namespace vyk6 {
+
+struct RunStats {
+  QString label;         // the run's label
+  qint64 selected = 0;   // rows the run selected
+  qint64 written = 0;    // records written to the flat file
+  qint64 marked = 0;     // rows marked processed
+};
+
+}  // namespace vyk6
