@@ -1,0 +1,53 @@
+// A test application folder made by the real initialisation (APPINI.ini,
+// dbini.mdb, staging.db), with helpers to put rows into the staging tables
+// and read the flat file back.
+#pragma once
+
+#include <memory>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include "platform/Database.h"
+#include "platform/Platform.h"
+
+namespace vyk6::test {
+
+using Row = QList<QPair<QString, QVariant>>;
+
+class StagingApp {
+ public:
+  explicit StagingApp(const Platform& platform);
+
+  const QString& folder() const { return folder_; }  // ends with "/"
+  QString flatFile() const { return folder_ + "Felsa40.mnt"; }
+
+  // A row of `table` with every column a run reads as text filled in,
+  // overridden and completed by `values`; returns its key.
+  qint64 Insert(const QString& table, const Row& values = {});
+  // Runs a statement on staging.db.
+  void Exec(const QString& sql, const QVariantList& bound = {});
+  // The first column of the first row of a query.
+  QVariant Scalar(const QString& sql);
+  // Sets an option of the configuration store.
+  void SetOption(int number, const QString& value);
+
+  // The flat file's lines (Windows-1252 decoded, CR LF removed); empty when
+  // the file does not exist. `complete` is false when the last line has no
+  // line end.
+  QStringList Lines(bool* complete = nullptr) const;
+
+ private:
+  Connection& Staging();
+
+  QTemporaryDir dir_;
+  QString folder_;
+  Platform platform_;
+  std::unique_ptr<Connection> staging_;
+};
+
+}  // namespace vyk6::test

@@ -1,0 +1,218 @@
+// vyk6 send, auto and report from the command line, on a folder made by the
+// real initialisation.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
+#include "engine/runs/Pass.h"
+#include "platform/FileLock.h"
+#include "tests/StagingApp.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6::test {
+namespace {
+
+class SendCli : public ::testing::Test {
+ protected:
+  void SetUp() override { app = std::make_unique<StagingApp>(tp.platform); }
+  CliRun Vyk6(QStringList args) {
+    args << "--app" << app->folder();
+    return RunCli(args);
+  }
+  int Unmarked(const QString& table) {
+    return app->Scalar("SELECT COUNT(*) FROM " + table + " WHERE StatusFlag=0").toInt();
+  }
+  TestPlatform tp;
+  std::unique_ptr<StagingApp> app;
+};
+
+TEST_F(SendCli, SendsEveryTableInPassOrderAndThenNothing) {
+  app->Insert("Vehicle");
+  app->Insert("Carrier", {{"CarrierNumber", "200"}});
+  app->Insert("Carrier", {{"CarrierNumber", "100"}});
+  app->Insert("Delivery");
+  const CliRun run = Vyk6({"send"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(QRegularExpression("Carrier +2 +2 +2 +ok")));
+  QStringList types, carriers;
+  for (const QString& l : app->Lines()) {
+    types << l.left(49).trimmed();
+    if (types.back() == "Carrier") carriers << l.mid(57, 7);
+  }
+  EXPECT_EQ(types, (QStringList{"Delivery", "Carrier", "Carrier", "Vehicle"}));
+  EXPECT_EQ(carriers, (QStringList{"0000100", "0000200"}));
+  for (const QString& t : pass::Tables()) EXPECT_EQ(Unmarked(t), 0);
+
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  EXPECT_EQ(app->Lines().size(), 4);
+}
+
+TEST_F(SendCli, ANullStopsItsRunButNotTheOtherTables) {
+  app->Insert("Customer", {{"CustomerNumber", "1"}});
+  app->Insert("Customer", {{"CustomerNumber", "2"}, {"CustomerName", QVariant()}});
+  app->Insert("Customer", {{"CustomerNumber", "3"}});
+  app->Insert("Supplier");
+  const CliRun run = Vyk6({"send", "--on-error", "cancel"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("File Clientes")) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(QRegularExpression("Customer +3 +1 +1 +FAILED")));
+  EXPECT_EQ(Unmarked("Customer"), 2);
+  EXPECT_EQ(Unmarked("Supplier"), 0);
+}
+
+TEST_F(SendCli, RetryPolicyRetriesThenCancels) {
+  app->Insert("Customer", {{"CustomerName", QVariant()}});
+  const CliRun run = Vyk6({"send", "--on-error", "retry=2"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err.count("-> Reintentar"), 2);
+  EXPECT_EQ(run.err.count("-> Cancelar"), 1);
+}
+
+TEST_F(SendCli, FiltersAndTheirMessages) {
+  app->Insert("Carrier", {{"ActionType", "D"}, {"UpdateDate", "20240305 23:58:59"}});
+  app->Insert("Carrier", {{"ActionType", "A"}, {"UpdateDate", "20240305 10:00:00"}});
+  app->Insert("Carrier", {{"ActionType", "D"}, {"UpdateDate", "20240305 23:59:30"}});
+  struct Row { QStringList args; int code; QString message; };
+  for (const Row& r : {Row{{"send", "--from", "32-01-2024", "--to", "01-02-2024"}, 2, "Fecha inicial Incorrecta !"},
+                       Row{{"send", "--from", "01-02-2024", "--to", "x"}, 2, "Fecha Final Incorrecta !"},
+                       Row{{"send", "--from", "05-03-2024", "--to", "01-03-2024"}, 2, "Intervalo de fechas Incorrecto !"},
+                       Row{{"send", "--from", "05-03-2024"}, 2, "--from and --to"},
+                       Row{{"send", "--table", "Trucks"}, 2, "Debe seleccionar un elemento de la lista de tablas !"},
+                       Row{{"send", "--action", "X"}, 2, "Debe seleccionar un elemento de la lista de tipos de acción !"}}) {
+    const CliRun run = Vyk6(r.args);
+    EXPECT_EQ(run.exitCode, r.code) << r.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(r.message)) << run.err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(app->flatFile()));
+  // The range ends at 23:59:00 of its last day; only the D rows, only Carrier.
+  const CliRun run = Vyk6({"send", "--table", "carrier", "--action", "D", "--from", "05-03-2024", "--to", "05-03-2024"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(app->Lines().size(), 1);
+}
+
+TEST_F(SendCli, DryRunPrintsTheRecordsAndChangesNothing) {
+  app->Insert("Supplier", {{"SupplierName", "Distribuidora Ñ"}});
+  const CliRun run = Vyk6({"send", "--dry-run"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.startsWith("Supplier"));
+  EXPECT_TRUE(run.out.contains("Distribuidora Ñ"));
+  EXPECT_EQ(Unmarked("Supplier"), 1);
+  EXPECT_FALSE(QFile::exists(app->flatFile()));
+}
+
+TEST_F(SendCli, AnotherPassHoldingTheFileIsRefused) {
+  app->Insert("Carrier");
+  bool busy = false;
+  Status status;
+  auto held = FileLock::TryLock(app->flatFile(), &busy, &status);
+  ASSERT_TRUE(held);
+  const CliRun run = Vyk6({"send"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("another pass is running")) << run.err.toStdString();
+  EXPECT_EQ(Unmarked("Carrier"), 1);
+  EXPECT_EQ(QFileInfo(app->flatFile()).size(), 0);
+}
+
+// Killing a pass at any moment loses no record: every row ends up marked,
+// its record is in the file at least once, and only the row in flight at a
+// kill can be written twice.
+TEST_F(SendCli, KilledPassesLoseNoRecord) {
+  constexpr int kRows = 3000;
+  app->Exec("BEGIN");
+  for (int i = 0; i < kRows; ++i)
+    app->Insert("Carrier", {{"CarrierNumber", QString::number(1000000 + i)}});
+  app->Exec("COMMIT");
+
+  int kills = 0;
+  for (int attempt = 0; attempt < 6 && Unmarked("Carrier") > 0; ++attempt) {
+    const qint64 before = QFileInfo(app->flatFile()).size() / 682;
+    const qint64 target = before + 20 + QRandomGenerator::global()->bounded(std::max(1, Unmarked("Carrier") / 2));
+    QProcess p;
+    p.setProgram(VYK6_CLI_PATH);
+    p.setArguments({"send", "--app", app->folder()});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    while (p.state() == QProcess::Running && QFileInfo(app->flatFile()).size() / 682 < target)
+      QThread::usleep(200);
+    if (p.state() == QProcess::Running) {
+      ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+      ++kills;
+    }
+    p.waitForFinished();
+  }
+  EXPECT_GE(kills, 3);
+  const CliRun last = Vyk6({"send"});
+  ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
+  EXPECT_EQ(Unmarked("Carrier"), 0);
+
+  bool complete = false;
+  const QStringList lines = app->Lines(&complete);
+  EXPECT_TRUE(complete);
+  QHash<QString, int> seen;
+  for (const QString& l : lines) {
+    ASSERT_EQ(l.size(), 680);
+    ++seen[l.mid(57, 7)];
+  }
+  int duplicates = 0;
+  for (int i = 0; i < kRows; ++i) {
+    const int n = seen.value(QString::number(1000000 + i));
+    ASSERT_GE(n, 1) << "row " << i << " lost";
+    duplicates += n - 1;
+  }
+  EXPECT_LE(duplicates, kills);
+}
+
+TEST_F(SendCli, AutoNeedsAutomaticOptionsThenRunsPasses) {
+  app->Insert("Carrier");
+  const CliRun manual = Vyk6({"auto", "--passes", "1"});
+  EXPECT_EQ(manual.exitCode, 2);
+  EXPECT_TRUE(manual.err.contains("manual"));
+  app->SetOption(30, "1");
+  app->SetOption(31, "0,1");
+  const CliRun run = Vyk6({"auto", "--passes", "2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("pass 2"));
+  EXPECT_EQ(Unmarked("Carrier"), 0);
+  EXPECT_EQ(app->Lines().size(), 1);
+}
+
+TEST_F(SendCli, AutoStopsCleanlyOnSigterm) {
+  app->SetOption(30, "1");
+  app->SetOption(31, "0,1");
+  QProcess p;
+  p.setProgram(VYK6_CLI_PATH);
+  p.setArguments({"auto", "--app", app->folder()});
+  p.start();
+  ASSERT_TRUE(p.waitForStarted());
+  QThread::msleep(1500);
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("Stopped."));
+}
+
+TEST_F(SendCli, ReportListsRowsAsTableCsvOrJson) {
+  app->Insert("Customer", {{"CustomerName", "Cliente, \"Uno\""}});
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  app->Insert("Customer", {{"CustomerName", "Dos"}});
+  CliRun run = Vyk6({"report", "Customer"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.startsWith("Customer /Sin procesar (1 rows)"));
+  run = Vyk6({"report", "Customer", "--processed", "--format", "csv"});
+  EXPECT_TRUE(run.out.startsWith("CustomerId,ActionType,CustomerNumber"));
+  EXPECT_TRUE(run.out.contains("\"Cliente, \"\"Uno\"\"\""));
+  run = Vyk6({"report", "Customer", "--all", "--format", "json"});
+  EXPECT_EQ(run.out.count("\"CustomerId\""), 2);
+  EXPECT_EQ(Vyk6({"report", "Nope"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace vyk6::test

@@ -1,0 +1,175 @@
+// Staging-to-file runs on a real staging database and a real flat file.
+#include <gtest/gtest.h>
+
+#include "Vyk6Lib/clVyk6.h"
+#include "engine/object/EngineAccess.h"
+#include "tests/StagingApp.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6::test {
+namespace {
+
+using Vyk6Lib::clVyk6;
+
+class FileRunsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = std::make_unique<StagingApp>(tp.platform);
+    engine = std::make_unique<clVyk6>(tp.platform);
+    ASSERT_TRUE(engine->ReadParametes(app->folder()));
+    engine->SetStringCnxion();
+  }
+  Engine& e() { return EngineAccess::Of(*engine); }
+  int Flag(const QString& table, qint64 key) {
+    const QString keyColumn = table == "Vehicle" ? "VehicleID" : table + "Id";
+    return app->Scalar(QStringLiteral("SELECT StatusFlag FROM %1 WHERE %2=%3").arg(table, keyColumn).arg(key)).toInt();
+  }
+
+  TestPlatform tp;
+  std::unique_ptr<StagingApp> app;
+  std::unique_ptr<clVyk6> engine;
+};
+
+TEST_F(FileRunsTest, WritesOneRecordPerRowInOrderAndMarksEachRow) {
+  const qint64 b = app->Insert("Carrier", {{"CarrierNumber", "456"}, {"CarrierName", "B"}});
+  const qint64 a = app->Insert("Carrier", {{"CarrierNumber", "123"}, {"CarrierName", "A"}, {"ActionType", "U"}});
+  const qint64 done = app->Insert("Carrier", {{"CarrierNumber", "789"}, {"StatusFlag", 1}});
+  ASSERT_TRUE(engine->FileEmpTransp("StatusFlag=0"));
+  EXPECT_EQ(e().w.SqlTexto,
+            "SELECT CarrierId,TerminalID, CarrierNumber, CarrierName, TrailerRequired, TruckRequired, AccessFromTime"
+            ",AccessToTime, AccessDays, EntryType, CarrierType,Address , City, Phone, ActionType, StatusFlag, UpdateDate"
+            " FROM Carrier WHERE StatusFlag=0 ORDER BY CarrierNumber");
+  engine->CerrarArchivo();
+  const QStringList lines = app->Lines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].mid(0, 50), QString("Carrier").leftJustified(49) + "U");
+  EXPECT_EQ(lines[0].mid(57, 7), "0000123");
+  EXPECT_EQ(lines[1].mid(57, 7), "0000456");
+  EXPECT_EQ(lines[0].size(), 680);
+  EXPECT_EQ(Flag("Carrier", a), 1);
+  EXPECT_EQ(Flag("Carrier", b), 1);
+  EXPECT_EQ(Flag("Carrier", done), 1);
+  EXPECT_EQ(tp.box.count(), 0);
+
+  // Nothing left: true, nothing written; a blank condition reads every row again.
+  ASSERT_TRUE(engine->FileEmpTransp("StatusFlag=0"));
+  ASSERT_TRUE(engine->FileEmpTransp("  "));
+  engine->CerrarArchivo();
+  EXPECT_EQ(app->Lines().size(), 5);
+}
+
+TEST_F(FileRunsTest, NoRowStillCreatesTheFile) {
+  ASSERT_FALSE(QFile::exists(app->flatFile()));
+  EXPECT_TRUE(engine->FileAgencias("StatusFlag=0"));
+  EXPECT_TRUE(engine->FileIsOpen());
+  EXPECT_TRUE(QFile::exists(app->flatFile()));
+}
+
+TEST_F(FileRunsTest, CarrierNumberIsCutToSeven) {
+  app->Insert("Carrier", {{"CarrierNumber", "12345678"}});
+  ASSERT_TRUE(engine->FileEmpTransp("StatusFlag=0"));
+  EXPECT_EQ(engine->VkNit(), "1234567");
+}
+
+TEST_F(FileRunsTest, DriverCarrierCardAndLastLoadRules) {
+  struct Case { QVariant carrier; QVariant card; QVariant lastLoad; QString transp; QString tarjeta; QDate ultCargue; };
+  for (const Case& c : {Case{"0", "1234567890", "20240229", "0000003", "34567890", QDate(2024, 2, 29)},
+                        Case{"", "99", QVariant(), "0000003", "99", QDate(2024, 12, 13)},
+                        Case{QVariant(), QVariant(), "20240101", "0000003", "", QDate(2024, 1, 1)},
+                        Case{"123456789", "1", "20240101", "1234567", "1", QDate(2024, 1, 1)}}) {
+    app->Insert("Driver", {{"CarrierNumber", c.carrier}, {"CardNumber", c.card}, {"LastLoadDate", c.lastLoad}});
+    ASSERT_TRUE(engine->FileConductores("StatusFlag=0"));
+    EXPECT_EQ(e().w.RegTransp, c.transp);
+    EXPECT_EQ(e().w.RegTarjeta, c.tarjeta);
+    EXPECT_EQ(e().w.RegUltCargue.date(), c.ultCargue);
+  }
+}
+
+TEST_F(FileRunsTest, ANullTheRunNeedsStopsItLeavingLaterRowsUnmarked) {
+  const qint64 first = app->Insert("Driver", {{"DriverNumber", "1"}});
+  const qint64 bad = app->Insert("Driver", {{"DriverNumber", "2"}, {"LastLoadDate", QVariant()}, {"UpdateDate", QVariant()}});
+  const qint64 later = app->Insert("Driver", {{"DriverNumber", "3"}});
+  tp.box.Push({vyk6::BoxAnswer::Retry, vyk6::BoxAnswer::Cancel});
+  EXPECT_FALSE(engine->FileConductores("StatusFlag=0"));
+  EXPECT_EQ(tp.box.count(), 2);  // Retry fails again on the same data
+  EXPECT_TRUE(tp.box.last().text.contains("File Conductores"));
+  EXPECT_TRUE(tp.box.last().text.contains("UpdateDate"));
+  EXPECT_EQ(Flag("Driver", first), 1);
+  EXPECT_EQ(Flag("Driver", bad), 0);
+  EXPECT_EQ(Flag("Driver", later), 0);
+  engine->CerrarArchivo();
+  EXPECT_EQ(app->Lines().size(), 1);
+
+  // Mended, the next pass resumes with the first unmarked row.
+  app->Exec("UPDATE Driver SET UpdateDate='20241213 11:00:00' WHERE DriverId=?", {bad});
+  ASSERT_TRUE(engine->FileConductores("StatusFlag=0"));
+  EXPECT_EQ(Flag("Driver", later), 1);
+  engine->CerrarArchivo();
+  EXPECT_EQ(app->Lines().size(), 3);
+}
+
+TEST_F(FileRunsTest, VehicleCapacitiesAndAccountExpiry) {
+  app->Insert("Vehicle", {{"Compart1Size", 8000}, {"Compart2Size", "7500,5"}, {"Compart3Size", 6000}});
+  ASSERT_TRUE(engine->FileVehiculo("StatusFlag=0"));
+  EXPECT_EQ(e().w.VehCapacidades[0], 8000);
+  EXPECT_EQ(e().w.VehCapacidades[1], 7500.5);
+  EXPECT_EQ(e().w.RegNumCompart, "3");
+
+  app->Insert("Account", {{"ExpirationDate", "no es fecha"}, {"EffectiveDate", QVariant()}});
+  ASSERT_TRUE(engine->FileAgencias("StatusFlag=0"));
+  EXPECT_EQ(e().w.RegFechaFin, "31/12/2078");
+  app->Insert("Supplier", {{"SupplierType", " "}});
+  ASSERT_TRUE(engine->FileProveedores("StatusFlag=0"));
+  EXPECT_EQ(e().w.RegTipo, "C");
+  EXPECT_EQ(e().w.RegFechaFin, "31/12/2078");
+}
+
+TEST_F(FileRunsTest, DeliveryItemsKeepTheValidOnesInItemOrder) {
+  struct Case { QVariant c2; QVariant p2; QVariant q2; QVariant c3; QVariant p3; int numComp; QList<int> comps; };
+  for (const Case& c : {Case{"2", "ABC", 3000, "", "", 1, {1, 2}},
+                        Case{"0", "ABC", 3000, "3", "XYZ", 1, {1, 3}},
+                        Case{QVariant(), "ABC", 3000, " ", "XYZ", 0, {1}},
+                        Case{"2", " ", 3000, "3", "XYZ", 1, {1, 3}}}) {
+    app->Insert("Delivery", {{"Compartment2", c.c2}, {"ProductID2", c.p2}, {"OrderQuantity2", c.q2},
+                             {"Compartment3", c.c3}, {"ProductID3", c.p3}, {"OrderQuantity3", 100}});
+    ASSERT_TRUE(engine->FileOrdenes("StatusFlag=0")) << tp.box.last().text.toStdString();
+    EXPECT_EQ(e().w.OrdNumComp, c.numComp);
+    for (int i = 0; i < c.comps.size(); ++i) EXPECT_EQ(e().w.OrdCompartimientos[i], c.comps[i]);
+  }
+}
+
+TEST_F(FileRunsTest, DeliveryDefaultsTypeAndSupplierOncePerRun) {
+  engine->VkTipoOrden("");
+  engine->CiaIdProvee("");
+  engine->VkProvedor("77");
+  app->Insert("Delivery", {{"RecordType", ""}, {"SupplierNumber", " "}});
+  ASSERT_TRUE(engine->FileOrdenes("StatusFlag=0"));
+  EXPECT_EQ(engine->VkTipoOrden(), "O");
+  EXPECT_EQ(engine->CiaIdProvee(), "77");
+  EXPECT_EQ(e().w.RegTipo, "O");
+  EXPECT_EQ(e().w.RegProveedor, "77");
+  engine->CerrarArchivo();
+  EXPECT_EQ(app->Lines().at(0).mid(50, 11), "O0000000077");
+}
+
+TEST_F(FileRunsTest, ACompartmentOfTenOrMoreStopsTheRunUnmarked) {
+  const qint64 ok = app->Insert("Delivery", {{"OrderNumber", "1"}});
+  const qint64 wide = app->Insert("Delivery", {{"OrderNumber", "2"}, {"Compartment1", "12"}});
+  EXPECT_FALSE(engine->FileOrdenes("StatusFlag=0"));
+  EXPECT_TRUE(tp.box.last().text.contains("Reg Ordenes"));
+  EXPECT_EQ(Flag("Delivery", ok), 1);
+  EXPECT_EQ(Flag("Delivery", wide), 0);
+  engine->CerrarArchivo();
+  EXPECT_EQ(app->Lines().size(), 1);
+}
+
+TEST_F(FileRunsTest, AnUnreachableDestinationFailsUnderTheRunsLabel) {
+  engine->CnnDestString("Provider=SQLite;Data Source=" + app->folder() + "missing.db");
+  EXPECT_FALSE(engine->FileClientes("StatusFlag=0"));
+  ASSERT_GE(tp.box.count(), 2);
+  EXPECT_TRUE(tp.box.shown()[0].text.contains("Abre conexion Destino"));
+  EXPECT_TRUE(tp.box.last().text.contains("File Clientes"));
+}
+
+}  // namespace
+}  // namespace vyk6::test

@@ -1,0 +1,152 @@
+// The pass: its criterion, order, failures, the lock, the interval and the
+// listing query.
+#include <gtest/gtest.h>
+
+#include "Vyk6Lib/clVyk6.h"
+#include "engine/runs/Listing.h"
+#include "engine/runs/Pass.h"
+#include "platform/EventPump.h"
+#include "platform/FileLock.h"
+#include "tests/StagingApp.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6::test {
+namespace {
+
+using Vyk6Lib::clVyk6;
+
+TEST(PassCriterion, StatusOrDateRangeThenAction) {
+  pass::Request r;
+  EXPECT_EQ(pass::Criterion(r), "StatusFlag=0");
+  r.action = " Elimina ";
+  EXPECT_EQ(pass::Criterion(r), "StatusFlag=0 AND ActionType='D'");
+  r.action.clear();
+  r.from = QDate(2024, 3, 1);
+  r.to = QDate(2024, 3, 5);
+  EXPECT_EQ(pass::Criterion(r), "UpdateDate BETWEEN '20240301' AND '20240305 23:59:00'");
+  r.action = "Actualiza";
+  EXPECT_EQ(pass::Criterion(r), "UpdateDate BETWEEN '20240301' AND '20240305 23:59:00' AND ActionType='U'");
+}
+
+TEST(PassInterval, MinutesOrMinutesAndSeconds) {
+  struct Row { QString text; int seconds; };
+  for (const Row& r : {Row{"5", 300}, Row{"0,45", 45}, Row{"2,30", 150}, Row{"2,x", 120},
+                       Row{"abc", 0}, Row{"", 0}, Row{"0", 0}, Row{"0,0", 0}, Row{" 1 , 5", 65},
+                       Row{"x,30", 30}, Row{",5", 0}})
+    EXPECT_EQ(pass::IntervalSeconds(r.text), r.seconds) << r.text.toStdString();
+}
+
+TEST(Listing, QueryAndCaptionByStateDatesAndAction) {
+  listing::Request r{"Customer", listing::State::Processed, QDate(2024, 3, 1), QDate(2024, 3, 5), "Actualiza"};
+  EXPECT_EQ(listing::Query(r),
+            "SELECT CustomerId,ActionType,CustomerNumber, CustomerName, ShortCustomerName, AddressLine1"
+            ",City,Country,Phone,ContactName,EffectiveDate,ExpirationDate,SupplierNumber, CustomerType, StatusFlag, UpdateDate"
+            " FROM Customer WHERE StatusFlag<>0 AND UpdateDate BETWEEN '20240301' AND '20240305 23:59:00'"
+            " AND ActionType='U' ORDER BY CustomerId");
+  EXPECT_EQ(listing::Caption(r), "Customer /Procesado");
+  listing::Request all{"Carrier", listing::State::All, {}, {}, ""};
+  EXPECT_TRUE(listing::Query(all).endsWith(" FROM Carrier ORDER BY CarrierId"));
+  EXPECT_EQ(listing::Caption(all), "Carrier");
+  all.from = QDate(2024, 1, 1);
+  all.to = QDate(2024, 1, 1);
+  EXPECT_TRUE(listing::Query(all).contains(" WHERE UpdateDate BETWEEN '20240101' AND '20240101 23:59:00' ORDER"));
+  listing::Request other{"Nope", listing::State::Unprocessed, {}, {}, "x"};
+  EXPECT_TRUE(listing::Query(other).contains(" FROM Vehicle WHERE StatusFlag=0 AND ActionType='D' ORDER BY VehicleID"));
+}
+
+class PassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = std::make_unique<StagingApp>(tp.platform);
+    engine = std::make_unique<clVyk6>(tp.platform);
+    ASSERT_TRUE(engine->ReadParametes(app->folder()));
+    engine->SetStringCnxion();
+    for (const QString& t : pass::Tables()) app->Insert(t);
+  }
+  QStringList RecordTypes() {
+    QStringList types;
+    for (const QString& l : app->Lines()) types << l.left(49).trimmed();
+    return types;
+  }
+  TestPlatform tp;
+  std::unique_ptr<StagingApp> app;
+  std::unique_ptr<clVyk6> engine;
+};
+
+TEST_F(PassTest, RunsTheSevenTablesInPassOrderAndClosesUp) {
+  QStringList announced;
+  pass::Hooks hooks;
+  hooks.onTable = [&](const QString& t) { announced << t; };
+  const pass::Result r = pass::Procesar(*engine, {}, hooks);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(announced, pass::PassOrder());
+  EXPECT_EQ(RecordTypes(), pass::PassOrder());
+  EXPECT_FALSE(engine->FileIsOpen());
+  EXPECT_FALSE(engine->CnnDestIsOpen());
+  for (const pass::TableResult& t : r.tables) EXPECT_EQ(t.marked, 1) << t.table.toStdString();
+}
+
+TEST_F(PassTest, AFailedRunDoesNotStopTheOthers) {
+  app->Insert("Carrier", {{"CarrierName", QVariant()}});
+  const pass::Result r = pass::Procesar(*engine, {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failures, 1);
+  EXPECT_EQ(r.tables.size(), 7);
+  EXPECT_FALSE(r.tables[1].ok);
+  EXPECT_EQ(RecordTypes().size(), 7);  // the Carrier row before the Null is written
+}
+
+TEST_F(PassTest, OneTableAndOneAction) {
+  app->Insert("Customer", {{"ActionType", "D"}, {"CustomerNumber", "999"}});
+  pass::Request request;
+  request.table = "Customer";
+  request.action = "Elimina";
+  const pass::Result r = pass::Procesar(*engine, request);
+  EXPECT_TRUE(r.ok);
+  ASSERT_EQ(r.tables.size(), 1);
+  EXPECT_EQ(r.tables[0].written, 1);
+  EXPECT_EQ(RecordTypes(), QStringList{"Customer"});
+}
+
+TEST_F(PassTest, ATrialPassMarksNothing) {
+  pass::Request request;
+  request.markRows = false;
+  ASSERT_TRUE(pass::Procesar(*engine, request).ok);
+  EXPECT_EQ(app->Scalar("SELECT COUNT(*) FROM Delivery WHERE StatusFlag=1").toInt(), 0);
+}
+
+TEST_F(PassTest, AnotherPassOnTheFileRefusesWithoutTouchingAnything) {
+  bool busy = false;
+  Status status;
+  // Another process holds the lock (a second open file description here).
+  auto held = FileLock::TryLock(app->flatFile(), &busy, &status);
+  ASSERT_TRUE(held);
+  const pass::Result r = pass::Procesar(*engine, {});
+  EXPECT_TRUE(r.refused);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains("another pass is running"));
+  EXPECT_EQ(app->Scalar("SELECT COUNT(*) FROM Carrier WHERE StatusFlag=1").toInt(), 0);
+  held.reset();
+  EXPECT_TRUE(pass::Procesar(*engine, {}).ok);
+}
+
+TEST_F(PassTest, AStopRequestEndsThePassBetweenRows) {
+  for (int i = 0; i < 5; ++i) app->Insert("Delivery", {{"OrderNumber", QString::number(2000 + i)}});
+  int pumped = 0;
+  QtEventPump pump([&](const RowProgress&) { return ++pumped < 3; });
+  Platform p = tp.platform;
+  p.pump = &pump;
+  clVyk6 stopping(p);
+  ASSERT_TRUE(stopping.ReadParametes(app->folder()));
+  stopping.SetStringCnxion();
+  pass::Hooks hooks;
+  hooks.stopRequested = [&] { return pumped >= 3; };
+  const pass::Result r = pass::Procesar(stopping, {}, hooks);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(app->Scalar("SELECT COUNT(*) FROM Delivery WHERE StatusFlag=1").toInt(), 2);
+  EXPECT_EQ(RecordTypes().size(), 2);
+}
+
+}  // namespace
+}  // namespace vyk6::test
