@@ -47,5 +47,6 @@ void Err(const QString& text);   // stderr, with a line end
 
 // Commands.
 void AddScrambleCommands(CLI::App& app, Cli& cli);
+void AddDecodeCommands(CLI::App& app, Cli& cli);
 
 }  // namespace vyk6::cli

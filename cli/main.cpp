@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
       ->default_val("cancel");
 
   vyk6::cli::AddScrambleCommands(app, cli);
+  vyk6::cli::AddDecodeCommands(app, cli);
 
   try {
     app.parse(argc, argv);
