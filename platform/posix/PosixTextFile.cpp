@@ -72,11 +72,12 @@ Status PosixTextFile::AppendLine(const QString& line) {
 }
 
 Status PosixTextFile::WriteAll(const QByteArray& bytes) {
-  // The size before the record, to cut a partly written record away again.
-  struct stat before {};
-  const bool regular = ::fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);
-  const auto undo = [&] {
-    if (regular) (void)::ftruncate(fd_, before.st_size);
+  // Cuts away the last `count` bytes, the part of this record that reached
+  // the file (O_APPEND put them at its end; the engine is its only writer).
+  const auto undo = [this](qsizetype count) {
+    struct stat now {};
+    if (count > 0 && ::fstat(fd_, &now) == 0 && S_ISREG(now.st_mode) && now.st_size >= count)
+      (void)::ftruncate(fd_, now.st_size - count);
   };
 
   qsizetype done = 0;
@@ -85,7 +86,7 @@ Status PosixTextFile::WriteAll(const QByteArray& bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int code = n < 0 ? errno : ENOSPC;
-      if (done > 0) undo();
+      undo(done);
       return SystemError(WriteErrorNumber(code), path_, code);
     }
     done += n;
@@ -93,7 +94,7 @@ Status PosixTextFile::WriteAll(const QByteArray& bytes) {
   if (durable_ && ::fsync(fd_) != 0) {
     const int code = errno;
     if (code != EINVAL && code != EROFS) {  // a device without flushing (a pipe) cannot fail it
-      undo();
+      undo(done);
       return SystemError(WriteErrorNumber(code), path_, code);
     }
   }
