@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/Cp1252.h"
 
@@ -41,6 +42,17 @@ Status SystemError(qint32 number, const QString& path, int code) {
   return LibraryError(number, QStringLiteral("%1 (%2)").arg(path, qt_error_string(code)));
 }
 
+// Flushes the folder that holds `path`, so that a file just created there
+// outlasts a crash of the machine too. 0, or the errno of a failed flush.
+int SyncFolderOf(const QString& path) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;  // nothing to flush through (the folder is not readable)
+  const int code = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return code == EINVAL ? 0 : code;  // a file system that cannot flush folders
+}
+
 }  // namespace
 
 PosixTextFile::PosixTextFile(bool durable) : durable_(durable) {}
@@ -60,6 +72,12 @@ Status PosixTextFile::OpenForAppend(const QString& path) {
   }
   fd_ = fd;
   path_ = path;
+  if (durable_) {
+    if (const int code = SyncFolderOf(path); code != 0) {
+      Close();
+      return SystemError(err::kPathFileAccess, path, code);
+    }
+  }
   return Status::Ok();
 }
 
