@@ -78,5 +78,6 @@ void Err(const QString& text);   // stderr, with a line end
 void AddScrambleCommands(CLI::App& app, Cli& cli);
 void AddConfigCommands(CLI::App& app, Cli& cli);
 void AddSendCommands(CLI::App& app, Cli& cli);
+void AddDecodeCommands(CLI::App& app, Cli& cli);
 
 }  // namespace vyk6::cli

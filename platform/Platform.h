@@ -22,7 +22,8 @@ struct Platform {
 
 // The process default: until a host sets another, a console box answering
 // by the "cancel" policy (interactive on a terminal), the Qt event pump, Qt
-// SQL data access and the real file system. The objects are never deleted.
+// SQL data access and the real file system (durable writes off). The objects
+// are never deleted.
 VYK6_EXPORT Platform DefaultPlatform();
 // Replaces the members that are not null in `platform`; the caller keeps
 // them alive for as long as objects created with them live.

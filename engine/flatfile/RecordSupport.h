@@ -18,7 +18,7 @@ bool BuildAndWrite(Engine& e, const QString& label, Assemble&& assemble) {
   bool written = false;
   e.errors.Report(label, [&] {
     QString& line = e.w.LineaReg;
-    line.clear();
+    line.resize(0);  // keeps the capacity of the last record
     line.reserve(2100);
     assemble(line);
     written = WriteRecord(e);

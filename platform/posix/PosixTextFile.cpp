@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/Cp1252.h"
 
@@ -41,6 +42,17 @@ Status SystemError(qint32 number, const QString& path, int code) {
   return LibraryError(number, QStringLiteral("%1 (%2)").arg(path, qt_error_string(code)));
 }
 
+// Flushes the folder that holds `path`, so that a file just created there
+// outlasts a crash of the machine too. 0, or the errno of a failed flush.
+int SyncFolderOf(const QString& path) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;  // nothing to flush through (the folder is not readable)
+  const int code = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return code == EINVAL ? 0 : code;  // a file system that cannot flush folders
+}
+
 }  // namespace
 
 PosixTextFile::PosixTextFile(bool durable) : durable_(durable) {}
@@ -60,6 +72,12 @@ Status PosixTextFile::OpenForAppend(const QString& path) {
   }
   fd_ = fd;
   path_ = path;
+  if (durable_) {
+    if (const int code = SyncFolderOf(path); code != 0) {
+      Close();
+      return SystemError(err::kPathFileAccess, path, code);
+    }
+  }
   return Status::Ok();
 }
 
@@ -72,11 +90,12 @@ Status PosixTextFile::AppendLine(const QString& line) {
 }
 
 Status PosixTextFile::WriteAll(const QByteArray& bytes) {
-  // The size before the record, to cut a partly written record away again.
-  struct stat before {};
-  const bool regular = ::fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);
-  const auto undo = [&] {
-    if (regular) (void)::ftruncate(fd_, before.st_size);
+  // Cuts away the last `count` bytes, the part of this record that reached
+  // the file (O_APPEND put them at its end; the engine is its only writer).
+  const auto undo = [this](qsizetype count) {
+    struct stat now {};
+    if (count > 0 && ::fstat(fd_, &now) == 0 && S_ISREG(now.st_mode) && now.st_size >= count)
+      (void)::ftruncate(fd_, now.st_size - count);
   };
 
   qsizetype done = 0;
@@ -85,7 +104,7 @@ Status PosixTextFile::WriteAll(const QByteArray& bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int code = n < 0 ? errno : ENOSPC;
-      if (done > 0) undo();
+      undo(done);
       return SystemError(WriteErrorNumber(code), path_, code);
     }
     done += n;
@@ -93,7 +112,7 @@ Status PosixTextFile::WriteAll(const QByteArray& bytes) {
   if (durable_ && ::fsync(fd_) != 0) {
     const int code = errno;
     if (code != EINVAL && code != EROFS) {  // a device without flushing (a pipe) cannot fail it
-      undo();
+      undo(done);
       return SystemError(WriteErrorNumber(code), path_, code);
     }
   }

@@ -16,7 +16,8 @@ namespace vyk6 {
 // buffering across records, so a record reported written survives a crash of
 // the process. With `durable` on, AppendLine also calls fsync(), so the
 // record survives a crash of the machine too (at the price of one disk flush
-// per record). If a write stores only part of a record (a full disk), the
+// per record), and opening flushes the folder, so that a file just created
+// does not vanish with its records. If a write stores only part of a record (a full disk), the
 // file is cut back to its size before the write, so no partial line is left
 // for the next record to run into.
 class VYK6_EXPORT PosixTextFile : public TextFile {

@@ -2,6 +2,9 @@
 // page, and the failures an operator meets (missing folder, full disk).
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -116,6 +119,28 @@ TEST_F(PosixTextFileTest, AFullDiskFailsTheWrite) {
     EXPECT_EQ(s.error().number, err::kDiskFull);
     EXPECT_TRUE(s.error().description.contains("/dev/full"));
   }
+}
+
+TEST_F(PosixTextFileTest, ARecordThatOnlyPartlyFitsIsCutAwayAgain) {
+  // A file size limit lets the second record in only partly, as a disk that
+  // fills up in the middle of a write would.
+  PosixTextFile file;
+  ASSERT_TRUE(file.OpenForAppend(path()).ok());
+  ASSERT_TRUE(file.AppendLine("abcdef").ok());
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 12;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Status s = file.AppendLine("ghijklmn");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error().number, err::kDiskFull);
+  EXPECT_EQ(ReadAll(path()), "abcdef\r\n");
+  ASSERT_TRUE(file.AppendLine("next").ok());
+  EXPECT_EQ(ReadAll(path()), "abcdef\r\nnext\r\n");
 }
 
 TEST(PosixFileSystem, MakesFilesWithItsDurableSwitch) {

@@ -1,0 +1,167 @@
+// vyk6 decode on files written by the record builders: every record comes
+// back split into its fields, and damaged lines are reported by number.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "Vyk6Lib/clVyk6.h"
+#include "engine/flatfile/FlatFile.h"
+#include "engine/flatfile/Records.h"
+#include "engine/object/EngineAccess.h"
+#include "platform/Cp1252.h"
+#include "platform/Regional.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6::test {
+namespace {
+
+using namespace flatfile;
+
+class DecodeCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    object = std::make_unique<Vyk6Lib::clVyk6>(tp.platform);
+    Engine& e = EngineAccess::Of(*object);
+    e.p.VkDirArchivo = dir.path() + "/";
+    e.p.VkFilename = "Felsa40.mnt";
+    ASSERT_TRUE(AbrirArchivo(e));
+  }
+
+  // One record of each type, as a pass would write them.
+  void WriteAllSeven() {
+    Engine& e = EngineAccess::Of(*object);
+    e.p.VkNit = "456";
+    e.p.VkNombre = "Transportes Peña";
+    e.w.RegTipo = "C";
+    e.w.RegTipoCuenta = "R";
+    e.w.RegFechaFin = "31/12/2078";
+    e.w.RegTarjeta = "12345";
+    e.w.OrdNumComp = 0;
+    e.w.OrdCompartimientos[0] = 1;
+    e.w.OrdProductos[0] = "123";
+    e.w.OrdCantidades[0] = 5000;
+    VehCompart(e, "8000;8000;6000");
+    const std::pair<Builder, const char*> all[] = {
+        {GrabaEmpTransp, "Carrier"}, {GrabaConductor, "Driver"},   {GrabaVehiculo, "Vehicle"},
+        {GrabaAgencia, "Account"},   {GrabaCliente, "Customer"},   {GrabaProveedor, "Supplier"},
+        {GrabaOrden, "Delivery"}};
+    for (const auto& [builder, type] : all) {
+      EncabezadoReg(e, type, "U");
+      ASSERT_TRUE(builder(e)) << type;
+    }
+  }
+
+  QByteArray Bytes() const {
+    QFile f(path());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void Append(const QByteArray& bytes) const {
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(bytes);
+  }
+  QString path() const { return dir.filePath("Felsa40.mnt"); }
+
+  using Builder = bool (*)(Engine&);
+  TestPlatform tp;
+  QTemporaryDir dir;
+  std::unique_ptr<Vyk6Lib::clVyk6> object;
+};
+
+QString Field(const QJsonObject& record, const QString& column) {
+  for (const QJsonValue& f : record["fields"].toArray())
+    if (f["column"].toString() == column) return f["value"].toString();
+  return "<no field " + column + ">";
+}
+
+TEST_F(DecodeCliTest, EveryRecordComesBackAsItsFields) {
+  WriteAllSeven();
+  object->CerrarArchivo();
+  const CliRun run = RunCli({"decode", path(), "--format", "json"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err, "");
+  const QJsonArray records = QJsonDocument::fromJson(run.out.toUtf8()).array();
+  ASSERT_EQ(records.size(), 7) << run.out.left(300).toStdString();
+
+  const QStringList lines = cp1252::Decode(Bytes()).split("\r\n");
+  QStringList types;
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    const QJsonObject r = records[i].toObject();
+    types << r["type"].toString();
+    EXPECT_EQ(r["line"].toInt(), i + 1);
+    EXPECT_EQ(r["action"].toString(), "U");
+    QString joined;
+    for (const QJsonValue& f : r["fields"].toArray()) joined += f["value"].toString();
+    EXPECT_EQ(joined, lines[i]) << "record " << i + 1;
+  }
+  EXPECT_EQ(types, (QStringList{"Carrier", "Driver", "Vehicle", "Account", "Customer", "Supplier",
+                                "Delivery"}));
+  EXPECT_EQ(Field(records[0].toObject(), "CarrierName"), QString("Transportes Peña").leftJustified(50));
+  EXPECT_EQ(Field(records[0].toObject(), "CarrierNumber"), "0000456");
+  EXPECT_EQ(Field(records[1].toObject(), "CardNumber"), "00012345");
+  EXPECT_EQ(Field(records[2].toObject(), "Compart3Size"), "06000");
+  EXPECT_EQ(Field(records[3].toObject(), "AccountType"), "R");
+  EXPECT_EQ(Field(records[6].toObject(), "Compartment1"), "1");
+  EXPECT_EQ(Field(records[6].toObject(), "ProductID1"), "000123");
+  EXPECT_EQ(Field(records[6].toObject(), "Item12.Trailer"), "0");
+}
+
+TEST_F(DecodeCliTest, TheTableShowsPositionsNamesAndValues) {
+  WriteAllSeven();
+  const CliRun run = RunCli({"decode", path()});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.startsWith("Line 1: Carrier, action U, 680 characters\n")) << run.out.left(200).toStdString();
+  EXPECT_TRUE(run.out.contains(QRegularExpression(R"(\n  58-64 +CarrierNumber +\|0000456\|\n)")));
+  EXPECT_TRUE(run.out.contains(QRegularExpression(R"(\n  115 +TrailerRequired +\|0\|\n)")));
+  EXPECT_TRUE(run.out.contains("Line 7: Delivery, action U, 2053 characters\n"));
+}
+
+TEST_F(DecodeCliTest, DamagedLinesAreReportedByNumberAndTheRestIsShown) {
+  WriteAllSeven();  // lines 1-7
+  object->CerrarArchivo();
+  const QList<QByteArray> good = Bytes().split('\n');  // each still ends with CR
+  Append(good[0].left(600) + "\r\n");                   // 8: cut short
+  Append("Lorry" + QByteArray(100, ' ') + "\r\n");      // 9: unknown type
+  Append(good[4].left(70) + "X" + good[4].mid(70) + "\n");  // 10: Customer of 1552
+  Append(good[1].chopped(1) + "\n");                    // 11: Driver with LF alone
+  Append(good[6] + "\n");                               // 12: a good Delivery
+  Append(good[0].chopped(1));                           // 13: no line end
+  const CliRun run = RunCli({"decode", path(), "--format", "json"});
+  EXPECT_EQ(run.exitCode, 1);
+  const QJsonArray records = QJsonDocument::fromJson(run.out.toUtf8()).array();
+  QList<int> shown;
+  for (const QJsonValue& r : records) shown << r["line"].toInt();
+  EXPECT_EQ(shown, (QList<int>{1, 2, 3, 4, 5, 6, 7, 12}));
+  for (const char* expected :
+       {"line 8: Carrier record of 600 characters; its layout has 680",
+        "line 9: unknown record type \"Lorry\"",
+        "line 10: Customer record of 1552 characters; its layout has 1551",
+        "line 11: the line ends with LF alone, not CR LF",
+        "line 13: no line end (the record is cut short)", "5 damaged line(s)"})
+    EXPECT_TRUE(run.err.contains(expected)) << expected << "\n" << run.err.toStdString();
+}
+
+TEST_F(DecodeCliTest, AnEmptyWriterRecordTypeIsDamagedAndUsageErrorsExitWithTwo) {
+  Engine& e = EngineAccess::Of(*object);
+  e.w.RegTipoCuenta = "";  // the account record is one character short
+  e.w.RegFechaFin = "31/12/2078";
+  EncabezadoReg(e, "Account", "A");
+  ASSERT_TRUE(GrabaAgencia(e));
+  const CliRun run = RunCli({"decode", path()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("line 1: Account record of 1549 characters")) << run.err.toStdString();
+  EXPECT_EQ(run.out, "");
+
+  const CliRun missing = RunCli({"decode", dir.filePath("none.mnt")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains("cannot read"));
+  EXPECT_EQ(RunCli({"decode", path(), "--format", "xml"}).exitCode, 2);
+  EXPECT_EQ(RunCli({"decode"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace vyk6::test

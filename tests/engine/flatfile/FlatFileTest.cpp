@@ -1,0 +1,172 @@
+// The flat file as the builders use it: header, opening, appending across
+// close and reopen, a closed file, and the failures the operator is shown.
+#include <QDir>
+#include <QFile>
+
+#include "engine/flatfile/FlatFile.h"
+#include "engine/flatfile/Records.h"
+#include "engine/object/EngineAccess.h"
+#include "tests/engine/flatfile/RecordFixture.h"
+
+namespace vyk6::test {
+namespace {
+
+using namespace flatfile;
+
+struct Entity {
+  Builder builder;
+  QString type;
+  QString label;
+  int length;
+};
+
+const Entity kEntities[] = {
+    {GrabaEmpTransp, "Carrier", "Reg Emp.Transp", 680},
+    {GrabaConductor, "Driver", "Reg Cond", 853},
+    {GrabaVehiculo, "Vehicle", "Reg Vehic", 1050},
+    {GrabaAgencia, "Account", "Reg Agencia", 1550},
+    {GrabaCliente, "Customer", "Reg Cliente", 1551},
+    {GrabaProveedor, "Supplier", "Reg proveedor", 1551},
+    {GrabaOrden, "Delivery", "Reg Ordenes", 2053},
+};
+
+// The least every builder needs: one-character type codes and date texts.
+void Minimal(Engine& e) {
+  e.w.RegTipo = "C";
+  e.w.RegTipoCuenta = "R";
+  e.w.RegFechaFin = "31/12/2078";
+}
+
+class FlatFileTest : public RecordTest {};
+
+TEST_F(FlatFileTest, TheHeaderIsTheTypeInFortyNineThenTheTrimmedAction) {
+  struct Row { QString type; QString action; QString header; };
+  for (const Row& r : {Row{"Delivery", "D", "Delivery" + B(41) + "D"},
+                       Row{"Carrier", " U ", Pad("Carrier", 49) + "U"},
+                       Row{"Carrier", "", Pad("Carrier", 49)},
+                       Row{QString(52, 'x'), "A", QString(49, 'x') + "A"}}) {
+    EncabezadoReg(e(), r.type, r.action);
+    EXPECT_EQ(e().p.VkDbsName, r.header);
+    EXPECT_EQ(object->VkDbsName(), r.header);
+  }
+}
+
+TEST_F(FlatFileTest, EveryBuilderWritesOneLineOfItsLength) {
+  Minimal(e());
+  for (const Entity& x : kEntities) {
+    const QString line = Build(x.builder, x.type);
+    EXPECT_EQ(line.size(), x.length) << x.type.toStdString();
+    EXPECT_EQ(FileLines().last(), line);
+  }
+  EXPECT_EQ(FileLines().size(), 7);
+  int bytes = 0;
+  for (const Entity& x : kEntities) bytes += x.length + 2;
+  EXPECT_EQ(FileBytes().size(), bytes);
+}
+
+TEST_F(FlatFileTest, ABuilderWithTheFileClosedWritesNothingAndShowsNoBox) {
+  Minimal(e());
+  object->CerrarArchivo();
+  EXPECT_FALSE(object->FileIsOpen());
+  for (const Entity& x : kEntities) {
+    EncabezadoReg(e(), x.type, "A");
+    e().w.LineaReg.clear();
+    EXPECT_FALSE(x.builder(e())) << x.type.toStdString();
+    EXPECT_EQ(e().w.LineaReg.size(), x.length) << "the assembled line stays";
+  }
+  EXPECT_EQ(tp.box.count(), 0);
+  EXPECT_TRUE(FileBytes().isEmpty());
+}
+
+TEST_F(FlatFileTest, RecordsAccumulateAcrossCloseReopenAndEngines) {
+  Minimal(e());
+  Build(GrabaEmpTransp, "Carrier");
+  ASSERT_TRUE(AbrirArchivo(e()));  // open while open: closes and reopens
+  Build(GrabaConductor, "Driver");
+  object->CerrarArchivo();
+  object->CerrarArchivo();  // twice: closes once, no box
+  EXPECT_EQ(tp.box.count(), 0);
+  ASSERT_TRUE(AbrirArchivo(e()));
+  Build(GrabaVehiculo, "Vehicle");
+  object.reset();  // the end step closes the file
+
+  Vyk6Lib::clVyk6 second(tp.platform);
+  Engine& e2 = EngineAccess::Of(second);
+  e2.p.VkDirArchivo = dir.path() + "/";
+  e2.p.VkFilename = "Felsa40.mnt";
+  ASSERT_TRUE(AbrirArchivo(e2));
+  Minimal(e2);
+  EncabezadoReg(e2, "Delivery", "A");
+  ASSERT_TRUE(GrabaOrden(e2));
+  QStringList types;
+  for (const QString& line : FileLines()) types << RecordTypeOf(line);
+  EXPECT_EQ(types, (QStringList{"Carrier", "Driver", "Vehicle", "Delivery"}));
+}
+
+TEST_F(FlatFileTest, TheFolderAndTheNameAreJoinedAsGiven) {
+  object->CerrarArchivo();
+  e().p.VkDirArchivo = dir.path() + "/Data";
+  ASSERT_TRUE(AbrirArchivo(e()));
+  Minimal(e());
+  Build(GrabaEmpTransp, "Carrier");
+  EXPECT_TRUE(QFile::exists(dir.filePath("DataFelsa40.mnt")));
+}
+
+TEST_F(FlatFileTest, AMissingFolderFailsTheOpeningWithItsBox) {
+  object->CerrarArchivo();
+  e().p.VkDirArchivo = dir.path() + "/nowhere/";
+  tp.box.Push(BoxAnswer::Cancel);
+  EXPECT_FALSE(AbrirArchivo(e()));
+  EXPECT_FALSE(object->FileIsOpen());
+  ASSERT_EQ(tp.box.count(), 1);
+  EXPECT_EQ(tp.box.last().style, BoxStyle::ErrorOkCancel());
+  EXPECT_TRUE(tp.box.last().text.contains("Abrir archivo"));
+  EXPECT_TRUE(tp.box.last().text.contains("nowhere"));
+  EXPECT_EQ(tp.box.last().title, "Error No. 76");
+}
+
+TEST_F(FlatFileTest, AFullDiskMakesEveryBuilderReportUnderItsLabel) {
+  if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  object->CerrarArchivo();
+  e().p.VkDirArchivo = "/dev/";
+  e().p.VkFilename = "full";
+  ASSERT_TRUE(AbrirArchivo(e()));
+  Minimal(e());
+  for (const Entity& x : kEntities) {
+    EncabezadoReg(e(), x.type, "A");
+    const int before = tp.box.count();
+    EXPECT_FALSE(x.builder(e())) << x.type.toStdString();
+    ASSERT_EQ(tp.box.count(), before + 1) << x.type.toStdString();
+    EXPECT_TRUE(tp.box.last().text.contains(x.label)) << tp.box.last().text.toStdString();
+    EXPECT_EQ(tp.box.last().title, "Error No. 61");
+    EXPECT_EQ(tp.box.last().style, BoxStyle::ErrorOkCancel());
+  }
+}
+
+TEST_F(FlatFileTest, AnExpirationThatIsNoDateIsReportedAndNotWritten) {
+  Minimal(e());
+  e().w.RegFechaFin = "pronto";
+  for (const Entity& x : kEntities) {
+    if (x.type != "Account" && x.type != "Customer" && x.type != "Supplier") continue;
+    EncabezadoReg(e(), x.type, "A");
+    EXPECT_FALSE(x.builder(e()));
+    EXPECT_TRUE(tp.box.last().text.contains(x.label));
+    EXPECT_TRUE(tp.box.last().text.contains("pronto"));
+  }
+  EXPECT_TRUE(FileBytes().isEmpty());
+}
+
+TEST_F(FlatFileTest, AccentsTakeOneByteAndMissingCharactersBecomeQuestionMarks) {
+  Minimal(e());
+  e().p.VkNombre = "Łódź Peña €";  // Ł and ź are not in Windows-1252
+  const QString line = Build(GrabaEmpTransp, "Carrier");
+  EXPECT_EQ(Slice(line, 65, 75), "Łódź Peña €");
+  const QByteArray bytes = FileBytes();
+  ASSERT_EQ(bytes.size(), 680 + 2);
+  EXPECT_EQ(bytes.mid(64, 11), QByteArray("?\xF3" "d? Pe\xF1" "a \x80"));
+  EXPECT_EQ(bytes.mid(75, 39), QByteArray(39, ' '));
+  EXPECT_TRUE(bytes.endsWith("NN" + QByteArray(150, ' ') + "\r\n"));
+}
+
+}  // namespace
+}  // namespace vyk6::test

@@ -1,0 +1,113 @@
+// The Vehicle record (1050 characters) and the parser of the compartment
+// capacity text.
+#include <array>
+
+#include "engine/flatfile/Records.h"
+#include "platform/Regional.h"
+#include "tests/engine/flatfile/RecordFixture.h"
+
+namespace vyk6::test {
+namespace {
+
+using flatfile::GrabaVehiculo;
+using flatfile::VehCompart;
+using Capacities = std::array<double, 6>;
+
+void FillVehicle(Engine& e) {
+  e.p.VkTerminal = "1";
+  e.w.RegTransp = "0000456";
+  e.w.RegPlaca = "ABC123";
+  e.w.RegNumCompart = "3";
+  e.w.VehCapacidades = {8000, 8000, 6000, 0, 0, 0};
+}
+
+class VehicleRecordTest : public RecordTest {};
+
+TEST_F(VehicleRecordTest, WholeRecordWithThreeCompartments) {
+  FillVehicle(e());
+  const QString exp = "781231";
+  QList<Piece> expected = {
+      {1, Pad("Vehicle", 49)},  {50, "A"},
+      {51, "0000001"},          {58, "0000456"},
+      {65, Pad("ABC123", 10)},  {75, B(34)},
+      {109, exp.repeated(2)},   {121, B(10)},
+      {131, exp.repeated(5)},   {161, "0000001"},
+      {168, "N000000"},         {175, B(40)},
+      {215, "2"},               {216, Z(47)},
+      {263, "N"},               {264, exp.repeated(2)},
+      {276, Z(6)},              {282, exp.repeated(3)},
+      {300, "N"},               {301, B(11)},
+      {312, "NNNNN"},           {317, B(10)},
+      {327, "N"},               {328, B(7)},
+      {335, Z(12)},             {347, "YN"},
+      {349, Z(10)},             {359, "ON"},
+      {361, Z(20)},             {381, "NN"},
+      {383, B(23)},             {406, Z(10)},
+      {416, B(37)},             {453, "Y"},
+      {454, "03"},              {456, B(268)},
+      {724, Z(12)},
+      {736, "08000"}, {741, Z(16)},  // compartment 1
+      {757, "08000"}, {762, Z(16)},  // 2
+      {778, "06000"}, {783, Z(16)},  // 3
+      {799, "00000"}, {804, Z(16)},  // 4
+      {820, "00000"}, {825, Z(16)},  // 5
+      {841, Z(147)},            {988, B(63)},
+  };
+  const QString line = Build(GrabaVehiculo, "Vehicle");
+  EXPECT_EQ(line, Assemble(expected, 1050));
+  EXPECT_EQ(FileLines(), QStringList{line});
+  ExpectLayoutMatches(*flatfile::FindLayout("Vehicle"), expected);
+}
+
+TEST_F(VehicleRecordTest, FieldsAndCapacities) {
+  RunCases(FillVehicle, GrabaVehiculo, "Vehicle", {
+      {"capacity text", [](Engine& e) { VehCompart(e, "8000;8000;6000"); }, 736, 824,
+       "08000" + Z(16) + "08000" + Z(16) + "06000" + Z(16) + "00000" + Z(16) + "00000"},
+      {"capacity with a fraction", [](Engine& e) { e.w.VehCapacidades[4] = 12345.5; }, 820, 824,
+       "12345"},
+      {"sixth capacity not shown", [](Engine& e) { VehCompart(e, "1;2;3;4;5;6"); }, 820, 987,
+       "00005" + Z(16) + Z(147)},
+      {"no capacities", [](Engine& e) { VehCompart(e, ""); }, 736, 740, "00000"},
+      {"long vehicle number", [](Engine& e) { e.w.RegPlaca = "ABCDEFGHIJKL"; }, 65, 74, "ABCDEFGHIJ"},
+      {"carrier code", [](Engine& e) { e.w.RegTransp = "ABC"; }, 58, 64, "ABC    "},
+      {"terminal code", [](Engine& e) { e.p.VkTerminal = "T1"; }, 51, 57, "T1     "},
+      {"issue terminal zero-filled", [](Engine& e) { e.p.VkTerminal = "T1"; }, 161, 167, "00000T1"},
+      {"compartments 12", [](Engine& e) { e.w.RegNumCompart = "12"; }, 454, 455, "12"},
+      {"compartments empty", [](Engine& e) { e.w.RegNumCompart = ""; }, 454, 455, "00"},
+  });
+}
+
+class VehCompartTest : public RecordTest {};
+
+TEST_F(VehCompartTest, CutsTheTextIntoSixCapacities) {
+  struct Row { QString text; Capacities expected; };
+  const Row rows[] = {
+      {"8000;8000;6000", {8000, 8000, 6000, 0, 0, 0}},
+      {"8000;6000;", {8000, 6000, 0, 0, 0, 0}},
+      {"5000;;4000", {5000, 0, 4000, 0, 0, 0}},
+      {"5000;X;4000", {5000, 0, 4000, 0, 0, 0}},
+      {"1;2;3;4;5;6;7;8", {1, 2, 3, 4, 5, 6}},
+      {"", {0, 0, 0, 0, 0, 0}},
+      {";", {0, 0, 0, 0, 0, 0}},
+      {" 7 ; 0 ;2,5", {7, 0, 2.5, 0, 0, 0}},
+      {"3000;;", {3000, 0, 0, 0, 0, 0}},
+  };
+  for (const Row& r : rows) {
+    e().w.VehCapacidades = {9, 9, 9, 9, 9, 9};  // every entry is set again
+    VehCompart(e(), r.text);
+    EXPECT_EQ(e().w.VehCapacidades, r.expected) << r.text.toStdString();
+  }
+  EXPECT_EQ(tp.box.count(), 0);
+}
+
+TEST_F(VehCompartTest, ATooLargeNumberAsksRetryOrCancelAndCancelKeepsWhatWasSet) {
+  tp.box.Push({BoxAnswer::Retry, BoxAnswer::Cancel});
+  VehCompart(e(), "4000;1e999;3000");
+  EXPECT_EQ(e().w.VehCapacidades, (Capacities{4000, 0, 0, 0, 0, 0}));
+  ASSERT_EQ(tp.box.count(), 2);
+  EXPECT_TRUE(tp.box.last().text.contains("Veh. Compart"));
+  EXPECT_EQ(tp.box.last().style, BoxStyle::ErrorRetryCancel());
+}
+
+}  // namespace
+}  // namespace vyk6::test
