@@ -257,6 +257,12 @@ const FileRun& Delivery() {
   return run;
 }
 
+QString SelectFor(const FileRun& run, const QString& agCri) {
+  QString sql = run.select;
+  if (!IsBlank(agCri)) sql += QStringLiteral(" WHERE ") + agCri;
+  return sql + run.orderBy;
+}
+
 // Steps 1 to 6 of every run: the file, the connection, the selection. True
 // with the record set open and holding rows; `done` set when the run is
 // over (no row: true; a failure: false).
@@ -274,9 +280,7 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
         if (e.RsDestino->State() == ObjectState::Open) e.RsDestino->Close();
       }))
     return false;
-  e.w.SqlTexto = run.select;
-  if (!IsBlank(agCri)) e.w.SqlTexto += QStringLiteral(" WHERE ") + agCri;
-  e.w.SqlTexto += run.orderBy;
+  e.w.SqlTexto = SelectFor(run, agCri);
   if (!errors.Retry(run.label, [&]() -> Status {
         if (!e.CnnDestino) return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
         return e.CnnDestino->OpenRecordSet(e.w.SqlTexto, *e.RsDestino);
@@ -328,6 +332,17 @@ bool Run(Engine& e, const FileRun& run, const QString& agCri) {
 }
 
 }  // namespace
+
+Statements StatementsOf(const QString& table, const QString& agCri) {
+  const FileRun& run = table == u"Carrier"    ? Carrier()
+                       : table == u"Driver"   ? Driver()
+                       : table == u"Vehicle"  ? Vehicle()
+                       : table == u"Account"  ? Account()
+                       : table == u"Customer" ? Customer()
+                       : table == u"Supplier" ? Supplier()
+                                              : Delivery();
+  return {SelectFor(run, agCri), run.update, run.key};
+}
 
 bool FileEmpTransp(Engine& e, const QString& agCri) { return Run(e, Carrier(), agCri); }
 bool FileConductores(Engine& e, const QString& agCri) { return Run(e, Driver(), agCri); }

@@ -23,4 +23,14 @@ bool FileClientes(Engine& e, const QString& agCri);     // Customer
 bool FileProveedores(Engine& e, const QString& agCri);  // Supplier
 bool FileOrdenes(Engine& e, const QString& agCrit);     // Delivery
 
+// The statements the run of a staging table sends: its complete SELECT for
+// the condition agCri, and the UPDATE that marks a row, to be followed by
+// the row's key value (the column `key`).
+struct Statements {
+  QString select;
+  QString update;
+  QString key;
+};
+Statements StatementsOf(const QString& table, const QString& agCri);
+
 }  // namespace vyk6::fileruns
