@@ -79,5 +79,7 @@ void AddScrambleCommands(CLI::App& app, Cli& cli);
 void AddConfigCommands(CLI::App& app, Cli& cli);
 void AddSendCommands(CLI::App& app, Cli& cli);
 void AddDecodeCommands(CLI::App& app, Cli& cli);
+// vyk6 export and vyk6 demo.
+void AddExportCommands(CLI::App& app, Cli& cli);
 
 }  // namespace vyk6::cli

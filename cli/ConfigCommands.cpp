@@ -1,12 +1,15 @@
 // vyk6 init and vyk6 config: making an application folder, and showing and
 // changing the options and companies of its configuration store.
+#include <QDir>
 #include <QFileInfo>
 
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Cli.h"
+#include "cli/Exports.h"
 #include "engine/config/Options.h"
 #include "engine/config/Setup.h"
+#include "engine/format/Format.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"
@@ -204,13 +207,17 @@ int Company(Cli& cli, const CompanyArgs& a) {
 
 void AddConfigCommands(CLI::App& app, Cli& cli) {
   static std::string initDir;
+  static bool initDemo = false;
   CLI::App* init = app.add_subcommand(
       "init", "Make an application folder: APPINI.ini with a new password and the configuration store dbini.mdb");
   init->add_option("DIR", initDir, "The folder (created when missing)")->required();
+  init->add_flag("--demo", initDemo, "Also write business.db, a demo business database");
   cli.Action(init, [] {
     const Status s = config::InitApplicationFolder(QString::fromStdString(initDir), DefaultPlatform());
     if (!s.ok()) return Fail(s);
     Out(QStringLiteral("Application folder ready: %1").arg(QString::fromStdString(initDir)));
+    if (initDemo && !WriteDemoBusiness(BarInvert(QDir(QString::fromStdString(initDir)).absolutePath()), 300))
+      return static_cast<int>(kFailed);
     return static_cast<int>(kOk);
   });
 

@@ -6,6 +6,7 @@
 #include "Vyk6Lib/clEncry.h"
 #include "engine/config/Config.h"
 #include "engine/connection/Connections.h"
+#include "engine/exp/ExpRuns.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
@@ -65,6 +66,28 @@ bool clVyk6::FileOrdenes(const QString& agCrit) { return vyk6::fileruns::FileOrd
 bool clVyk6::FileEmpTransp(const QString& agCri) { return vyk6::fileruns::FileEmpTransp(*e_, agCri); }
 bool clVyk6::FileConductores(const QString& agCri) {
   return vyk6::fileruns::FileConductores(*e_, agCri);
+}
+
+bool clVyk6::ExpAgencias(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::exp::ExpAgencias(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::ExpProveedores(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::exp::ExpProveedores(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::ExpClientes(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::exp::ExpClientes(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::ExpVehiculos(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::exp::ExpVehiculos(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::ExpOrdenes(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::exp::ExpOrdenes(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::ExpConductores(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::exp::ExpConductores(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::ExpEmpTransp(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::exp::ExpEmpTransp(*e_, agCri, agOCnnx, agCetna);
 }
 
 QString clVyk6::BarInvert(const QString& agPath) { return vyk6::BarInvert(agPath); }
@@ -217,6 +240,12 @@ bool clVyk6::OptDirecta() const { return e_->p.OptDirecta; }
 void clVyk6::OptDirecta(bool nOpDir) { e_->p.OptDirecta = nOpDir; }
 QString clVyk6::VkPassword() const { return e_->p.VkPassword; }
 void clVyk6::VkPassword(const QString& nPWd) { e_->p.VkPassword = nPWd; }
+void clVyk6::EditaRegistro(const QString& agTable, const QString& agCodigo, const QString& agNitClie) {
+  vyk6::exp::EditaRegistro(*e_, agTable, agCodigo, agNitClie);
+}
+bool clVyk6::ExpParamOrd(vyk6::Connection* agOcnn, bool agCexna) {
+  return vyk6::exp::ExpParamOrd(*e_, agOcnn, agCexna);
+}
 QString clVyk6::OrdConductor() const { return e_->p.OrdConductor; }
 void clVyk6::OrdConductor(const QString& nOrdCdt) { e_->p.OrdConductor = nOrdCdt; }
 QString clVyk6::OrdCliente() const { return e_->p.OrdCliente; }

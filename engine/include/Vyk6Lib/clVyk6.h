@@ -75,6 +75,24 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   bool FileEmpTransp(const QString& agCri);    // Carrier
   bool FileConductores(const QString& agCri);  // Driver
 
+  // 3. Business-to-staging runs: the source rows that agCri selects (the
+  // caller's SQL condition on the entity's statement, without WHERE, placed
+  // into it as given; blank for every row) are inserted one by one into the
+  // staging table, unprocessed (StatusFlag 0) with the action code of
+  // VkAccion. With agCetna true the source statements run on the caller's
+  // open connection agOCnnx, which the engine never opens, closes or
+  // releases; with false on the engine's own source connection
+  // (CnnOrigString), opened when needed. True at the end (also when nothing
+  // was selected); false when an error box is cancelled.
+  bool ExpAgencias(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);     // Account
+  bool ExpProveedores(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);  // Supplier
+  bool ExpClientes(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);     // Customer
+  bool ExpVehiculos(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);    // Vehicle
+  // Delivery; leaves the keys of the last order in OrdEmpresa ... OrdAgencia.
+  bool ExpOrdenes(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
+  bool ExpConductores(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);  // Driver
+  bool ExpEmpTransp(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);    // Carrier
+
   // 4. Value formatting, connections and start-up.
   // The folder path ending with the separator (see vyk6::BarInvert).
   QString BarInvert(const QString& agPath);
@@ -192,6 +210,16 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   void GetPwdDbConfig(const QString& agPath = QString());
   QString VkPassword() const;
   void VkPassword(const QString& nPWd);
+  // Whether the staging table agTable (Account, Customer, Supplier, Carrier,
+  // Driver or Vehicle) holds the key agCodigo (for Account: with the
+  // customer agNitClie), in any state; the answer goes to RegExiste. Uses
+  // the destination connection as it stands.
+  void EditaRegistro(const QString& agTable, const QString& agCodigo, const QString& agNitClie = QString());
+  // Makes sure the current order's carrier, driver, vehicle, customer and
+  // account (OrdEmpresa ... OrdAgencia) are in the staging tables, exporting
+  // each one that is missing with the source connection chosen as for the
+  // runs (agOcnn, agCexna). False when one of those runs returns false.
+  bool ExpParamOrd(vyk6::Connection* agOcnn = nullptr, bool agCexna = false);
 
   // 8. Keys of the current order, existence flag, re-connection, own NIT.
   QString OrdConductor() const;

@@ -1,0 +1,228 @@
+// Loading orders into the staging table Delivery, one row per order with
+// the first five compartments of its list. The table is listed in column
+// order; consecutive columns with the same value share one line.
+#include <memory>
+
+#include "engine/exp/ExpRun.h"
+#include "engine/exp/ExpRuns.h"
+#include "engine/exp/StagingRow.h"
+#include "engine/format/Format.h"
+#include "engine/object/Engine.h"
+#include "engine/runs/RowValues.h"
+#include "engine/source/Compartments.h"
+#include "platform/Database.h"
+#include "platform/Regional.h"
+
+namespace vyk6::exp {
+
+using namespace Qt::StringLiterals;
+using regional::IsBlank;
+using rows::Text;
+using rows::TextOrEmpty;
+
+namespace {
+
+bool IsBlankOrZero(const QString& s) {
+  const QString t = regional::Trim(s);
+  return t.isEmpty() || t == u"0";
+}
+
+QString OrZero(const QString& s) { return IsBlank(s) ? u"0"_s : s; }
+
+struct OrderRow {
+  qint32 number = 0;
+  QString cia, plate, carrier, customer, account, driver;
+  QDateTime fecha, timeSys;
+};
+
+// The order's keys, in the order the run computes them.
+OrderRow ReadOrder(Engine& e, const RecordSet& rs) {
+  OrderRow r;
+  r.number = rows::ToInt32(rows::Number(rs, u"OCargue"_s), u"OCargue"_s);
+  r.plate = TextOrEmpty(rs, u"PlacaVeh"_s);
+  // The order's transport company, else the vehicle's company by its code,
+  // else by its NIT.
+  r.carrier = TextOrEmpty(rs, u"OrdCodigoEmp"_s);
+  if (IsBlankOrZero(r.carrier)) r.carrier = TextOrEmpty(rs, u"VehCodEmp"_s);
+  if (IsBlankOrZero(r.carrier)) r.carrier = TextOrEmpty(rs, u"NitEmpresa"_s);
+  r.carrier = OrZero(r.carrier).left(10);
+  // The distributor's own NIT and branch replace every order's customer.
+  if (e.p.VkEnviarNitEmp) {
+    r.customer = e.p.VkNitEmpresa;
+    r.account = e.p.VkSucEmpresa;
+  } else {
+    r.customer = Text(rs, u"IdCliente"_s);
+    r.account = TextOrEmpty(rs, u"CodAgencia"_s);
+  }
+  r.customer = OrZero(r.customer);
+  r.account = OrZero(r.account);
+  e.p.VkNit = r.customer;
+  r.driver = OrZero(TextOrEmpty(rs, u"CedCondutor"_s));
+  return r;
+}
+
+void SetOrderKeys(Properties& p, const OrderRow& r) {
+  p.OrdAgencia = r.account;
+  p.OrdConductor = r.driver;
+  p.OrdCliente = r.customer;
+  p.OrdVehiculo = r.plate;
+  p.OrdEmpresa = r.carrier;
+}
+
+QString DateOf(const QDateTime& d) { return SqlFecha(regional::DateToText(d)); }
+
+// Columns 1 to 39.
+void OrderColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
+  const Properties& p = e.p;
+  c.Add(u"RecordType", SqlCadena(p.VkTipoOrden, 0));
+  c.Add(u"SupplierNumber", SqlCadena(p.CiaIdProvee, 10));
+  c.Add(u"OrderNumber", SqlCadena(QString::number(r.number), 10));
+  c.Add(u"TerminalID", SqlCadena(p.VkTerminal, 10));
+  c.Add(u"CustomerNumber", SqlCadena(r.customer, 10));
+  c.Add(u"AccountNumber", SqlCadena(r.account, 10));
+  c.Add(u"UpdateDate", sql::Now());
+  c.Add(u"DestinationNumber", u"''"_s);
+  c.Add(u"OrderStatus", u"'A'"_s);
+  c.Add(u"OrderComments", u"''"_s);
+  c.Add(u"ScheduledDate", sql::EngineDate(QDateTime::currentDateTime()));
+  c.Add(u"OrderDate", DateOf(r.fecha));
+  c.Add(u"OrderTime", SqlFecha(r.timeSys.toString(u"dd/MM/yyyy HH:mm:ss"_s)));
+  c.Add({u"PONumber", u"ReleaseNumber"}, u"''"_s);
+  c.Add(u"TotalQuantity", u"0"_s);
+  c.Add(u"DriverNumber", SqlCadena(r.driver, 10));
+  c.Add(u"CarrierNumber", SqlCadena(r.carrier, 10));
+  c.Add({u"TruckNumber", u"TrailerNum1"}, SqlCadena(r.plate, 10));
+  c.Add({u"TrailerNum2", u"Shift", u"DeliverySeqNumber", u"DisplayComments", u"DestinationCode"},
+        u"''"_s);
+  c.Add(u"FloodLoad", u"0"_s);
+  c.Add(u"LoadSeqNumber", u"''"_s);
+  c.Add(u"ProcessedFlag", u"0"_s);
+  c.Add({u"LoadDate", u"LoadStartTime", u"LoadStopTime"}, u"Null"_s);
+  c.Add({u"SupplierRackNumber", u"MorvaneConsignee"}, u"''"_s);
+  c.Add(u"AdditionalDoc", u"0"_s);
+  c.Add({u"TruckDriver", u"Seal1", u"Seal2"}, u"''"_s);
+  c.Add({u"EnablePreloading", u"PermiteEnvioOrd"}, u"0"_s);
+}
+
+// Columns 40 to 99: compartment groups 1 to 5 from entries 0 to 4 of the
+// compartment list.
+void CompartmentColumns(const WorkingFields& w, StagingRow& c) {
+  static const char16_t* const kNames[5][12] = {
+      {u"Trailer1", u"Compartment1", u"FloodGroup1", u"ProductID1", u"OrderQuantity1",
+       u"QuantityRetained1", u"QuantityLoaded1", u"QuantityReturned1", u"Status1", u"SealNumber1",
+       u"DriverAdjusted1", u"AutoAdjusted1"},
+      {u"Trailer2", u"Compartment2", u"FloodGroup2", u"ProductID2", u"OrderQuantity2",
+       u"QuantityRetained2", u"QuantityLoaded2", u"QuantityReturned2", u"Status2", u"SealNumber2",
+       u"DriverAdjusted2", u"AutoAdjusted2"},
+      {u"Trailer3", u"Compartment3", u"FloodGroup3", u"ProductID3", u"OrderQuantity3",
+       u"QuantityRetained3", u"QuantityLoaded3", u"QuantityReturned3", u"Status3", u"SealNumber3",
+       u"DriverAdjusted3", u"AutoAdjusted3"},
+      {u"Trailer4", u"Compartment4", u"FloodGroup4", u"ProductID4", u"OrderQuantity4",
+       u"QuantityRetained4", u"QuantityLoaded4", u"QuantityReturned4", u"Status4", u"SealNumber4",
+       u"DriverAdjusted4", u"AutoAdjusted4"},
+      {u"Trailer5", u"Compartment5", u"FloodGroup5", u"ProductID5", u"OrderQuantity5",
+       u"QuantityRetained5", u"QuantityLoaded5", u"QuantityReturned5", u"Status5", u"SealNumber5",
+       u"DriverAdjusted5", u"AutoAdjusted5"}};
+  for (int k = 0; k < 5; ++k) {
+    const auto* n = kNames[k];
+    const auto i = static_cast<size_t>(k);
+    if (k <= w.OrdNumComp) {
+      const qint16 number = w.OrdCompartimientos[i];
+      c.Add(n[0], u"'1'"_s);
+      c.Add(n[1], number > 0 ? sql::Quoted(QString::number(number)) : u"'1'"_s);
+      c.Add(n[2], u"''"_s);
+      c.Add(n[3], SqlCadena(w.OrdProductos[i], 10));
+      c.Add(n[4], sql::Real(w.OrdCantidades[i]));
+    } else {
+      c.Add(n[0], u"'0'"_s);
+      c.Add({n[1], n[2], n[3]}, u"''"_s);
+      c.Add(n[4], u"0"_s);
+    }
+    c.Add({n[5], n[6], n[7]}, u"0"_s);
+    c.Add({n[8], n[9], n[10], n[11]}, u"''"_s);
+  }
+}
+
+// Columns 100 to 156.
+void ClosingColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
+  c.Add({u"HostOrderNumber", u"SystemMovement"}, u"''"_s);
+  c.Add({u"LimitOrder", u"VerifyCarrier"}, u"0"_s);
+  c.Add(u"ScheduledTime", u"Null"_s);
+  c.Add({u"TransactionID", u"ContractNumber", u"SelectedProductID"}, u"''"_s);
+  c.Add({u"ExpirationDate", u"ExpirationTime"}, u"Null"_s);
+  c.Add(u"TareWeight", u"0"_s);
+  c.Add({u"FolioMonth", u"FolioNumber", u"InvoiceNumber", u"HostPONumber", u"UnitofMeasure",
+         u"TransactionSeqNumber", u"DeliveryZone"},
+        u"''"_s);
+  c.Add(u"Distance", u"0"_s);
+  c.Add(u"DeliveryDate", DateOf(r.fecha));
+  c.Add(u"DeliveryTime", u"Null"_s);
+  c.Add(u"LoadConfirmed", u"0"_s);
+  c.Add(u"DispatchCustomerType", u"''"_s);
+  c.Add(u"ValidatePIDXConsignee", u"0"_s);
+  c.Add({u"DateAdded", u"TimeAdded"}, u"Null"_s);
+  c.Add({u"OriginatingShipment", u"RailcarNumber1"}, u"''"_s);
+  c.Add(u"RailcarReceiptDate1", u"Null"_s);
+  c.Add(u"RailcarNumber2", u"''"_s);
+  c.Add(u"RailcarReceiptDate2", u"Null"_s);
+  c.Add(u"OrderPriority", u"0"_s);
+  c.Add({u"OrderOrigin", u"HaulierText", u"ShipmentNumber", u"HandlingType", u"ICHandlingType",
+         u"HaulierTextNumber", u"DispatchTextNumber", u"SellingSupplier", u"DeliveryBlock",
+         u"MessageType", u"MessageNumber", u"SalesArea"},
+        u"''"_s);
+  c.Add({u"ETADate", u"ETATime"}, u"Null"_s);
+  c.Add({u"LoadID", u"LoadIDAddon"}, u"''"_s);
+  c.Add(u"ItemNumber", u"0"_s);
+  c.Add({u"DeliveryTankNumber", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag", u"PBLNumber",
+         u"Freight"},
+        u"''"_s);
+  c.Add(u"ActionType", SqlCadena(e.p.VkAccion, 0));
+  c.Add(u"StatusFlag", u"0"_s);
+}
+
+}  // namespace
+
+bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
+  const QString label = u"Exp Ordenes"_s;
+  std::unique_ptr<RecordSet> kardex;  // the movements of one order at a time
+  ExpRun run{label, u"Delivery"_s, u"Delivery"_s, {}, {}, {}, {}};
+  StagingRow names;  // Delivery, 156 columns
+  OrderColumns(e, OrderRow{}, names);
+  CompartmentColumns(e.w, names);
+  ClosingColumns(e, OrderRow{}, names);
+  run.head = names.InsertHead(run.table);
+
+  run.start = [](Engine& en) {
+    Properties& p = en.p;
+    p.OrdAgencia.clear();
+    p.OrdConductor.clear();
+    p.OrdCliente.clear();
+    p.OrdVehiculo.clear();
+    p.OrdEmpresa.clear();
+  };
+  run.prepare = [&](Engine& en, Connection&) {
+    // Once per run; both settings keep these values afterwards.
+    if (IsBlank(en.p.VkTipoOrden)) en.p.VkTipoOrden = u"O"_s;
+    if (IsBlank(en.p.CiaIdProvee)) en.p.CiaIdProvee = en.p.VkProvedor;
+    kardex = std::make_unique<RecordSet>();
+    return true;
+  };
+  run.row = [&](Engine& en, const RecordSet& rs, Connection& source, QString* values) {
+    return BuildValues(en, label, [&] {
+      OrderRow r = ReadOrder(en, rs);
+      SetOrderKeys(en.p, r);
+      r.cia = Text(rs, u"IdCia"_s);
+      r.fecha = rows::Date(rs, u"Fecha"_s);
+      r.timeSys = rows::Date(rs, u"TimeSys"_s);
+      StagingRow c;
+      OrderColumns(en, r, c);
+      source::ArmaCompartimientos(en, r.number, r.cia, source, *kardex);
+      CompartmentColumns(en.w, c);
+      ClosingColumns(en, r, c);
+      return c.ValuesText();
+    }, values);
+  };
+  return Run(e, run, agCri, agOCnnx, agCetna);
+}
+
+}  // namespace vyk6::exp

@@ -1,0 +1,224 @@
+// Accounts (a customer's agencies), customers and suppliers into the staging
+// tables Account, Customer and Supplier. Each table is listed in column
+// order; consecutive columns with the same value share one line.
+#include "engine/exp/ExpRun.h"
+#include "engine/exp/ExpRuns.h"
+#include "engine/exp/StagingRow.h"
+#include "engine/format/Format.h"
+#include "engine/object/Engine.h"
+#include "engine/runs/RowValues.h"
+
+namespace vyk6::exp {
+
+using namespace Qt::StringLiterals;
+using rows::Text;
+using rows::TextOrEmpty;
+using sql::DateOr;
+using sql::EngineDate;
+
+namespace {
+
+// The values a party row contributes; defaults give the column list alone.
+struct PartyRow {
+  QString key, name, code, address, city, phone, contact;
+  QVariant since;  // the entry date, when it is one
+};
+
+// ---------------------------------------------------------------- Account
+
+PartyRow ReadAccount(Engine& e, const RecordSet& rs) {
+  PartyRow r;
+  e.p.VkNit = r.key = Text(rs, u"IdClie"_s);
+  e.p.VkNombre = r.name = Text(rs, u"Agencia"_s);
+  r.code = Text(rs, u"CodAgencia"_s);
+  r.address = TextOrEmpty(rs, u"DirAgncia"_s);
+  r.city = TextOrEmpty(rs, u"Localidad"_s);
+  r.phone = TextOrEmpty(rs, u"TelAgncia"_s);
+  r.contact = TextOrEmpty(rs, u"NomCont"_s);
+  r.since = rs.Value(u"Fec_Ingreso"_s);
+  return r;
+}
+
+// Account, 71 columns.
+void AccountColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
+  const Properties& p = e.p;
+  c.Add(u"SupplierNumber", SqlCadena(p.VkProvedor, 10));
+  c.Add(u"CustomerNumber", SqlCadena(r.key, 10));
+  c.Add(u"AccountNumber", SqlCadena(r.code, 10));
+  c.Add(u"AccountType", SqlCadena(p.VkTipoEstacion, 0));
+  c.Add(u"AccountName", SqlCadena(r.name, 50));
+  c.Add(u"ShortName", SqlCadena(r.name, 10));
+  c.Add({u"Name1", u"Name2"}, u"''"_s);
+  c.Add(u"Address1", SqlCadena(r.address, 50));
+  c.Add(u"Address2", u"''"_s);
+  c.Add(u"City", SqlCadena(r.city, 50));
+  c.Add({u"State", u"PostCode"}, u"''"_s);
+  c.Add(u"Country", SqlCadena(p.VkPais, 2));
+  c.Add(u"Phone", SqlCadena(r.phone, 20));
+  c.Add({u"FaxGroup", u"EmailGroup"}, u"''"_s);
+  c.Add(u"ContactName", SqlCadena(r.contact, 50));
+  c.Add({u"DeliveryIns", u"EquipmentIns"}, u"''"_s);
+  c.Add(u"CreditRisk", u"0"_s);
+  c.Add(u"EffectiveDate", DateOr(r.since, p.VkFecha));
+  c.Add(u"ExpirationDate", EngineDate(p.VkFechaVence));
+  c.Add(u"LockedOut", u"0"_s);
+  c.Add(u"LockoutDate", u"Null"_s);
+  c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
+         u"UserDataLine5", u"EmergencyPhone", u"EmergencyContact"},
+        u"''"_s);
+  c.Add(u"FreightPaid", u"0"_s);
+  c.Add({u"COTMajor", u"COTMinor", u"DestinationSPLCCode", u"PONumber", u"TaxCertificateNumber",
+         u"RefinerCode", u"CreditStatus", u"HostPONumber", u"ContractNumber"},
+        u"''"_s);
+  c.Add(u"AdvanceShipNotice", u"0"_s);
+  c.Add({u"ZoneId", u"RetailSiteNumber"}, u"''"_s);
+  c.Add(u"DefaultTransacID", u"0"_s);
+  c.Add({u"CreditID", u"IRSH637", u"FederalIDNumber"}, u"''"_s);
+  c.Add(u"CustomerPO", u"1"_s);
+  c.Add(u"POReleaseNumber", u"'B'"_s);
+  c.Add({u"NetQuantityBilling", u"SpecialMessage", u"PrintRegDoc", u"IsConsignor"}, u"0"_s);
+  c.Add({u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag", u"PBLNumber", u"HaulierTextNumber",
+         u"DispatchTextNumber", u"VATNumber", u"ISOLanguage", u"VehicleAccountComp",
+         u"CompanyRegulatoryNumber"},
+        u"''"_s);
+  c.Add(u"InheritCustomerProducts", u"1"_s);
+  c.Add(u"ULSDEPAID", u"''"_s);
+  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"StatusFlag", u"0"_s);
+  c.Add(u"UpdateDate", sql::Now());
+}
+
+// ---------------------------------------------------------------- Customer, Supplier
+
+// A customer's place is required; a supplier's may be Null.
+PartyRow ReadParty(Engine& e, const RecordSet& rs, bool cityRequired) {
+  PartyRow r;
+  e.p.VkNit = r.key = Text(rs, u"IdTercero"_s);
+  e.p.VkNombre = r.name = Text(rs, u"RazonSocial"_s);
+  r.address = TextOrEmpty(rs, u"Direccion"_s);
+  r.city = cityRequired ? Text(rs, u"Localidad"_s) : TextOrEmpty(rs, u"Localidad"_s);
+  r.phone = TextOrEmpty(rs, u"Telefono"_s);
+  r.contact = TextOrEmpty(rs, u"NomRepLeg"_s);
+  r.since = rs.Value(u"FecIngreso"_s);
+  return r;
+}
+
+// Customer, 51 columns.
+void CustomerColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
+  const Properties& p = e.p;
+  c.Add(u"SupplierNumber", SqlCadena(p.VkProvedor, 10));
+  c.Add(u"CustomerNumber", SqlCadena(r.key, 10));
+  c.Add(u"CustomerType", u"'C'"_s);
+  c.Add(u"CustomerName", SqlCadena(r.name, 50));
+  c.Add(u"ShortCustomerName", SqlCadena(r.name, 10));
+  c.Add({u"CustomerNameLine1", u"CustomerNameLine2"}, u"''"_s);
+  c.Add(u"AddressLine1", SqlCadena(r.address, 50));
+  c.Add(u"AddressLine2", u"''"_s);
+  c.Add(u"City", SqlCadena(r.city, 50));
+  c.Add({u"State", u"PostCode"}, u"''"_s);
+  c.Add(u"Country", SqlCadena(p.VkPais, 2));
+  c.Add(u"Phone", SqlCadena(r.phone, 20));
+  c.Add({u"FaxGroup", u"EmailGroup"}, u"''"_s);
+  c.Add(u"ContactName", SqlCadena(r.contact, 50));
+  c.Add(u"EffectiveDate", DateOr(r.since, p.VkFecha));
+  c.Add(u"ExpirationDate", EngineDate(p.VkFechaVence));
+  c.Add(u"LockedOut", u"0"_s);
+  c.Add(u"LockoutDate", u"Null"_s);
+  c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
+         u"UserDataLine5"},
+        u"''"_s);
+  c.Add(u"FreightPaid", u"0"_s);
+  c.Add({u"COTMajor", u"COTMinor", u"TaxCertificateNumber", u"RefinerCode", u"CreditStatus",
+         u"EmergencyNumber", u"EmergencyContact", u"DestinationSPLCCode"},
+        u"''"_s);
+  c.Add(u"CreditRisk", u"0"_s);
+  c.Add({u"CreditID", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser", u"LastUpdateDate",
+         u"DirtyFlag", u"VATNumber"},
+        u"''"_s);
+  c.Add(u"ISOLanguage", SqlCadena(p.VkIsoLeng, 8));
+  c.Add(u"CompanyRegNumber", u"''"_s);
+  c.Add(u"InheritSupProducts", u"1"_s);
+  c.Add(u"IsConsignor", u"0"_s);
+  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"StatusFlag", u"0"_s);
+  c.Add(u"UpdateDate", sql::Now());
+}
+
+// Supplier, 46 columns.
+void SupplierColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
+  const Properties& p = e.p;
+  c.Add(u"SupplierNumber", SqlCadena(r.key, 10));
+  c.Add(u"SupplierType", SqlCadena(p.VkTipoProvee, 0));
+  c.Add(u"SupplierName", SqlCadena(r.name, 50));
+  c.Add(u"ShortSupplierName", SqlCadena(r.name, 10));
+  c.Add({u"SupplierName1", u"SupplierName2"}, u"''"_s);
+  c.Add(u"Address1", SqlCadena(r.address, 50));
+  c.Add(u"Address2", u"''"_s);
+  c.Add(u"City", SqlCadena(r.city, 50));
+  c.Add({u"State", u"PostCode"}, u"''"_s);
+  c.Add(u"Phone", SqlCadena(r.phone, 20));
+  c.Add(u"Country", SqlCadena(p.VkPais, 2));
+  c.Add({u"FaxGroup", u"EmailGroup"}, u"''"_s);
+  c.Add(u"ContactName", SqlCadena(r.contact, 50));
+  c.Add(u"EffectiveDate", DateOr(r.since, p.VkFecha));
+  c.Add(u"ExpirationDate", EngineDate(p.VkFechaVence));
+  c.Add(u"LockedOut", u"0"_s);
+  c.Add(u"LockoutDate", u"Null"_s);
+  c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
+         u"UserDataLine5", u"EmergencyPhone", u"EmergencyContact", u"COTMajor", u"COTMinor",
+         u"TaxCertificateNumber"},
+        u"''"_s);
+  c.Add(u"HostValidation", u"0"_s);
+  c.Add({u"ContractNumber", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser", u"LastUpdateDate",
+         u"DirtyFlag", u"VATNumber"},
+        u"''"_s);
+  c.Add(u"ISOLanguage", SqlCadena(p.VkIsoLeng, 8));
+  c.Add(u"CompanyRegNumber", u"''"_s);
+  c.Add({u"InheritTnalProducts", u"ISConsignor"}, u"0"_s);
+  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"StatusFlag", u"0"_s);
+  c.Add(u"UpdateDate", sql::Now());
+}
+
+using Reader = PartyRow (*)(Engine&, const RecordSet&);
+using Columns = void (*)(const Engine&, const PartyRow&, StagingRow&);
+
+bool RunParty(Engine& e, const QString& label, const QString& entity, const QString& table,
+              Reader read, Columns columns, const QString& agCri, Connection* agOCnnx,
+              bool agCetna) {
+  ExpRun run{label, entity, table, {}, {}, {}, {}};
+  StagingRow names;
+  columns(e, PartyRow{}, names);
+  run.head = names.InsertHead(table);
+  run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
+    return BuildValues(en, label, [&] {
+      const PartyRow r = read(en, rs);
+      StagingRow c;
+      columns(en, r, c);
+      return c.ValuesText();
+    }, values);
+  };
+  return Run(e, run, agCri, agOCnnx, agCetna);
+}
+
+PartyRow ReadCustomer(Engine& e, const RecordSet& rs) { return ReadParty(e, rs, true); }
+PartyRow ReadSupplier(Engine& e, const RecordSet& rs) { return ReadParty(e, rs, false); }
+
+}  // namespace
+
+bool ExpAgencias(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
+  return RunParty(e, u"Exp agencias"_s, u"Account"_s, u"Account"_s, ReadAccount, AccountColumns,
+                  agCri, agOCnnx, agCetna);
+}
+
+bool ExpClientes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
+  return RunParty(e, u"Exp Clientes"_s, u"Customer"_s, u"Customer"_s, ReadCustomer,
+                  CustomerColumns, agCri, agOCnnx, agCetna);
+}
+
+bool ExpProveedores(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
+  return RunParty(e, u"Exp Proveedores"_s, u"Supplier"_s, u"Supplier"_s, ReadSupplier,
+                  SupplierColumns, agCri, agOCnnx, agCetna);
+}
+
+}  // namespace vyk6::exp

@@ -1,0 +1,273 @@
+// Transport companies and their drivers into the staging tables Carrier and
+// Driver. Each table is listed in column order; consecutive columns with the
+// same value share one line.
+#include <memory>
+
+#include "engine/exp/ExpRun.h"
+#include "engine/exp/ExpRuns.h"
+#include "engine/exp/StagingRow.h"
+#include "engine/format/Format.h"
+#include "engine/object/Engine.h"
+#include "engine/runs/RowValues.h"
+#include "platform/Database.h"
+#include "platform/Regional.h"
+
+namespace vyk6::exp {
+
+using namespace Qt::StringLiterals;
+using regional::Trim;
+using rows::Text;
+using rows::TextOrEmpty;
+using sql::EngineDate;
+using sql::Quoted;
+
+namespace {
+
+bool IsBlankOrZero(const QString& s) {
+  const QString t = Trim(s);
+  return t.isEmpty() || t == u"0";
+}
+
+// ---------------------------------------------------------------- Carrier
+
+struct CarrierRow {
+  QString number, name, address, city, phone;
+};
+
+CarrierRow ReadCarrier(Engine& e, const RecordSet& rs) {
+  CarrierRow r;
+  r.number = Text(rs, u"Codigo"_s);
+  if (IsBlankOrZero(r.number)) r.number = Text(rs, u"IdTercero"_s);
+  if (r.number.size() > 10) r.number = r.number.left(10);
+  e.p.VkNit = r.number;
+  e.p.VkNombre = r.name = Text(rs, u"RazonSocial"_s);
+  r.address = TextOrEmpty(rs, u"Direccion"_s);
+  r.city = TextOrEmpty(rs, u"Localidad"_s);
+  r.phone = TextOrEmpty(rs, u"Telefono"_s);
+  return r;
+}
+
+// The one-letter settings of the options table, each with its fallback.
+QString EntryType(const PrivateSettings& o) {
+  const QString t = Trim(o.CarEntryType);
+  return t.size() == 1 ? Quoted(t) : u"'D'"_s;
+}
+QString CarrierType(const PrivateSettings& o) {
+  return o.CarCarrierType.size() == 1 ? Quoted(o.CarCarrierType) : u"'T'"_s;
+}
+QString HostRouteCode(const PrivateSettings& o) {
+  const QString& code = o.CarHostRouteCode;
+  return Quoted(code.size() < 6 ? Trim(code) : code.left(5));
+}
+
+// Carrier, 49 columns.
+void CarrierColumns(const Engine& e, const CarrierRow& r, StagingRow& c) {
+  const Properties& p = e.p;
+  const QString expiry = EngineDate(p.VkFechaVence);
+  c.Add(u"TerminalID", SqlCadena(p.VkTerminal, 10));
+  c.Add(u"CarrierNumber", SqlCadena(r.number, 10));
+  c.Add(u"CarrierName", SqlCadena(r.name, 50));
+  c.Add({u"TrailerRequired", u"TruckRequired"}, u"0"_s);
+  c.Add(u"AccessFromTime", u"'0000'"_s);
+  c.Add(u"AccessToTime", u"'2359'"_s);
+  c.Add(u"AccessDays", u"'YYYYYYY'"_s);
+  c.Add(u"EntryType", EntryType(e.opt));
+  c.Add(u"CarrierType", CarrierType(e.opt));
+  c.Add(u"InsuranceExpDate", expiry);
+  c.Add(u"SCACCode", u"''"_s);
+  c.Add(u"LockedOut", u"0"_s);
+  c.Add(u"LockoutDate", u"Null"_s);
+  c.Add({u"LockoutReason", u"CertificationNumber", u"StateLicense", u"StatePermit", u"ICCPermit"},
+        u"''"_s);
+  c.Add(u"Address", SqlCadena(r.address, 50));
+  c.Add(u"City", SqlCadena(r.city, 50));
+  c.Add({u"State", u"Zip"}, u"''"_s);
+  c.Add(u"Phone", SqlCadena(r.phone, 20));
+  c.Add({u"EPANumber", u"FederalIdNumber"}, u"''"_s);
+  c.Add({u"LiabilityAmount", u"HazardousExclusion"}, u"0"_s);
+  c.Add(u"HostCarrierNumber", u"''"_s);
+  c.Add(u"VehicleLiabExpiration", expiry);
+  c.Add(u"VehicleLiabAmount", u"0"_s);
+  c.Add(u"ExcessLiabExpiration", expiry);
+  c.Add(u"ExcessLiabAmount", u"0"_s);
+  c.Add(u"WorkerCompExpiration", expiry);
+  c.Add({u"WorkerCompExpense", u"HostLocked"}, u"0"_s);
+  c.Add(u"HostLockoutDate", u"Null"_s);
+  c.Add(u"HostLockoutReason", u"''"_s);
+  c.Add(u"HostRouteCode", HostRouteCode(e.opt));
+  c.Add(u"POReleaseNumberRequired", u"'N'"_s);
+  c.Add(u"GeneralExpiration", expiry);
+  c.Add(u"GeneralAmount", u"0"_s);
+  c.Add(u"AccessProfile", u"''"_s);
+  c.Add({u"MaxLoadAmount", u"OwnConsumption", u"EnableFullRedirect"}, u"0"_s);
+  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"StatusFlag", u"0"_s);
+  c.Add(u"UpdateDate", sql::Now());
+}
+
+// ---------------------------------------------------------------- Driver
+
+struct DriverRow {
+  QString key, name, card, licence, carrier;
+  QVariant licenceExpiry;
+};
+
+// The driver's carrier number: the Codigo of the transport company named by
+// NitEmpTrans, else NitEmpTrans itself; "0000003" when there is none; cut to
+// 7 characters when longer.
+QString DriverCarrier(const QString& nitEmpTrans, Connection& source, RecordSet& lookup) {
+  QString carrier = nitEmpTrans;
+  if (!IsBlankOrZero(carrier)) {
+    const Status s = source.OpenRecordSet(
+        u"SELECT IdTercero,RazonSocial,Codigo FROM Terceros WHERE IdTercero="_s +
+            SqlCadena(carrier, 0),
+        lookup);
+    if (!s.ok()) throw Failure(s.error());
+    if (lookup.RecordCount() > 0) {
+      lookup.MoveFirst();
+      const QString codigo = TextOrEmpty(lookup, u"Codigo"_s);
+      if (!IsBlankOrZero(codigo)) carrier = codigo;
+    }
+    lookup.Close();
+  }
+  if (IsBlankOrZero(carrier)) return u"0000003"_s;
+  return carrier.size() >= 8 ? carrier.left(7) : carrier;
+}
+
+// The card number: its last 8 characters, "0" when blank.
+QString CardNumber(const QString& numTarjeta) {
+  QString card = numTarjeta.size() > 8 ? numTarjeta.right(8) : numTarjeta;
+  return regional::IsBlank(card) ? u"0"_s : card;
+}
+
+DriverRow ReadDriver(Engine& e, const RecordSet& rs, Connection& source, RecordSet& lookup) {
+  DriverRow r;
+  e.p.VkNit = r.key = Text(rs, u"IdTercero"_s);
+  e.p.VkNombre = r.name = Text(rs, u"RazonSocial"_s);
+  r.carrier = DriverCarrier(TextOrEmpty(rs, u"NitEmpTrans"_s), source, lookup);
+  r.card = CardNumber(TextOrEmpty(rs, u"NumTarjeta"_s));
+  r.licence = TextOrEmpty(rs, u"Licencia"_s);
+  r.licenceExpiry = rs.Value(u"VigLicencia"_s);
+  return r;
+}
+
+// Driver, 104 columns.
+void DriverColumns(const Engine& e, const DriverRow& r, StagingRow& c) {
+  const Properties& p = e.p;
+  c.Add(u"TerminalID", SqlCadena(p.VkTerminal, 10));
+  c.Add(u"DriverNumber", SqlCadena(r.key, 10));
+  c.Add(u"DriverName", SqlCadena(r.name, 50));
+  c.Add({u"CardNumber", u"CardSequence"}, SqlCadena(r.card, 10));
+  c.Add(u"IssueNumber", u"'01'"_s);
+  c.Add(u"IssueTerminal", SqlCadena(p.VkTerminal, 10));
+  c.Add(u"LicenseNumber", SqlCadena(r.licence, 20));
+  c.Add(u"Status", u"'A'"_s);
+  c.Add(u"TruckRequired", u"'0'"_s);
+  c.Add(u"TrailerRequired", u"'3'"_s);
+  c.Add(u"PINRequired", u"'N'"_s);
+  c.Add(u"PINCode", u"'0'"_s);
+  c.Add(u"AccessFrom", u"'0001'"_s);
+  c.Add(u"AccessTo", u"'2359'"_s);
+  c.Add(u"AccessDays", u"'YYYYYYY'"_s);
+  c.Add(u"CarrierNumber", SqlCadena(r.carrier, 10));
+  c.Add(u"DefaultSupplier", u"''"_s);
+  c.Add({u"DefaultCustomer", u"DefaultAccount", u"DefaultDestination"}, u"'0'"_s);
+  c.Add(u"TruckLoad", u"1"_s);
+  c.Add({u"RackControl", u"MeterProving", u"LockedOut"}, u"0"_s);
+  c.Add(u"LockoutDate", u"Null"_s);
+  c.Add(u"LockoutReason", u"''"_s);
+  c.Add({u"TrainingExpDate", u"LocalCertExpiration1", u"LocalCertExpiration2",
+         u"OnDutyHoursExpiration", u"CertificationExpDate", u"MedicalExamExpiration",
+         u"RoadTestExpiration", u"DrivingReviewExpiration", u"StateAgencyExpiration"},
+        EngineDate(p.VkFechaVence));
+  c.Add(u"RackOrder", u"''"_s);
+  c.Add(u"LastLoadDate", EngineDate(p.VkFechaVence.addDays(-1)));
+  c.Add(u"LastLoadTime", u"Null"_s);
+  c.Add(u"[Language]", u"'S'"_s);
+  c.Add(u"LicenseExpiration", sql::DateOr(r.licenceExpiry, p.VkFechaVence));
+  c.Add(u"DriverType", u"'0'"_s);
+  c.Add({u"DisableLoadConfirmation", u"DisableOrderRetained"}, u"0"_s);
+  c.Add(u"AccessProfile", u"''"_s);
+  c.Add({u"EmergencyFlag", u"OtherVehicleFlag", u"PromptForContract", u"EnableShipment"}, u"0"_s);
+  c.Add({u"TimesDriverOverfilled", u"SourceA1"}, u"''"_s);
+  c.Add(u"OutputSeqNumberA1", u"'0'"_s);
+  c.Add(u"SourceA2", u"''"_s);
+  c.Add(u"OutputSeqNumberA2", u"'0'"_s);
+  c.Add(u"SourceA3", u"''"_s);
+  c.Add(u"OutputSeqNumberA3", u"'0'"_s);
+  c.Add(u"SourceA4", u"''"_s);
+  c.Add(u"OutputSeqNumberA4", u"'0'"_s);
+  c.Add(u"SourceA5", u"''"_s);
+  c.Add(u"OutputSeqNumberA5", u"'0'"_s);
+  c.Add(u"LoadDateA1", u"Null"_s);
+  c.Add(u"LoadTimeA1", u"'0'"_s);
+  c.Add(u"LoadDateA2", u"Null"_s);
+  c.Add(u"LoadTimeA2", u"'0'"_s);
+  c.Add(u"LoadDateA3", u"Null"_s);
+  c.Add(u"LoadTimeA3", u"'0'"_s);
+  c.Add(u"LoadDateA4", u"Null"_s);
+  c.Add(u"LoadTimeA4", u"'0'"_s);
+  c.Add(u"LoadDateA5", u"Null"_s);
+  c.Add({u"LoadTimeA5", u"TransactionSeqA1", u"TransactionSeqA2", u"TransactionSeqA3",
+         u"TransactionSeqA4"},
+        u"'0'"_s);
+  c.Add(u"TerminalIDA1", u"''"_s);
+  c.Add({u"FolioMonthA1", u"FolioNumberA1", u"InvoiceNumberA1"}, u"'0'"_s);
+  c.Add(u"TerminalIDA2", u"''"_s);
+  c.Add({u"FolioMonthA2", u"FolioNumberA2", u"InvoiceNumberA2"}, u"'0'"_s);
+  c.Add(u"TerminalIDA3", u"''"_s);
+  c.Add({u"FolioMonthA3", u"FolioNumberA3", u"InvoiceNumberA3"}, u"'0'"_s);
+  c.Add(u"TerminalIDA4", u"''"_s);
+  c.Add({u"FolioMonthA4", u"FolioNumberA4", u"InvoiceNumberA4"}, u"'0'"_s);
+  c.Add(u"TerminalIDA5", u"''"_s);
+  c.Add({u"FolioMonthA5", u"FolioNumberA5", u"InvoiceNumberA5"}, u"'0'"_s);
+  c.Add(u"HostLockedOut", u"0"_s);
+  c.Add(u"HostLockoutDate", u"Null"_s);
+  c.Add({u"HostLockoutReason", u"RouteByCarrier", u"LastUpdateUser", u"LastUpdateDate",
+         u"DirtyFlag"},
+        u"''"_s);
+  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"StatusFlag", u"0"_s);
+  c.Add(u"UpdateDate", sql::Now());
+}
+
+}  // namespace
+
+bool ExpEmpTransp(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
+  const QString label = u"Exp empresas"_s;
+  ExpRun run{label, u"Carrier"_s, u"Carrier"_s, {}, {}, {}, {}};
+  StagingRow names;
+  CarrierColumns(e, CarrierRow{}, names);
+  run.head = names.InsertHead(run.table);
+  run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
+    return BuildValues(en, label, [&] {
+      StagingRow c;
+      CarrierColumns(en, ReadCarrier(en, rs), c);
+      return c.ValuesText();
+    }, values);
+  };
+  return Run(e, run, agCri, agOCnnx, agCetna);
+}
+
+bool ExpConductores(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
+  const QString label = u"Exp Conductores"_s;
+  std::unique_ptr<RecordSet> lookup;  // the carrier lookup, made once rows are there
+  ExpRun run{label, u"Driver"_s, u"Driver"_s, {}, {}, {}, {}};
+  StagingRow names;
+  DriverColumns(e, DriverRow{}, names);
+  run.head = names.InsertHead(run.table);
+  run.prepare = [&](Engine&, Connection&) {
+    lookup = std::make_unique<RecordSet>();
+    return true;
+  };
+  run.row = [&](Engine& en, const RecordSet& rs, Connection& source, QString* values) {
+    return BuildValues(en, label, [&] {
+      StagingRow c;
+      DriverColumns(en, ReadDriver(en, rs, source, *lookup), c);
+      return c.ValuesText();
+    }, values);
+  };
+  return Run(e, run, agCri, agOCnnx, agCetna);
+}
+
+}  // namespace vyk6::exp

@@ -1,0 +1,140 @@
+// Tank trucks into the staging table Vehicle, with the sizes of their first
+// five compartments. The table is listed in column order; consecutive
+// columns with the same value share one line.
+#include <QRegularExpression>
+
+#include "engine/exp/ExpRun.h"
+#include "engine/exp/ExpRuns.h"
+#include "engine/exp/StagingRow.h"
+#include "engine/flatfile/Records.h"
+#include "engine/format/Format.h"
+#include "engine/object/Engine.h"
+#include "engine/runs/RowValues.h"
+#include "platform/Regional.h"
+
+namespace vyk6::exp {
+
+using namespace Qt::StringLiterals;
+using rows::Text;
+using rows::TextOrEmpty;
+using sql::EngineDate;
+
+namespace {
+
+struct VehicleRow {
+  QString plate, carrier, compartments;
+};
+
+// The number of compartments as the statement carries it: a whole number,
+// written unquoted. A Null, blank or other text fails the row here, where
+// the destination would otherwise be handed an empty or a quoted value.
+QString WholeNumber(const RecordSet& rs, const QString& column) {
+  const QString text = regional::Trim(Text(rs, column));
+  static const QRegularExpression whole(u"^[+-]?[0-9]{1,18}$"_s);
+  if (!whole.match(text).hasMatch())
+    throw LibraryFailure(err::kTypeMismatch,
+                         u"columna %1: «%2» no es un número entero"_s.arg(column, text));
+  return QString::number(text.toLongLong());
+}
+
+VehicleRow ReadVehicle(Engine& e, const RecordSet& rs) {
+  VehicleRow r;
+  e.p.VkNit = TextOrEmpty(rs, u"NitEmpresa"_s);
+  e.p.VkNombre = TextOrEmpty(rs, u"RazonSocial"_s);
+  // The owner's code, else its NIT; a code "0" is kept as it is.
+  r.carrier = TextOrEmpty(rs, u"Codigo"_s);
+  if (regional::IsBlank(r.carrier)) r.carrier = TextOrEmpty(rs, u"NitEmpresa"_s);
+  if (r.carrier.size() > 10) r.carrier = r.carrier.left(10);
+  r.plate = Text(rs, u"IdVehiculo"_s);
+  r.compartments = WholeNumber(rs, u"Comptmtos"_s);
+  return r;
+}
+
+// Vehicle, 93 columns; the sizes come from VehCapacidades.
+void VehicleColumns(const Engine& e, const VehicleRow& r, StagingRow& c) {
+  const Properties& p = e.p;
+  const QString expiry = EngineDate(p.VkFechaVence);
+  c.Add(u"TerminalID", SqlCadena(p.VkTerminal, 10));
+  c.Add(u"CarrierNumber", SqlCadena(r.carrier, 10));
+  c.Add(u"VehicleNumber", SqlCadena(r.plate, 10));
+  c.Add(u"UpdateDate", sql::Now());
+  c.Add({u"State", u"ButtonID", u"TagNumber", u"CertificateNumber"}, u"''"_s);
+  c.Add({u"CertificateDate", u"CertificateExpDate"}, expiry);
+  c.Add(u"InsuranceNumber", u"''"_s);
+  c.Add({u"InsuranceDate", u"InsuranceExpiration", u"HM183Expiration", u"LocalExpiration1",
+         u"LocalExpiration2"},
+        expiry);
+  c.Add(u"IssueTerminal", SqlCadena(p.VkTerminal, 10));
+  c.Add(u"LockedOut", u"0"_s);
+  c.Add(u"LockoutDate", u"Null"_s);
+  c.Add(u"LockoutReason", u"''"_s);
+  c.Add(u"VehicleType", u"'2'"_s);
+  c.Add({u"GrossVehicleWeight", u"Axles", u"TransactionNumber", u"LastTerminalID", u"FolioNumber"},
+        u"'0'"_s);
+  c.Add(u"LastTransactionDate", u"Null"_s);
+  c.Add(u"LastTransactionTime", u"'0000'"_s);
+  c.Add(u"OrderNumber", u"'0'"_s);
+  c.Add(u"SealRequired", u"0"_s);
+  c.Add({u"TagExpirationDate", u"OverweightExpiration"}, expiry);
+  c.Add(u"OverweightWeight", u"0"_s);
+  c.Add({u"HM183Expiration2", u"HM183Expiration3", u"HM183Expiration4"}, expiry);
+  c.Add(u"CompatibilityCheck", u"0"_s);
+  c.Add({u"RouteByCarrier", u"AccessProfile"}, u"''"_s);
+  c.Add({u"ShipmentFlag", u"PlannedFlag", u"ContractFlag", u"EmergencyFlag", u"OtherVehicleFlag"},
+        u"0"_s);
+  c.Add(u"VSXGroup", u"''"_s);
+  c.Add(u"Preloaded", u"0"_s);
+  c.Add({u"OnTruckTerminalID", u"OnTruckFolio", u"OnTruckBOL"}, u"''"_s);
+  c.Add(u"EnableTopLoading", u"1"_s);
+  c.Add(u"EnableBottomLoading", u"0"_s);
+  c.Add(u"RackOrder", u"'0'"_s);
+  c.Add(u"OrderType", u"'O'"_s);
+  c.Add(u"PromptForContract", u"0"_s);
+  c.Add({u"ConfiguredVehicle", u"HostVehicle"}, u"'0'"_s);
+  c.Add({u"EnableShipmentToPlanned", u"VRULoading"}, u"0"_s);
+  c.Add({u"VOCLoading", u"PromptLastLoadGas", u"MogasRestrict", u"VehicleAccount",
+         u"ProductCompatibility"},
+        u"''"_s);
+  c.Add(u"TransactionRefNumber", u"'0'"_s);
+  c.Add({u"VehicleClass", u"VehiclePhone", u"HomeTerminalID"}, u"''"_s);
+  c.Add(u"Metered", u"1"_s);
+  // (An empty row, which gives the column list alone, has no number.)
+  c.Add(u"NumberofCompartments", r.compartments.isEmpty() ? u"0"_s : r.compartments);
+  c.Add({u"UnladenWeight", u"GrossCombinationWeight"}, u"0"_s);
+  static const char16_t* const kGroups[5][4] = {
+      {u"Compart1Size", u"Compart1Weight", u"Compart1HighFlow", u"Compart1ProductGroup"},
+      {u"Compart2Size", u"Compart2Weight", u"Compart2HighFlow", u"Compart2ProductGroup"},
+      {u"Compart3Size", u"Compart3Weight", u"Compart3HighFlow", u"Compart3ProductGroup"},
+      {u"Compart4Size", u"Compart4Weight", u"Compart4HighFlow", u"Compart4ProductGroup"},
+      {u"Compart5Size", u"Compart5Weight", u"Compart5HighFlow", u"Compart5ProductGroup"}};
+  for (int k = 0; k < 5; ++k) {
+    c.Add(kGroups[k][0], sql::Real(e.w.VehCapacidades[static_cast<size_t>(k)]));
+    c.Add({kGroups[k][1], kGroups[k][2]}, u"0"_s);
+    c.Add(kGroups[k][3], u"'0'"_s);
+  }
+  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"StatusFlag", u"0"_s);
+}
+
+}  // namespace
+
+bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
+  const QString label = u"Exp Vehic"_s;
+  ExpRun run{label, u"Vehicle"_s, u"Vehicle"_s, {}, {}, {}, {}};
+  StagingRow names;
+  VehicleColumns(e, VehicleRow{}, names);
+  run.head = names.InsertHead(run.table);
+  run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
+    QString capacities;
+    if (!en.errors.Retry(label, [&] { capacities = TextOrEmpty(rs, u"CapComp"_s); })) return false;
+    flatfile::VehCompart(en, capacities);  // reports its own failures
+    return BuildValues(en, label, [&] {
+      StagingRow c;
+      VehicleColumns(en, ReadVehicle(en, rs), c);
+      return c.ValuesText();
+    }, values);
+  };
+  return Run(e, run, agCri, agOCnnx, agCetna);
+}
+
+}  // namespace vyk6::exp

@@ -1,0 +1,134 @@
+// Building an order's compartment list from its item movements.
+#include "engine/source/Compartments.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include <QRegularExpression>
+
+#include "engine/format/Format.h"
+#include "engine/object/Engine.h"
+#include "engine/runs/RowValues.h"
+#include "platform/Database.h"
+#include "platform/Regional.h"
+
+namespace vyk6::source {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The company id between apostrophes as it stands, an apostrophe doubled.
+QString Quoted(const QString& text) {
+  QString t = text;
+  t.replace(u'\'', u"''"_s);
+  return u'\'' + t + u'\'';
+}
+
+void Clear(WorkingFields& w) {
+  w.OrdCompartimientos.fill(0);
+  w.OrdProductos.fill(QString());
+  w.OrdCantidades.fill(0);
+  w.OrdNumComp = -1;
+}
+
+void SetDefault(WorkingFields& w) {
+  w.OrdNumComp = 0;
+  w.OrdCompartimientos[0] = 1;
+  w.OrdProductos[0] = u"0"_s;
+  w.OrdCantidades[0] = 0;
+}
+
+// The compartment number of a pair: a whole number in the 16-bit range.
+qint16 CompartmentNumber(const QString& text) {
+  static const QRegularExpression whole(u"^[+-]?[0-9]+$"_s);
+  const QString t = regional::Trim(text);
+  if (!whole.match(t).hasMatch())
+    throw LibraryFailure(err::kTypeMismatch, u"compartimiento «%1»: no es un número entero"_s.arg(text));
+  bool ok = false;
+  const int n = t.toInt(&ok);
+  if (!ok || n < -32768 || n > 32767)
+    throw LibraryFailure(err::kOverflow, u"compartimiento «%1»"_s.arg(text));
+  return static_cast<qint16>(n);
+}
+
+QString ProductOf(const RecordSet& rs) {
+  const QString ref = rows::TextOrEmpty(rs, u"RefCod"_s);
+  const QString t = regional::Trim(ref);
+  if (!t.isEmpty() && t != u"0") return ref;
+  return rows::Text(rs, u"CdProducto"_s);
+}
+
+// Adds the pairs of one movement to the list.
+void AddMovement(WorkingFields& w, const RecordSet& rs) {
+  QString text = rows::TextOrEmpty(rs, u"Comptmntos"_s);
+  if (!regional::IsBlank(text) && text.endsWith(u';')) text.chop(1);
+  if (text.isEmpty()) return;
+  for (const QString& piece : text.split(u';')) {
+    qint16 compartment = 0;
+    QString quantity;
+    if (const qsizetype eq = piece.indexOf(u'='); eq >= 0) {
+      compartment = CompartmentNumber(piece.left(eq));
+      quantity = NumeroOCero(piece.mid(eq + 1));
+    }
+    if (compartment <= 0 || quantity == u"0") continue;
+    const QString product = ProductOf(rs);
+    const double amount = regional::TextToReal(quantity).value_or(0);
+    auto* found = std::find(w.OrdCompartimientos.begin(), w.OrdCompartimientos.end(), compartment);
+    if (found != w.OrdCompartimientos.end()) {
+      const auto i = static_cast<size_t>(found - w.OrdCompartimientos.begin());
+      w.OrdProductos[i] = product;
+      w.OrdCantidades[i] += amount;
+      continue;
+    }
+    ++w.OrdNumComp;
+    if (w.OrdNumComp <= 11) {
+      const auto i = static_cast<size_t>(w.OrdNumComp);
+      w.OrdCompartimientos[i] = compartment;
+      w.OrdProductos[i] = product;
+      w.OrdCantidades[i] = amount;
+    }
+  }
+}
+
+// Entries 0..last in ascending compartment order, each with its product and
+// quantity.
+void SortEntries(WorkingFields& w) {
+  const int used = std::min<int>(w.OrdNumComp, 11) + 1;
+  std::array<int, 12> order{};
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.begin() + used, [&](int a, int b) {
+    return w.OrdCompartimientos[static_cast<size_t>(a)] < w.OrdCompartimientos[static_cast<size_t>(b)];
+  });
+  const auto numbers = w.OrdCompartimientos;
+  const auto products = w.OrdProductos;
+  const auto amounts = w.OrdCantidades;
+  for (int i = 0; i < used; ++i) {
+    const auto to = static_cast<size_t>(i);
+    const auto from = static_cast<size_t>(order[to]);
+    w.OrdCompartimientos[to] = numbers[from];
+    w.OrdProductos[to] = products[from];
+    w.OrdCantidades[to] = amounts[from];
+  }
+}
+
+}  // namespace
+
+void ArmaCompartimientos(Engine& e, qint32 orden, const QString& cia, Connection& cnn,
+                         RecordSet& rs) {
+  WorkingFields& w = e.w;
+  Clear(w);
+  const QString sql =
+      u"SELECT Item,K.IdProducto AS CdProducto,DescripProd,PM.Referencia AS RefCod,CdTanque,Salidas,Comptmntos"_s +
+      u" FROM Trn_Kardex AS K INNER JOIN ProdMcias AS PM ON K.IdProducto=PM.IdProducto"_s +
+      u" WHERE TipDoc='OCC' AND Documento="_s + QString::number(orden) + u" AND IdCia="_s +
+      Quoted(cia) + u" AND Salidas>0 AND Tanques<>0 ORDER BY Item"_s;
+  const Status s = cnn.OpenRecordSet(sql, rs);
+  if (!s.ok()) throw Failure(s.error());
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) AddMovement(w, rs);
+  if (w.OrdNumComp < 0) SetDefault(w);
+  else SortEntries(w);
+  rs.Close();
+}
+
+}  // namespace vyk6::source

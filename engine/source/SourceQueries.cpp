@@ -1,0 +1,135 @@
+// Column lists and table expressions of the business database, per entity.
+#include "engine/source/SourceQueries.h"
+
+#include "engine/object/Engine.h"
+#include "platform/Database.h"
+#include "platform/Regional.h"
+
+namespace vyk6::source {
+
+namespace {
+
+// The columns every third-party statement starts with.
+const QString& PartyColumns() {
+  static const QString s = QStringLiteral(
+      "IdTercero,RazonSocial,Codigo,Direccion,T.IdLocal AS CdCiudad,Localidad,IdDep,Telefono");
+  return s;
+}
+
+const QString& PartyTables() {
+  static const QString s =
+      QStringLiteral("Terceros AS T INNER JOIN Localidades AS L ON T.IdLocal=L.IdLocal");
+  return s;
+}
+
+SourceQuery Account() {
+  return {QStringLiteral("IdTercero,RazonSocial,CodAgencia,IdClie,IdAgencia,Agencia,DirAgncia,"
+                         "TelAgncia,Agencias.IdLocal AS CdCiudad,Localidad,IdDep,"
+                         "Agencias.FecIngreso AS Fec_Ingreso,NomCont"),
+          QStringLiteral("Agencias INNER JOIN Terceros ON Agencias.IdClie=Terceros.IdTercero") +
+              QStringLiteral(" INNER JOIN Localidades ON Agencias.IdLocal=Localidades.IdLocal")};
+}
+
+SourceQuery Customer() {
+  return {QStringLiteral("IdTercero,RazonSocial,Codigo,Direccion,T.IdLocal AS CdCiudad,Localidad,"
+                         "IdDep,Telefono,EsCliente,NomRepLeg,FecIngreso"),
+          PartyTables() + QStringLiteral(" LEFT JOIN TercCliente AS C ON T.IdTercero=C.IdClie")};
+}
+
+SourceQuery Supplier() {
+  return {QStringLiteral("IdTercero,RazonSocial,Codigo,Direccion,T.IdLocal AS CdCiudad,Localidad,"
+                         "IdDep,Telefono,EsProveedor,NomRepLeg,FecIngreso"),
+          PartyTables() + QStringLiteral(" LEFT JOIN TercProvee AS P ON T.IdTercero=P.IdProv")};
+}
+
+SourceQuery Carrier() { return {PartyColumns(), PartyTables()}; }
+
+SourceQuery Driver() {
+  return {PartyColumns() +
+              QStringLiteral(",TipoSangre,FactorRh,FecNacmto,LugarNacmto,Sexo,IdEstCivil,LibMilitar,ClaseLib") +
+              QStringLiteral(",FechaLib,DistMil,CertJudicial,FecJudicial,VigJudicial,Licencia,IdLugar,CatLicencia") +
+              QStringLiteral(",FecLicencia,VigLicencia,NumTarjeta,EdicTarjeta,FecTarjeta,VigTarjeta,PasSeguridad") +
+              QStringLiteral(",FecPasSeg,VigPasSeg,NitEmpTrans,C.FechaAdd AS Fech_Add"),
+          PartyTables() + QStringLiteral(" LEFT JOIN TercCndtores AS C ON T.IdTercero=C.IdConductor")};
+}
+
+SourceQuery Vehicle() {
+  return {QStringLiteral("IdVehiculo,NumVeh,NumMotor,SerieChasis,NumSerie,CdRemque,UndCapc,Comptmtos,"
+                         "CapComp,NitEmpresa,IdPropietario,IdPoseedor,IdConductor") +
+              QStringLiteral(",FecIngreso,NumSoat,FecSoat,VigSoat,TarjProp,FecTProp,VigTProp,RespCivil,"
+                             "FecRCivil,VigRCivil,RegNalCarga,FecRegNal,VigRegNal") +
+              QStringLiteral(",RevTecMec,FecTecMec,VigTecMec,CertGases,FecCertGas,VigCertGas,TarjOper,"
+                             "FecTarjOper,VigTarjOper,V.FechaAdd AS Fec_Add") +
+              u',' + PartyColumns(),
+          QStringLiteral("Vehiculos AS V LEFT JOIN Terceros AS T ON V.NitEmpresa=T.IdTercero") +
+              QStringLiteral(" LEFT JOIN Localidades AS L ON T.IdLocal=L.IdLocal")};
+}
+
+SourceQuery Delivery() {
+  return {QStringLiteral("OCargue,IdCia,Fecha,FechaDesp,IdCliente,O.IdAgencia AS Id_Agencia,CodAgencia,"
+                         "Agencia,DirEnvio,O.IdLocal AS CdCiudad,LugarEnv,O.IdVehiculo AS PlacaVeh,"
+                         "O.IdConductor AS CedCondutor,NitEmpTrans,EmpTrans,Referncia") +
+              QStringLiteral(",TipPed,Pedido,IdCiaPed,TipGui,Guia,IdCiaGui,Anulado,O.IdEstado AS CdEstado,"
+                             "O.Observacion AS Observ,Remolque,TimeSys,FecUpdate") +
+              QStringLiteral(",CdRemque,Comptmtos,CapComp,NitEmpresa,E.RazonSocial AS VehNomEmpresa,"
+                             "E.Codigo AS VehCodEmp,IdPropietario,IdPoseedor,V.IdConductor AS VehConductor") +
+              QStringLiteral(",NE.RazonSocial AS OrdNomEmpresa,NE.Codigo AS OrdCodigoEmp"),
+          QStringLiteral("Trn_OComb AS O INNER JOIN Agencias AS A ON O.IdAgencia=A.IdAgencia") +
+              QStringLiteral(" LEFT JOIN Terceros AS NE ON O.NitEmpTrans=NE.IdTercero") +
+              QStringLiteral(" LEFT JOIN Vehiculos AS V ON O.IdVehiculo=V.IdVehiculo") +
+              QStringLiteral(" LEFT JOIN Terceros AS E ON V.NitEmpresa=E.IdTercero")};
+}
+
+}  // namespace
+
+SourceQuery QueryOf(const QString& tabla) {
+  const QString name = regional::Trim(tabla);
+  if (name == u"Account") return Account();
+  if (name == u"Customer") return Customer();
+  if (name == u"Supplier") return Supplier();
+  if (name == u"Carrier") return Carrier();
+  if (name == u"Driver") return Driver();
+  if (name == u"Vehicle") return Vehicle();
+  if (name == u"Delivery") return Delivery();
+  return {QStringLiteral("*"), QString()};
+}
+
+QString OrderByOf(const QString& tabla) {
+  const QString name = regional::Trim(tabla);
+  if (name == u"Account") return QStringLiteral(" ORDER BY CodAgencia");
+  if (name == u"Customer" || name == u"Supplier" || name == u"Carrier" || name == u"Driver")
+    return QStringLiteral(" ORDER BY IdTercero");
+  if (name == u"Vehicle") return QStringLiteral(" ORDER BY IdVehiculo");
+  if (name == u"Delivery") return QStringLiteral(" ORDER BY IdCia,OCargue");
+  return QString();
+}
+
+QString SourceStatement(const QString& tabla, const QString& agCri) {
+  const SourceQuery q = QueryOf(tabla);
+  QString sql = QStringLiteral("SELECT ") + q.campos + QStringLiteral(" FROM ") + q.tablas;
+  if (!regional::IsBlank(agCri)) sql += QStringLiteral(" WHERE ") + agCri;
+  return sql + OrderByOf(tabla);
+}
+
+void ConsultaOrigen(Engine& e, const QString& tabla) {
+  SourceQuery q = QueryOf(tabla);
+  e.w.SqlCampos = std::move(q.campos);
+  e.w.SqlTablas = std::move(q.tablas);
+}
+
+void BuildStatement(Engine& e, const QString& tabla, const QString& agCri) {
+  ConsultaOrigen(e, tabla);
+  e.w.SqlTexto = QStringLiteral("SELECT ") + e.w.SqlCampos + QStringLiteral(" FROM ") + e.w.SqlTablas;
+  if (!regional::IsBlank(agCri)) e.w.SqlTexto += QStringLiteral(" WHERE ") + agCri;
+  e.w.SqlTexto += OrderByOf(tabla);
+}
+
+Connection& SourceConnection(Engine& e, Connection* agOCnnx, bool agCetna) {
+  Connection* c = agCetna ? agOCnnx : e.CnnOrigen.get();
+  if (c == nullptr)
+    throw LibraryFailure(err::kObjectNotSet, agCetna ? QStringLiteral("la conexión del llamador")
+                                                     : QStringLiteral("la conexión de origen"));
+  return *c;
+}
+
+}  // namespace vyk6::source
