@@ -81,5 +81,7 @@ void AddSendCommands(CLI::App& app, Cli& cli);
 void AddDecodeCommands(CLI::App& app, Cli& cli);
 // vyk6 export and vyk6 demo.
 void AddExportCommands(CLI::App& app, Cli& cli);
+// vyk6 direct.
+void AddDirectCommand(CLI::App& app, Cli& cli);
 
 }  // namespace vyk6::cli

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   vyk6::cli::AddSendCommands(app, cli);
   vyk6::cli::AddDecodeCommands(app, cli);
   vyk6::cli::AddExportCommands(app, cli);
+  vyk6::cli::AddDirectCommand(app, cli);
 
   try {
     app.parse(argc, argv);

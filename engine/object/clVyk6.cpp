@@ -10,6 +10,7 @@
 #include "engine/flatfile/FlatFile.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
+#include "engine/runs/DirectRuns.h"
 #include "engine/runs/FileRuns.h"
 #include "platform/Regional.h"
 
@@ -148,6 +149,28 @@ void clVyk6::Iniciar(const QString& agCnxS, const QString& agDirFil, const QStri
 void clVyk6::FinConexions() { vyk6::connection::FinConexions(*e_); }
 
 void clVyk6::FinCnxDestino() { vyk6::connection::FinCnxDestino(*e_); }
+
+bool clVyk6::DirectOrdenes(const QString& agCrit, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::directruns::DirectOrdenes(*e_, agCrit, agOCnnx, agCetna);
+}
+bool clVyk6::DirectClientes(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::directruns::DirectClientes(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::DirectAgencias(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::directruns::DirectAgencias(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::DirectProvider(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::directruns::DirectProvider(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::DirectEmpTrans(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::directruns::DirectEmpTrans(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::DirectConductor(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::directruns::DirectConductor(*e_, agCri, agOCnnx, agCetna);
+}
+bool clVyk6::DirectVehiculo(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
+  return vyk6::directruns::DirectVehiculo(*e_, agCri, agOCnnx, agCetna);
+}
 
 void clVyk6::CerrarArchivo() { vyk6::flatfile::CerrarArchivo(*e_); }
 

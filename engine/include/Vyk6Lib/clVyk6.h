@@ -119,6 +119,21 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   // Close the source / destination record set and connection, when prepared.
   void FinConexions();
   void FinCnxDestino();
+
+  // 5. Source-to-file runs and closing the flat file. Each writes one record
+  // per row of its entity's source statement (agCri: a condition on the
+  // statement's columns, without WHERE; blank for all rows) with the action
+  // code VkAccion; nothing is marked. The statement runs on the caller's open
+  // connection agOCnnx when agCetna is true (never opened, closed or
+  // released by the engine), else on the engine's own source connection.
+  // True when every selected row was written (also when none was).
+  bool DirectOrdenes(const QString& agCrit, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
+  bool DirectClientes(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
+  bool DirectAgencias(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
+  bool DirectProvider(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
+  bool DirectEmpTrans(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
+  bool DirectConductor(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
+  bool DirectVehiculo(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
   // Closes the flat file when it is open (FileIsOpen becomes false); does
   // nothing otherwise. A failure shows the OK/Cancel box "Cierra archivo"
   // and leaves FileIsOpen true.
