@@ -54,7 +54,8 @@ class RecordingConnection : public vyk6::Connection {
     log_->append(sql);
     return inner_->Execute(sql, bound, rows);
   }
-  vyk6::Status OpenRecordSet(const QString& sql, vyk6::RecordSet& rs, const QVariantList& bound) override {
+  vyk6::Status OpenRecordSet(const QString& sql, vyk6::RecordSet& rs,
+                             const QVariantList& bound) override {
     return inner_->OpenRecordSet(sql, rs, bound);
   }
   vyk6::Status BeginTrans() override { return inner_->BeginTrans(); }
@@ -87,7 +88,8 @@ class SilentPump : public vyk6::EventPump {
 class BareSqlite {
  public:
   explicit BareSqlite(const QString& path) {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
       std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
       std::exit(1);
     }
@@ -146,15 +148,17 @@ int main(int argc, char** argv) {
   auto start = Clock::now();
   vyk6::demo::Counts n;
   const QString business = dir.filePath("business.db");
-  vyk6::Status s = vyk6::demo::CreateBusinessDatabase(business, data, vyk6::demo::Options{orders, 20240315}, &n);
+  vyk6::Status s =
+      vyk6::demo::CreateBusinessDatabase(business, data, vyk6::demo::Options{orders, 20240315}, &n);
   if (!s.ok()) {
     std::fprintf(stderr, "%s\n", qPrintable(s.ToString()));
     return 1;
   }
-  std::printf("  %d customers, %d agencies, %d suppliers, %d carriers, %d drivers, %d vehicles, "
-              "%d orders, %d movements (%.1f s)\n\n",
-              n.customers, n.agencies, n.suppliers, n.carriers, n.drivers, n.vehicles, n.orders, n.movements,
-              Seconds(start));
+  std::printf(
+      "  %d customers, %d agencies, %d suppliers, %d carriers, %d drivers, %d vehicles, "
+      "%d orders, %d movements (%.1f s)\n\n",
+      n.customers, n.agencies, n.suppliers, n.carriers, n.drivers, n.vehicles, n.orders,
+      n.movements, Seconds(start));
   data.statements.clear();
 
   const QString staging = dir.filePath("staging.db");
@@ -173,21 +177,25 @@ int main(int argc, char** argv) {
   const Step steps[] = {
       {"Exp agencias", "Account", [](Vyk6Lib::clVyk6& e) { return e.ExpAgencias(""); }},
       {"Exp Clientes", "Customer", [](Vyk6Lib::clVyk6& e) { return e.ExpClientes("EsCliente=1"); }},
-      {"Exp Proveedores", "Supplier", [](Vyk6Lib::clVyk6& e) { return e.ExpProveedores("EsProveedor=1"); }},
-      {"Exp empresas", "Carrier", [](Vyk6Lib::clVyk6& e) { return e.ExpEmpTransp("EsTransportador=1"); }},
-      {"Exp Conductores", "Driver", [](Vyk6Lib::clVyk6& e) { return e.ExpConductores("EsConductor=1"); }},
+      {"Exp Proveedores", "Supplier",
+       [](Vyk6Lib::clVyk6& e) { return e.ExpProveedores("EsProveedor=1"); }},
+      {"Exp empresas", "Carrier",
+       [](Vyk6Lib::clVyk6& e) { return e.ExpEmpTransp("EsTransportador=1"); }},
+      {"Exp Conductores", "Driver",
+       [](Vyk6Lib::clVyk6& e) { return e.ExpConductores("EsConductor=1"); }},
       {"Exp Vehic", "Vehicle", [](Vyk6Lib::clVyk6& e) { return e.ExpVehiculos(""); }},
       {"Exp Ordenes", "Delivery", [](Vyk6Lib::clVyk6& e) { return e.ExpOrdenes(""); }},
   };
-  std::printf("%-16s %-9s %8s %10s %12s %10s %12s %7s\n", "Run", "Table", "Rows", "Engine s", "Engine rows/s",
-              "C API s", "C API rows/s", "Ratio");
+  std::printf("%-16s %-9s %8s %10s %12s %10s %12s %7s\n", "Run", "Table", "Rows", "Engine s",
+              "Engine rows/s", "C API s", "C API rows/s", "Ratio");
   qint64 totalRows = 0;
   double totalEngine = 0, totalBare = 0;
   for (const Step& step : steps) {
     data.statements.clear();
     start = Clock::now();
     if (!step.run(engine)) {
-      std::fprintf(stderr, "%s failed: %s\n", step.label, box.count() ? qPrintable(box.last().text) : "");
+      std::fprintf(stderr, "%s failed: %s\n", step.label,
+                   box.count() ? qPrintable(box.last().text) : "");
       return 1;
     }
     const double engineSeconds = Seconds(start);
@@ -198,11 +206,12 @@ int main(int argc, char** argv) {
     totalEngine += engineSeconds;
     totalBare += bareSeconds;
     std::printf("%-16s %-9s %8lld %10.2f %12.0f %10.2f %12.0f %6.1fx\n", step.label, step.table,
-                static_cast<long long>(rows), engineSeconds, rows / engineSeconds, bareSeconds, rows / bareSeconds,
-                engineSeconds / bareSeconds);
+                static_cast<long long>(rows), engineSeconds, rows / engineSeconds, bareSeconds,
+                rows / bareSeconds, engineSeconds / bareSeconds);
   }
-  std::printf("%-16s %-9s %8lld %10.2f %12.0f %10.2f %12.0f %6.1fx\n\n", "All seven", "", static_cast<long long>(totalRows),
-              totalEngine, totalRows / totalEngine, totalBare, totalRows / totalBare, totalEngine / totalBare);
+  std::printf("%-16s %-9s %8lld %10.2f %12.0f %10.2f %12.0f %6.1fx\n\n", "All seven", "",
+              static_cast<long long>(totalRows), totalEngine, totalRows / totalEngine, totalBare,
+              totalRows / totalBare, totalEngine / totalBare);
 
   // The business client's pattern: one order at a time, then its cascade
   // (five existence checks on tables that already hold everything).
@@ -210,7 +219,10 @@ int main(int argc, char** argv) {
   source->SetConnectionString(vyk6::demo::SqliteConnectionString(business));
   if (!source->Open().ok()) return 1;
   vyk6::RecordSet list;
-  if (!source->OpenRecordSet(QStringLiteral("SELECT IdCia, OCargue FROM Trn_OComb ORDER BY IdCia, OCargue"), list).ok())
+  if (!source
+           ->OpenRecordSet(
+               QStringLiteral("SELECT IdCia, OCargue FROM Trn_OComb ORDER BY IdCia, OCargue"), list)
+           .ok())
     return 1;
   data.statements.clear();
   int done = 0;
@@ -218,14 +230,17 @@ int main(int argc, char** argv) {
   for (list.MoveFirst(); !list.Eof() && done < cascadeOrders; list.MoveNext(), ++done) {
     const QString condition = QStringLiteral("IdCia='%1' AND OCargue=%2")
                                   .arg(list.Value(0).toString(), list.Value(1).toString());
-    if (!engine.ExpOrdenes(condition, source.get(), true) || !engine.ExpParamOrd(source.get(), true)) {
+    if (!engine.ExpOrdenes(condition, source.get(), true) ||
+        !engine.ExpParamOrd(source.get(), true)) {
       std::fprintf(stderr, "cascade failed\n");
       return 1;
     }
   }
   const double cascadeSeconds = Seconds(start);
-  std::printf("Orders one by one with their cascade: %d orders, %lld rows inserted, %.2f s, %.0f orders/s\n", done,
-              static_cast<long long>(data.statements.size()), cascadeSeconds, done / cascadeSeconds);
+  std::printf(
+      "Orders one by one with their cascade: %d orders, %lld rows inserted, %.2f s, %.0f "
+      "orders/s\n",
+      done, static_cast<long long>(data.statements.size()), cascadeSeconds, done / cascadeSeconds);
   std::printf("Error boxes shown: %d\n", box.count());
   return 0;
 }

@@ -25,15 +25,22 @@ bool WriteDemoBusiness(const QString& folder, int orders) {
   const QString path = folder + u"business.db"_s;
   if (QFileInfo::exists(path)) return true;
   demo::Counts n;
-  const Status s = demo::CreateBusinessDatabase(path, *DefaultPlatform().data, demo::Options{orders, 20240315}, &n);
+  const Status s = demo::CreateBusinessDatabase(path, *DefaultPlatform().data,
+                                                demo::Options{orders, 20240315}, &n);
   if (!s.ok()) {
     Err(u"vyk6: the demo business database could not be written: "_s + s.error().description);
     return false;
   }
   Out(u"Demo business database %1: %2 customers with %3 agencies, %4 suppliers, %5 carriers, "
       "%6 drivers, %7 vehicles, %8 orders with %9 movements"_s.arg(path)
-          .arg(n.customers).arg(n.agencies).arg(n.suppliers).arg(n.carriers).arg(n.drivers)
-          .arg(n.vehicles).arg(n.orders).arg(n.movements));
+          .arg(n.customers)
+          .arg(n.agencies)
+          .arg(n.suppliers)
+          .arg(n.carriers)
+          .arg(n.drivers)
+          .arg(n.vehicles)
+          .arg(n.orders)
+          .arg(n.movements));
   return true;
 }
 
@@ -48,11 +55,13 @@ struct Step {
 };
 
 const QList<Step>& Steps() {
-  static const QList<Step> steps{
-      {u"accounts"_s, QString(), false},         {u"customers"_s, u"EsCliente=1"_s, false},
-      {u"suppliers"_s, u"EsProveedor=1"_s, false}, {u"carriers"_s, u"EsTransportador=1"_s, false},
-      {u"drivers"_s, u"EsConductor=1"_s, false},   {u"vehicles"_s, QString(), false},
-      {u"orders"_s, QString(), true}};
+  static const QList<Step> steps{{u"accounts"_s, QString(), false},
+                                 {u"customers"_s, u"EsCliente=1"_s, false},
+                                 {u"suppliers"_s, u"EsProveedor=1"_s, false},
+                                 {u"carriers"_s, u"EsTransportador=1"_s, false},
+                                 {u"drivers"_s, u"EsConductor=1"_s, false},
+                                 {u"vehicles"_s, QString(), false},
+                                 {u"orders"_s, QString(), true}};
   return steps;
 }
 
@@ -67,7 +76,9 @@ void PrintFirstRecords(const QStringList& lines) {
     if (count == 0) continue;
     Out(QString());
     Out(u"%1: %2 record(s); the first, %3 characters, action %4"_s.arg(layout.recordType)
-            .arg(count).arg(first.size()).arg(first.mid(49, 1)));
+            .arg(count)
+            .arg(first.size())
+            .arg(first.mid(49, 1)));
     if (first.size() != layout.length) {
       Out(u"  (does not fit its %1-character layout) %2"_s.arg(layout.length).arg(first.left(200)));
       continue;
@@ -97,7 +108,8 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
     }
     Out(u"Application folder %1: APPINI.ini, dbini.mdb, staging.db"_s.arg(folder));
   } else {
-    Out(u"Application folder %1 (reused: the rows below come in addition to those already there)"_s.arg(folder));
+    Out(u"Application folder %1 (reused: the rows below come in addition to those already there)"_s
+            .arg(folder));
   }
   if (!WriteDemoBusiness(folder, orders)) return kFailed;
   cli.appDir = dir.toStdString();
@@ -114,9 +126,9 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
   bool ok = true;
   for (const Step& step : Steps()) {
     const Entity& entity = *FindEntity(step.entity);
-    Out(u"   vyk6 export %1%2%3"_s.arg(step.entity,
-                                       step.where.isEmpty() ? QString() : u" --where \"%1\""_s.arg(step.where),
-                                       step.cascade ? u" --cascade"_s : QString()));
+    Out(u"   vyk6 export %1%2%3"_s.arg(
+        step.entity, step.where.isEmpty() ? QString() : u" --where \"%1\""_s.arg(step.where),
+        step.cascade ? u" --cascade"_s : QString()));
     if (!RunExport(cli, *engine, entity, source, step.where, step.cascade)) {
       ok = false;
       break;
@@ -146,7 +158,8 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
   QList<QVariantList> rows;
   for (const pass::TableResult& t : r.tables)
     rows << QVariantList{t.table, t.selected, t.written, t.marked, t.ok ? u"ok"_s : u"FAILED"_s};
-  PrintRows({u"Table"_s, u"Selected"_s, u"Written"_s, u"Marked"_s, u"Result"_s}, rows, Format::Table);
+  PrintRows({u"Table"_s, u"Selected"_s, u"Written"_s, u"Marked"_s, u"Result"_s}, rows,
+            Format::Table);
 
   Out(QString());
   Out(u"3. The first record of each type written by this pass"_s);

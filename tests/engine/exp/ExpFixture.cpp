@@ -42,9 +42,9 @@ void ExpFixture::TearDown() {
 
 void ExpFixture::Add(const QString& table, const QVariantMap& values) {
   QStringList marks(values.size(), "?");
-  const Status s = business->Execute(
-      QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, values.keys().join(','), marks.join(',')),
-      values.values());
+  const Status s = business->Execute(QString("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(table, values.keys().join(','), marks.join(',')),
+                                     values.values());
   ASSERT_TRUE(s.ok()) << s.ToString().toStdString();
 }
 
@@ -69,8 +69,11 @@ void ExpFixture::AddParty(const QString& id, const QVariant& name, QVariantMap m
 }
 
 void ExpFixture::AddAgency(int id, const QString& customer, const QString& code, QVariantMap more) {
-  QVariantMap row{{"IdAgencia", id}, {"IdClie", customer}, {"CodAgencia", code},
-                  {"Agencia", "EDS " + code}, {"IdLocal", "05001"}};
+  QVariantMap row{{"IdAgencia", id},
+                  {"IdClie", customer},
+                  {"CodAgencia", code},
+                  {"Agencia", "EDS " + code},
+                  {"IdLocal", "05001"}};
   for (auto it = more.cbegin(); it != more.cend(); ++it) row.insert(it.key(), it.value());
   Add("Agencias", row);
 }
@@ -95,7 +98,8 @@ QStringList ExpFixture::Columns(const QString& table) { return StagingColumns(*s
 
 QStringList StagingColumns(Connection& staging, const QString& table) {
   RecordSet rs;
-  const Status s = staging.OpenRecordSet("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid", rs);
+  const Status s =
+      staging.OpenRecordSet("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid", rs);
   EXPECT_TRUE(s.ok()) << s.ToString().toStdString();
   QStringList names;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) names << rs.Value(0).toString();
@@ -109,10 +113,13 @@ QList<QStringList> StagingRows(Connection& staging, const QString& table) {
   QString select;
   for (const QString& c : StagingColumns(staging, table))
     select += (select.isEmpty() ? "" : ",") +
-              QString("CASE WHEN typeof([%1])='real' AND [%1]=CAST([%1] AS INTEGER) THEN "
-                      "CAST(CAST([%1] AS INTEGER) AS TEXT) ELSE CAST([%1] AS TEXT) END").arg(c);
+              QString(
+                  "CASE WHEN typeof([%1])='real' AND [%1]=CAST([%1] AS INTEGER) THEN "
+                  "CAST(CAST([%1] AS INTEGER) AS TEXT) ELSE CAST([%1] AS TEXT) END")
+                  .arg(c);
   RecordSet rs;
-  const Status s = staging.OpenRecordSet("SELECT " + select + " FROM " + table + " ORDER BY rowid", rs);
+  const Status s =
+      staging.OpenRecordSet("SELECT " + select + " FROM " + table + " ORDER BY rowid", rs);
   EXPECT_TRUE(s.ok()) << s.ToString().toStdString();
   QList<QStringList> rows;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {

@@ -12,7 +12,8 @@
 namespace vyk6::test {
 namespace {
 
-const char* const kTables[] = {"Account", "Customer", "Supplier", "Carrier", "Driver", "Vehicle", "Delivery"};
+const char* const kTables[] = {"Account", "Customer", "Supplier", "Carrier",
+                               "Driver",  "Vehicle",  "Delivery"};
 
 // Every run, as the business client would call them, from one source.
 void ExportAll(Vyk6Lib::clVyk6& e, Connection* caller) {
@@ -56,13 +57,17 @@ TEST(PostgresExport, EveryRunGivesTheSameStagingRowsAsFromSqlite) {
   Status s = postgres->Open();
   ASSERT_TRUE(s.ok()) << s.ToString().toStdString();
   ASSERT_TRUE(postgres->Execute("SET client_min_messages TO WARNING").ok());
-  ASSERT_TRUE(postgres->Execute("DROP TABLE IF EXISTS Trn_Kardex, Trn_OComb, ProdMcias, Vehiculos, Agencias, "
-                                "TercCndtores, TercProvee, TercCliente, Terceros, Localidades CASCADE").ok());
+  ASSERT_TRUE(
+      postgres
+          ->Execute("DROP TABLE IF EXISTS Trn_Kardex, Trn_OComb, ProdMcias, Vehiculos, Agencias, "
+                    "TercCndtores, TercProvee, TercCliente, Terceros, Localidades CASCADE")
+          .ok());
   ASSERT_TRUE((s = demo::CreateSchema(*postgres)).ok()) << s.ToString().toStdString();
   demo::Counts pgCounts, sqliteCounts;
   ASSERT_TRUE((s = demo::Fill(*postgres, options, &pgCounts)).ok()) << s.ToString().toStdString();
   const QString sqlite = dir.filePath("business.db");
-  ASSERT_TRUE((s = demo::CreateBusinessDatabase(sqlite, *tp.platform.data, options, &sqliteCounts)).ok())
+  ASSERT_TRUE(
+      (s = demo::CreateBusinessDatabase(sqlite, *tp.platform.data, options, &sqliteCounts)).ok())
       << s.ToString().toStdString();
   ASSERT_EQ(pgCounts.movements, sqliteCounts.movements);
 
