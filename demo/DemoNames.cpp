@@ -74,36 +74,45 @@ const QList<Town>& Towns() {
   return towns;
 }
 
+// The picks are made one statement at a time, so that a seed gives the same
+// names whatever order a compiler evaluates operands in.
+
 QString PersonName(Random& r) {
   QString name = r.Pick(FirstNames());
   if (r.Chance(40)) name += u' ' + r.Pick(FirstNames());
-  return name + u' ' + r.Pick(Surnames()) + u' ' + r.Pick(Surnames());
+  name += u' ' + r.Pick(Surnames());
+  return name + u' ' + r.Pick(Surnames());
 }
 
 QString CompanyName(Random& r) {
   static const QList<QString> kinds{u"Distribuidora"_s, u"Inversiones"_s, u"Combustibles"_s,
                                     u"Servicentro"_s,   u"Estaciones"_s,  u"Comercializadora"_s};
   static const QList<QString> forms{u" S.A.S."_s, u" Ltda."_s, u" y Cía."_s, u" S.A."_s};
-  return r.Pick(kinds) + u' ' + r.Pick(Surnames()) +
-         (r.Chance(30) ? u" & "_s + r.Pick(Surnames()) : QString()) + r.Pick(forms);
+  QString name = r.Pick(kinds);
+  name += u' ' + r.Pick(Surnames());
+  if (r.Chance(30)) name += u" & "_s + r.Pick(Surnames());
+  return name + r.Pick(forms);
 }
 
 QString CarrierName(Random& r) {
   static const QList<QString> forms{u" Ltda."_s, u" S.A.S."_s, u" Hermanos"_s, u" e Hijos S.A."_s};
-  return u"Transportes "_s + r.Pick(Surnames()) + r.Pick(forms);
+  const QString surname = r.Pick(Surnames());
+  return u"Transportes "_s + surname + r.Pick(forms);
 }
 
 QString SupplierName(Random& r) {
   static const QList<QString> names{u"Refinería del Cañón"_s, u"Mayorista Andina de Petróleos"_s,
                                     u"Biocombustibles de la Peña"_s, u"Lubricantes Núñez"_s,
                                     u"Alcoholes del Valle Añil"_s};
-  return r.Pick(names) + u' ' + r.Pick(Surnames()) + u" S.A."_s;
+  const QString name = r.Pick(names);
+  return name + u' ' + r.Pick(Surnames()) + u" S.A."_s;
 }
 
 QString StationName(Random& r, const QString& town) {
   static const QList<QString> kinds{u"EDS "_s, u"Estación de Servicio "_s, u"Servicentro "_s,
                                     u"Bomba "_s};
-  return r.Pick(kinds) + (r.Chance(50) ? town : r.Pick(Surnames()));
+  const QString kind = r.Pick(kinds);
+  return kind + (r.Chance(50) ? town : r.Pick(Surnames()));
 }
 
 QString Street(Random& r) {

@@ -72,7 +72,8 @@ Status Generator::Orders() {
       carrierName = c.name;
     }
     const QDate date = base_.addDays(-r_.Between(0, 59));
-    const QDateTime entered(date, QTime(r_.Between(5, 20), r_.Between(0, 59), r_.Between(0, 59)));
+    const int minuteOfDay = r_.Between(5 * 60, 20 * 60 + 59), second = r_.Between(0, 59);
+    const QDateTime entered(date, QTime(minuteOfDay / 60, minuteOfDay % 60, second));
     Status s = Insert(
         u"Trn_OComb"_s,
         {u"IdCia"_s,       u"OCargue"_s,     u"Fecha"_s,    u"FechaDesp"_s, u"IdCliente"_s,

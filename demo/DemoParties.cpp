@@ -98,9 +98,8 @@ Status Generator::DriverDetails(const QString& id, const QVariant& carrier) {
   const QDate licence = base_.addDays(-r_.Between(100, 3000));
   QVariant card;
   if (!r_.Chance(10))
-    card = r_.Chance(20)
-               ? u"%1"_s.arg(r_.Between(100000000, 999999999)) + QString::number(r_.Between(0, 9))
-               : u"%1"_s.arg(r_.Between(10000000, 99999999));
+    card = r_.Chance(20) ? u"%1%2"_s.arg(r_.Between(100000000, 999999999)).arg(r_.Between(0, 9))
+                         : u"%1"_s.arg(r_.Between(10000000, 99999999));
   const QVariant validTo =
       r_.Chance(15) ? QVariant() : DateText(licence.addYears(r_.Between(1, 10)));
   return Insert(
@@ -118,33 +117,32 @@ Status Generator::DriverDetails(const QString& id, const QVariant& carrier) {
 Status Generator::Parties() {
   const int orders = options_.orders;
   Status s;
+  // Random choices are made one statement at a time, so that a seed gives
+  // the same data whatever order a compiler evaluates arguments in.
   for (int i = 0; i < SuppliersFor(orders); ++i) {
     const QString id = CompanyId();
-    if (!(s = Party(id, SupplierName(r_), QString(), {0, 1, 0, 0}, i == 0, r_.Chance(20), false))
-             .ok())
-      return s;
-    if (!(s = Insert(u"TercProvee"_s, {u"IdProv"_s, u"TipoProv"_s, u"DiasPago"_s},
-                     {id, u"MY"_s, 30}))
-             .ok())
-      return s;
+    const QString name = SupplierName(r_);
+    const bool noContact = r_.Chance(20);
+    s = Party(id, name, QString(), {0, 1, 0, 0}, i == 0, noContact, false);
+    if (s.ok())
+      s = Insert(u"TercProvee"_s, {u"IdProv"_s, u"TipoProv"_s, u"DiasPago"_s}, {id, u"MY"_s, 30});
+    if (!s.ok()) return s;
     ++counts_.suppliers;
   }
   for (int i = 0; i < CustomersFor(orders); ++i) {
     const QString id = r_.Chance(70) ? CompanyId() : PersonId();
-    QString name = i == 0          ? kApostropheCustomer
-                   : i == 1        ? kLongCustomer
-                   : r_.Chance(70) ? CompanyName(r_)
-                                   : PersonName(r_);
+    QString name = i == 0 ? kApostropheCustomer : i == 1 ? kLongCustomer : QString();
+    if (name.isEmpty()) name = r_.Chance(70) ? CompanyName(r_) : PersonName(r_);
     const bool awkward = i == 2;  // every Null a customer may have
-    if (!(s = Party(id, name, QString(), {1, 0, 0, 0}, awkward || r_.Chance(10),
-                    awkward || r_.Chance(20), awkward || r_.Chance(10)))
-             .ok())
-      return s;
-    if (i % 10 != 9 &&
-        !(s = Insert(u"TercCliente"_s, {u"IdClie"_s, u"CupoCredito"_s, u"DiasPlazo"_s},
-                     {id, r_.Between(10, 500) * 1000000, r_.Chance(50) ? 30 : 15}))
-             .ok())
-      return s;
+    const bool noPhone = r_.Chance(10), noContact = r_.Chance(20), noSince = r_.Chance(10);
+    s = Party(id, name, QString(), {1, 0, 0, 0}, awkward || noPhone, awkward || noContact,
+              awkward || noSince);
+    if (s.ok() && i % 10 != 9) {  // most have their details
+      const int credit = r_.Between(10, 500) * 1000000;
+      s = Insert(u"TercCliente"_s, {u"IdClie"_s, u"CupoCredito"_s, u"DiasPlazo"_s},
+                 {id, credit, r_.Chance(50) ? 30 : 15});
+    }
+    if (!s.ok()) return s;
     customers_ << id;
     ++counts_.customers;
   }
@@ -157,7 +155,8 @@ Status Generator::Parties() {
                          : r_.Chance(25) ? QString()
                                          : QString::number(10 + i);
     const QString name = CarrierName(r_);
-    if (!(s = Party(id, name, code, {0, 0, 1, 0}, r_.Chance(10), false, false)).ok()) return s;
+    const bool noPhone = r_.Chance(10);
+    if (!(s = Party(id, name, code, {0, 0, 1, 0}, noPhone, false, false)).ok()) return s;
     carriers_ << Carrier{id, name};
     ++counts_.carriers;
   }
@@ -171,11 +170,11 @@ Status Generator::Parties() {
     if (i % 11 == 5) carrier = QVariant();
     if (i == 3) carrier = u"9012345678"_s;
     const bool regular = i < drivers;
-    if (!(s = Party(id, i == 0 ? kApostropheDriver : PersonName(r_), QString(),
-                    {0, 0, 0, regular ? 1 : 0}, r_.Chance(20), true, false))
-             .ok())
-      return s;
-    if (!(s = DriverDetails(id, carrier)).ok()) return s;
+    const QString name = i == 0 ? kApostropheDriver : PersonName(r_);
+    const bool noPhone = r_.Chance(20);
+    s = Party(id, name, QString(), {0, 0, 0, regular ? 1 : 0}, noPhone, true, false);
+    if (s.ok()) s = DriverDetails(id, carrier);
+    if (!s.ok()) return s;
     (regular ? drivers_ : occasional_) << Driver{id};
     ++counts_.drivers;
   }
