@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Exports.h"
@@ -65,8 +66,28 @@ const QList<Step>& Steps() {
   return steps;
 }
 
-// The first line of each record type among `lines`, decoded into its
-// named fields; fields that are blank, zeros or filler are left out.
+// The fields the summary shows of each record type.
+QStringList ShownFields(const QString& recordType) {
+  static const QMap<QString, QStringList> fields{
+      {u"Carrier"_s, {u"CarrierNumber"_s, u"CarrierName"_s, u"City"_s, u"Phone"_s}},
+      {u"Driver"_s, {u"DriverNumber"_s, u"DriverName"_s, u"CardNumber"_s, u"LicenseNumber"_s}},
+      {u"Vehicle"_s,
+       {u"CarrierNumber"_s, u"VehicleNumber"_s, u"NumberofCompartments"_s, u"Compart1Size"_s,
+        u"Compart2Size"_s, u"Compart3Size"_s}},
+      {u"Account"_s,
+       {u"CustomerNumber"_s, u"AccountNumber"_s, u"AccountName"_s, u"City"_s, u"ContactName"_s}},
+      {u"Customer"_s, {u"CustomerNumber"_s, u"CustomerName"_s, u"City"_s, u"EffectiveDate"_s}},
+      {u"Supplier"_s, {u"SupplierNumber"_s, u"SupplierName"_s, u"City"_s, u"EffectiveDate"_s}},
+      {u"Delivery"_s,
+       {u"OrderNumber"_s, u"CustomerNumber"_s, u"AccountNumber"_s, u"DriverNumber"_s,
+        u"CarrierNumber"_s, u"TruckNumber"_s, u"Compartment1"_s, u"ProductID1"_s,
+        u"OrderQuantity1"_s, u"Compartment2"_s, u"ProductID2"_s, u"OrderQuantity2"_s}},
+  };
+  return fields.value(recordType);
+}
+
+// The first line of each record type among `lines`, decoded into a few of
+// its named fields.
 void PrintFirstRecords(const QStringList& lines) {
   for (const flatfile::Layout& layout : flatfile::RecordLayouts()) {
     qsizetype count = 0;
@@ -83,15 +104,12 @@ void PrintFirstRecords(const QStringList& lines) {
       Out(u"  (does not fit its %1-character layout) %2"_s.arg(layout.length).arg(first.left(200)));
       continue;
     }
-    const QStringList values = flatfile::SplitRecord(layout, first);
     QList<QVariantList> rows;
-    for (qsizetype i = 2; i < layout.fields.size(); ++i) {
-      const QString& v = values[i];
-      const bool empty = v.trimmed().isEmpty() || v.count(u'0') == v.size();
-      if (empty || layout.fields[i].column == u"(filler)") continue;
-      rows << QVariantList{u"%1-%2"_s.arg(layout.fields[i].first).arg(layout.fields[i].last),
-                           layout.fields[i].column, u"«%1»"_s.arg(v)};
-      if (rows.size() == 10) break;
+    for (const QString& column : ShownFields(layout.recordType)) {
+      for (const flatfile::LayoutField& f : layout.fields)
+        if (f.column == column)
+          rows << QVariantList{u"%1-%2"_s.arg(f.first).arg(f.last), f.column,
+                               u"«%1»"_s.arg(first.mid(f.first - 1, f.width()))};
     }
     PrintRows({u"Positions"_s, u"Field"_s, u"Value"_s}, rows, Format::Table);
   }
