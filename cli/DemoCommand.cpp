@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Exports.h"
@@ -25,15 +26,22 @@ bool WriteDemoBusiness(const QString& folder, int orders) {
   const QString path = folder + u"business.db"_s;
   if (QFileInfo::exists(path)) return true;
   demo::Counts n;
-  const Status s = demo::CreateBusinessDatabase(path, *DefaultPlatform().data, demo::Options{orders, 20240315}, &n);
+  const Status s = demo::CreateBusinessDatabase(path, *DefaultPlatform().data,
+                                                demo::Options{orders, 20240315}, &n);
   if (!s.ok()) {
     Err(u"vyk6: the demo business database could not be written: "_s + s.error().description);
     return false;
   }
   Out(u"Demo business database %1: %2 customers with %3 agencies, %4 suppliers, %5 carriers, "
       "%6 drivers, %7 vehicles, %8 orders with %9 movements"_s.arg(path)
-          .arg(n.customers).arg(n.agencies).arg(n.suppliers).arg(n.carriers).arg(n.drivers)
-          .arg(n.vehicles).arg(n.orders).arg(n.movements));
+          .arg(n.customers)
+          .arg(n.agencies)
+          .arg(n.suppliers)
+          .arg(n.carriers)
+          .arg(n.drivers)
+          .arg(n.vehicles)
+          .arg(n.orders)
+          .arg(n.movements));
   return true;
 }
 
@@ -48,16 +56,38 @@ struct Step {
 };
 
 const QList<Step>& Steps() {
-  static const QList<Step> steps{
-      {u"accounts"_s, QString(), false},         {u"customers"_s, u"EsCliente=1"_s, false},
-      {u"suppliers"_s, u"EsProveedor=1"_s, false}, {u"carriers"_s, u"EsTransportador=1"_s, false},
-      {u"drivers"_s, u"EsConductor=1"_s, false},   {u"vehicles"_s, QString(), false},
-      {u"orders"_s, QString(), true}};
+  static const QList<Step> steps{{u"accounts"_s, QString(), false},
+                                 {u"customers"_s, u"EsCliente=1"_s, false},
+                                 {u"suppliers"_s, u"EsProveedor=1"_s, false},
+                                 {u"carriers"_s, u"EsTransportador=1"_s, false},
+                                 {u"drivers"_s, u"EsConductor=1"_s, false},
+                                 {u"vehicles"_s, QString(), false},
+                                 {u"orders"_s, QString(), true}};
   return steps;
 }
 
-// The first line of each record type among `lines`, decoded into its
-// named fields; fields that are blank, zeros or filler are left out.
+// The fields the summary shows of each record type.
+QStringList ShownFields(const QString& recordType) {
+  static const QMap<QString, QStringList> fields{
+      {u"Carrier"_s, {u"CarrierNumber"_s, u"CarrierName"_s, u"City"_s, u"Phone"_s}},
+      {u"Driver"_s, {u"DriverNumber"_s, u"DriverName"_s, u"CardNumber"_s, u"LicenseNumber"_s}},
+      {u"Vehicle"_s,
+       {u"CarrierNumber"_s, u"VehicleNumber"_s, u"NumberofCompartments"_s, u"Compart1Size"_s,
+        u"Compart2Size"_s, u"Compart3Size"_s}},
+      {u"Account"_s,
+       {u"CustomerNumber"_s, u"AccountNumber"_s, u"AccountName"_s, u"City"_s, u"ContactName"_s}},
+      {u"Customer"_s, {u"CustomerNumber"_s, u"CustomerName"_s, u"City"_s, u"EffectiveDate"_s}},
+      {u"Supplier"_s, {u"SupplierNumber"_s, u"SupplierName"_s, u"City"_s, u"EffectiveDate"_s}},
+      {u"Delivery"_s,
+       {u"OrderNumber"_s, u"CustomerNumber"_s, u"AccountNumber"_s, u"DriverNumber"_s,
+        u"CarrierNumber"_s, u"TruckNumber"_s, u"Compartment1"_s, u"ProductID1"_s,
+        u"OrderQuantity1"_s, u"Compartment2"_s, u"ProductID2"_s, u"OrderQuantity2"_s}},
+  };
+  return fields.value(recordType);
+}
+
+// The first line of each record type among `lines`, decoded into a few of
+// its named fields.
 void PrintFirstRecords(const QStringList& lines) {
   for (const flatfile::Layout& layout : flatfile::RecordLayouts()) {
     qsizetype count = 0;
@@ -67,20 +97,19 @@ void PrintFirstRecords(const QStringList& lines) {
     if (count == 0) continue;
     Out(QString());
     Out(u"%1: %2 record(s); the first, %3 characters, action %4"_s.arg(layout.recordType)
-            .arg(count).arg(first.size()).arg(first.mid(49, 1)));
+            .arg(count)
+            .arg(first.size())
+            .arg(first.mid(49, 1)));
     if (first.size() != layout.length) {
       Out(u"  (does not fit its %1-character layout) %2"_s.arg(layout.length).arg(first.left(200)));
       continue;
     }
-    const QStringList values = flatfile::SplitRecord(layout, first);
     QList<QVariantList> rows;
-    for (qsizetype i = 2; i < layout.fields.size(); ++i) {
-      const QString& v = values[i];
-      const bool empty = v.trimmed().isEmpty() || v.count(u'0') == v.size();
-      if (empty || layout.fields[i].column == u"(filler)") continue;
-      rows << QVariantList{u"%1-%2"_s.arg(layout.fields[i].first).arg(layout.fields[i].last),
-                           layout.fields[i].column, u"«%1»"_s.arg(v)};
-      if (rows.size() == 10) break;
+    for (const QString& column : ShownFields(layout.recordType)) {
+      for (const flatfile::LayoutField& f : layout.fields)
+        if (f.column == column)
+          rows << QVariantList{u"%1-%2"_s.arg(f.first).arg(f.last), f.column,
+                               u"«%1»"_s.arg(first.mid(f.first - 1, f.width()))};
     }
     PrintRows({u"Positions"_s, u"Field"_s, u"Value"_s}, rows, Format::Table);
   }
@@ -97,7 +126,8 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
     }
     Out(u"Application folder %1: APPINI.ini, dbini.mdb, staging.db"_s.arg(folder));
   } else {
-    Out(u"Application folder %1 (reused: the rows below come in addition to those already there)"_s.arg(folder));
+    Out(u"Application folder %1 (reused: the rows below come in addition to those already there)"_s
+            .arg(folder));
   }
   if (!WriteDemoBusiness(folder, orders)) return kFailed;
   cli.appDir = dir.toStdString();
@@ -114,9 +144,9 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
   bool ok = true;
   for (const Step& step : Steps()) {
     const Entity& entity = *FindEntity(step.entity);
-    Out(u"   vyk6 export %1%2%3"_s.arg(step.entity,
-                                       step.where.isEmpty() ? QString() : u" --where \"%1\""_s.arg(step.where),
-                                       step.cascade ? u" --cascade"_s : QString()));
+    Out(u"   vyk6 export %1%2%3"_s.arg(
+        step.entity, step.where.isEmpty() ? QString() : u" --where \"%1\""_s.arg(step.where),
+        step.cascade ? u" --cascade"_s : QString()));
     if (!RunExport(cli, *engine, entity, source, step.where, step.cascade)) {
       ok = false;
       break;
@@ -146,7 +176,8 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
   QList<QVariantList> rows;
   for (const pass::TableResult& t : r.tables)
     rows << QVariantList{t.table, t.selected, t.written, t.marked, t.ok ? u"ok"_s : u"FAILED"_s};
-  PrintRows({u"Table"_s, u"Selected"_s, u"Written"_s, u"Marked"_s, u"Result"_s}, rows, Format::Table);
+  PrintRows({u"Table"_s, u"Selected"_s, u"Written"_s, u"Marked"_s, u"Result"_s}, rows,
+            Format::Table);
 
   Out(QString());
   Out(u"3. The first record of each type written by this pass"_s);

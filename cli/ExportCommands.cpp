@@ -33,7 +33,8 @@ const QList<Entity>& Entities() {
 const Entity* FindEntity(const QString& word) {
   const QString w = word.trimmed();
   for (const Entity& e : Entities()) {
-    if (w.compare(e.name, Qt::CaseInsensitive) == 0 || w.compare(e.table, Qt::CaseInsensitive) == 0 ||
+    if (w.compare(e.name, Qt::CaseInsensitive) == 0 ||
+        w.compare(e.table, Qt::CaseInsensitive) == 0 ||
         w.compare(e.name.chopped(1), Qt::CaseInsensitive) == 0)
       return &e;
   }
@@ -45,7 +46,8 @@ QString SourceOf(const QString& given, const QString& appFolder) {
   if (!given.trimmed().isEmpty()) {
     const QFileInfo file(given.trimmed());
     if (!file.isFile()) {
-      Err(u"vyk6: there is no database file %1 (give --source a connection string or an SQLite file)"_s.arg(given));
+      Err(u"vyk6: there is no database file %1 (give --source a connection string or an SQLite file)"_s
+              .arg(given));
       return QString();
     }
     return u"Provider=SQLite;Data Source="_s + file.absoluteFilePath();
@@ -65,7 +67,8 @@ QMap<QString, qint64> CountStagingRows(Vyk6Lib::clVyk6& engine) {
     RecordSet rs;
     const Status s = engine.CnxDestino()->OpenRecordSet(u"SELECT COUNT(*) FROM "_s + table, rs);
     if (!s.ok() || rs.RecordCount() < 1) {
-      Err(u"vyk6: cannot count the rows of %1: %2"_s.arg(table, s.ok() ? QString() : s.error().description));
+      Err(u"vyk6: cannot count the rows of %1: %2"_s.arg(
+          table, s.ok() ? QString() : s.error().description));
       return {};
     }
     rs.MoveFirst();
@@ -152,7 +155,8 @@ int Export(Cli& cli, const ExportArgs& a) {
   if (!entity) {
     QStringList names;
     for (const Entity& e : Entities()) names << e.name;
-    Err(u"vyk6: export takes one of %1, not \"%2\""_s.arg(names.join(u", "_s), QString::fromStdString(a.entity)));
+    Err(u"vyk6: export takes one of %1, not \"%2\""_s.arg(names.join(u", "_s),
+                                                          QString::fromStdString(a.entity)));
     return kUsage;
   }
   if (a.cascade && entity->table != u"Delivery") {
@@ -175,11 +179,14 @@ int Export(Cli& cli, const ExportArgs& a) {
   if (before.isEmpty()) return kFailed;
 
   Cli::CatchStopSignals();
-  const bool ok = RunExport(cli, *engine, *entity, source, QString::fromStdString(a.where), a.cascade);
+  const bool ok =
+      RunExport(cli, *engine, *entity, source, QString::fromStdString(a.where), a.cascade);
   const QMap<QString, qint64> after = CountStagingRows(*engine);
   if (!after.isEmpty()) PrintInserted(before, after);
-  if (Cli::StopRequested()) Out(u"Stopped on request; the rows inserted so far stay."_s);
-  else if (!ok) Err(u"vyk6: the export did not finish; the rows inserted before the failure stay"_s);
+  if (Cli::StopRequested())
+    Out(u"Stopped on request; the rows inserted so far stay."_s);
+  else if (!ok)
+    Err(u"vyk6: the export did not finish; the rows inserted before the failure stay"_s);
   engine->FinConexions();
   engine->FinCnxDestino();
   return ok ? kOk : kFailed;
@@ -189,22 +196,28 @@ int Export(Cli& cli, const ExportArgs& a) {
 
 void AddExportCommands(CLI::App& app, Cli& cli) {
   static ExportArgs args;
-  CLI::App* exp = app.add_subcommand(
-      "export", "Insert rows of the business database into the staging tables (one run of the business client)");
-  exp->add_option("ENTITY", args.entity, "accounts, customers, suppliers, carriers, drivers, vehicles or orders")
+  CLI::App* exp = app.add_subcommand("export",
+                                     "Insert rows of the business database into the staging tables "
+                                     "(one run of the business client)");
+  exp->add_option("ENTITY", args.entity,
+                  "accounts, customers, suppliers, carriers, drivers, vehicles or orders")
       ->required();
-  exp->add_option("--source", args.source,
-                  "The business database: a connection string (Provider=SQLite;Data Source=FILE, "
-                  "Provider=PostgreSQL;Host=...;Database=...;User ID=...;Password=...) or an SQLite file "
-                  "(default: business.db of the application folder)");
-  exp->add_option("--where", args.where,
-                  "SQL condition on the entity's source statement, without WHERE (e.g. \"EsCliente=1\")");
+  exp->add_option(
+      "--source", args.source,
+      "The business database: a connection string (Provider=SQLite;Data Source=FILE, "
+      "Provider=PostgreSQL;Host=...;Database=...;User ID=...;Password=...) or an SQLite file "
+      "(default: business.db of the application folder)");
+  exp->add_option(
+      "--where", args.where,
+      "SQL condition on the entity's source statement, without WHERE (e.g. \"EsCliente=1\")");
   exp->add_option("--action", args.action, "Action code of the rows: A (default), U or D");
-  exp->add_option("--branch", args.branch,
-                  "The distributor's own branch code (VkSucEmpresa), for orders sent under its own NIT");
-  exp->add_flag("--cascade", args.cascade,
-                "orders only: each order on its own, then its missing carrier, driver, vehicle, customer "
-                "and account");
+  exp->add_option(
+      "--branch", args.branch,
+      "The distributor's own branch code (VkSucEmpresa), for orders sent under its own NIT");
+  exp->add_flag(
+      "--cascade", args.cascade,
+      "orders only: each order on its own, then its missing carrier, driver, vehicle, customer "
+      "and account");
   cli.Action(exp, [&cli] { return Export(cli, args); });
   AddDemoCommand(app, cli);
 }

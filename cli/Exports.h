@@ -17,8 +17,8 @@ class clVyk6;
 namespace vyk6::cli {
 
 struct Entity {
-  QString name;    // the command's word: accounts, customers, ...
-  QString table;   // the staging table it fills
+  QString name;   // the command's word: accounts, customers, ...
+  QString table;  // the staging table it fills
   bool (Vyk6Lib::clVyk6::*run)(const QString&, Connection*, bool);
 };
 

@@ -26,8 +26,9 @@ Status Fill(Connection& cnn, const Options& options, Counts* counts) {
   Status s = cnn.BeginTrans();
   if (!s.ok()) return s;
   Generator g(cnn, options);
-  for (Status (Generator::*step)() : {&Generator::Places, &Generator::Parties, &Generator::Agencies,
-                                      &Generator::Products, &Generator::Vehicles, &Generator::Orders}) {
+  for (Status (Generator::*step)() :
+       {&Generator::Places, &Generator::Parties, &Generator::Agencies, &Generator::Products,
+        &Generator::Vehicles, &Generator::Orders}) {
     s = (g.*step)();
     if (!s.ok()) {
       cnn.RollbackTrans();
@@ -45,8 +46,7 @@ QString SqliteConnectionString(const QString& path) {
 
 Status CreateBusinessDatabase(const QString& path, DataAccess& data, const Options& options,
                               Counts* counts) {
-  if (QFileInfo::exists(path))
-    return LibraryError(err::kPathFileAccess, u"ya existe "_s + path);
+  if (QFileInfo::exists(path)) return LibraryError(err::kPathFileAccess, u"ya existe "_s + path);
   {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))

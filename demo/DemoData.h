@@ -23,8 +23,8 @@ class DataAccess;
 namespace vyk6::demo {
 
 struct Options {
-  int orders = 300;          // loading orders; the master data grows with them
-  quint64 seed = 20240315;   // the same seed gives the same data set
+  int orders = 300;         // loading orders; the master data grows with them
+  quint64 seed = 20240315;  // the same seed gives the same data set
 };
 
 struct Counts {

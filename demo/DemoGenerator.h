@@ -20,28 +20,38 @@ class Generator {
   Generator(Connection& cnn, const Options& options);
 
   Status Places();
-  Status Parties();     // suppliers, customers, carriers, drivers
+  Status Parties();  // suppliers, customers, carriers, drivers
   Status Agencies();
   Status Products();
   Status Vehicles();
-  Status Orders();      // with their movements
+  Status Orders();  // with their movements
 
   const Counts& counts() const { return counts_; }
 
  private:
-  struct Carrier { QString id, name; };
-  struct Driver { QString id; };
-  struct Agency { int id; QString customer, code, town, townName, address; };
-  struct Vehicle { QString plate, owner; QList<int> sizes; };
+  struct Carrier {
+    QString id, name;
+  };
+  struct Driver {
+    QString id;
+  };
+  struct Agency {
+    int id;
+    QString customer, code, town, townName, address;
+  };
+  struct Vehicle {
+    QString plate, owner;
+    QList<int> sizes;
+  };
 
   Status Insert(const QString& table, const QStringList& columns, const QVariantList& values);
-  Status Party(const QString& id, const QString& name, const QString& codigo, const QVariantList& flags,
-               bool nullPhone, bool nullContact, bool nullSince);
+  Status Party(const QString& id, const QString& name, const QString& codigo,
+               const QVariantList& flags, bool nullPhone, bool nullContact, bool nullSince);
   Status DriverDetails(const QString& id, const QVariant& carrier);
   Status Movements(const QString& cia, int order, const Vehicle& vehicle, const QDate& date);
 
-  QString CompanyId();   // 9 digits
-  QString PersonId();    // 8 or 10 digits
+  QString CompanyId();  // 9 digits
+  QString PersonId();   // 8 or 10 digits
   QString Plate();
   static QVariant DateText(const QDate& d);
   static QVariant DateTimeText(const QDateTime& d);

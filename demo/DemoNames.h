@@ -34,12 +34,12 @@ struct Town {
 
 const QList<Town>& Towns();
 
-QString PersonName(Random& r);      // "María Inés Peña Muñoz"
-QString CompanyName(Random& r);     // "Distribuidora Ordóñez y Cía. S.A.S."
-QString CarrierName(Random& r);     // "Transportes Londoño Hermanos Ltda."
-QString SupplierName(Random& r);    // "Refinería del Cañón S.A."
+QString PersonName(Random& r);                        // "María Inés Peña Muñoz"
+QString CompanyName(Random& r);                       // "Distribuidora Ordóñez y Cía. S.A.S."
+QString CarrierName(Random& r);                       // "Transportes Londoño Hermanos Ltda."
+QString SupplierName(Random& r);                      // "Refinería del Cañón S.A."
 QString StationName(Random& r, const QString& town);  // "EDS La Cañada"
-QString Street(Random& r);          // "Calle 12 # 34-56"
-QString Phone(Random& r);           // "6043127788"
+QString Street(Random& r);                            // "Calle 12 # 34-56"
+QString Phone(Random& r);                             // "6043127788"
 
 }  // namespace vyk6::demo

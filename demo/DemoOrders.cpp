@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 // products, one movement each, as "compartment=quantity" pairs. Now and
 // then: a closing ";", a compartment topped up by a later movement, the
 // pairs in descending order, a movement that does not count (no tank).
-Status Generator::Movements(const QString& cia, int order, const Vehicle& vehicle, const QDate& date) {
+Status Generator::Movements(const QString& cia, int order, const Vehicle& vehicle,
+                            const QDate& date) {
   QList<int> sizes = vehicle.sizes;
   if (sizes.isEmpty()) sizes << 5000;
   const int n = static_cast<int>(sizes.size());
@@ -24,11 +25,12 @@ Status Generator::Movements(const QString& cia, int order, const Vehicle& vehicl
   auto add = [&](const QString& pairs, double total, int product, int tanks) {
     ++item;
     ++counts_.movements;
-    return Insert(u"Trn_Kardex"_s,
-                  {u"IdCia"_s, u"TipDoc"_s, u"Documento"_s, u"Item"_s, u"IdProducto"_s, u"CdTanque"_s, u"Tanques"_s,
-                   u"Salidas"_s, u"Comptmntos"_s, u"Referencia"_s, u"Fecha"_s},
-                  {cia, u"OCC"_s, order, item, product, u"TK%1"_s.arg(product % 100, 2, 10, QChar(u'0')), tanks, total,
-                   pairs, u"OC-%1"_s.arg(order), DateText(date)});
+    return Insert(
+        u"Trn_Kardex"_s,
+        {u"IdCia"_s, u"TipDoc"_s, u"Documento"_s, u"Item"_s, u"IdProducto"_s, u"CdTanque"_s,
+         u"Tanques"_s, u"Salidas"_s, u"Comptmntos"_s, u"Referencia"_s, u"Fecha"_s},
+        {cia, u"OCC"_s, order, item, product, u"TK%1"_s.arg(product % 100, 2, 10, QChar(u'0')),
+         tanks, total, pairs, u"OC-%1"_s.arg(order), DateText(date)});
   };
   for (int g = 0; g < groups; ++g) {
     QStringList pairs;
@@ -59,7 +61,8 @@ Status Generator::Orders() {
     if (r_.Chance(3)) driver = QVariant();
     // The order's transport company: mostly the vehicle's owner.
     QVariant carrier, carrierName;
-    auto owner = std::find_if(carriers_.begin(), carriers_.end(), [&](const Carrier& c) { return c.id == vehicle.owner; });
+    auto owner = std::find_if(carriers_.begin(), carriers_.end(),
+                              [&](const Carrier& c) { return c.id == vehicle.owner; });
     if (owner != carriers_.end() && r_.Chance(90)) {
       carrier = owner->id;
       carrierName = owner->name;
@@ -69,18 +72,38 @@ Status Generator::Orders() {
       carrierName = c.name;
     }
     const QDate date = base_.addDays(-r_.Between(0, 59));
-    const QDateTime entered(date, QTime(r_.Between(5, 20), r_.Between(0, 59), r_.Between(0, 59)));
+    const int minuteOfDay = r_.Between(5 * 60, 20 * 60 + 59), second = r_.Between(0, 59);
+    const QDateTime entered(date, QTime(minuteOfDay / 60, minuteOfDay % 60, second));
     Status s = Insert(
         u"Trn_OComb"_s,
-        {u"IdCia"_s, u"OCargue"_s, u"Fecha"_s, u"FechaDesp"_s, u"IdCliente"_s, u"IdAgencia"_s, u"DirEnvio"_s,
-         u"IdLocal"_s, u"LugarEnv"_s, u"IdVehiculo"_s, u"IdConductor"_s, u"NitEmpTrans"_s, u"EmpTrans"_s,
-         u"Referncia"_s, u"TipPed"_s, u"Pedido"_s, u"IdCiaPed"_s, u"Anulado"_s, u"IdEstado"_s, u"Observacion"_s,
-         u"Remolque"_s, u"TimeSys"_s, u"FecUpdate"_s},
-        {cia, number, DateText(date), DateText(date.addDays(r_.Between(0, 1))), agency.customer, agency.id,
-         agency.address, agency.town, agency.townName, vehicle.plate, driver, carrier, carrierName,
-         u"OC-%1-%2"_s.arg(cia).arg(number), u"PED"_s, r_.Between(10000, 99999), cia, 0, u"A"_s,
-         r_.Chance(5) ? QVariant(u"Entregar antes del mediodía; portería sur"_s) : QVariant(), QVariant(),
-         DateTimeText(entered), DateTimeText(entered.addSecs(r_.Between(60, 7200)))});
+        {u"IdCia"_s,       u"OCargue"_s,     u"Fecha"_s,    u"FechaDesp"_s, u"IdCliente"_s,
+         u"IdAgencia"_s,   u"DirEnvio"_s,    u"IdLocal"_s,  u"LugarEnv"_s,  u"IdVehiculo"_s,
+         u"IdConductor"_s, u"NitEmpTrans"_s, u"EmpTrans"_s, u"Referncia"_s, u"TipPed"_s,
+         u"Pedido"_s,      u"IdCiaPed"_s,    u"Anulado"_s,  u"IdEstado"_s,  u"Observacion"_s,
+         u"Remolque"_s,    u"TimeSys"_s,     u"FecUpdate"_s},
+        {cia,
+         number,
+         DateText(date),
+         DateText(date.addDays(r_.Between(0, 1))),
+         agency.customer,
+         agency.id,
+         agency.address,
+         agency.town,
+         agency.townName,
+         vehicle.plate,
+         driver,
+         carrier,
+         carrierName,
+         u"OC-%1-%2"_s.arg(cia).arg(number),
+         u"PED"_s,
+         r_.Between(10000, 99999),
+         cia,
+         0,
+         u"A"_s,
+         r_.Chance(5) ? QVariant(u"Entregar antes del mediodía; portería sur"_s) : QVariant(),
+         QVariant(),
+         DateTimeText(entered),
+         DateTimeText(entered.addSecs(r_.Between(60, 7200)))});
     if (!s.ok()) return s;
     ++counts_.orders;
     if (r_.Chance(2)) continue;  // an order whose movements are not recorded yet

@@ -52,8 +52,8 @@ bool ExpParamOrd(Engine& e, Connection* agOcnn, bool agCexna) {
   if (!e.errors.Retry(label, [&] {
         account = e.p.OrdAgencia;
         customer = e.p.OrdCliente;
-        condition = u"IdClie="_s + SqlCadena(customer, 0) + u" AND CodAgencia="_s +
-                    SqlCadena(account, 0);
+        condition =
+            u"IdClie="_s + SqlCadena(customer, 0) + u" AND CodAgencia="_s + SqlCadena(account, 0);
       }))
     return false;
   if (!IsPresent(account)) return true;

@@ -208,7 +208,7 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
     return true;
   };
   run.row = [&](Engine& en, const RecordSet& rs, Connection& source, QString* values) {
-    return BuildValues(en, label, [&] {
+    return BuildValues(en, label, values, [&] {
       OrderRow r = ReadOrder(en, rs);
       SetOrderKeys(en.p, r);
       r.cia = Text(rs, u"IdCia"_s);
@@ -220,7 +220,7 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
       CompartmentColumns(en.w, c);
       ClosingColumns(en, r, c);
       return c.ValuesText();
-    }, values);
+    });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
 }

@@ -35,8 +35,7 @@ void EditaRegistro(Engine& e, const QString& agTable, const QString& agCodigo,
   const Status s = RunStep([&]() -> Status {
     const QString sql = u"SELECT COUNT(*) AS SCANT FROM "_s + agTable + u" WHERE "_s +
                         KeyCondition(regional::Trim(agTable), agCodigo, agNitClie);
-    if (!e.CnnDestino)
-      return LibraryError(err::kObjectNotSet, u"la conexión de destino"_s);
+    if (!e.CnnDestino) return LibraryError(err::kObjectNotSet, u"la conexión de destino"_s);
     const Status opened = e.CnnDestino->OpenRecordSet(sql, rs);
     if (!opened.ok()) return opened;
     if (rs.RecordCount() > 0) {

@@ -8,8 +8,8 @@
 
 namespace vyk6::exp {
 
-bool BuildValues(Engine& e, const QString& label, const std::function<QString()>& build,
-                 QString* values) {
+bool BuildValues(Engine& e, const QString& label, QString* values,
+                 const std::function<QString()>& build) {
   return e.errors.Retry(label, [&] { *values = build(); });
 }
 

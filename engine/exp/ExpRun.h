@@ -50,7 +50,7 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
 
 // A row step for the common case: builds the values under the run's label
 // with Retry/Cancel.
-bool BuildValues(Engine& e, const QString& label, const std::function<QString()>& build,
-                 QString* values);
+bool BuildValues(Engine& e, const QString& label, QString* values,
+                 const std::function<QString()>& build);
 
 }  // namespace vyk6::exp

@@ -191,12 +191,12 @@ bool RunParty(Engine& e, const QString& label, const QString& entity, const QStr
   columns(e, PartyRow{}, names);
   run.head = names.InsertHead(table);
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
-    return BuildValues(en, label, [&] {
+    return BuildValues(en, label, values, [&] {
       const PartyRow r = read(en, rs);
       StagingRow c;
       columns(en, r, c);
       return c.ValuesText();
-    }, values);
+    });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
 }
@@ -212,8 +212,8 @@ bool ExpAgencias(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCe
 }
 
 bool ExpClientes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  return RunParty(e, u"Exp Clientes"_s, u"Customer"_s, u"Customer"_s, ReadCustomer,
-                  CustomerColumns, agCri, agOCnnx, agCetna);
+  return RunParty(e, u"Exp Clientes"_s, u"Customer"_s, u"Customer"_s, ReadCustomer, CustomerColumns,
+                  agCri, agOCnnx, agCetna);
 }
 
 bool ExpProveedores(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {

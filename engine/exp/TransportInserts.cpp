@@ -223,9 +223,9 @@ void DriverColumns(const Engine& e, const DriverRow& r, StagingRow& c) {
   c.Add({u"FolioMonthA5", u"FolioNumberA5", u"InvoiceNumberA5"}, u"'0'"_s);
   c.Add(u"HostLockedOut", u"0"_s);
   c.Add(u"HostLockoutDate", u"Null"_s);
-  c.Add({u"HostLockoutReason", u"RouteByCarrier", u"LastUpdateUser", u"LastUpdateDate",
-         u"DirtyFlag"},
-        u"''"_s);
+  c.Add(
+      {u"HostLockoutReason", u"RouteByCarrier", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag"},
+      u"''"_s);
   c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
   c.Add(u"StatusFlag", u"0"_s);
   c.Add(u"UpdateDate", sql::Now());
@@ -240,11 +240,11 @@ bool ExpEmpTransp(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
   CarrierColumns(e, CarrierRow{}, names);
   run.head = names.InsertHead(run.table);
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
-    return BuildValues(en, label, [&] {
+    return BuildValues(en, label, values, [&] {
       StagingRow c;
       CarrierColumns(en, ReadCarrier(en, rs), c);
       return c.ValuesText();
-    }, values);
+    });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
 }
@@ -261,11 +261,11 @@ bool ExpConductores(Engine& e, const QString& agCri, Connection* agOCnnx, bool a
     return true;
   };
   run.row = [&](Engine& en, const RecordSet& rs, Connection& source, QString* values) {
-    return BuildValues(en, label, [&] {
+    return BuildValues(en, label, values, [&] {
       StagingRow c;
       DriverColumns(en, ReadDriver(en, rs, source, *lookup), c);
       return c.ValuesText();
-    }, values);
+    });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
 }

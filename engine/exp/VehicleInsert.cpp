@@ -128,11 +128,11 @@ bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
     QString capacities;
     if (!en.errors.Retry(label, [&] { capacities = TextOrEmpty(rs, u"CapComp"_s); })) return false;
     flatfile::VehCompart(en, capacities);  // reports its own failures
-    return BuildValues(en, label, [&] {
+    return BuildValues(en, label, values, [&] {
       StagingRow c;
       VehicleColumns(en, ReadVehicle(en, rs), c);
       return c.ValuesText();
-    }, values);
+    });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
 }

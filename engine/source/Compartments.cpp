@@ -44,7 +44,8 @@ qint16 CompartmentNumber(const QString& text) {
   static const QRegularExpression whole(u"^[+-]?[0-9]+$"_s);
   const QString t = regional::Trim(text);
   if (!whole.match(t).hasMatch())
-    throw LibraryFailure(err::kTypeMismatch, u"compartimiento «%1»: no es un número entero"_s.arg(text));
+    throw LibraryFailure(err::kTypeMismatch,
+                         u"compartimiento «%1»: no es un número entero"_s.arg(text));
   bool ok = false;
   const int n = t.toInt(&ok);
   if (!ok || n < -32768 || n > 32767)
@@ -98,7 +99,8 @@ void SortEntries(WorkingFields& w) {
   std::array<int, 12> order{};
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.begin() + used, [&](int a, int b) {
-    return w.OrdCompartimientos[static_cast<size_t>(a)] < w.OrdCompartimientos[static_cast<size_t>(b)];
+    return w.OrdCompartimientos[static_cast<size_t>(a)] <
+           w.OrdCompartimientos[static_cast<size_t>(b)];
   });
   const auto numbers = w.OrdCompartimientos;
   const auto products = w.OrdProductos;
@@ -126,8 +128,10 @@ void ArmaCompartimientos(Engine& e, qint32 orden, const QString& cia, Connection
   const Status s = cnn.OpenRecordSet(sql, rs);
   if (!s.ok()) throw Failure(s.error());
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) AddMovement(w, rs);
-  if (w.OrdNumComp < 0) SetDefault(w);
-  else SortEntries(w);
+  if (w.OrdNumComp < 0)
+    SetDefault(w);
+  else
+    SortEntries(w);
   rs.Close();
 }
 

@@ -45,39 +45,47 @@ SourceQuery Supplier() {
 SourceQuery Carrier() { return {PartyColumns(), PartyTables()}; }
 
 SourceQuery Driver() {
-  return {PartyColumns() +
-              QStringLiteral(",TipoSangre,FactorRh,FecNacmto,LugarNacmto,Sexo,IdEstCivil,LibMilitar,ClaseLib") +
-              QStringLiteral(",FechaLib,DistMil,CertJudicial,FecJudicial,VigJudicial,Licencia,IdLugar,CatLicencia") +
-              QStringLiteral(",FecLicencia,VigLicencia,NumTarjeta,EdicTarjeta,FecTarjeta,VigTarjeta,PasSeguridad") +
-              QStringLiteral(",FecPasSeg,VigPasSeg,NitEmpTrans,C.FechaAdd AS Fech_Add"),
-          PartyTables() + QStringLiteral(" LEFT JOIN TercCndtores AS C ON T.IdTercero=C.IdConductor")};
+  return {
+      PartyColumns() +
+          QStringLiteral(
+              ",TipoSangre,FactorRh,FecNacmto,LugarNacmto,Sexo,IdEstCivil,LibMilitar,ClaseLib") +
+          QStringLiteral(",FechaLib,DistMil,CertJudicial,FecJudicial,VigJudicial,Licencia,IdLugar,"
+                         "CatLicencia") +
+          QStringLiteral(",FecLicencia,VigLicencia,NumTarjeta,EdicTarjeta,FecTarjeta,VigTarjeta,"
+                         "PasSeguridad") +
+          QStringLiteral(",FecPasSeg,VigPasSeg,NitEmpTrans,C.FechaAdd AS Fech_Add"),
+      PartyTables() + QStringLiteral(" LEFT JOIN TercCndtores AS C ON T.IdTercero=C.IdConductor")};
 }
 
 SourceQuery Vehicle() {
-  return {QStringLiteral("IdVehiculo,NumVeh,NumMotor,SerieChasis,NumSerie,CdRemque,UndCapc,Comptmtos,"
-                         "CapComp,NitEmpresa,IdPropietario,IdPoseedor,IdConductor") +
-              QStringLiteral(",FecIngreso,NumSoat,FecSoat,VigSoat,TarjProp,FecTProp,VigTProp,RespCivil,"
-                             "FecRCivil,VigRCivil,RegNalCarga,FecRegNal,VigRegNal") +
-              QStringLiteral(",RevTecMec,FecTecMec,VigTecMec,CertGases,FecCertGas,VigCertGas,TarjOper,"
-                             "FecTarjOper,VigTarjOper,V.FechaAdd AS Fec_Add") +
-              u',' + PartyColumns(),
-          QStringLiteral("Vehiculos AS V LEFT JOIN Terceros AS T ON V.NitEmpresa=T.IdTercero") +
-              QStringLiteral(" LEFT JOIN Localidades AS L ON T.IdLocal=L.IdLocal")};
+  return {
+      QStringLiteral("IdVehiculo,NumVeh,NumMotor,SerieChasis,NumSerie,CdRemque,UndCapc,Comptmtos,"
+                     "CapComp,NitEmpresa,IdPropietario,IdPoseedor,IdConductor") +
+          QStringLiteral(",FecIngreso,NumSoat,FecSoat,VigSoat,TarjProp,FecTProp,VigTProp,RespCivil,"
+                         "FecRCivil,VigRCivil,RegNalCarga,FecRegNal,VigRegNal") +
+          QStringLiteral(",RevTecMec,FecTecMec,VigTecMec,CertGases,FecCertGas,VigCertGas,TarjOper,"
+                         "FecTarjOper,VigTarjOper,V.FechaAdd AS Fec_Add") +
+          u',' + PartyColumns(),
+      QStringLiteral("Vehiculos AS V LEFT JOIN Terceros AS T ON V.NitEmpresa=T.IdTercero") +
+          QStringLiteral(" LEFT JOIN Localidades AS L ON T.IdLocal=L.IdLocal")};
 }
 
 SourceQuery Delivery() {
-  return {QStringLiteral("OCargue,IdCia,Fecha,FechaDesp,IdCliente,O.IdAgencia AS Id_Agencia,CodAgencia,"
-                         "Agencia,DirEnvio,O.IdLocal AS CdCiudad,LugarEnv,O.IdVehiculo AS PlacaVeh,"
-                         "O.IdConductor AS CedCondutor,NitEmpTrans,EmpTrans,Referncia") +
-              QStringLiteral(",TipPed,Pedido,IdCiaPed,TipGui,Guia,IdCiaGui,Anulado,O.IdEstado AS CdEstado,"
-                             "O.Observacion AS Observ,Remolque,TimeSys,FecUpdate") +
-              QStringLiteral(",CdRemque,Comptmtos,CapComp,NitEmpresa,E.RazonSocial AS VehNomEmpresa,"
-                             "E.Codigo AS VehCodEmp,IdPropietario,IdPoseedor,V.IdConductor AS VehConductor") +
-              QStringLiteral(",NE.RazonSocial AS OrdNomEmpresa,NE.Codigo AS OrdCodigoEmp"),
-          QStringLiteral("Trn_OComb AS O INNER JOIN Agencias AS A ON O.IdAgencia=A.IdAgencia") +
-              QStringLiteral(" LEFT JOIN Terceros AS NE ON O.NitEmpTrans=NE.IdTercero") +
-              QStringLiteral(" LEFT JOIN Vehiculos AS V ON O.IdVehiculo=V.IdVehiculo") +
-              QStringLiteral(" LEFT JOIN Terceros AS E ON V.NitEmpresa=E.IdTercero")};
+  return {
+      QStringLiteral("OCargue,IdCia,Fecha,FechaDesp,IdCliente,O.IdAgencia AS Id_Agencia,CodAgencia,"
+                     "Agencia,DirEnvio,O.IdLocal AS CdCiudad,LugarEnv,O.IdVehiculo AS PlacaVeh,"
+                     "O.IdConductor AS CedCondutor,NitEmpTrans,EmpTrans,Referncia") +
+          QStringLiteral(
+              ",TipPed,Pedido,IdCiaPed,TipGui,Guia,IdCiaGui,Anulado,O.IdEstado AS CdEstado,"
+              "O.Observacion AS Observ,Remolque,TimeSys,FecUpdate") +
+          QStringLiteral(
+              ",CdRemque,Comptmtos,CapComp,NitEmpresa,E.RazonSocial AS VehNomEmpresa,"
+              "E.Codigo AS VehCodEmp,IdPropietario,IdPoseedor,V.IdConductor AS VehConductor") +
+          QStringLiteral(",NE.RazonSocial AS OrdNomEmpresa,NE.Codigo AS OrdCodigoEmp"),
+      QStringLiteral("Trn_OComb AS O INNER JOIN Agencias AS A ON O.IdAgencia=A.IdAgencia") +
+          QStringLiteral(" LEFT JOIN Terceros AS NE ON O.NitEmpTrans=NE.IdTercero") +
+          QStringLiteral(" LEFT JOIN Vehiculos AS V ON O.IdVehiculo=V.IdVehiculo") +
+          QStringLiteral(" LEFT JOIN Terceros AS E ON V.NitEmpresa=E.IdTercero")};
 }
 
 }  // namespace
@@ -119,7 +127,8 @@ void ConsultaOrigen(Engine& e, const QString& tabla) {
 
 void BuildStatement(Engine& e, const QString& tabla, const QString& agCri) {
   ConsultaOrigen(e, tabla);
-  e.w.SqlTexto = QStringLiteral("SELECT ") + e.w.SqlCampos + QStringLiteral(" FROM ") + e.w.SqlTablas;
+  e.w.SqlTexto =
+      QStringLiteral("SELECT ") + e.w.SqlCampos + QStringLiteral(" FROM ") + e.w.SqlTablas;
   if (!regional::IsBlank(agCri)) e.w.SqlTexto += QStringLiteral(" WHERE ") + agCri;
   e.w.SqlTexto += OrderByOf(tabla);
 }

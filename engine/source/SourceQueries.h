@@ -35,7 +35,8 @@ VYK6_EXPORT QString OrderByOf(const QString& tabla);
 // agCri is the caller's own SQL condition, in the names of the entity's
 // statement, and goes in as given.
 //   SourceStatement("Vehicle", "IdVehiculo='ABC123'") ==
-//     "SELECT IdVehiculo,NumVeh,... FROM Vehiculos AS V LEFT JOIN ... WHERE IdVehiculo='ABC123' ORDER BY IdVehiculo"
+//     "SELECT IdVehiculo,NumVeh,... FROM Vehiculos AS V LEFT JOIN ... WHERE IdVehiculo='ABC123'
+//     ORDER BY IdVehiculo"
 VYK6_EXPORT QString SourceStatement(const QString& tabla, const QString& agCri);
 
 // Sets SqlCampos and SqlTablas of the engine for the entity.

@@ -10,7 +10,8 @@ class Existence : public ExpFixture {
  protected:
   void SetUp() override {
     ExpFixture::SetUp();
-    Staging("INSERT INTO Customer (CustomerNumber, StatusFlag) VALUES ('123', 1)");  // already processed
+    Staging("INSERT INTO Customer (CustomerNumber, StatusFlag) VALUES ('123', 1)");  // already
+                                                                                     // processed
     Staging("INSERT INTO Customer (CustomerNumber, StatusFlag) VALUES ('O''Neil', 0)");
     Staging("INSERT INTO Account (AccountNumber, CustomerNumber) VALUES ('01', '900')");
     Staging("INSERT INTO Account (AccountNumber, CustomerNumber) VALUES ('02', '')");
@@ -20,21 +21,18 @@ class Existence : public ExpFixture {
 };
 
 TEST_F(Existence, KeysAreFoundTrimmedInFullInAnyState) {
-  struct Row { QString table, code, customer; bool found; };
+  struct Row {
+    QString table, code, customer;
+    bool found;
+  };
   const Row rows[] = {
-      {"Customer", "123", "", true},
-      {"Customer", " 123 ", "", true},
-      {" Customer ", "123", "", true},
-      {"Customer", "1234", "", false},
+      {"Customer", "123", "", true},         {"Customer", " 123 ", "", true},
+      {" Customer ", "123", "", true},       {"Customer", "1234", "", false},
       {"Customer", "O'Neil", "", true},  // an apostrophe in the key finds its row
-      {"Account", "01", "900", true},
-      {"Account", "01", "", false},
-      {"Account", "02", "", true},
-      {"Vehicle", "ABC123", "", true},
-      {"Vehicle", "ABC123XYZ12", "", false},
-      {"Driver", "123", "", false},
-      {"Carrier", "123", "", false},
-      {"Supplier", "123", "", false},
+      {"Account", "01", "900", true},        {"Account", "01", "", false},
+      {"Account", "02", "", true},           {"Vehicle", "ABC123", "", true},
+      {"Vehicle", "ABC123XYZ12", "", false}, {"Driver", "123", "", false},
+      {"Carrier", "123", "", false},         {"Supplier", "123", "", false},
   };
   for (const Row& r : rows) {
     engine->EditaRegistro(r.table, r.code, r.customer);
@@ -69,15 +67,25 @@ class Cascade : public ExpFixture {
     AddParty("890000001", "Transportes", {{"Codigo", ""}});
     AddParty("1017", "Conductor");
     Add("TercCndtores", {{"IdConductor", "1017"}, {"NitEmpTrans", "890000001"}});
-    Add("Vehiculos", {{"IdVehiculo", "ABC123"}, {"Comptmtos", 2}, {"CapComp", "5000;5000"}, {"NitEmpresa", "890000001"}});
-    Add("Trn_OComb", {{"IdCia", "01"}, {"OCargue", 1001}, {"Fecha", "2024-03-10"}, {"IdCliente", "900"},
-                      {"IdAgencia", 1}, {"TimeSys", "2024-03-10 14:05:09"}, {"IdVehiculo", "ABC123"},
-                      {"IdConductor", "1017"}, {"NitEmpTrans", "890000001"}});
+    Add("Vehiculos", {{"IdVehiculo", "ABC123"},
+                      {"Comptmtos", 2},
+                      {"CapComp", "5000;5000"},
+                      {"NitEmpresa", "890000001"}});
+    Add("Trn_OComb", {{"IdCia", "01"},
+                      {"OCargue", 1001},
+                      {"Fecha", "2024-03-10"},
+                      {"IdCliente", "900"},
+                      {"IdAgencia", 1},
+                      {"TimeSys", "2024-03-10 14:05:09"},
+                      {"IdVehiculo", "ABC123"},
+                      {"IdConductor", "1017"},
+                      {"NitEmpTrans", "890000001"}});
     ASSERT_TRUE(engine->ExpOrdenes(""));
   }
   QList<qint64> Counts() {
     QList<qint64> n;
-    for (const char* t : {"Carrier", "Driver", "Vehicle", "Customer", "Account", "Supplier"}) n << Count(t);
+    for (const char* t : {"Carrier", "Driver", "Vehicle", "Customer", "Account", "Supplier"})
+      n << Count(t);
     return n;
   }
 };

@@ -42,9 +42,9 @@ void ExpFixture::TearDown() {
 
 void ExpFixture::Add(const QString& table, const QVariantMap& values) {
   QStringList marks(values.size(), "?");
-  const Status s = business->Execute(
-      QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, values.keys().join(','), marks.join(',')),
-      values.values());
+  const Status s = business->Execute(QString("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(table, values.keys().join(','), marks.join(',')),
+                                     values.values());
   ASSERT_TRUE(s.ok()) << s.ToString().toStdString();
 }
 
@@ -69,34 +69,16 @@ void ExpFixture::AddParty(const QString& id, const QVariant& name, QVariantMap m
 }
 
 void ExpFixture::AddAgency(int id, const QString& customer, const QString& code, QVariantMap more) {
-  QVariantMap row{{"IdAgencia", id}, {"IdClie", customer}, {"CodAgencia", code},
-                  {"Agencia", "EDS " + code}, {"IdLocal", "05001"}};
+  QVariantMap row{{"IdAgencia", id},
+                  {"IdClie", customer},
+                  {"CodAgencia", code},
+                  {"Agencia", "EDS " + code},
+                  {"IdLocal", "05001"}};
   for (auto it = more.cbegin(); it != more.cend(); ++it) row.insert(it.key(), it.value());
   Add("Agencias", row);
 }
 
-QList<QStringList> ExpFixture::Rows(const QString& table) {
-  RecordSet rs;
-  // Every column as stored, as text (dates too).
-  QString select;
-  // Reals that hold whole numbers without their ".0".
-  for (const QString& c : Columns(table))
-    select += (select.isEmpty() ? "" : ",") +
-              QString("CASE WHEN typeof([%1])='real' AND [%1]=CAST([%1] AS INTEGER) THEN "
-                      "CAST(CAST([%1] AS INTEGER) AS TEXT) ELSE CAST([%1] AS TEXT) END").arg(c);
-  const Status s = staging->OpenRecordSet("SELECT " + select + " FROM " + table + " ORDER BY rowid", rs);
-  EXPECT_TRUE(s.ok()) << s.ToString().toStdString();
-  QList<QStringList> rows;
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-    QStringList row;
-    for (int i = 0; i < rs.FieldCount(); ++i) {
-      const QVariant v = rs.Value(i);
-      row << (v.isNull() ? QString("Null") : v.toString());
-    }
-    rows << row;
-  }
-  return rows;
-}
+QList<QStringList> ExpFixture::Rows(const QString& table) { return StagingRows(*staging, table); }
 
 QString ExpFixture::Value(const QString& table, const QString& column, int row) {
   const QList<QStringList> rows = Rows(table);
@@ -112,14 +94,43 @@ qint64 ExpFixture::Count(const QString& table) {
   return s.ok() ? rs.Value(0).toLongLong() : -1;
 }
 
-QStringList ExpFixture::Columns(const QString& table) {
+QStringList ExpFixture::Columns(const QString& table) { return StagingColumns(*staging, table); }
+
+QStringList StagingColumns(Connection& staging, const QString& table) {
   RecordSet rs;
-  const Status s = staging->OpenRecordSet("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid", rs);
+  const Status s =
+      staging.OpenRecordSet("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid", rs);
   EXPECT_TRUE(s.ok()) << s.ToString().toStdString();
   QStringList names;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) names << rs.Value(0).toString();
   if (!names.isEmpty()) names.removeFirst();  // the key
   return names;
+}
+
+QList<QStringList> StagingRows(Connection& staging, const QString& table) {
+  // Every column as stored, as text (dates too); reals that hold whole
+  // numbers without their ".0".
+  QString select;
+  for (const QString& c : StagingColumns(staging, table))
+    select += (select.isEmpty() ? "" : ",") +
+              QString(
+                  "CASE WHEN typeof([%1])='real' AND [%1]=CAST([%1] AS INTEGER) THEN "
+                  "CAST(CAST([%1] AS INTEGER) AS TEXT) ELSE CAST([%1] AS TEXT) END")
+                  .arg(c);
+  RecordSet rs;
+  const Status s =
+      staging.OpenRecordSet("SELECT " + select + " FROM " + table + " ORDER BY rowid", rs);
+  EXPECT_TRUE(s.ok()) << s.ToString().toStdString();
+  QList<QStringList> rows;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    QStringList row;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+      const QVariant v = rs.Value(i);
+      row << (v.isNull() ? QString("Null") : v.toString());
+    }
+    rows << row;
+  }
+  return rows;
 }
 
 }  // namespace vyk6::test

@@ -19,6 +19,13 @@
 
 namespace vyk6::test {
 
+// The columns of a staging table in order, without its key column.
+QStringList StagingColumns(Connection& staging, const QString& table);
+// The rows of a staging table in key order, each as its column texts (key
+// column left out; reals holding whole numbers without ".0"); a Null reads
+// "Null".
+QList<QStringList> StagingRows(Connection& staging, const QString& table);
+
 class ExpFixture : public ::testing::Test {
  protected:
   void SetUp() override;

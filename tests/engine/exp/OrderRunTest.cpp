@@ -29,8 +29,8 @@ class OrderRun : public ExpFixture {
   }
 
   void AddOrder(int number, QVariantMap more = {}, const QString& cia = "01") {
-    QVariantMap row{{"IdCia", cia}, {"OCargue", number}, {"Fecha", "2024-03-10"}, {"IdCliente", "900"},
-                    {"IdAgencia", 1}, {"TimeSys", "2024-03-10 14:05:09"}};
+    QVariantMap row{{"IdCia", cia},       {"OCargue", number}, {"Fecha", "2024-03-10"},
+                    {"IdCliente", "900"}, {"IdAgencia", 1},    {"TimeSys", "2024-03-10 14:05:09"}};
     for (auto it = more.cbegin(); it != more.cend(); ++it) row.insert(it.key(), it.value());
     Add("Trn_OComb", row);
   }
@@ -38,8 +38,14 @@ class OrderRun : public ExpFixture {
   void AddMovements(int number, const QList<Movement>& movements, const QString& cia = "01") {
     int item = 0;
     for (const Movement& m : movements)
-      Add("Trn_Kardex", {{"IdCia", cia}, {"TipDoc", m.tipDoc}, {"Documento", number}, {"Item", ++item},
-                         {"IdProducto", m.product}, {"Tanques", m.tanks}, {"Salidas", m.out}, {"Comptmntos", m.pairs}});
+      Add("Trn_Kardex", {{"IdCia", cia},
+                         {"TipDoc", m.tipDoc},
+                         {"Documento", number},
+                         {"Item", ++item},
+                         {"IdProducto", m.product},
+                         {"Tanques", m.tanks},
+                         {"Salidas", m.out},
+                         {"Comptmntos", m.pairs}});
   }
 
   // The five compartment groups of a Delivery row as "compartment/product/quantity"
@@ -70,19 +76,31 @@ TEST_F(OrderRun, CompartmentListFromTheMovements) {
       {"no movements", {}, {"1/0/0", "-", "-", "-", "-"}, 0},
       {"no valid pair", {{"5=;5=abc;5=0;0=100;7;"}}, {"1/0/0", "-", "-", "-", "-"}, 0},
       {"a closing separator, and a compartment met again takes the later product",
-       {{"1=3000;2=2000;", 101}, {"2=1000", 102}}, {"1/ACPM/3000", "2/GMC/3000", "-", "-", "-"}, 1},
+       {{"1=3000;2=2000;", 101}, {"2=1000", 102}},
+       {"1/ACPM/3000", "2/GMC/3000", "-", "-", "-"},
+       1},
       {"one closing separator dropped", {{"1=500;;"}}, {"1/ACPM/500", "-", "-", "-", "-"}, 0},
-      {"ascending order", {{"3=100;2=200", 101}, {"1=300", 102}}, {"1/GMC/300", "2/ACPM/200", "3/ACPM/100", "-", "-"}, 2},
+      {"ascending order",
+       {{"3=100;2=200", 101}, {"1=300", 102}},
+       {"1/GMC/300", "2/ACPM/200", "3/ACPM/100", "-", "-"},
+       2},
       {"a fraction", {{"1=1500,5"}}, {"1/ACPM/1500.5", "-", "-", "-", "-"}, 0},
-      {"a quantity that is not \"0\" once read counts, even when it is zero", {{"1=00;2= 7 "}},
-       {"1/ACPM/0", "2/ACPM/7", "-", "-", "-"}, 1},
-      {"no reference: the product number", {{"1=10", 103}, {"2=20", 104}}, {"1/103/10", "2/104/20", "-", "-", "-"}, 1},
+      {"a quantity that is not \"0\" once read counts, even when it is zero",
+       {{"1=00;2= 7 "}},
+       {"1/ACPM/0", "2/ACPM/7", "-", "-", "-"},
+       1},
+      {"no reference: the product number",
+       {{"1=10", 103}, {"2=20", 104}},
+       {"1/103/10", "2/104/20", "-", "-", "-"},
+       1},
       {"movements that are not loadings, or have no tank or no output, do not count",
        {{"1=10", 101, "FAC"}, {"2=20", 101, "OCC", 0}, {"3=30", 101, "OCC", 1, 0}, {"4=40"}},
-       {"4/ACPM/40", "-", "-", "-", "-"}, 0},
+       {"4/ACPM/40", "-", "-", "-", "-"},
+       0},
       {"thirteen compartments: the first twelve met are kept",
        {{"13=13;12=12;11=11;10=10;9=9;8=8;7=7"}, {"6=6;5=5;4=4;3=3;2=2"}, {"1=1"}},
-       {"2/ACPM/2", "3/ACPM/3", "4/ACPM/4", "5/ACPM/5", "6/ACPM/6"}, 12},
+       {"2/ACPM/2", "3/ACPM/3", "4/ACPM/4", "5/ACPM/5", "6/ACPM/6"},
+       12},
   };
   int number = 1000;
   for (const Case& c : cases) {
@@ -125,19 +143,24 @@ TEST_F(OrderRun, CarrierFromTheOrdersCompanyElseTheVehiclesCodeElseItsNit) {
   Add("Vehiculos", {{"IdVehiculo", "V1"}, {"NitEmpresa", "890000003"}});
   Add("Vehiculos", {{"IdVehiculo", "V2"}, {"NitEmpresa", "890000002"}});
   Add("Vehiculos", {{"IdVehiculo", "V3"}});
-  struct Row { QVariant nitEmpTrans, plate; QString carrier; };
+  struct Row {
+    QVariant nitEmpTrans, plate;
+    QString carrier;
+  };
   const Row rows[] = {
       {"890000001", "V1", "45"},
-      {"890000002", "V1", "77"},         // the order's company is coded "0"
+      {"890000002", "V1", "77"},  // the order's company is coded "0"
       {QVariant(), "V1", "77"},
-      {QVariant(), "V2", "890000002"},   // the vehicle's company is coded "0" too
-      {QVariant(), "V3", "0"},           // nothing at all
+      {QVariant(), "V2", "890000002"},  // the vehicle's company is coded "0" too
+      {QVariant(), "V3", "0"},          // nothing at all
       {"999", "NO-SUCH", "0"},
   };
   int number = 1000;
-  for (const Row& r : rows) AddOrder(++number, {{"NitEmpTrans", r.nitEmpTrans}, {"IdVehiculo", r.plate}});
+  for (const Row& r : rows)
+    AddOrder(++number, {{"NitEmpTrans", r.nitEmpTrans}, {"IdVehiculo", r.plate}});
   ASSERT_TRUE(engine->ExpOrdenes(""));
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(Value("Delivery", "CarrierNumber", i), rows[i].carrier) << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(Value("Delivery", "CarrierNumber", i), rows[i].carrier) << i;
   EXPECT_EQ(Value("Delivery", "TruckNumber", 5), "NO-SUCH");
   EXPECT_EQ(Value("Delivery", "TrailerNum1", 5), "NO-SUCH");
 }

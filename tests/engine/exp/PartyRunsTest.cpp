@@ -49,8 +49,10 @@ TEST_F(PartyRuns, RunningTwiceInsertsTwice) {
 }
 
 TEST_F(PartyRuns, NullsThatReadAsEmptyAndDatesThatFallBack) {
-  AddParty("901", "Proveedor", {{"Telefono", QVariant()}, {"NomRepLeg", QVariant()}, {"FecIngreso", "no es fecha"}});
-  AddAgency(1, "901", "01", {{"FecIngreso", QVariant()}, {"TelAgncia", QVariant()}, {"NomCont", QVariant()}});
+  AddParty("901", "Proveedor",
+           {{"Telefono", QVariant()}, {"NomRepLeg", QVariant()}, {"FecIngreso", "no es fecha"}});
+  AddAgency(1, "901", "01",
+            {{"FecIngreso", QVariant()}, {"TelAgncia", QVariant()}, {"NomCont", QVariant()}});
   ASSERT_TRUE(engine->ExpProveedores(""));
   ASSERT_TRUE(engine->ExpAgencias(""));
   EXPECT_EQ(Value("Supplier", "Phone"), "");
@@ -85,7 +87,8 @@ TEST_F(PartyRuns, AWrongConditionIsTheCallersAndFailsAtTheBox) {
 
 TEST_F(PartyRuns, TheCallersConnectionIsUsedAndLeftAsItWas) {
   AddParty("901", "Uno");
-  engine->CnnOrigString("Provider=SQLite;Data Source=" + dir.filePath("missing.db"));  // never opened
+  engine->CnnOrigString("Provider=SQLite;Data Source=" +
+                        dir.filePath("missing.db"));  // never opened
   ASSERT_TRUE(engine->ExpClientes("", business.get(), true));
   EXPECT_EQ(Count("Customer"), 1);
   EXPECT_FALSE(engine->CnnOrigIniciado());

@@ -16,12 +16,12 @@ class TransportRuns : public ExpFixture {
 };
 
 TEST_F(TransportRuns, CarrierNumberIsTheCodeElseTheNitCutToTen) {
-  struct Row { QString id, codigo, number; };
+  struct Row {
+    QString id, codigo, number;
+  };
   const Row rows[] = {
-      {"890000001", "45", "45"},
-      {"890000002", "0", "890000002"},
-      {"890000003", "  ", "890000003"},
-      {"890000004", "TRANS-00042A", "TRANS-0004"},
+      {"890000001", "45", "45"},         {"890000002", "0", "890000002"},
+      {"890000003", "  ", "890000003"},  {"890000004", "TRANS-00042A", "TRANS-0004"},
       {"89000000512", "", "8900000051"},
   };
   for (const Row& r : rows) {
@@ -43,12 +43,12 @@ TEST_F(TransportRuns, ANullCodeStopsTheCarrierRun) {
 
 TEST_F(TransportRuns, OneLetterSettingsWithTheirFallbacks) {
   AddParty("890000001", "Transportes", {{"Codigo", "45"}});
-  struct Row { QString entry, type, route, entryOut, typeOut, routeOut; };
+  struct Row {
+    QString entry, type, route, entryOut, typeOut, routeOut;
+  };
   const Row rows[] = {
-      {"A", "T", "", "A", "T", ""},
-      {" B ", "X", "R1", "B", "X", "R1"},
-      {"", "", "  AB ", "D", "T", "AB"},
-      {"AB", " ", "ABCDEFG", "D", " ", "ABCDE"},
+      {"A", "T", "", "A", "T", ""},           {" B ", "X", "R1", "B", "X", "R1"},
+      {"", "", "  AB ", "D", "T", "AB"},      {"AB", " ", "ABCDEFG", "D", " ", "ABCDE"},
       {"'", "'", "O'Ney", "'", "'", "O'Ney"},
   };
   for (const Row& r : rows) {
@@ -68,7 +68,11 @@ TEST_F(TransportRuns, DriverCarrierFromTheCompanysCodeOrItsNit) {
   AddParty("890000002", "Sin código", {{"Codigo", ""}});
   AddParty("890000003", "Código nulo", {{"Codigo", QVariant()}});
   AddParty("890000004", "Código cero", {{"Codigo", "0"}});
-  struct Row { QString driver; QVariant nit; QString carrier; };
+  struct Row {
+    QString driver;
+    QVariant nit;
+    QString carrier;
+  };
   const Row rows[] = {
       {"101", QVariant(), "0000003"},
       {"102", "", "0000003"},
@@ -79,7 +83,7 @@ TEST_F(TransportRuns, DriverCarrierFromTheCompanysCodeOrItsNit) {
       {"107", "890000004", "8900000"},
       {"108", "9012345678", "9012345"},  // no such company
       {"109", "123", "123"},
-      {"110", "O'Hara", "O'Hara"},       // an apostrophe in the key is looked up safely
+      {"110", "O'Hara", "O'Hara"},  // an apostrophe in the key is looked up safely
   };
   for (const Row& r : rows) {
     AddParty(r.driver, "Conductor " + r.driver);
@@ -91,11 +95,17 @@ TEST_F(TransportRuns, DriverCarrierFromTheCompanysCodeOrItsNit) {
   const qsizetype carrier = Columns("Driver").indexOf("CarrierNumber");
   ASSERT_EQ(staged.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i)
-    EXPECT_EQ(staged[static_cast<int>(i)][carrier], rows[i].carrier) << rows[i].driver.toStdString();
+    EXPECT_EQ(staged[static_cast<int>(i)][carrier], rows[i].carrier)
+        << rows[i].driver.toStdString();
 }
 
 TEST_F(TransportRuns, DriverCardAndDates) {
-  struct Row { QString driver; QVariant card; QVariant licenceExpiry; QString cardOut, expiryOut; };
+  struct Row {
+    QString driver;
+    QVariant card;
+    QVariant licenceExpiry;
+    QString cardOut, expiryOut;
+  };
   const Row rows[] = {
       {"101", "1234567890", "2027-06-30", "34567890", "20270630"},
       {"102", QVariant(), QVariant(), "0", "20300301"},  // VkFechaVence
@@ -104,7 +114,8 @@ TEST_F(TransportRuns, DriverCardAndDates) {
   };
   for (const Row& r : rows) {
     AddParty(r.driver, "Conductor");
-    Add("TercCndtores", {{"IdConductor", r.driver}, {"NumTarjeta", r.card}, {"VigLicencia", r.licenceExpiry}});
+    Add("TercCndtores",
+        {{"IdConductor", r.driver}, {"NumTarjeta", r.card}, {"VigLicencia", r.licenceExpiry}});
   }
   engine->VkFechaVence(QDateTime(QDate(2030, 3, 1), QTime(0, 0), Qt::UTC));
   ASSERT_TRUE(engine->ExpConductores(""));

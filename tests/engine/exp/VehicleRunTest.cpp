@@ -21,7 +21,11 @@ class VehicleRun : public ExpFixture {
 };
 
 TEST_F(VehicleRun, CompartmentSizesFromTheCapacityText) {
-  struct Row { QString plate; QVariant capacities; QStringList sizes; };
+  struct Row {
+    QString plate;
+    QVariant capacities;
+    QStringList sizes;
+  };
   const QList<Row> rows{
       {"AAA001", "8000;8000;6000", {"8000", "8000", "6000", "0", "0"}},
       {"AAA002", "8000;6000;", {"8000", "6000", "0", "0", "0"}},
@@ -29,13 +33,16 @@ TEST_F(VehicleRun, CompartmentSizesFromTheCapacityText) {
       {"AAA004", "5000;X;4000", {"5000", "0", "4000", "0", "0"}},
       {"AAA005", "1;2;3;4;5;6;7", {"1", "2", "3", "4", "5"}},  // the sixth is kept, not written
       {"AAA006", QVariant(), {"0", "0", "0", "0", "0"}},
-      {"AAA007", "3500,5; 3000 ", {"3500.5", "3000", "0", "0", "0"}},  // a decimal point, whatever the region
+      {"AAA007",
+       "3500,5; 3000 ",
+       {"3500.5", "3000", "0", "0", "0"}},  // a decimal point, whatever the region
   };
   for (const Row& r : rows)
     Add("Vehiculos", {{"IdVehiculo", r.plate}, {"Comptmtos", 3}, {"CapComp", r.capacities}});
   ASSERT_TRUE(engine->ExpVehiculos(""));
   EXPECT_EQ(tp.box.count(), 0);
-  for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(Sizes(i), rows[i].sizes) << rows[i].plate.toStdString();
+  for (int i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(Sizes(i), rows[i].sizes) << rows[i].plate.toStdString();
   EXPECT_EQ(State().w.VehCapacidades[5], 0);  // the last vehicle's sixth entry
 }
 
@@ -43,7 +50,11 @@ TEST_F(VehicleRun, CarrierNumberFromTheOwner) {
   AddParty("890000001", "Con código", {{"Codigo", "45"}});
   AddParty("890000002", "Código cero", {{"Codigo", "0"}});
   AddParty("890000003", "Sin código", {{"Codigo", "  "}});
-  struct Row { QString plate; QVariant owner; QString carrier; };
+  struct Row {
+    QString plate;
+    QVariant owner;
+    QString carrier;
+  };
   const Row rows[] = {
       {"AAA001", "890000001", "45"},
       {"AAA002", "890000002", "0"},  // kept, unlike the carrier run
@@ -53,18 +64,29 @@ TEST_F(VehicleRun, CarrierNumberFromTheOwner) {
       {"AAA006", "83099911122", "8309991112"},
       {"AAA007000001", "890000001", "45"},
   };
-  for (const Row& r : rows) Add("Vehiculos", {{"IdVehiculo", r.plate}, {"Comptmtos", 2}, {"NitEmpresa", r.owner}});
+  for (const Row& r : rows)
+    Add("Vehiculos", {{"IdVehiculo", r.plate}, {"Comptmtos", 2}, {"NitEmpresa", r.owner}});
   ASSERT_TRUE(engine->ExpVehiculos(""));
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(Value("Vehicle", "CarrierNumber", i), rows[i].carrier) << rows[i].plate.toStdString();
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(Value("Vehicle", "CarrierNumber", i), rows[i].carrier) << rows[i].plate.toStdString();
   EXPECT_EQ(Value("Vehicle", "VehicleNumber", 6), "AAA0070000");  // cut to 10
   EXPECT_EQ(engine->VkNit(), "890000001");                        // the last owner
   EXPECT_EQ(engine->VkNombre(), "Con código");
 }
 
 TEST_F(VehicleRun, NumberOfCompartmentsMustBeAWholeNumber) {
-  struct Row { QVariant compartments; bool ok; QString written; };
+  struct Row {
+    QVariant compartments;
+    bool ok;
+    QString written;
+  };
   const Row rows[] = {
-      {4, true, "4"}, {" 5 ", true, "5"}, {QVariant(), false, ""}, {"", false, ""}, {"tres", false, ""}, {"2,5", false, ""},
+      {4, true, "4"},
+      {" 5 ", true, "5"},
+      {QVariant(), false, ""},
+      {"", false, ""},
+      {"tres", false, ""},
+      {"2,5", false, ""},
       {"3); DROP TABLE Vehicle; --", false, ""},
   };
   for (const Row& r : rows) {
