@@ -93,6 +93,7 @@ FrmCnx::~FrmCnx() = default;
 void FrmCnx::Cargar() { CargarOpciones(); }
 
 void FrmCnx::CargarOpciones() {
+  const PassGate::Configuring configuring(mVyk6::Envio());
   Vyk6Lib::clVyk6& motor = *mVyk6::oMotor;
   motor.ReadParametes(mVyk6::RutaApp);
   if (!motor.OptExiste()) return;

@@ -88,6 +88,7 @@ bool FrmCnx::Validar() {
 
 void FrmCnx::Guardar() {
   ui->Command3->setEnabled(true);
+  const PassGate::Configuring configuring(mVyk6::Envio());
   if (!mVyk6::oMotor || !Validar()) return;
 
   mVyk6::CursorEspera(true);

@@ -55,9 +55,10 @@ void FrmVyk::ConfigTiempo() {
 
 void FrmVyk::Timer1_Timer() {
   // Ticks while a pass runs are not counted: the pass that would be due is
-  // the one running, and the count starts again when it has ended.
+  // the one running, and the count starts again when it has ended. Nor are
+  // ticks while the options dialog reads or writes the engine's settings.
   PassGate& gate = mVyk6::Envio();
-  if (gate.Running() || !mVyk6::oMotor) return;
+  if (gate.Running() || gate.IsConfiguring() || !mVyk6::oMotor) return;
   ++nContador;
   setWindowTitle(kCaption + QStringLiteral(".  ") + QString::number(nContador));
   if (nContador < nSegundos) return;

@@ -37,6 +37,21 @@ class PassGate : public QObject {
   // The notices of the held requests, one after another; empty when none.
   QString Notice() const;
 
+  // The other way round: while the options dialog re-reads or writes the
+  // engine's settings (its boxes let the timer tick), no pass may start.
+  // A Configuring object marks that time; passes ask Configuring().
+  class Configuring {
+   public:
+    explicit Configuring(PassGate& gate) : gate_(gate) { ++gate_.configuring_; }
+    ~Configuring() { --gate_.configuring_; }
+    Configuring(const Configuring&) = delete;
+    Configuring& operator=(const Configuring&) = delete;
+
+   private:
+    PassGate& gate_;
+  };
+  bool IsConfiguring() const { return configuring_ > 0; }
+
  signals:
   // The status lines' text changed (empty: nothing is waiting).
   void NoticeChanged(const QString& text);
@@ -48,5 +63,6 @@ class PassGate : public QObject {
     std::function<void()> action;
   };
   bool running_ = false;
+  int configuring_ = 0;
   QList<Held> held_;
 };

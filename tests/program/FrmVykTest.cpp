@@ -20,6 +20,7 @@
 #include "program/FrmRep.h"
 #include "program/FrmVyk.h"
 #include "program/MaskedDate.h"
+#include "program/PassGate.h"
 #include "program/mVyk6.h"
 #include "tests/program/ProgramFixture.h"
 
@@ -308,6 +309,20 @@ TEST_F(FrmVykTest, ATickDuringAPassStartsNoSecondPass) {
   EXPECT_EQ(box().count(), 0);
   Tick();
   EXPECT_EQ(w.windowTitle(), "Interface Corvan-Vyk6.  1");
+}
+
+TEST_F(FrmVykTest, TicksWhileTheOptionsAreReadOrWrittenAreNotCounted) {
+  AllTables();
+  Automatic("0,1");
+  Open();
+  {
+    const PassGate::Configuring configuring(mVyk6::Envio());
+    Tick(3);
+  }
+  EXPECT_EQ(w.windowTitle(), "Interface Corvan-Vyk6");
+  EXPECT_TRUE(app->Lines().isEmpty());
+  Tick();
+  EXPECT_EQ(app->Lines().size(), 7);
 }
 
 TEST_F(FrmVykTest, QuittingDuringAPassWaitsForItsEnd) {
