@@ -69,6 +69,13 @@ class VYK6_EXPORT RecordSet {
   // the set is closed, at EOF, or has no such field.
   QVariant Value(const QString& field) const;
   QVariant Value(int index) const;
+  // The value of field `index` in row `row` (0-based), without moving; a
+  // null QVariant when the set is closed or there is no such row or field.
+  // For views that show the whole result.
+  QVariant Cell(qint64 row, int index) const {
+    if (!open_ || row < 0 || row >= rowCount_ || index < 0 || index >= fields_.size()) return {};
+    return cells_.at(row * fields_.size() + index);
+  }
 
   // Used by connections: replaces fields and rows and opens the set at the
   // first row. `cells` holds the rows one after another, FieldCount() values

@@ -105,13 +105,27 @@ QVariant StagingApp::Scalar(const QString& sql) {
   return rs.RecordCount() > 0 ? rs.Value(0) : QVariant();
 }
 
-void StagingApp::SetOption(int number, const QString& value) {
+std::unique_ptr<Connection> StagingApp::Store() {
   Vyk6Lib::clVyk6 engine(platform_);
   engine.GetPwdDbConfig(folder_);
   auto store = platform_.data->NewConnection();
   store->SetConnectionString(engine.GetCnxionParametros());
   Check(store->Open(), "open dbini.mdb");
-  Check(store->Execute("UPDATE VykOptions SET Valor=? WHERE NumOpc=?", {value, number}), "option");
+  return store;
+}
+
+void StagingApp::SetOption(int number, const QString& value) {
+  ExecStore("UPDATE VykOptions SET Valor=? WHERE NumOpc=?", {value, number});
+}
+
+void StagingApp::ExecStore(const QString& sql, const QVariantList& bound) {
+  Check(Store()->Execute(sql, bound), sql);
+}
+
+QVariant StagingApp::StoreScalar(const QString& sql, const QVariantList& bound) {
+  RecordSet rs;
+  Check(Store()->OpenRecordSet(sql, rs, bound), sql);
+  return rs.RecordCount() > 0 ? rs.Value(0) : QVariant();
 }
 
 QStringList StagingApp::Lines(bool* complete) const {

@@ -35,6 +35,10 @@ class StagingApp {
   QVariant Scalar(const QString& sql);
   // Sets an option of the configuration store.
   void SetOption(int number, const QString& value);
+  // Runs a statement on the configuration store (dbini.mdb).
+  void ExecStore(const QString& sql, const QVariantList& bound = {});
+  // The first column of the first row of a query on the configuration store.
+  QVariant StoreScalar(const QString& sql, const QVariantList& bound = {});
 
   // The flat file's lines (Windows-1252 decoded, CR LF removed); empty when
   // the file does not exist. `complete` is false when the last line has no
@@ -43,6 +47,7 @@ class StagingApp {
 
  private:
   Connection& Staging();
+  std::unique_ptr<Connection> Store();
 
   QTemporaryDir dir_;
   QString folder_;

@@ -1,0 +1,34 @@
+// How the operator program shows dates, amounts and Booleans: the display
+// formats of the date boxes and of the report grid's columns.
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace display {
+
+// A date in "dd/mmm/yyyy" with the Spanish month abbreviation.
+//   Fecha(15 March 2024) == "15/mar/2024"
+QString Fecha(const QDate& date);
+// A date and time in "dd/mmm/yyyy hh:mm:ss".
+//   FechaHora(15 March 2024 14:05:09) == "15/mar/2024 14:05:09"
+QString FechaHora(const QDateTime& value);
+// The "Standard" number format: two decimals after a decimal comma, no
+// thousands separator (the system's regional settings).
+//   Estandar(12345.756) == "12345,76"; Estandar(-3) == "-3,00"
+QString Estandar(double value);
+// The "YES/NO" format: "YES" for true, "NO" for false.
+QString SiNo(bool value);
+
+// Formats a cell value by a grid column's number format ("Standard",
+// "dd/mmm/yyyy hh:mm:ss", "YES/NO", or empty for the value as it is). A Null
+// shows as the empty text; a value the format cannot take shows unformatted.
+QString Formatear(const QVariant& value, const QString& format);
+
+// The date a date box's text ("dd-mm-yyyy") stands for, when it is one.
+std::optional<QDate> FechaDeTexto(const QString& text);
+
+}  // namespace display

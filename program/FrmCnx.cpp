@@ -1,0 +1,318 @@
+// The options dialog: loading, the two lists, the key rules and closing.
+// Saving is in FrmCnxSave.cpp.
+#include "program/FrmCnx.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QTimer>
+
+#include "Vyk6Lib/clVyk6.h"
+#include "engine/config/Options.h"
+#include "platform/Database.h"
+#include "platform/Platform.h"
+#include "platform/Regional.h"
+#include "program/Icons.h"
+#include "program/PassGate.h"
+#include "program/ProviderItem.h"
+#include "program/mVyk6.h"
+#include "ui_FrmCnx.h"
+
+namespace {
+const QString kCompaniasTerminal = QStringLiteral("SELECT * FROM VykCias WHERE IdTerm=?");
+const QString kCodigoCompania = QStringLiteral("código de compañia");
+}  // namespace
+
+FrmCnx::FrmCnx(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmCnx>()) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  mVyk6::RegistrarVentana(this);
+  mVyk6::AspectoVentana(this);
+  LbAut[0] = ui->LbAut_0;
+  LbAut[1] = ui->LbAut_1;
+
+  QPalette azul = ui->LbList1->palette();
+  azul.setColor(QPalette::WindowText, QColor(0, 0, 128));
+  for (QLabel* l : {ui->LbList1, ui->LbList2, LbAut[0], LbAut[1]}) l->setPalette(azul);
+  ui->Text4->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+  ui->TxtDir->setFixedHeight(ui->TxtDir->fontMetrics().lineSpacing() * 2 +
+                             2 * ui->TxtDir->frameWidth() + 8);
+  // Short boxes as wide as what they take.
+  const QFontMetrics fm = ui->TxtTip->fontMetrics();
+  const int pad = 16;
+  for (QLineEdit* e : {ui->TxtTip, ui->Text7})
+    e->setFixedWidth(fm.horizontalAdvance(QStringLiteral("WW")) + pad);
+  for (QLineEdit* e : {ui->TxtCia, ui->Text5, ui->TxtSeg})
+    e->setFixedWidth(fm.horizontalAdvance(QStringLiteral("WWW")) + pad);
+  ui->TxtMin->setFixedWidth(fm.horizontalAdvance(QStringLiteral("0000")) + pad);
+  ui->CmdDir->setIcon(icons::Carpeta());
+  ui->CmdDir->setToolTip(QStringLiteral("Elegir la carpeta del archivo plano"));
+  for (QWidget* w : {static_cast<QWidget*>(ui->TxtMin), static_cast<QWidget*>(ui->TxtSeg),
+                     static_cast<QWidget*>(LbAut[0]), static_cast<QWidget*>(LbAut[1])}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+    w->hide();
+  }
+  for (QWidget* w : {static_cast<QWidget*>(ui->Text1), static_cast<QWidget*>(ui->Text2),
+                     static_cast<QWidget*>(ui->Text3), static_cast<QWidget*>(ui->Text4),
+                     static_cast<QWidget*>(ui->TxtDir), static_cast<QWidget*>(ui->TxtNom),
+                     static_cast<QWidget*>(ui->TxtPro), static_cast<QWidget*>(ui->TxtTer),
+                     static_cast<QWidget*>(ui->TxtTip), static_cast<QWidget*>(ui->TxtCia),
+                     static_cast<QWidget*>(ui->Text5), static_cast<QWidget*>(ui->Text6),
+                     static_cast<QWidget*>(ui->Text7), static_cast<QWidget*>(ui->TxtMin),
+                     static_cast<QWidget*>(ui->TxtSeg)})
+    w->installEventFilter(this);
+
+  connect(ui->CmdAdd, &QPushButton::clicked, this, &FrmCnx::CmdAdd_Click);
+  connect(ui->CmdDel, &QPushButton::clicked, this, &FrmCnx::CmdDel_Click);
+  connect(ui->Command1, &QPushButton::clicked, this, &FrmCnx::Command1_Click);
+  connect(ui->Command2, &QPushButton::clicked, this, &FrmCnx::Command2_Click);
+  connect(ui->Command3, &QPushButton::clicked, this, &FrmCnx::Command3_Click);
+  connect(ui->Command4, &QPushButton::clicked, this, &FrmCnx::Command4_Click);
+  connect(ui->CmdDir, &QToolButton::clicked, this, &FrmCnx::CmdDir_Click);
+  connect(ui->Check1, &QCheckBox::toggled, this, &FrmCnx::Check1_Click);
+  for (QRadioButton* o : {ui->Option1, ui->Option2, ui->Option3})
+    connect(o, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) Autenticacion_Click();
+    });
+  connect(ui->List1, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ui->TxtCia->setText(item->text()); });
+  connect(ui->List2, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ui->Text5->setText(item->text().left(2)); });
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esc, &QShortcut::activated, ui->Command4, &QPushButton::click);
+  connect(&mVyk6::Envio(), &PassGate::NoticeChanged, ui->LabEspera, &QLabel::setText);
+}
+
+FrmCnx::~FrmCnx() = default;
+
+void FrmCnx::Cargar() { CargarOpciones(); }
+
+void FrmCnx::CargarOpciones() {
+  const PassGate::Configuring configuring(mVyk6::Envio());
+  Vyk6Lib::clVyk6& motor = *mVyk6::oMotor;
+  motor.ReadParametes(mVyk6::RutaApp);
+  if (!motor.OptExiste()) return;
+  ui->Text1->setText(motor.OptServidor());
+  ui->Text2->setText(motor.OptBasedeDatos());
+  const QString auth = vyk6::regional::Trim(motor.OptAutenticacion());
+  if (auth == u"SQL")
+    ui->Option2->setChecked(true);
+  else if (auth == u"SQLITE")
+    ui->Option3->setChecked(true);
+  else
+    ui->Option1->setChecked(true);
+  ui->Text3->setText(motor.OptUsuario());
+  ui->Text4->setText(motor.PwdDecrypt());
+  ui->TxtDir->setPlainText(motor.VkDirArchivo());
+  ui->TxtNom->setText(motor.VkFilename());
+  ui->TxtPro->setText(motor.VkProvedor());
+  ui->TxtTer->setText(motor.VkTerminal());
+  ui->TxtTip->setText(motor.VkTipoOrden());
+  if (motor.OptAutomatico()) {
+    ui->Check1->setChecked(true);
+    const QString tiempo = motor.OptTiempo();
+    const qsizetype coma = tiempo.indexOf(u',');
+    if (coma < 1) {
+      ui->TxtMin->setText(tiempo);
+      ui->TxtSeg->setText(QStringLiteral("0"));
+    } else {
+      ui->TxtMin->setText(tiempo.left(coma));
+      ui->TxtSeg->setText(tiempo.mid(coma + 1));
+    }
+  } else {
+    ui->Check1->setChecked(false);
+  }
+  LlenarCompanias(motor.VkCompania());
+  LlenarProveedores(QString::number(vyk6::NumericValue(motor.VkTerminal())));
+}
+
+void FrmCnx::LlenarCompanias(const QString& companias) {
+  ui->List1->clear();
+  for (const QString& codigo : companias.split(u',', Qt::SkipEmptyParts))
+    ui->List1->addItem(codigo);
+}
+
+void FrmCnx::LlenarProveedores(const QString& terminal) {
+  ui->List2->clear();
+  std::unique_ptr<vyk6::Connection> cnn;
+  vyk6::RecordSet rs;
+  if (!mVyk6::Intentar(QString(), [&] {
+        cnn = vyk6::DefaultPlatform().data->NewConnection();
+        cnn->SetConnectionString(mVyk6::oMotor->GetCnxionParametros());
+        return cnn->Open();
+      }))
+    return;
+  if (!mVyk6::Intentar(QString(), [&] {
+        return cnn->OpenRecordSet(kCompaniasTerminal, rs, {terminal.toLongLong()});
+      }))
+    return;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+    ui->List2->addItem(provider::DeFila(
+        rs.Value(QStringLiteral("CodCia")), rs.Value(QStringLiteral("IdProvee")),
+        rs.Value(QStringLiteral("TipoOrden")), rs.Value(QStringLiteral("EstOrden"))));
+  rs.Close();
+  cnn->Close();
+}
+
+void FrmCnx::CmdAdd_Click() {
+  if (!mVyk6::ValidaCampo(ui->TxtCia->text(), kCodigoCompania)) {
+    ui->TxtCia->setFocus();
+    return;
+  }
+  QString codigo = ui->TxtCia->text();
+  if (codigo.size() < 2) codigo.prepend(u'0');
+  if (!ui->List1->findItems(codigo, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+    mVyk6::Validacion(QStringLiteral("El código de compañía '") + codigo +
+                          QStringLiteral("' ya fué agregado a la lista !"),
+                      QStringLiteral("Mensaje de Validación"));
+    ui->TxtCia->setFocus();
+    return;
+  }
+  ui->List1->addItem(codigo);
+  ui->TxtCia->setFocus();
+}
+
+void FrmCnx::CmdDel_Click() {
+  const QString codigo = ui->TxtCia->text();
+  if (mVyk6::ValidaCampo(codigo, kCodigoCompania) && ui->List1->count() > 0) {
+    const auto found = ui->List1->findItems(codigo, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found.isEmpty())
+      mVyk6::Validacion(
+          QStringLiteral("Código de compañía '") + codigo + QStringLiteral("' No existe !"),
+          QStringLiteral("Eliminar"));
+    else
+      delete found.front();
+  }
+  ui->TxtCia->setFocus();
+}
+
+void FrmCnx::Command1_Click() {
+  if (!mVyk6::ValidaCampo(ui->Text5->text(), kCodigoCompania)) {
+    ui->Text5->setFocus();
+    return;
+  }
+  const QString recortado = vyk6::regional::Trim(ui->Text5->text());
+  if (recortado.size() < 2) ui->Text5->setText(QStringLiteral("0") + recortado);
+  if (!mVyk6::ValidaCampo(ui->Text6->text(), QStringLiteral("Id de proveedor"))) {
+    ui->Text6->setFocus();
+    return;
+  }
+  if (vyk6::regional::IsBlank(ui->Text7->text())) ui->Text7->setText(QStringLiteral("O"));
+  const QString codigo = ui->Text5->text();
+  for (int i = 0; i < ui->List2->count(); ++i) {
+    if (ui->List2->item(i)->text().startsWith(codigo.left(2))) {
+      mVyk6::Validacion(QStringLiteral("El código de compañía '") + codigo +
+                            QStringLiteral("' ya fué agregado a la lista !"),
+                        QStringLiteral("Mensaje de Validación"));
+      ui->Text5->setFocus();
+      return;
+    }
+  }
+  ui->List2->addItem(
+      provider::Nuevo(codigo, ui->Text6->text(), ui->Text7->text(), ui->Check2->isChecked()));
+  ui->Text5->setFocus();
+}
+
+void FrmCnx::Command2_Click() {
+  const QString codigo = ui->Text5->text();
+  if (mVyk6::ValidaCampo(codigo, kCodigoCompania) && ui->List2->count() > 0) {
+    bool removed = false;
+    for (int i = 0; i < ui->List2->count() && !removed; ++i) {
+      if (ui->List2->item(i)->text().left(2) == codigo) {
+        delete ui->List2->takeItem(i);
+        removed = true;
+      }
+    }
+    if (!removed)
+      mVyk6::Validacion(
+          QStringLiteral("Código de compañía '") + codigo + QStringLiteral("' No existe !"),
+          QStringLiteral("Eliminar"));
+  }
+  ui->Text5->setFocus();
+}
+
+void FrmCnx::Check1_Click() {
+  const bool on = ui->Check1->isChecked();
+  for (QWidget* w : {static_cast<QWidget*>(ui->TxtMin), static_cast<QWidget*>(ui->TxtSeg),
+                     static_cast<QWidget*>(LbAut[0]), static_cast<QWidget*>(LbAut[1])})
+    w->setVisible(on);
+}
+
+void FrmCnx::Autenticacion_Click() {
+  const bool sql = ui->Option2->isChecked();
+  ui->Text3->setEnabled(sql);
+  ui->Text4->setEnabled(sql);
+}
+
+void FrmCnx::CmdDir_Click() {
+  const QString folder = QFileDialog::getExistingDirectory(
+      this, QStringLiteral("Ubicación de Archivo"), ui->TxtDir->toPlainText().trimmed());
+  if (!folder.isEmpty()) ui->TxtDir->setPlainText(mVyk6::oMotor->BarInvert(folder));
+}
+
+void FrmCnx::Command4_Click() { CerrarOpciones(); }
+
+void FrmCnx::CerrarOpciones() { mVyk6::Descargar(this); }
+
+void FrmCnx::closeEvent(QCloseEvent* event) {
+  // The close box and Esc close without saving, like "Cerrar".
+  event->accept();
+}
+
+bool FrmCnx::Enter(QObject* box) {
+  auto focus = [](QWidget* w) {
+    w->setFocus();
+    return true;
+  };
+  if (box == ui->Text1) return focus(ui->Text2);
+  if (box == ui->Text2)
+    return focus(ui->Text3->isEnabled() ? ui->Text3 : static_cast<QWidget*>(ui->TxtDir));
+  if (box == ui->Text3)
+    return focus(ui->Text4->isEnabled() ? ui->Text4 : static_cast<QWidget*>(ui->TxtDir));
+  if (box == ui->Text4) return focus(ui->TxtDir);
+  if (box == ui->TxtDir) return focus(ui->TxtNom);
+  if (box == ui->TxtNom) return focus(ui->TxtPro);
+  if (box == ui->TxtPro) return focus(ui->TxtTer);
+  if (box == ui->TxtTer) return focus(ui->TxtTip);
+  if (box == ui->TxtTip) return focus(ui->TxtCia);
+  if (box == ui->TxtCia) {
+    if (!ui->TxtCia->text().isEmpty()) ui->CmdAdd->click();
+    return true;
+  }
+  if (box == ui->Text5) {
+    if (!ui->Text5->text().isEmpty()) ui->Text6->setFocus();
+    return true;
+  }
+  if (box == ui->Text6) return focus(ui->Text7);
+  if (box == ui->Text7) return focus(ui->Command1);
+  if (box == ui->TxtMin) return focus(ui->TxtSeg);
+  if (box == ui->TxtSeg) {
+    if (ui->Command3->isEnabled()) ui->Command3->setFocus();
+    return true;
+  }
+  return false;
+}
+
+bool FrmCnx::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    QTimer::singleShot(0, this, [] { mVyk6::SeleccionarTexto(); });
+  } else if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      if (Enter(watched)) return true;
+    }
+    const bool digitsOnly = watched == ui->TxtPro || watched == ui->TxtTer ||
+                            watched == ui->Text6 || watched == ui->TxtMin || watched == ui->TxtSeg;
+    if (digitsOnly && !key->text().isEmpty()) {
+      const QChar c = key->text().front();
+      const bool digit = c >= u'0' && c <= u'9';
+      if (!digit && c != u'\b') return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}

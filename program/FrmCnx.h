@@ -1,0 +1,76 @@
+// The options dialog: the destination connection (server, database,
+// authentication, user, password), the flat-file options (folder, file name,
+// provider and terminal ids, order type), the enabled companies, the
+// provider entries of this terminal and the automatic send interval.
+//
+// Loading re-reads the configuration into the program's engine. "Aceptar"
+// checks the entries, asks for confirmation and writes the thirteen options
+// and the terminal's VykCias rows in one transaction of the configuration
+// store (values bound to the statements, so any character saves as typed);
+// a failure the operator cancels rolls the whole save back. After a save the
+// engine's settings in memory are refreshed and OpcionesGuardadas tells the
+// main window to recompute its state. A save asked for while a pass runs is
+// carried out when the pass has ended.
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QLineEdit;
+namespace Ui {
+class FrmCnx;
+}
+QT_END_NAMESPACE
+
+class FrmCnx : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A modeless window over `parent`, deleted when it closes.
+  explicit FrmCnx(QWidget* parent = nullptr);
+  ~FrmCnx() override;
+
+  // The dialog's load (CargarOpciones).
+  void Cargar();
+
+ signals:
+  // The options were saved: the main window runs ConfigInicial.
+  void OpcionesGuardadas();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  void CmdAdd_Click();
+  void CmdDel_Click();
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void Command4_Click();
+  void CmdDir_Click();
+  void Check1_Click();
+  void Autenticacion_Click();
+
+ private:
+  void CargarOpciones();
+  void LlenarCompanias(const QString& companias);
+  void LlenarProveedores(const QString& terminal);
+  // Checks, confirms and writes; see the class comment.
+  void Guardar();
+  // The checks of a save, in order; false after the first that failed (its
+  // box shown, the focus on its box).
+  bool Validar();
+  // Writes the options and the provider rows in one transaction; false when
+  // the operator cancelled a failure (everything rolled back).
+  bool Escribir(const QString& companias, const QString& clave);
+  void CerrarOpciones();
+  // What Enter does in a text box; returns false for other widgets.
+  bool Enter(QObject* box);
+
+  std::unique_ptr<Ui::FrmCnx> ui;
+  QLabel* LbAut[2];
+};

@@ -1,0 +1,198 @@
+// The options dialog's save: the checks, the confirmation, the writing in
+// one transaction and the refresh of the engine's settings.
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringList>
+
+#include "Vyk6Lib/clEncry.h"
+#include "Vyk6Lib/clVyk6.h"
+#include "engine/config/Options.h"
+#include "platform/Database.h"
+#include "platform/Platform.h"
+#include "platform/Regional.h"
+#include "program/FrmCnx.h"
+#include "program/PassGate.h"
+#include "program/ProviderItem.h"
+#include "program/mVyk6.h"
+#include "ui_FrmCnx.h"
+
+namespace {
+
+const QString kActualizaOpcion = QStringLiteral("UPDATE VykOptions SET Valor=? WHERE NumOpc=?");
+const QString kBorraProveedores = QStringLiteral("DELETE FROM VykCias WHERE IdTerm=?");
+const QString kAgregaProveedor = QStringLiteral(
+    "INSERT INTO  VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) VALUES (?,?,?,?,?)");
+
+using vyk6::regional::IsBlank;
+
+qint64 Entero(const QString& text) { return vyk6::NumericValue(text); }
+
+}  // namespace
+
+void FrmCnx::Command3_Click() {
+  QPointer<FrmCnx> self(this);
+  const bool now = mVyk6::Envio().RunOrHold(
+      QStringLiteral("guardar-opciones"),
+      QStringLiteral("Las opciones se guardarán al terminar el envío en curso."), [self] {
+        if (self) self->Guardar();
+      });
+  if (!now) ui->Command3->setEnabled(false);  // until the held save runs
+}
+
+bool FrmCnx::Validar() {
+  auto falla = [](QWidget* w) {
+    w->setFocus();
+    return false;
+  };
+  if (!mVyk6::ValidaCampo(ui->Text1->text(), QStringLiteral("Nombre del Servidor")))
+    return falla(ui->Text1);
+  if (!mVyk6::ValidaCampo(ui->Text2->text(), QStringLiteral("Nombre de base de datos")))
+    return falla(ui->Text2);
+  if (ui->Option2->isChecked() &&
+      !mVyk6::ValidaCampo(ui->Text3->text(), QStringLiteral("Nombre de usuario")))
+    return falla(ui->Text3);
+  if (!mVyk6::ValidaCampo(ui->TxtDir->toPlainText(), QStringLiteral("Ubicación de archivo plano")))
+    return falla(ui->TxtDir);
+  if (!QFileInfo(ui->TxtDir->toPlainText()).isDir()) {
+    mVyk6::Validacion(QStringLiteral("Directorio incorrecto: Ubicación de archivo no existe !"));
+    return falla(ui->TxtDir);
+  }
+  ui->TxtDir->setPlainText(mVyk6::oMotor->BarInvert(ui->TxtDir->toPlainText()));
+  if (!mVyk6::ValidaCampo(ui->TxtNom->text(), QStringLiteral("nombre de archivo plano")))
+    return falla(ui->TxtNom);
+  if (ui->TxtPro->text().isEmpty()) ui->TxtPro->setText(QStringLiteral("0"));
+  if (ui->TxtTer->text().isEmpty()) ui->TxtTer->setText(QStringLiteral("0"));
+  if (ui->TxtTip->text().isEmpty()) ui->TxtTip->setText(QStringLiteral("O"));
+  if (ui->Check1->isChecked()) {
+    if (ui->TxtMin->text().isEmpty()) ui->TxtMin->setText(QStringLiteral("0"));
+    if (ui->TxtSeg->text().isEmpty()) ui->TxtSeg->setText(QStringLiteral("0"));
+    const qint64 minutos = Entero(ui->TxtMin->text());
+    const qint64 segundos = Entero(ui->TxtSeg->text());
+    if (segundos > 59) {
+      mVyk6::Validacion(QStringLiteral("Valor inválido en el campo segundos. Máximo 59"));
+      return falla(ui->TxtSeg);
+    }
+    if (minutos + segundos == 0) {
+      mVyk6::Validacion(QStringLiteral(
+          "El valor del intervalo de tiempo (minutos/segundos) debe ser mayor que cero !"));
+      return falla(ui->TxtMin);
+    }
+  }
+  const vyk6::BoxAnswer answer = vyk6::DefaultPlatform().box->Show(
+      QStringLiteral("Va a modificar el registro de configuración de vyk6 \r\n"
+                     "¿Esta usted completamente seguro ?"),
+      QStringLiteral("Guardar Opciones"),
+      {vyk6::BoxIcon::Exclamation, vyk6::BoxButtons::YesNoCancel, 2});
+  return answer == vyk6::BoxAnswer::Yes;
+}
+
+void FrmCnx::Guardar() {
+  ui->Command3->setEnabled(true);
+  const PassGate::Configuring configuring(mVyk6::Envio());
+  if (!mVyk6::oMotor || !Validar()) return;
+
+  mVyk6::CursorEspera(true);
+  ui->Command3->setEnabled(false);
+  QStringList items;
+  for (int i = 0; i < ui->List1->count(); ++i) items << ui->List1->item(i)->text();
+  const QString companias = items.join(u',');
+  QString clave = ui->Text4->text();
+  bool escrito = false;
+  if (!clave.isEmpty()) {
+    Vyk6Lib::clEncry encry;
+    encry.Encrytar(clave);
+    clave = encry.EnyNuevaCadena();
+  }
+  // A password the scrambler could not take (it said why) is not saved empty.
+  if (clave.isEmpty() == ui->Text4->text().isEmpty()) escrito = Escribir(companias, clave);
+  if (!escrito) {
+    mVyk6::CursorEspera(false);
+    ui->Command3->setEnabled(true);
+    return;
+  }
+
+  Vyk6Lib::clVyk6& motor = *mVyk6::oMotor;
+  const bool automatico = ui->Check1->isChecked();
+  motor.OptExiste(true);
+  motor.OptServidor(ui->Text1->text());
+  motor.OptBasedeDatos(ui->Text2->text());
+  motor.OptAutenticacion(ui->Option2->isChecked()   ? QStringLiteral("SQL")
+                         : ui->Option3->isChecked() ? QStringLiteral("SQLITE")
+                                                    : QStringLiteral("WINDOWS"));
+  motor.OptUsuario(ui->Text3->text());
+  motor.OptPassword(clave);
+  motor.VkDirArchivo(ui->TxtDir->toPlainText());
+  motor.VkFilename(ui->TxtNom->text());
+  motor.VkProvedor(ui->TxtPro->text());
+  motor.VkTerminal(ui->TxtTer->text());
+  motor.VkTipoOrden(ui->TxtTip->text());
+  motor.OptAutomatico(automatico);
+  motor.OptTiempo(automatico ? QString::number(Entero(ui->TxtMin->text())) + u',' +
+                                   QString::number(Entero(ui->TxtSeg->text()))
+                             : QString());
+  motor.VkCompania(companias);
+  motor.SetStringCnxion();
+  motor.ReadCiasProvee();
+  mVyk6::CursorEspera(false);
+  ui->Command3->setEnabled(true);
+  emit OpcionesGuardadas();
+  ui->Text1->setFocus();
+}
+
+bool FrmCnx::Escribir(const QString& companias, const QString& clave) {
+  const bool automatico = ui->Check1->isChecked();
+  const QString tiempo = automatico ? QString::number(Entero(ui->TxtMin->text())) + u',' +
+                                          QString::number(Entero(ui->TxtSeg->text()))
+                                    : QStringLiteral("0,0");
+  const QList<QPair<int, QString>> opciones = {
+      {1, ui->TxtDir->toPlainText()},
+      {2, ui->TxtNom->text()},
+      {3, ui->TxtPro->text()},
+      {4, ui->TxtTer->text()},
+      {5, ui->TxtTip->text()},
+      {6, companias},
+      {20, ui->Text1->text()},
+      {21, ui->Text2->text()},
+      {22, ui->Option2->isChecked()   ? QStringLiteral("SQL")
+           : ui->Option3->isChecked() ? QStringLiteral("SQLITE")
+                                      : QStringLiteral("WINDOWS")},
+      {23, ui->Text3->text()},
+      {24, clave},
+      {30, automatico ? QStringLiteral("1") : QStringLiteral("0")},
+      {31, tiempo},
+  };
+  const qint64 terminal = Entero(ui->TxtTer->text());
+
+  std::unique_ptr<vyk6::Connection> cnn;
+  bool begun = false;
+  auto leave = [&] {
+    if (begun) cnn->RollbackTrans();
+    if (cnn) cnn->Close();
+    return false;
+  };
+  auto step = [&](auto&& body) { return mVyk6::Intentar(QString(), body); };
+
+  if (!step([&] {
+        cnn = vyk6::DefaultPlatform().data->NewConnection();
+        cnn->SetConnectionString(mVyk6::oMotor->GetCnxionParametros());
+        return cnn->Open();
+      }))
+    return leave();
+  if (!step([&] { return cnn->BeginTrans(); })) return leave();
+  begun = true;
+  for (const auto& [numero, valor] : opciones)
+    if (!step([&] { return cnn->Execute(kActualizaOpcion, {valor, numero}); })) return leave();
+  if (!step([&] { return cnn->Execute(kBorraProveedores, {terminal}); })) return leave();
+  for (int i = 0; i < ui->List2->count(); ++i) {
+    const provider::Fila f = provider::Leer(ui->List2->item(i)->text());
+    if (!step([&] {
+          return cnn->Execute(kAgregaProveedor,
+                              {terminal, f.codCia, f.idProvee, f.tipoOrden, f.estOrden});
+        }))
+      return leave();
+  }
+  if (!step([&] { return cnn->CommitTrans(); })) return leave();
+  begun = false;
+  cnn->Close();
+  return true;
+}

@@ -1,0 +1,214 @@
+// The report window.
+#include "program/FrmRep.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QShortcut>
+#include <QTimer>
+
+#include "Vyk6Lib/clVyk6.h"
+#include "engine/runs/Listing.h"
+#include "engine/runs/Pass.h"
+#include "program/DataGrid.h"
+#include "program/DisplayFormats.h"
+#include "program/FmtGrid.h"
+#include "program/Icons.h"
+#include "program/PassGate.h"
+#include "program/mVyk6.h"
+#include "ui_FrmRep.h"
+
+FrmRep::FrmRep(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmRep>()) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  mVyk6::RegistrarVentana(this);
+  mVyk6::AspectoVentana(this);
+  LbFec[0] = ui->LbFec_0;
+  LbFec[1] = ui->LbFec_1;
+  MeFec[0] = ui->MeFec_0;
+  MeFec[1] = ui->MeFec_1;
+
+  QFont bold = ui->Label1->font();
+  bold.setBold(true);
+  ui->Label1->setFont(bold);
+  ui->CboTab->setFont(bold);
+  ui->CboTab->setMinimumContentsLength(10);
+  ui->CboAcc->setMinimumContentsLength(10);
+  ui->Command1->setIcon(icons::Listar());
+  ui->Command2->setIcon(icons::Salir());
+  ui->DgLis->setMinimumSize(760, 320);
+  for (QWidget* w : {static_cast<QWidget*>(ui->CboAcc), static_cast<QWidget*>(LbFec[0]),
+                     static_cast<QWidget*>(LbFec[1]), static_cast<QWidget*>(MeFec[0]),
+                     static_cast<QWidget*>(MeFec[1]), static_cast<QWidget*>(ui->DgLis)}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+    w->hide();
+  }
+  for (MaskedDate* m : MeFec) {
+    m->setMinimumWidth(m->fontMetrics().horizontalAdvance(QStringLiteral("00/mmm/00000")) + 12);
+    m->installEventFilter(this);
+  }
+  ui->CboTab->installEventFilter(this);
+
+  connect(ui->Command1, &QPushButton::clicked, this, &FrmRep::Command1_Click);
+  connect(ui->Command2, &QPushButton::clicked, this, &FrmRep::CerrarReporte);
+  connect(ui->CheAcc, &QCheckBox::toggled, this, &FrmRep::CheAcc_Click);
+  connect(ui->Check1, &QCheckBox::toggled, this, &FrmRep::Check1_Click);
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esc, &QShortcut::activated, ui->Command2, &QPushButton::click);
+  connect(&mVyk6::Envio(), &PassGate::NoticeChanged, ui->LabEspera, &QLabel::setText);
+}
+
+FrmRep::~FrmRep() = default;
+
+void FrmRep::Cargar() {
+  ui->CboTab->clear();
+  ui->CboTab->addItems(vyk6::pass::Tables());
+  ui->CboTab->setCurrentIndex(-1);
+  ui->CboAcc->clear();
+  ui->CboAcc->addItems(vyk6::pass::ActionWords());
+  ui->CboAcc->setCurrentIndex(-1);
+  const QString hoy = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
+  MeFec[0]->SetTexto(hoy);
+  MeFec[1]->SetTexto(hoy);
+}
+
+void FrmRep::Command1_Click() {
+  if (ui->CboTab->currentIndex() < 0) {
+    mVyk6::Validacion(QStringLiteral("Debe seleccionar un elemento de la lista de tablas !"));
+    ui->CboTab->setFocus();
+    return;
+  }
+  vyk6::listing::Request request;
+  request.table = ui->CboTab->currentText();
+  request.state = ui->Option1->isChecked()   ? vyk6::listing::State::Unprocessed
+                  : ui->Option2->isChecked() ? vyk6::listing::State::Processed
+                                             : vyk6::listing::State::All;
+  if (ui->Check1->isChecked()) {
+    request.from = display::FechaDeTexto(MeFec[0]->Texto());
+    request.to = display::FechaDeTexto(MeFec[1]->Texto());
+    if (!request.from) {
+      mVyk6::Validacion(QStringLiteral("Fecha inicial Incorrecta !"));
+      MeFec[0]->setFocus();
+      return;
+    }
+    if (!request.to) {
+      mVyk6::Validacion(QStringLiteral("Fecha Final Incorrecta !"));
+      MeFec[1]->setFocus();
+      return;
+    }
+    if (*request.to < *request.from) {
+      mVyk6::Validacion(QStringLiteral("Intervalo de fechas Incorrecto !"));
+      MeFec[1]->setFocus();
+      return;
+    }
+  }
+  if (ui->CheAcc->isChecked()) {
+    if (ui->CboAcc->currentIndex() < 0) {
+      mVyk6::Validacion(
+          QStringLiteral("Debe seleccionar un elemento de la lista de tipos de acción !"));
+      ui->CboAcc->setFocus();
+      return;
+    }
+    request.action = ui->CboAcc->currentText();
+  }
+  sSql = vyk6::listing::Query(request);
+
+  mVyk6::CursorEspera(true);
+  ui->Command1->setEnabled(false);
+  Vyk6Lib::clVyk6& motor = *mVyk6::oMotor;
+  if (!motor.CnnDestIsOpen()) motor.ConectDestino(QStringLiteral("??"));
+  ui->DgLis->SetDataSource(nullptr);
+  rsLista.Close();
+  const bool ok = mVyk6::Intentar(QStringLiteral(" Listar"), [&] {
+    vyk6::Connection* cnn = motor.CnxDestino();
+    if (!cnn) return vyk6::LibraryError(vyk6::err::kObjectNotSet);
+    return cnn->OpenRecordSet(sSql, rsLista);
+  });
+  if (ok) {
+    ui->DgLis->SetDataSource(&rsLista);
+    mVyk6::FmtGrid(*ui->DgLis, rsLista);
+    ui->DgLis->show();
+    ui->DgLis->SetCaption(vyk6::listing::Caption(request));
+  }
+  ui->Command1->setEnabled(true);
+  mVyk6::CursorEspera(false);
+}
+
+void FrmRep::CheAcc_Click() {
+  if (ui->CheAcc->isChecked()) {
+    ui->CboAcc->show();
+    ui->CboAcc->setFocus();
+  } else {
+    ui->CboAcc->hide();
+    if (ui->Command1->isEnabled()) ui->Command1->setFocus();
+  }
+}
+
+void FrmRep::Check1_Click() {
+  const bool on = ui->Check1->isChecked();
+  for (QWidget* w : {static_cast<QWidget*>(MeFec[0]), static_cast<QWidget*>(MeFec[1]),
+                     static_cast<QWidget*>(LbFec[0]), static_cast<QWidget*>(LbFec[1])})
+    w->setVisible(on);
+  if (on)
+    MeFec[0]->setFocus();
+  else if (ui->Command1->isEnabled())
+    ui->Command1->setFocus();
+}
+
+void FrmRep::CerrarReporte() {
+  QPointer<FrmRep> self(this);
+  mVyk6::Envio().RunOrHold(QStringLiteral("cerrar-reporte"),
+                           QStringLiteral("El reporte se cerrará al terminar el envío en curso."),
+                           [self] {
+                             if (!self) return;
+                             self->ui->DgLis->SetDataSource(nullptr);
+                             self->rsLista.Close();
+                             if (mVyk6::oMotor) mVyk6::oMotor->FinCnxDestino();
+                             mVyk6::Descargar(self);
+                           });
+}
+
+void FrmRep::closeEvent(QCloseEvent* event) {
+  if (mVyk6::DesdeCodigo(this) || mVyk6::ProgramaTerminado()) {
+    event->accept();
+    return;
+  }
+  if (mVyk6::Envio().Running()) {
+    event->ignore();
+    CerrarReporte();
+    return;
+  }
+  // The close box: the same as "&Salir", while the window is already closing.
+  ui->DgLis->SetDataSource(nullptr);
+  rsLista.Close();
+  if (mVyk6::oMotor) mVyk6::oMotor->FinCnxDestino();
+  event->accept();
+}
+
+bool FrmRep::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (watched == ui->CboTab) {
+        ui->CheAcc->setFocus();
+        return true;
+      }
+      if (watched == MeFec[0]) {
+        MeFec[1]->setFocus();
+        return true;
+      }
+      if (watched == MeFec[1]) {
+        if (ui->Command1->isEnabled()) ui->Command1->setFocus();
+        return true;
+      }
+    }
+  } else if (event->type() == QEvent::FocusIn && (watched == MeFec[0] || watched == MeFec[1])) {
+    QTimer::singleShot(0, this, [] { mVyk6::SeleccionarTexto(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,261 @@
+// The main window: its controls, loading, the menu, the filter controls
+// and quitting. The send cycle is in FrmVykSend.cpp.
+#include "program/FrmVyk.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "Vyk6Lib/clVyk6.h"
+#include "engine/runs/Pass.h"
+#include "program/FrmCnx.h"
+#include "program/FrmRep.h"
+#include "program/Icons.h"
+#include "program/MaskedDate.h"
+#include "program/PassGate.h"
+#include "program/mVyk6.h"
+#include "ui_FrmVyk.h"
+
+FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::FrmVyk>()) {
+  ui->setupUi(this);
+  mVyk6::RegistrarVentana(this);
+  mVyk6::AspectoVentana(this);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  LbFec[0] = ui->LbFec_0;
+  LbFec[1] = ui->LbFec_1;
+  MeFec[0] = ui->MeFec_0;
+  MeFec[1] = ui->MeFec_1;
+  MnuOpc[0] = ui->MnuOpc_0;
+  MnuOpc[1] = ui->MnuOpc_1;
+  MnuOpc[3] = ui->MnuOpc_3;
+  MnuOpc[2] = ui->Mnu01->insertSeparator(MnuOpc[3]);
+  MnuOpc[2]->setObjectName(QStringLiteral("MnuOpc_2"));
+
+  QFont estado(QStringLiteral("Tahoma"));
+  estado.setPointSizeF(9.75);
+  ui->LabEst->setFont(estado);
+  QPalette azul = ui->LabEst->palette();
+  azul.setColor(QPalette::WindowText, QColor(0, 0, 64));
+  ui->LabEst->setPalette(azul);
+
+  ui->Command1->setIcon(icons::Enviar());
+  ui->Command2->setIcon(icons::Salir());
+  Image1 = icons::Continuar();
+  Image2 = icons::Pausa();
+  ui->Command3->setIcon(Image2);
+
+  // Hidden controls keep their place, so the window never changes size.
+  for (QWidget* w : {static_cast<QWidget*>(LbFec[0]), static_cast<QWidget*>(LbFec[1]),
+                     static_cast<QWidget*>(MeFec[0]), static_cast<QWidget*>(MeFec[1]),
+                     static_cast<QWidget*>(ui->CboTab), static_cast<QWidget*>(ui->CboAcc),
+                     static_cast<QWidget*>(ui->Check1)}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+    w->hide();
+  }
+  ui->CboTab->setMinimumContentsLength(10);
+  ui->CboAcc->setMinimumContentsLength(10);
+  for (MaskedDate* m : MeFec) {
+    m->setMinimumWidth(m->fontMetrics().horizontalAdvance(QStringLiteral("00/mmm/00000")) + 12);
+    m->installEventFilter(this);
+  }
+  ui->statusbar->setSizeGripEnabled(false);
+
+  connect(ui->Command1, &QPushButton::clicked, this, &FrmVyk::Command1_Click);
+  connect(ui->Command2, &QPushButton::clicked, this, &FrmVyk::Command2_Click);
+  connect(ui->Command3, &QPushButton::clicked, this, &FrmVyk::Command3_Click);
+  connect(Timer1, &QTimer::timeout, this, &FrmVyk::Timer1_Timer);
+  for (int i : {0, 1, 3})
+    connect(MnuOpc[i], &QAction::triggered, this, [this, i] { MnuOpc_Click(i); });
+  connect(ui->Option1, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Option1_Click();
+  });
+  connect(ui->Option2, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Option2_Click();
+  });
+  connect(ui->CheTab, &QCheckBox::toggled, this, &FrmVyk::CheTab_Click);
+  connect(ui->CheAcc, &QCheckBox::toggled, this, &FrmVyk::CheAcc_Click);
+  // Esc answers "&Salir".
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esc, &QShortcut::activated, this, [this] {
+    if (ui->Command2->isEnabled()) ui->Command2->click();
+  });
+  connect(&mVyk6::Envio(), &PassGate::NoticeChanged, this, &FrmVyk::MostrarAviso);
+}
+
+FrmVyk::~FrmVyk() = default;
+
+FrmCnx* FrmVyk::Opciones() const { return frmCnx_; }
+
+FrmRep* FrmVyk::Reporte() const { return frmRep_; }
+
+bool FrmVyk::Cargar(const QString& rutaApp) {
+  mVyk6::CursorEspera(true);
+  if (!mVyk6::InicioPrograma(rutaApp)) {
+    mVyk6::CursorEspera(false);
+    return false;
+  }
+  ConfigInicial();
+  ui->CboTab->clear();
+  ui->CboTab->addItems(vyk6::pass::Tables());
+  ui->CboTab->setCurrentIndex(-1);
+  ui->CboAcc->clear();
+  ui->CboAcc->addItems(vyk6::pass::ActionWords());
+  ui->CboAcc->setCurrentIndex(-1);
+  const QString hoy = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
+  MeFec[0]->SetTexto(hoy);
+  MeFec[1]->SetTexto(hoy);
+  ui->statusbar->showMessage(QStringLiteral("Carpeta de la aplicación: ") + mVyk6::RutaApp);
+  mVyk6::CursorEspera(false);
+  return true;
+}
+
+void FrmVyk::Command2_Click() { Salir(); }
+
+void FrmVyk::Salir() {
+  mVyk6::Descargar(this);
+  mVyk6::FinPrograma();
+}
+
+void FrmVyk::SalirCuandoTermine() {
+  QPointer<FrmVyk> self(this);
+  mVyk6::Envio().RunOrHold(QStringLiteral("salir"),
+                           QStringLiteral("El programa se cerrará al terminar el envío en curso."),
+                           [self] {
+                             if (self) self->Salir();
+                           });
+}
+
+void FrmVyk::closeEvent(QCloseEvent* event) {
+  if (mVyk6::DesdeCodigo(this) || mVyk6::ProgramaTerminado()) {
+    event->accept();
+    return;
+  }
+  if (mVyk6::Envio().Running()) {
+    event->ignore();
+    SalirCuandoTermine();
+    return;
+  }
+  if (!ui->Command2->isEnabled()) {
+    event->ignore();
+    return;
+  }
+  // The close box quits: the window is already closing, the program ends.
+  event->accept();
+  mVyk6::FinPrograma();
+}
+
+void FrmVyk::MnuOpc_Click(int index) {
+  switch (index) {
+    case 0:
+      AbrirOpciones();
+      break;
+    case 1:
+      AbrirReporte();
+      break;
+    case 3:
+      SalirCuandoTermine();
+      break;
+    default:
+      break;
+  }
+}
+
+void FrmVyk::AbrirOpciones() {
+  if (frmCnx_) {
+    frmCnx_->raise();
+    frmCnx_->activateWindow();
+    return;
+  }
+  QPointer<FrmVyk> self(this);
+  mVyk6::Envio().RunOrHold(
+      QStringLiteral("opciones"),
+      QStringLiteral("Las opciones se abrirán al terminar el envío en curso."), [self] {
+        if (!self || self->frmCnx_ || !mVyk6::oMotor) return;
+        auto* dialog = new FrmCnx(self);
+        self->frmCnx_ = dialog;
+        connect(dialog, &FrmCnx::OpcionesGuardadas, self, &FrmVyk::ConfigInicial);
+        dialog->Cargar();
+        mVyk6::Centrar(dialog);
+        dialog->show();
+      });
+}
+
+void FrmVyk::AbrirReporte() {
+  if (frmRep_) {
+    frmRep_->raise();
+    frmRep_->activateWindow();
+    return;
+  }
+  frmRep_ = new FrmRep(this);
+  frmRep_->Cargar();
+  mVyk6::Centrar(frmRep_);
+  frmRep_->show();
+}
+
+void FrmVyk::Option1_Click() {
+  for (QWidget* w : {static_cast<QWidget*>(MeFec[0]), static_cast<QWidget*>(MeFec[1]),
+                     static_cast<QWidget*>(LbFec[0]), static_cast<QWidget*>(LbFec[1])})
+    w->hide();
+}
+
+void FrmVyk::Option2_Click() {
+  for (QWidget* w : {static_cast<QWidget*>(MeFec[0]), static_cast<QWidget*>(MeFec[1]),
+                     static_cast<QWidget*>(LbFec[0]), static_cast<QWidget*>(LbFec[1])})
+    w->show();
+  MeFec[0]->setFocus();
+}
+
+void FrmVyk::CheTab_Click() {
+  if (ui->CheTab->isChecked()) {
+    ui->CboTab->show();
+    ui->CboTab->setFocus();
+  } else {
+    ui->CboTab->hide();
+    ui->CheAcc->setFocus();
+  }
+}
+
+void FrmVyk::CheAcc_Click() {
+  if (ui->CheAcc->isChecked()) {
+    ui->CboAcc->show();
+    ui->CboAcc->setFocus();
+  } else {
+    ui->CboAcc->hide();
+    if (ui->Command1->isEnabled()) ui->Command1->setFocus();
+  }
+}
+
+bool FrmVyk::eventFilter(QObject* watched, QEvent* event) {
+  for (int i = 0; i < 2; ++i) {
+    if (watched != MeFec[i]) continue;
+    if (event->type() == QEvent::FocusIn) {
+      QTimer::singleShot(0, this, [] { mVyk6::SeleccionarTexto(); });
+    } else if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (i == 0)
+          MeFec[1]->setFocus();
+        else
+          ui->CheTab->setFocus();
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmVyk::MostrarAviso(const QString& text) {
+  if (text.isEmpty())
+    ui->statusbar->clearMessage();
+  else
+    ui->statusbar->showMessage(text);
+}

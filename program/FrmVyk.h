@@ -1,0 +1,101 @@
+// The operator program's main window. From it the operator sends the
+// unprocessed staging rows to the flat file, once with "&Enviar" or
+// automatically every configured interval (a one-second timer counts the
+// ticks), pauses and continues the automatic cycle, narrows a pass to one
+// table, one action or a range of change dates, and opens the options dialog
+// and the report window. Loading it starts the program; quitting it ends the
+// program.
+//
+// A pass goes through the shared pass (engine/runs/Pass.h). While it runs,
+// the engine lets window events through once per row: the timer does not
+// count during a pass (the count starts again from zero when it ends), and
+// quitting and opening the options are held by the program's pass gate
+// (PassGate.h) until the pass has ended.
+#pragma once
+
+#include <memory>
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QPointer>
+
+QT_BEGIN_NAMESPACE
+class QAction;
+class QLabel;
+class QTimer;
+namespace Ui {
+class FrmVyk;
+}
+QT_END_NAMESPACE
+
+class FrmCnx;
+class FrmRep;
+class MaskedDate;
+
+class FrmVyk : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit FrmVyk(QWidget* parent = nullptr);
+  ~FrmVyk() override;
+
+  // The window's load: the program's start-up (InicioPrograma with
+  // `rutaApp`), the manual or automatic state, the lists and the date boxes.
+  // False when the program ended during it.
+  bool Cargar(const QString& rutaApp = QString());
+
+  // Sets the manual or the automatic state from the engine's settings
+  // (OptAutomatico, OptTiempo); in the automatic state the count restarts
+  // from zero. Also called after the options were saved.
+  void ConfigInicial();
+
+  // The options dialog and the report window while they are open.
+  FrmCnx* Opciones() const;
+  FrmRep* Reporte() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void Timer1_Timer();
+  void MnuOpc_Click(int index);
+  void Option1_Click();
+  void Option2_Click();
+  void CheTab_Click();
+  void CheAcc_Click();
+  void MostrarAviso(const QString& text);
+
+ private:
+  // Reads the interval from OptTiempo and switches the timer on or off.
+  void ConfigTiempo();
+  // One pass with the window's table, action and dates; true when no run
+  // failed.
+  bool Procesar();
+  // Quits: unloads the window and ends the program.
+  void Salir();
+  // Quits now, or when the running pass has ended.
+  void SalirCuandoTermine();
+  void AbrirOpciones();
+  void AbrirReporte();
+  // The manual state's controls (also after an automatic cycle stopped).
+  void EstadoManual();
+
+  std::unique_ptr<Ui::FrmVyk> ui;
+  QTimer* Timer1;
+  QLabel* LbFec[2];
+  MaskedDate* MeFec[2];
+  QAction* MnuOpc[4];
+  QIcon Image1;  // Command3's picture while paused
+  QIcon Image2;  // Command3's picture while counting
+
+  QString sTiempo;       // OptTiempo as read by ConfigTiempo
+  qint32 nSegundos = 0;  // the interval in seconds: the pass threshold
+  qint32 nContador = 0;  // ticks counted since set-up, the last pass or the pause
+
+  QPointer<FrmCnx> frmCnx_;
+  QPointer<FrmRep> frmRep_;
+};

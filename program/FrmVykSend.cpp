@@ -1,0 +1,169 @@
+// The main window's send cycle: the manual and automatic states, the
+// interval, the one-second tick, pause and continue, the manual send with its
+// checks, and one pass through the shared pass.
+#include <QDate>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "Vyk6Lib/clVyk6.h"
+#include "engine/runs/Pass.h"
+#include "program/DisplayFormats.h"
+#include "program/FrmVyk.h"
+#include "program/MaskedDate.h"
+#include "program/PassGate.h"
+#include "program/mVyk6.h"
+#include "ui_FrmVyk.h"
+
+namespace {
+const QString kCaption = QStringLiteral("Interface Corvan-Vyk6");
+const QString kPausa = QStringLiteral("&Pausa");
+const QString kContinuar = QStringLiteral("&Continuar");
+}  // namespace
+
+void FrmVyk::ConfigInicial() {
+  if (!mVyk6::oMotor) return;
+  if (!mVyk6::oMotor->OptAutomatico()) {
+    Timer1->stop();
+  } else {
+    ConfigTiempo();
+  }
+  if (Timer1->isActive()) {
+    ui->LabEst->setText(QStringLiteral("Automático"));
+    if (!ui->Option1->isChecked()) ui->Option1->setChecked(true);
+    ui->Option2->setEnabled(false);
+    ui->Command1->setEnabled(false);
+    ui->Command3->setEnabled(true);
+    ui->Check1->setVisible(true);
+  } else {
+    ui->LabEst->setText(QStringLiteral("Manual"));
+    ui->Command1->setEnabled(true);
+    ui->Command3->setEnabled(false);
+    ui->Option2->setEnabled(true);
+    ui->Check1->setVisible(false);
+  }
+}
+
+void FrmVyk::ConfigTiempo() {
+  nContador = 0;
+  sTiempo = mVyk6::oMotor->OptTiempo();
+  nSegundos = vyk6::pass::IntervalSeconds(sTiempo);
+  if (nSegundos <= 0)
+    Timer1->stop();
+  else
+    Timer1->start(1000);
+}
+
+void FrmVyk::Timer1_Timer() {
+  // Ticks while a pass runs are not counted: the pass that would be due is
+  // the one running, and the count starts again when it has ended. Nor are
+  // ticks while the options dialog reads or writes the engine's settings.
+  PassGate& gate = mVyk6::Envio();
+  if (gate.Running() || gate.IsConfiguring() || !mVyk6::oMotor) return;
+  ++nContador;
+  setWindowTitle(kCaption + QStringLiteral(".  ") + QString::number(nContador));
+  if (nContador < nSegundos) return;
+  ui->Command2->setEnabled(false);
+  gate.Begin();
+  const bool ok = Procesar();
+  if (!ok && ui->Check1->isChecked()) {
+    Timer1->stop();
+    EstadoManual();
+  }
+  nContador = 0;
+  ui->Command2->setEnabled(true);
+  gate.End();
+}
+
+void FrmVyk::EstadoManual() {
+  ui->LabEst->setText(QStringLiteral("Manual"));
+  ui->Command1->setEnabled(true);
+  ui->Command3->setEnabled(false);
+  ui->Option2->setEnabled(true);
+}
+
+void FrmVyk::Command3_Click() {
+  if (ui->Command3->text() == kPausa) {
+    Timer1->stop();
+    nContador = 0;
+    ui->Command3->setText(kContinuar);
+    ui->Command3->setIcon(Image1);
+  } else {
+    Timer1->start(1000);
+    ui->Command3->setText(kPausa);
+    ui->Command3->setIcon(Image2);
+  }
+}
+
+void FrmVyk::Command1_Click() {
+  PassGate& gate = mVyk6::Envio();
+  if (gate.Running() || !mVyk6::oMotor) return;
+  if (ui->Option2->isChecked()) {
+    const auto inicio = display::FechaDeTexto(MeFec[0]->Texto());
+    const auto fin = display::FechaDeTexto(MeFec[1]->Texto());
+    if (!inicio) {
+      mVyk6::Validacion(QStringLiteral("Fecha inicial Incorrecta !"));
+      MeFec[0]->setFocus();
+      return;
+    }
+    if (!fin) {
+      mVyk6::Validacion(QStringLiteral("Fecha Final Incorrecta !"));
+      MeFec[1]->setFocus();
+      return;
+    }
+    if (*fin < *inicio) {
+      mVyk6::Validacion(QStringLiteral("Intervalo de fechas Incorrecto !"));
+      MeFec[1]->setFocus();
+      return;
+    }
+  }
+  if (ui->CheTab->isChecked() && ui->CboTab->currentIndex() < 0) {
+    mVyk6::Validacion(QStringLiteral("Debe seleccionar un elemento de la lista de tablas !"));
+    ui->CboTab->setFocus();
+    return;
+  }
+  if (ui->CheAcc->isChecked() && ui->CboAcc->currentIndex() < 0) {
+    mVyk6::Validacion(
+        QStringLiteral("Debe seleccionar un elemento de la lista de tipos de acción !"));
+    ui->CboAcc->setFocus();
+    return;
+  }
+  ui->Command1->setEnabled(false);
+  ui->Command2->setEnabled(false);
+  gate.Begin();
+  Procesar();
+  setWindowTitle(kCaption);
+  ui->Command1->setEnabled(true);
+  ui->Command2->setEnabled(true);
+  gate.End();
+}
+
+bool FrmVyk::Procesar() {
+  mVyk6::CursorEspera(true);
+  vyk6::pass::Request request;
+  if (ui->CheTab->isChecked()) {
+    if (ui->CboTab->currentIndex() < 0)
+      ui->CheTab->setChecked(false);
+    else
+      request.table = ui->CboTab->currentText();
+  }
+  if (ui->CheAcc->isChecked()) {
+    if (ui->CboAcc->currentIndex() < 0)
+      ui->CheAcc->setChecked(false);
+    else
+      request.action = ui->CboAcc->currentText();
+  }
+  if (ui->Option2->isChecked()) {
+    request.from = display::FechaDeTexto(MeFec[0]->Texto());
+    request.to = display::FechaDeTexto(MeFec[1]->Texto());
+  }
+  vyk6::pass::Hooks hooks;
+  hooks.onTable = [this](const QString& table) {
+    setWindowTitle(QStringLiteral("Procesando...") + table);
+  };
+  const vyk6::pass::Result result = vyk6::pass::Procesar(*mVyk6::oMotor, request, hooks);
+  if (result.refused)
+    ui->statusbar->showMessage(
+        QStringLiteral("Envío no realizado: otro envío está usando el archivo plano."));
+  mVyk6::CursorEspera(false);
+  return result.ok;
+}

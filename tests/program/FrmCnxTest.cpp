@@ -1,0 +1,444 @@
+// The options dialog: loading, the company and provider lists, the key
+// rules, the checks of a save in their order, the confirmation, the save in
+// one transaction and its rollback.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Vyk6Lib/clEncry.h"
+#include "Vyk6Lib/clVyk6.h"
+#include "program/FrmCnx.h"
+#include "program/FrmVyk.h"
+#include "program/mVyk6.h"
+#include "tests/program/ProgramFixture.h"
+
+namespace vyk6::test {
+namespace {
+
+class FrmCnxTest : public ProgramTest {
+ protected:
+  // Starts the program on the test folder and opens the dialog.
+  FrmCnx& Open() {
+    EXPECT_TRUE(mVyk6::InicioPrograma(app->folder()));
+    dialog = new FrmCnx;
+    dialog->Cargar();
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    Settle();
+    return *dialog;
+  }
+  QLineEdit* Edit(const char* name) { return Child<QLineEdit>(*dialog, name); }
+  QPlainTextEdit* Dir() { return Child<QPlainTextEdit>(*dialog, "TxtDir"); }
+  void Click(const char* name) {
+    QTest::mouseClick(Child<QPushButton>(*dialog, name), Qt::LeftButton);
+  }
+  QStringList Items(const char* list) {
+    QStringList items;
+    QListWidget* l = Child<QListWidget>(*dialog, list);
+    for (int i = 0; i < l->count(); ++i) items << l->item(i)->text();
+    return items;
+  }
+  QString Option(int number) {
+    return app->StoreScalar("SELECT Valor FROM VykOptions WHERE NumOpc=?", {number}).toString();
+  }
+  QStringList Providers(int terminal) {
+    QStringList rows;
+    RecordSet rs;
+    auto cnn = tp.platform.data->NewConnection();
+    Vyk6Lib::clVyk6 e(tp.platform);
+    e.GetPwdDbConfig(app->folder());
+    cnn->SetConnectionString(e.GetCnxionParametros());
+    EXPECT_TRUE(cnn->Open().ok());
+    EXPECT_TRUE(cnn->OpenRecordSet("SELECT CodCia, IdProvee, TipoOrden, EstOrden FROM VykCias "
+                                   "WHERE IdTerm=? ORDER BY CodCia",
+                                   rs, {terminal})
+                    .ok());
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+      rows << QStringList{rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString(),
+                          rs.Value(3).toString()}
+                  .join('|');
+    return rows;
+  }
+  // Fills every box with valid values, SQL authentication.
+  void Valid() {
+    Child<QRadioButton>(*dialog, "Option2")->setChecked(true);
+    Edit("Text1")->setText("srv");
+    Edit("Text2")->setText("db");
+    Edit("Text3")->setText("user");
+    Edit("Text4")->setText("Clave 1");
+    Dir()->setPlainText(app->folder());
+    Edit("TxtNom")->setText("salida.mnt");
+  }
+  QPointer<FrmCnx> dialog;
+};
+
+TEST_F(FrmCnxTest, LoadsTheStoredOptionsAndTheTerminalsProviders) {
+  app->SetOption(4, "007");
+  app->SetOption(6, "01,,02,");
+  app->SetOption(30, "1");
+  app->SetOption(31, "2,30");
+  Vyk6Lib::clEncry c(tp.platform);
+  c.Encrytar("secreto");
+  app->SetOption(24, c.EnyNuevaCadena());
+  app->ExecStore(
+      "INSERT INTO VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) VALUES "
+      "(7,'5','42','X',1), (7,'02',NULL,NULL,NULL), (1,'09','1','O',0)");
+  Open();
+  EXPECT_EQ(Edit("Text1")->text(), "(local)");
+  EXPECT_EQ(Edit("Text2")->text(), "staging.db");
+  EXPECT_TRUE(Child<QRadioButton>(*dialog, "Option3")->isChecked());
+  EXPECT_FALSE(Edit("Text3")->isEnabled());
+  EXPECT_EQ(Edit("Text4")->text(), "secreto");
+  EXPECT_EQ(Dir()->toPlainText(), app->folder());
+  EXPECT_EQ(Edit("TxtTer")->text(), "007");
+  EXPECT_TRUE(Child<QCheckBox>(*dialog, "Check1")->isChecked());
+  EXPECT_TRUE(Edit("TxtMin")->isVisible());
+  EXPECT_EQ(Edit("TxtMin")->text(), "2");
+  EXPECT_EQ(Edit("TxtSeg")->text(), "30");
+  EXPECT_EQ(Items("List1"), QStringList({"01", "02"}));
+  EXPECT_EQ(Items("List2"), QStringList({"05=0000000042;X;1", "02=0000000000;O;0"}));
+  EXPECT_EQ(box().count(), 0);
+}
+
+TEST_F(FrmCnxTest, WithoutAStoreTheDialogKeepsItsDesignTexts) {
+  QFile::remove(app->folder() + "dbini.mdb");
+  Open();
+  EXPECT_EQ(BoxTexts().last(), "La base de datos de configuración inicial no existe !");
+  EXPECT_EQ(Edit("Text1")->text(), "(local)");
+  EXPECT_EQ(Edit("Text2")->text(), "dbvyk6");
+  EXPECT_TRUE(Child<QRadioButton>(*dialog, "Option2")->isChecked());
+  EXPECT_EQ(Edit("Text3")->text(), "corvan");
+  EXPECT_EQ(Edit("Text4")->text().size(), 10);
+  EXPECT_EQ(Edit("TxtPro")->text(), "1");
+  EXPECT_EQ(Edit("TxtTip")->text(), "O");
+  EXPECT_EQ(Edit("TxtCia")->text(), "01");
+  EXPECT_TRUE(Items("List1").isEmpty());
+  EXPECT_TRUE(Items("List2").isEmpty());
+}
+
+TEST_F(FrmCnxTest, CompanyCodesAreAddedOnceWithALeadingZeroAndRemovedAsTyped) {
+  Open();
+  struct Step {
+    const char* button;
+    QString code;
+    QStringList list;
+    QString box;
+  };
+  const QList<Step> steps = {
+      {"CmdAdd", "5", {"05"}, ""},
+      {"CmdAdd", "05", {"05"}, "El código de compañía '05' ya fué agregado a la lista !"},
+      {"CmdDel", "5", {"05"}, "Código de compañía '5' No existe !"},
+      {"CmdAdd", "12", {"05", "12"}, ""},
+      {"CmdDel", "05", {"12"}, ""},
+      {"CmdAdd",
+       "  ",
+       {"12"},
+       "El campo o variable 'CÓDIGO DE COMPAÑIA' No puede contener un valor "
+       "NULO o de longitud cero!\r\nEscriba un valor correcto en este campo"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.button) + " " + s.code.toStdString());
+    box().Clear();
+    Edit("TxtCia")->setText(s.code);
+    Click(s.button);
+    EXPECT_EQ(Items("List1"), s.list);
+    EXPECT_EQ(BoxTexts(), s.box.isEmpty() ? QStringList() : QStringList{s.box});
+    EXPECT_EQ(dialog->focusWidget(), Edit("TxtCia"));
+  }
+  QListWidget* list = Child<QListWidget>(*dialog, "List1");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(Edit("TxtCia")->text(), "12");
+}
+
+TEST_F(FrmCnxTest, ProviderEntriesAreOnePerCompany) {
+  Open();
+  struct Step {
+    const char* button;
+    QString code, provider, type;
+    bool close;
+    QStringList list;
+    QString box;
+  };
+  const QList<Step> steps = {
+      {"Command1", "1", "42", "", false, {"01=0000000042;O;0"}, ""},
+      {"Command1",
+       "01",
+       "7",
+       "X",
+       true,
+       {"01=0000000042;O;0"},
+       "El código de compañía '01' ya fué agregado a la lista !"},
+      {"Command1", "2", "7", "X", true, {"01=0000000042;O;0", "02=0000000007;X;1"}, ""},
+      {"Command2",
+       "3",
+       "",
+       "",
+       false,
+       {"01=0000000042;O;0", "02=0000000007;X;1"},
+       "Código de compañía '3' No existe !"},
+      {"Command2", "01", "", "", false, {"02=0000000007;X;1"}, ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.button) + " " + s.code.toStdString());
+    box().Clear();
+    Edit("Text5")->setText(s.code);
+    Edit("Text6")->setText(s.provider);
+    Edit("Text7")->setText(s.type);
+    Child<QCheckBox>(*dialog, "Check2")->setChecked(s.close);
+    Click(s.button);
+    EXPECT_EQ(Items("List2"), s.list);
+    EXPECT_EQ(BoxTexts(), s.box.isEmpty() ? QStringList() : QStringList{s.box});
+    if (!s.box.isEmpty()) {
+      EXPECT_EQ(box().last().title,
+                s.button == std::string("Command1") ? "Mensaje de Validación" : "Eliminar");
+    }
+  }
+  Edit("Text5")->setText("03");
+  Edit("Text6")->clear();
+  Click("Command1");
+  EXPECT_EQ(box().last().text.left(40), "El campo o variable 'ID DE PROVEEDOR' No");
+  EXPECT_EQ(dialog->focusWidget(), Edit("Text6"));
+}
+
+TEST_F(FrmCnxTest, DigitBoxesTakeOnlyDigitsAndEnterMovesOn) {
+  Open();
+  QLineEdit* pro = Edit("TxtPro");
+  pro->clear();
+  pro->setFocus();
+  QTest::keyClicks(pro, "4a-2 b");
+  EXPECT_EQ(pro->text(), "42");
+  QTest::keyClick(pro, Qt::Key_Backspace);
+  EXPECT_EQ(pro->text(), "4");
+  QLineEdit* name = Edit("TxtNom");
+  name->clear();
+  QTest::keyClicks(name, "a-b c");
+  EXPECT_EQ(name->text(), "a-b c");
+
+  struct Hop {
+    const char* from;
+    const char* to;
+  };
+  for (const Hop& h : {Hop{"Text1", "Text2"}, Hop{"Text2", "TxtDir"}, Hop{"TxtNom", "TxtPro"},
+                       Hop{"TxtPro", "TxtTer"}, Hop{"TxtTer", "TxtTip"}, Hop{"TxtTip", "TxtCia"},
+                       Hop{"Text6", "Text7"}, Hop{"Text7", "Command1"}}) {
+    SCOPED_TRACE(h.from);
+    QWidget* from = Child<QWidget>(*dialog, h.from);
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Return);
+    EXPECT_EQ(dialog->focusWidget(), Child<QWidget>(*dialog, h.to));
+  }
+  // SQLite authentication: no user box, Text2 jumps to the folder. SQL: to the user.
+  Child<QRadioButton>(*dialog, "Option2")->setChecked(true);
+  Edit("Text2")->setFocus();
+  QTest::keyClick(Edit("Text2"), Qt::Key_Return);
+  EXPECT_EQ(dialog->focusWidget(), Edit("Text3"));
+  QTest::keyClick(Dir(), Qt::Key_Return);
+  Dir()->setFocus();
+  QTest::keyClick(Dir(), Qt::Key_Return);
+  EXPECT_EQ(dialog->focusWidget(), Edit("TxtNom"));
+  EXPECT_FALSE(Dir()->toPlainText().contains('\n'));
+  // Enter in the company code adds it.
+  Edit("TxtCia")->setText("7");
+  Edit("TxtCia")->setFocus();
+  QTest::keyClick(Edit("TxtCia"), Qt::Key_Return);
+  EXPECT_EQ(Items("List1"), QStringList{"07"});
+}
+
+TEST_F(FrmCnxTest, TheChecksOfASaveInTheirOrder) {
+  QTemporaryDir other;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    QString box;
+    const char* focus;
+  };
+  const QString blank =
+      "' No puede contener un valor NULO o de longitud cero!\r\nEscriba un valor correcto en este "
+      "campo";
+  const QList<Case> cases = {
+      {"server", [this] { Edit("Text1")->setText("  "); },
+       "El campo o variable 'NOMBRE DEL SERVIDOR" + blank, "Text1"},
+      {"database", [this] { Edit("Text2")->clear(); },
+       "El campo o variable 'NOMBRE DE BASE DE DATOS" + blank, "Text2"},
+      {"user with SQL", [this] { Edit("Text3")->clear(); },
+       "El campo o variable 'NOMBRE DE USUARIO" + blank, "Text3"},
+      {"folder", [this] { Dir()->clear(); },
+       "El campo o variable 'UBICACIÓN DE ARCHIVO PLANO" + blank, "TxtDir"},
+      {"missing folder", [this] { Dir()->setPlainText(app->folder() + "no/such"); },
+       "Directorio incorrecto: Ubicación de archivo no existe !", "TxtDir"},
+      {"file name", [this] { Edit("TxtNom")->clear(); },
+       "El campo o variable 'NOMBRE DE ARCHIVO PLANO" + blank, "TxtNom"},
+      {"seconds 60",
+       [this] {
+         Child<QCheckBox>(*dialog, "Check1")->setChecked(true);
+         Edit("TxtMin")->setText("1");
+         Edit("TxtSeg")->setText("60");
+       },
+       "Valor inválido en el campo segundos. Máximo 59", "TxtSeg"},
+      {"no interval",
+       [this] {
+         Child<QCheckBox>(*dialog, "Check1")->setChecked(true);
+         Edit("TxtMin")->clear();
+         Edit("TxtSeg")->setText("0");
+       },
+       "El valor del intervalo de tiempo (minutos/segundos) debe ser mayor que cero !", "TxtMin"},
+  };
+  const QString before = Option(20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    Valid();
+    c.change();
+    box().Clear();
+    Click("Command3");
+    ASSERT_EQ(box().count(), 1);
+    EXPECT_EQ(box().last().text, c.box);
+    EXPECT_EQ(box().last().style, BoxStyle::ExclamationOk());
+    EXPECT_EQ(dialog->focusWidget(), Child<QWidget>(*dialog, c.focus));
+    EXPECT_EQ(Option(20), before);
+    mVyk6::Descargar(dialog);
+  }
+}
+
+TEST_F(FrmCnxTest, OnlyYesToTheConfirmationWrites) {
+  Open();
+  Valid();
+  for (BoxAnswer a : {BoxAnswer::No, BoxAnswer::Cancel}) {
+    box().Clear();
+    box().Push(a);
+    Click("Command3");
+    ASSERT_EQ(box().count(), 1);
+    EXPECT_EQ(box().last().text,
+              "Va a modificar el registro de configuración de vyk6 \r\n¿Esta usted completamente "
+              "seguro ?");
+    EXPECT_EQ(box().last().title, "Guardar Opciones");
+    EXPECT_EQ(box().last().style, (BoxStyle{BoxIcon::Exclamation, BoxButtons::YesNoCancel, 2}));
+    EXPECT_EQ(Option(20), "(local)");
+  }
+}
+
+TEST_F(FrmCnxTest, ASaveWritesTheOptionsAndProvidersAndRefreshesTheProgram) {
+  app->ExecStore(
+      "INSERT INTO VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) VALUES (1,'09','1','O',0)");
+  FrmVyk main;
+  ASSERT_TRUE(main.Cargar(app->folder()));
+  main.findChild<QAction*>("MnuOpc_0")->trigger();
+  dialog = main.Opciones();
+  ASSERT_TRUE(dialog);
+  const QString folder = app->folder() + "it's here";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  Valid();
+  Dir()->setPlainText(folder);
+  Edit("Text3")->setText("o'neil");
+  Edit("TxtTer")->setText("3");
+  Edit("TxtPro")->clear();
+  Edit("TxtCia")->setText("02");
+  Click("CmdAdd");
+  Edit("TxtCia")->setText("1");
+  Click("CmdAdd");
+  Edit("Text5")->setText("01");
+  Edit("Text6")->setText("1234");
+  Child<QCheckBox>(*dialog, "Check2")->setChecked(true);
+  Click("Command1");
+  Child<QCheckBox>(*dialog, "Check1")->setChecked(true);
+  Edit("TxtMin")->setText("0");
+  Edit("TxtSeg")->setText("45");
+  box().Clear();
+  box().Push(BoxAnswer::Yes);
+  Click("Command3");
+  EXPECT_EQ(box().count(), 1);
+
+  EXPECT_EQ(Option(1), folder + "/");
+  EXPECT_EQ(Option(2), "salida.mnt");
+  EXPECT_EQ(Option(3), "0");
+  EXPECT_EQ(Option(4), "3");
+  EXPECT_EQ(Option(6), "02,01");
+  EXPECT_EQ(Option(20), "srv");
+  EXPECT_EQ(Option(22), "SQL");
+  EXPECT_EQ(Option(23), "o'neil");
+  Vyk6Lib::clEncry c(tp.platform);
+  c.Decrytar(Option(24));
+  EXPECT_EQ(c.EnyNuevaCadena(), "Clave 1");
+  EXPECT_EQ(Option(30), "1");
+  EXPECT_EQ(Option(31), "0,45");
+  EXPECT_EQ(Providers(3), QStringList({"01|1234|O|1", "09|1|O|0"}));  // the list, under the new id
+  EXPECT_EQ(Providers(1), QStringList{"09|1|O|0"});  // the old terminal's rows stay
+
+  Vyk6Lib::clVyk6& e = *mVyk6::oMotor;
+  EXPECT_EQ(e.VkDirArchivo(), folder + "/");
+  EXPECT_EQ(e.OptTiempo(), "0,45");
+  EXPECT_TRUE(e.OptAutomatico());
+  EXPECT_EQ(e.CnnDestString(),
+            "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=db;User ID=o'neil;Password=Clave 1");
+  EXPECT_EQ(main.findChild<QLabel*>("LabEst")->text(), "Automático");
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->focusWidget(), Edit("Text1"));
+  EXPECT_TRUE(Child<QWidget>(*dialog, "Command3")->isEnabled());
+}
+
+TEST_F(FrmCnxTest, AnUncheckedIntervalAndAnEmptyPasswordAreWrittenAsSuch) {
+  Open();
+  Valid();
+  Child<QRadioButton>(*dialog, "Option1")->setChecked(true);
+  Edit("Text4")->clear();
+  Child<QCheckBox>(*dialog, "Check1")->setChecked(false);
+  box().Push(BoxAnswer::Yes);
+  Click("Command3");
+  EXPECT_EQ(Option(22), "WINDOWS");
+  EXPECT_EQ(Option(23), "user");  // disabled, still written
+  EXPECT_EQ(Option(24), "");
+  EXPECT_EQ(Option(30), "0");
+  EXPECT_EQ(Option(31), "0,0");
+  EXPECT_EQ(mVyk6::oMotor->OptTiempo(), "");
+  EXPECT_FALSE(mVyk6::oMotor->OptAutomatico());
+}
+
+TEST_F(FrmCnxTest, AFailingSaveThatIsCancelledRollsEverythingBack) {
+  app->ExecStore(
+      "INSERT INTO VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) VALUES (1,'09','1','O',0)");
+  app->ExecStore(
+      "CREATE TRIGGER refuse BEFORE INSERT ON VykCias BEGIN SELECT RAISE(ABORT, 'no more "
+      "companies'); END");
+  Open();
+  Valid();
+  Edit("Text5")->setText("01");
+  Edit("Text6")->setText("5");
+  Click("Command1");
+  box().Clear();
+  box().Push({BoxAnswer::Yes, BoxAnswer::Retry, BoxAnswer::Cancel});
+  Click("Command3");
+  ASSERT_EQ(box().count(), 3);
+  EXPECT_TRUE(box().shown()[1].title.startsWith("Error No. "));
+  EXPECT_EQ(box().shown()[1].style, BoxStyle::ErrorRetryCancel());
+  EXPECT_TRUE(box().shown()[1].text.startsWith("Se ha producido un error : \r\n["));
+  EXPECT_TRUE(box().shown()[1].text.contains("no more companies"));
+  EXPECT_EQ(Option(20), "(local)");
+  EXPECT_EQ(Option(22), "SQLITE");
+  EXPECT_EQ(Providers(1), QStringList{"09|1|O|0"});
+  EXPECT_TRUE(Child<QWidget>(*dialog, "Command3")->isEnabled());
+  EXPECT_EQ(mVyk6::oMotor->OptServidor(), "(local)");  // memory untouched
+}
+
+TEST_F(FrmCnxTest, CloseDiscardsWhatWasNotSaved) {
+  Open();
+  Edit("Text1")->setText("changed");
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  Settle();
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(Option(20), "(local)");
+  EXPECT_EQ(box().count(), 0);
+}
+
+}  // namespace
+}  // namespace vyk6::test
