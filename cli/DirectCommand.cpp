@@ -67,6 +67,7 @@ int RunDirect(Cli& cli, const DirectArgs& a) {
                                          : status.error().description));
     return kFailed;
   }
+  lock->CutIncompleteLastLine();  // what a killed writer may have left
   const qint64 sizeBefore = QFile(path).size();
 
   Cli::CatchStopSignals();

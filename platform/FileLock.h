@@ -22,6 +22,13 @@ class VYK6_EXPORT FileLock {
   // (*status says why).
   static std::unique_ptr<FileLock> TryLock(const QString& path, bool* busy, Status* status);
 
+  // For a file of lines ended by CR LF: cuts away an incomplete last line, the
+  // part of a record that a writer killed in the middle of its write left
+  // behind (its row was never marked, so the next pass writes it whole).
+  // Safe while the lock is held, as no other writer is at work. Returns the
+  // number of bytes cut (0 when the file ends with a line end or is empty).
+  qint64 CutIncompleteLastLine();
+
  private:
   explicit FileLock(int fd) : fd_(fd) {}
   int fd_;

@@ -89,6 +89,8 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
                             : status.error().description;
       return result;
     }
+    // A pass killed in the middle of a record may have left part of it.
+    lock->CutIncompleteLastLine();
   }
 
   const QString criterion = Criterion(request);

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vyk6 {
@@ -40,6 +41,30 @@ std::unique_ptr<FileLock> FileLock::TryLock(const QString& path, bool* busy, Sta
     return nullptr;
   }
   return std::unique_ptr<FileLock>(new FileLock(fd));
+}
+
+qint64 FileLock::CutIncompleteLastLine() {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return 0;
+  char tail[2] = {0, 0};
+  const off_t size = st.st_size;
+  if (size >= 2 && pread(fd_, tail, 2, size - 2) == 2 && tail[0] == '\r' && tail[1] == '\n') return 0;
+  // Back to just after the last line feed (or to the start of the file).
+  off_t keep = 0;
+  char block[4096];
+  for (off_t end = size; end > 0 && keep == 0;) {
+    const off_t begin = end > static_cast<off_t>(sizeof block) ? end - static_cast<off_t>(sizeof block) : 0;
+    const ssize_t n = pread(fd_, block, static_cast<size_t>(end - begin), begin);
+    if (n <= 0) return 0;
+    for (ssize_t i = n - 1; i >= 0; --i)
+      if (block[i] == '\n') {
+        keep = begin + i + 1;
+        break;
+      }
+    end = begin;
+  }
+  if (ftruncate(fd_, keep) != 0) return 0;
+  return size - keep;
 }
 
 }  // namespace vyk6

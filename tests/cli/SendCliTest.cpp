@@ -130,9 +130,9 @@ TEST_F(SendCli, KilledPassesLoseNoRecord) {
   app->Exec("COMMIT");
 
   int kills = 0;
-  for (int attempt = 0; attempt < 6 && Unmarked("Carrier") > 0; ++attempt) {
+  for (int attempt = 0; attempt < 8 && Unmarked("Carrier") > 0; ++attempt) {
     const qint64 before = QFileInfo(app->flatFile()).size() / 682;
-    const qint64 target = before + 20 + QRandomGenerator::global()->bounded(std::max(1, Unmarked("Carrier") / 2));
+    const qint64 target = before + 20 + QRandomGenerator::global()->bounded(std::max(1, Unmarked("Carrier") / 3));
     QProcess p;
     p.setProgram(VYK6_CLI_PATH);
     p.setArguments({"send", "--app", app->folder()});

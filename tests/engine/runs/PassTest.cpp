@@ -2,6 +2,8 @@
 // listing query.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/runs/Listing.h"
 #include "engine/runs/Pass.h"
@@ -128,6 +130,19 @@ TEST_F(PassTest, AnotherPassOnTheFileRefusesWithoutTouchingAnything) {
   EXPECT_EQ(app->Scalar("SELECT COUNT(*) FROM Carrier WHERE StatusFlag=1").toInt(), 0);
   held.reset();
   EXPECT_TRUE(pass::Procesar(*engine, {}).ok);
+}
+
+TEST_F(PassTest, APartRecordLeftByAKilledPassIsCutBeforeWriting) {
+  QFile f(app->flatFile());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray("Carrier") + QByteArray(673, ' ') + "\r\nDeliv");
+  f.close();
+  ASSERT_TRUE(pass::Procesar(*engine, {}).ok);
+  bool complete = false;
+  const QStringList lines = app->Lines(&complete);
+  EXPECT_TRUE(complete);
+  ASSERT_EQ(lines.size(), 8);
+  EXPECT_EQ(lines[1].left(8), "Delivery");
 }
 
 TEST_F(PassTest, AStopRequestEndsThePassBetweenRows) {
