@@ -22,6 +22,11 @@ bool IsBlank(const QString& text) {
   return true;
 }
 
+bool IsBlankOrZero(const QString& text) {
+  const QString t = Trim(text);
+  return t.isEmpty() || t == u"0";
+}
+
 namespace {
 
 // Sign, digits with at most one comma (at least one digit), optional exponent.

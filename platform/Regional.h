@@ -17,6 +17,8 @@ namespace vyk6::regional {
 VYK6_EXPORT QString Trim(const QString& text);
 // True when Trim(text) is empty.
 VYK6_EXPORT bool IsBlank(const QString& text);
+// True when Trim(text) is empty or "0" (no code, no carrier, no account).
+VYK6_EXPORT bool IsBlankOrZero(const QString& text);
 
 // True when the text, after blanks around, is an optional sign, digits with
 // at most one decimal comma, and an optional exponent (e or E, optional

@@ -22,11 +22,6 @@ using rows::TextOrEmpty;
 
 namespace {
 
-bool IsBlankOrZero(const QString& s) {
-  const QString t = regional::Trim(s);
-  return t.isEmpty() || t == u"0";
-}
-
 QString OrZero(const QString& s) { return IsBlank(s) ? u"0"_s : s; }
 
 struct OrderRow {
@@ -43,8 +38,8 @@ OrderRow ReadOrder(Engine& e, const RecordSet& rs) {
   // The order's transport company, else the vehicle's company by its code,
   // else by its NIT.
   r.carrier = TextOrEmpty(rs, u"OrdCodigoEmp"_s);
-  if (IsBlankOrZero(r.carrier)) r.carrier = TextOrEmpty(rs, u"VehCodEmp"_s);
-  if (IsBlankOrZero(r.carrier)) r.carrier = TextOrEmpty(rs, u"NitEmpresa"_s);
+  if (regional::IsBlankOrZero(r.carrier)) r.carrier = TextOrEmpty(rs, u"VehCodEmp"_s);
+  if (regional::IsBlankOrZero(r.carrier)) r.carrier = TextOrEmpty(rs, u"NitEmpresa"_s);
   r.carrier = OrZero(r.carrier).left(10);
   // The distributor's own NIT and branch replace every order's customer.
   if (e.p.VkEnviarNitEmp) {

@@ -9,6 +9,7 @@
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/RowValues.h"
+#include "engine/source/SourceQueries.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
 
@@ -23,11 +24,6 @@ using sql::Quoted;
 
 namespace {
 
-bool IsBlankOrZero(const QString& s) {
-  const QString t = Trim(s);
-  return t.isEmpty() || t == u"0";
-}
-
 // ---------------------------------------------------------------- Carrier
 
 struct CarrierRow {
@@ -37,7 +33,7 @@ struct CarrierRow {
 CarrierRow ReadCarrier(Engine& e, const RecordSet& rs) {
   CarrierRow r;
   r.number = Text(rs, u"Codigo"_s);
-  if (IsBlankOrZero(r.number)) r.number = Text(rs, u"IdTercero"_s);
+  if (regional::IsBlankOrZero(r.number)) r.number = Text(rs, u"IdTercero"_s);
   if (r.number.size() > 10) r.number = r.number.left(10);
   e.p.VkNit = r.number;
   e.p.VkNombre = r.name = Text(rs, u"RazonSocial"_s);
@@ -112,28 +108,6 @@ struct DriverRow {
   QVariant licenceExpiry;
 };
 
-// The driver's carrier number: the Codigo of the transport company named by
-// NitEmpTrans, else NitEmpTrans itself; "0000003" when there is none; cut to
-// 7 characters when longer.
-QString DriverCarrier(const QString& nitEmpTrans, Connection& source, RecordSet& lookup) {
-  QString carrier = nitEmpTrans;
-  if (!IsBlankOrZero(carrier)) {
-    const Status s = source.OpenRecordSet(
-        u"SELECT IdTercero,RazonSocial,Codigo FROM Terceros WHERE IdTercero="_s +
-            SqlCadena(carrier, 0),
-        lookup);
-    if (!s.ok()) throw Failure(s.error());
-    if (lookup.RecordCount() > 0) {
-      lookup.MoveFirst();
-      const QString codigo = TextOrEmpty(lookup, u"Codigo"_s);
-      if (!IsBlankOrZero(codigo)) carrier = codigo;
-    }
-    lookup.Close();
-  }
-  if (IsBlankOrZero(carrier)) return u"0000003"_s;
-  return carrier.size() >= 8 ? carrier.left(7) : carrier;
-}
-
 // The card number: its last 8 characters, "0" when blank.
 QString CardNumber(const QString& numTarjeta) {
   QString card = numTarjeta.size() > 8 ? numTarjeta.right(8) : numTarjeta;
@@ -144,7 +118,7 @@ DriverRow ReadDriver(Engine& e, const RecordSet& rs, Connection& source, RecordS
   DriverRow r;
   e.p.VkNit = r.key = Text(rs, u"IdTercero"_s);
   e.p.VkNombre = r.name = Text(rs, u"RazonSocial"_s);
-  r.carrier = DriverCarrier(TextOrEmpty(rs, u"NitEmpTrans"_s), source, lookup);
+  r.carrier = source::DriverCarrier(TextOrEmpty(rs, u"NitEmpTrans"_s), source, lookup);
   r.card = CardNumber(TextOrEmpty(rs, u"NumTarjeta"_s));
   r.licence = TextOrEmpty(rs, u"Licencia"_s);
   r.licenceExpiry = rs.Value(u"VigLicencia"_s);

@@ -16,12 +16,6 @@ using regional::Trim;
 
 constexpr int kSlots = 12;
 
-// True when the value is blank or "0" after trimming (no account, no trailer).
-bool NoneGiven(const QString& value) {
-  const QString t = Trim(value);
-  return t.isEmpty() || t == u"0";
-}
-
 // OrderStatus: a blank for a blank setting, its value when one character
 // long, else "A".
 QString OrderStatus(const QString& setting) {
@@ -76,7 +70,7 @@ bool GrabaOrden(Engine& e) {
     l += ZeroFilled(QString::number(w.RegOrden), 10);               //   62-  71 OrderNumber
     l += NumberOrText(p.VkTerminal, 7);                             //   72-  78 TerminalID
     l += ZeroFilled(p.VkNit, 10);                                   //   79-  88 CustomerNumber
-    l += NoneGiven(w.RegCuenta) ? Zeros(10) : ZeroFilled(w.RegCuenta, 10);  //   89-  98 AccountNumber
+    l += regional::IsBlankOrZero(w.RegCuenta) ? Zeros(10) : ZeroFilled(w.RegCuenta, 10);  //   89-  98 AccountNumber
     l += Blanks(10);                                                //   99- 108 DestinationNumber
     l += OrderStatus(o.DelOrderStatus);                             //  109      OrderStatus
     l += Blanks(40);                                                //  110- 149 OrderComments
@@ -87,7 +81,7 @@ bool GrabaOrden(Engine& e) {
     l += o.DelEnviaConductor > 0 ? ZeroFilled(w.RegConductor, 8) : Blanks(8);  //  195- 202 DriverNumber
     l += ZeroFilled(w.RegTransp, 7);                                //  203- 209 CarrierNumber
     l += Text(w.RegPlaca, 10);                                      //  210- 219 TruckNumber
-    l += Text(NoneGiven(w.RegRemolque) ? w.RegPlaca : w.RegRemolque, 10);  //  220- 229 TrailerNum1
+    l += Text(regional::IsBlankOrZero(w.RegRemolque) ? w.RegPlaca : w.RegRemolque, 10);  //  220- 229 TrailerNum1
     l += Blanks(61);                                                //  230- 290 TrailerNum2 to DestinationCode
     l += QStringLiteral("N");                                       //  291      FloodLoad
     l += Blanks(4);                                                 //  292- 295 LoadSeqNumber

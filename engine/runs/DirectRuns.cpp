@@ -5,7 +5,6 @@
 #include "engine/connection/Connections.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/Records.h"
-#include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/RowValues.h"
 #include "engine/source/Compartments.h"
@@ -22,11 +21,6 @@ using rows::TextOrEmpty;
 
 namespace {
 
-bool IsEmptyOrZero(const QString& s) {
-  const QString t = Trim(s);
-  return t.isEmpty() || t == u"0";
-}
-
 // What one run reads and fills. `fill` gets the source connection and the
 // run's second record set (the driver's carrier lookup, the order items).
 struct DirectRun {
@@ -42,7 +36,7 @@ struct DirectRun {
 
 void FillCarrier(Engine& e, const RecordSet& rs, Connection&, RecordSet&) {
   QString nit = TextOrEmpty(rs, QStringLiteral("Codigo"));
-  if (IsEmptyOrZero(nit)) nit = Text(rs, QStringLiteral("IdTercero"));
+  if (regional::IsBlankOrZero(nit)) nit = Text(rs, QStringLiteral("IdTercero"));
   e.p.VkNit = nit.left(7);
   e.p.VkNombre = Text(rs, QStringLiteral("RazonSocial"));
   e.w.RegDireccion = TextOrEmpty(rs, QStringLiteral("Direccion"));
@@ -60,22 +54,7 @@ void FillDriver(Engine& e, const RecordSet& rs, Connection& source, RecordSet& l
   w.RegVenceLic = TextOrEmpty(rs, QStringLiteral("VigLicencia"));
   w.RegUltCargue = e.p.VkFecha.addDays(-1);
 
-  // The driver's carrier: the Codigo of the third party NitEmpTrans names.
-  // The key goes into the statement as a quoted literal, apostrophes doubled.
-  if (!IsEmptyOrZero(w.RegTransp)) {
-    const Status s = source.OpenRecordSet(
-        QStringLiteral("SELECT IdTercero,RazonSocial,Codigo FROM Terceros WHERE IdTercero=") +
-            SqlCadena(Trim(w.RegTransp), 0),
-        lookup);
-    if (!s.ok()) throw Failure(s.error());
-    if (lookup.RecordCount() > 0) {
-      lookup.MoveFirst();
-      const QString codigo = TextOrEmpty(lookup, QStringLiteral("Codigo"));
-      if (!IsEmptyOrZero(codigo)) w.RegTransp = codigo;
-    }
-    lookup.Close();
-  }
-  w.RegTransp = IsEmptyOrZero(w.RegTransp) ? QStringLiteral("0000003") : w.RegTransp.left(7);
+  w.RegTransp = source::DriverCarrier(w.RegTransp, source, lookup);
   if (w.RegTarjeta.size() > 8) w.RegTarjeta = w.RegTarjeta.right(8);
 }
 
@@ -143,8 +122,8 @@ void FillOrder(Engine& e, const RecordSet& rs, Connection& source, RecordSet& it
   w.RegConductor = TextOrEmpty(rs, QStringLiteral("CedCondutor"));
   // The order's carrier, else the vehicle company's code, else its NIT.
   w.RegTransp = TextOrEmpty(rs, QStringLiteral("OrdCodigoEmp"));
-  if (IsEmptyOrZero(w.RegTransp)) w.RegTransp = TextOrEmpty(rs, QStringLiteral("VehCodEmp"));
-  if (IsEmptyOrZero(w.RegTransp)) w.RegTransp = TextOrEmpty(rs, QStringLiteral("NitEmpresa"));
+  if (regional::IsBlankOrZero(w.RegTransp)) w.RegTransp = TextOrEmpty(rs, QStringLiteral("VehCodEmp"));
+  if (regional::IsBlankOrZero(w.RegTransp)) w.RegTransp = TextOrEmpty(rs, QStringLiteral("NitEmpresa"));
   if (e.p.VkEnviarNitEmp) {
     e.p.VkNit = e.p.VkNitEmpresa;
     w.RegCuenta = e.p.VkSucEmpresa;

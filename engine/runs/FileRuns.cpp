@@ -31,11 +31,6 @@ struct FileRun {
   bool (*build)(Engine&);
 };
 
-bool IsEmptyOrZero(const QString& s) {
-  const QString t = Trim(s);
-  return t.isEmpty() || t == u"0";
-}
-
 // ---------------------------------------------------------------- fillings
 
 void FillCarrier(Engine& e, const RecordSet& rs) {
@@ -59,7 +54,7 @@ void FillDriver(Engine& e, const RecordSet& rs) {
   w.RegUltCargue = rs.Value(QStringLiteral("LastLoadDate")).isNull()
                        ? rows::Date(rs, QStringLiteral("UpdateDate"))
                        : rows::Date(rs, QStringLiteral("LastLoadDate"));
-  w.RegTransp = IsEmptyOrZero(w.RegTransp) ? QStringLiteral("0000003") : w.RegTransp.left(7);
+  w.RegTransp = regional::IsBlankOrZero(w.RegTransp) ? QStringLiteral("0000003") : w.RegTransp.left(7);
   if (w.RegTarjeta.size() > 8) w.RegTarjeta = w.RegTarjeta.right(8);
 }
 

@@ -1,7 +1,9 @@
 // Column lists and table expressions of the business database, per entity.
 #include "engine/source/SourceQueries.h"
 
+#include "engine/format/Format.h"
 #include "engine/object/Engine.h"
+#include "engine/runs/RowValues.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
 
@@ -139,6 +141,26 @@ Connection& SourceConnection(Engine& e, Connection* agOCnnx, bool agCetna) {
     throw LibraryFailure(err::kObjectNotSet, agCetna ? QStringLiteral("la conexión del llamador")
                                                      : QStringLiteral("la conexión de origen"));
   return *c;
+}
+
+QString DriverCarrier(const QString& nitEmpTrans, Connection& source, RecordSet& lookup) {
+  using regional::IsBlankOrZero;
+  QString carrier = nitEmpTrans;
+  if (!IsBlankOrZero(carrier)) {
+    const Status s = source.OpenRecordSet(
+        QStringLiteral("SELECT IdTercero,RazonSocial,Codigo FROM Terceros WHERE IdTercero=") +
+            SqlCadena(carrier, 0),
+        lookup);
+    if (!s.ok()) throw Failure(s.error());
+    if (lookup.RecordCount() > 0) {
+      lookup.MoveFirst();
+      const QString codigo = rows::TextOrEmpty(lookup, QStringLiteral("Codigo"));
+      if (!IsBlankOrZero(codigo)) carrier = codigo;
+    }
+    lookup.Close();
+  }
+  if (IsBlankOrZero(carrier)) return QStringLiteral("0000003");
+  return carrier.size() >= 8 ? carrier.left(7) : carrier;
 }
 
 }  // namespace vyk6::source

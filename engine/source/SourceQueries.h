@@ -11,6 +11,7 @@
 namespace vyk6 {
 class Connection;
 class Engine;
+class RecordSet;
 }  // namespace vyk6
 
 namespace vyk6::source {
@@ -49,5 +50,12 @@ void BuildStatement(Engine& e, const QString& tabla, const QString& agCri);
 // agCetna, else the engine's own CnnOrigen. Throws Failure (91) when that
 // connection does not exist.
 Connection& SourceConnection(Engine& e, Connection* agOCnnx, bool agCetna);
+
+// A driver's carrier number from its NitEmpTrans: the Codigo of the third
+// party it names, looked up on `source` into `lookup` (the key quoted, its
+// apostrophes doubled), else NitEmpTrans itself; "0000003" when there is
+// none; cut to its first 7 characters when longer. Throws Failure when the
+// lookup cannot be opened.
+QString DriverCarrier(const QString& nitEmpTrans, Connection& source, RecordSet& lookup);
 
 }  // namespace vyk6::source
