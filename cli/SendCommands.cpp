@@ -152,7 +152,9 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
           .arg(engine->VkDirArchivo(), engine->VkFilename()));
   bool allOk = true;
   for (int done = 0; passes <= 0 || done < passes; ++done) {
-    for (int tick = 0; tick < interval * 10 && !Cli::StopRequested(); ++tick)
+    // Seconds, not ticks: an interval of years must not overflow the count.
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(qint64{interval});
+    while (std::chrono::steady_clock::now() < due && !Cli::StopRequested())
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (Cli::StopRequested()) break;
     pass::Hooks hooks;

@@ -199,6 +199,29 @@ TEST_F(SendCli, AutoStopsCleanlyOnSigterm) {
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("Stopped."));
 }
 
+// An interval near the largest the option can hold (years) waits: it is
+// not wrapped round into a negative count that passes at once.
+TEST_F(SendCli, AutoWithAHugeIntervalWaitsInsteadOfPassingAtOnce) {
+  app->Insert("Carrier");
+  app->SetOption(30, "1");
+  app->SetOption(31, "3579140,0");
+  QProcess p;
+  p.setProgram(VYK6_CLI_PATH);
+  p.setArguments({"auto", "--app", app->folder()});
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.start();
+  ASSERT_TRUE(p.waitForStarted());
+  QThread::msleep(1200);
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(out.contains("every 214748400 s")) << out.toStdString();
+  EXPECT_FALSE(out.contains("pass 1")) << out.toStdString();
+  EXPECT_EQ(Unmarked("Carrier"), 1);
+  EXPECT_FALSE(QFile::exists(app->flatFile()));
+}
+
 TEST_F(SendCli, ReportListsRowsAsTableCsvOrJson) {
   app->Insert("Customer", {{"CustomerName", "Cliente, \"Uno\""}});
   ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
