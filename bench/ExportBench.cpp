@@ -23,7 +23,7 @@
 
 #include "Vyk6Lib/clVyk6.h"
 #include "demo/DemoData.h"
-#include "engine/config/Setup.h"
+#include "Vyk6Lib/Setup.h"
 #include "platform/Database.h"
 #include "platform/EventPump.h"
 #include "platform/Platform.h"

@@ -22,12 +22,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/config/EmbeddedSql.h"
-#include "engine/config/Setup.h"
 #include "engine/runs/FileRuns.h"
-#include "engine/runs/Pass.h"
 #include "platform/EventPump.h"
+#include "platform/Platform.h"
+#include "platform/Status.h"
 #include "platform/fake/ScriptedMsgBox.h"
 
 namespace {
@@ -94,9 +97,9 @@ qint64 RunLimit(const QString& folder) {
                       O_WRONLY | O_CREAT | O_APPEND, 0644);
   qint64 rows = 0;
   const QByteArray line(2053, ' ');
-  for (const QString& table : vyk6::pass::PassOrder()) {
+  for (const vyk6::Entity* entity : vyk6::PassOrder()) {
     // The run's own statements, sent through the C API.
-    const vyk6::fileruns::Statements sql = vyk6::fileruns::StatementsOf(table, QStringLiteral("StatusFlag=0"));
+    const vyk6::fileruns::Statements sql = vyk6::fileruns::StatementsOf(entity->id, QStringLiteral("StatusFlag=0"));
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.select.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
       std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));

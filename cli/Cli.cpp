@@ -12,7 +12,7 @@
 
 #include "Vyk6Lib/clVyk6.h"
 
-#include "engine/format/Format.h"
+#include "Vyk6Lib/Format.h"
 #include "platform/EventPump.h"
 #include "platform/Platform.h"
 

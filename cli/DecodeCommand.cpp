@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 #include "cli/Cli.h"
-#include "engine/flatfile/Layouts.h"
+#include "Vyk6Lib/Layouts.h"
 #include "platform/Cp1252.h"
 
 namespace vyk6::cli {

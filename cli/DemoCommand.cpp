@@ -7,13 +7,14 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Layouts.h"
+#include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Exports.h"
 #include "cli/Tabular.h"
 #include "demo/DemoData.h"
-#include "engine/config/Setup.h"
-#include "engine/flatfile/Layouts.h"
-#include "engine/runs/Pass.h"
 #include "platform/Cp1252.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
@@ -50,46 +51,53 @@ namespace {
 // The demo's exports: the master data the business client would send,
 // chosen by the third parties' flags, then the orders with their cascade.
 struct Step {
-  QString entity;
+  EntityId entity;
   QString where;
   bool cascade;
 };
 
 const QList<Step>& Steps() {
-  static const QList<Step> steps{{u"accounts"_s, QString(), false},
-                                 {u"customers"_s, u"EsCliente=1"_s, false},
-                                 {u"suppliers"_s, u"EsProveedor=1"_s, false},
-                                 {u"carriers"_s, u"EsTransportador=1"_s, false},
-                                 {u"drivers"_s, u"EsConductor=1"_s, false},
-                                 {u"vehicles"_s, QString(), false},
-                                 {u"orders"_s, QString(), true}};
+  static const QList<Step> steps{{EntityId::Account, QString(), false},
+                                 {EntityId::Customer, u"EsCliente=1"_s, false},
+                                 {EntityId::Supplier, u"EsProveedor=1"_s, false},
+                                 {EntityId::Carrier, u"EsTransportador=1"_s, false},
+                                 {EntityId::Driver, u"EsConductor=1"_s, false},
+                                 {EntityId::Vehicle, QString(), false},
+                                 {EntityId::Delivery, QString(), true}};
   return steps;
 }
 
 // The fields the summary shows of each record type.
-QStringList ShownFields(const QString& recordType) {
-  static const QMap<QString, QStringList> fields{
-      {u"Carrier"_s, {u"CarrierNumber"_s, u"CarrierName"_s, u"City"_s, u"Phone"_s}},
-      {u"Driver"_s, {u"DriverNumber"_s, u"DriverName"_s, u"CardNumber"_s, u"LicenseNumber"_s}},
-      {u"Vehicle"_s,
-       {u"CarrierNumber"_s, u"VehicleNumber"_s, u"NumberofCompartments"_s, u"Compart1Size"_s,
-        u"Compart2Size"_s, u"Compart3Size"_s}},
-      {u"Account"_s,
-       {u"CustomerNumber"_s, u"AccountNumber"_s, u"AccountName"_s, u"City"_s, u"ContactName"_s}},
-      {u"Customer"_s, {u"CustomerNumber"_s, u"CustomerName"_s, u"City"_s, u"EffectiveDate"_s}},
-      {u"Supplier"_s, {u"SupplierNumber"_s, u"SupplierName"_s, u"City"_s, u"EffectiveDate"_s}},
-      {u"Delivery"_s,
-       {u"OrderNumber"_s, u"CustomerNumber"_s, u"AccountNumber"_s, u"DriverNumber"_s,
-        u"CarrierNumber"_s, u"TruckNumber"_s, u"Compartment1"_s, u"ProductID1"_s,
-        u"OrderQuantity1"_s, u"Compartment2"_s, u"ProductID2"_s, u"OrderQuantity2"_s}},
-  };
-  return fields.value(recordType);
+QStringList ShownFields(EntityId entity) {
+  switch (entity) {
+    case EntityId::Carrier: return {u"CarrierNumber"_s, u"CarrierName"_s, u"City"_s, u"Phone"_s};
+    case EntityId::Driver:
+      return {u"DriverNumber"_s, u"DriverName"_s, u"CardNumber"_s, u"LicenseNumber"_s};
+    case EntityId::Vehicle:
+      return {u"CarrierNumber"_s, u"VehicleNumber"_s, u"NumberofCompartments"_s,
+              u"Compart1Size"_s,  u"Compart2Size"_s,  u"Compart3Size"_s};
+    case EntityId::Account:
+      return {u"CustomerNumber"_s, u"AccountNumber"_s, u"AccountName"_s, u"City"_s,
+              u"ContactName"_s};
+    case EntityId::Customer:
+      return {u"CustomerNumber"_s, u"CustomerName"_s, u"City"_s, u"EffectiveDate"_s};
+    case EntityId::Supplier:
+      return {u"SupplierNumber"_s, u"SupplierName"_s, u"City"_s, u"EffectiveDate"_s};
+    case EntityId::Delivery:
+      return {u"OrderNumber"_s,    u"CustomerNumber"_s, u"AccountNumber"_s, u"DriverNumber"_s,
+              u"CarrierNumber"_s,  u"TruckNumber"_s,    u"Compartment1"_s,  u"ProductID1"_s,
+              u"OrderQuantity1"_s, u"Compartment2"_s,   u"ProductID2"_s,    u"OrderQuantity2"_s};
+  }
+  return {};
 }
 
 // The first line of each record type among `lines`, decoded into a few of
 // its named fields.
 void PrintFirstRecords(const QStringList& lines) {
-  for (const flatfile::Layout& layout : flatfile::RecordLayouts()) {
+  for (const EntityId id : {EntityId::Carrier, EntityId::Driver, EntityId::Vehicle,
+                            EntityId::Account, EntityId::Customer, EntityId::Supplier,
+                            EntityId::Delivery}) {
+    const flatfile::Layout& layout = EntityOf(id).layout();
     qsizetype count = 0;
     QString first;
     for (const QString& line : lines)
@@ -105,7 +113,7 @@ void PrintFirstRecords(const QStringList& lines) {
       continue;
     }
     QList<QVariantList> rows;
-    for (const QString& column : ShownFields(layout.recordType)) {
+    for (const QString& column : ShownFields(id)) {
       for (const flatfile::LayoutField& f : layout.fields)
         if (f.column == column)
           rows << QVariantList{u"%1-%2"_s.arg(f.first).arg(f.last), f.column,
@@ -143,9 +151,9 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
   Out(u"1. Business database -> staging tables"_s);
   bool ok = true;
   for (const Step& step : Steps()) {
-    const Entity& entity = *FindEntity(step.entity);
+    const Entity& entity = EntityOf(step.entity);
     Out(u"   vyk6 export %1%2%3"_s.arg(
-        step.entity, step.where.isEmpty() ? QString() : u" --where \"%1\""_s.arg(step.where),
+        entity.plural, step.where.isEmpty() ? QString() : u" --where \"%1\""_s.arg(step.where),
         step.cascade ? u" --cascade"_s : QString()));
     if (!RunExport(cli, *engine, entity, source, step.where, step.cascade)) {
       ok = false;
@@ -175,7 +183,7 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
   }
   QList<QVariantList> rows;
   for (const pass::TableResult& t : r.tables)
-    rows << QVariantList{t.table, t.selected, t.written, t.marked, t.ok ? u"ok"_s : u"FAILED"_s};
+    rows << QVariantList{t.entity->table, t.selected, t.written, t.marked, t.ok ? u"ok"_s : u"FAILED"_s};
   PrintRows({u"Table"_s, u"Selected"_s, u"Written"_s, u"Marked"_s, u"Result"_s}, rows,
             Format::Table);
 

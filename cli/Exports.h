@@ -1,32 +1,52 @@
-// What vyk6 export and vyk6 demo share: the entities and their runs, the
-// source connection string of a folder, counting the staging rows, and one
-// export (with the order cascade when asked).
+// What vyk6 export, vyk6 direct and vyk6 demo share: the set-up of one run
+// of the business client (entity, action, branch, the business database and
+// the engine of the folder), the source connection string of a folder,
+// counting the staging rows, and one export (with the order cascade when
+// asked).
 #pragma once
 
-#include <QList>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include <QMap>
 #include <QString>
 
 #include "cli/Cli.h"
-#include "platform/Database.h"
 
 namespace Vyk6Lib {
 class clVyk6;
 }
+namespace vyk6 {
+struct Entity;
+}
 
 namespace vyk6::cli {
 
-struct Entity {
-  QString name;   // the command's word: accounts, customers, ...
-  QString table;  // the staging table it fills
-  bool (Vyk6Lib::clVyk6::*run)(const QString&, Connection*, bool);
+// The words of a business client's run as they were typed.
+struct BusinessRunArgs {
+  std::string entity, source, where, action, branch;
 };
 
-// accounts, customers, suppliers, carriers, drivers, vehicles, orders.
-const QList<Entity>& Entities();
-// The entity named `word` (its name, singular or plural, or its staging
-// table, in any letter case), or null.
-const Entity* FindEntity(const QString& word);
+// A business client's run ready to go: its entity, the business database's
+// connection string, and the engine of the application folder with the
+// options read, the action (VkAccion) and branch (VkSucEmpresa) given and
+// the source connection string set.
+struct BusinessRun {
+  const Entity* entity = nullptr;
+  QString source;
+  std::unique_ptr<Vyk6Lib::clVyk6> engine;
+};
+
+// Checks the entity word and the action, finds the business database and
+// opens the engine. On failure says why (naming `verb` for a usage error)
+// and returns the exit code to end with: kUsage for bad words, kFailed when
+// the engine cannot be opened.
+std::optional<int> PrepareBusinessRun(Cli& cli, const QString& verb, const BusinessRunArgs& args,
+                                      BusinessRun* run);
+
+// Registers the options shared by export and direct on `sub`.
+void AddBusinessRunOptions(CLI::App* sub, BusinessRunArgs& args);
 
 // The business database's connection string: `given` as it stands when it
 // holds a "=", a file path made an SQLite connection string otherwise; when

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <thread>
 
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Listing.h"
+#include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Cli.h"
 #include "cli/Tabular.h"
-#include "engine/runs/Listing.h"
-#include "engine/runs/Pass.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
 #include "platform/TextFile.h"
@@ -46,54 +48,39 @@ struct Filters {
   std::string table, action, from, to;
 };
 
-// Reads the table, action and date options; false after printing the
-// message of the first that is wrong.
-bool ReadFilters(const Filters& f, QString* table, QString* actionWord, std::optional<QDate>* from,
-                 std::optional<QDate>* to) {
-  const auto validation = [](const QString& text) {
-    Err(QStringLiteral("vyk6: ") + text);
-    return false;
-  };
-  *table = QString::fromStdString(f.table).trimmed();
-  if (!table->isEmpty()) {
-    const QStringList& tables = pass::Tables();
-    auto it = std::find_if(tables.begin(), tables.end(), [&](const QString& t) {
-      return t.compare(*table, Qt::CaseInsensitive) == 0;
-    });
-    if (it == tables.end())
-      return validation(QStringLiteral("Debe seleccionar un elemento de la lista de tablas ! (%1)")
-                            .arg(tables.join(QStringLiteral(", "))));
-    *table = *it;
+// Checks the table, action and date options as the windows check them;
+// nullopt after printing the message of the first that is wrong.
+std::optional<CheckedRequest> ReadFilters(const Filters& f, bool tableRequired) {
+  RequestForm form;
+  form.tableRequired = tableRequired;
+  form.byTable = !f.table.empty();
+  form.table = QString::fromStdString(f.table);
+  form.byAction = !f.action.empty();
+  form.action = QString::fromStdString(f.action);
+  form.byDates = !f.from.empty() || !f.to.empty();
+  form.from = QString::fromStdString(f.from);
+  form.to = QString::fromStdString(f.to);
+  const CheckedRequest checked = CheckRequest(form);
+  if (checked.ok) return checked;
+  Err(QStringLiteral("vyk6: ") + checked.message);
+  switch (checked.field) {
+    case RequestField::Table:
+      Err(QStringLiteral("      (") + TableNames().join(QStringLiteral(", ")) + u')');
+      break;
+    case RequestField::Action:
+      Err(QStringLiteral("      (A, U, D; ") + ActionWords().join(QStringLiteral(", ")) + u')');
+      break;
+    case RequestField::From:
+    case RequestField::To: Err(QStringLiteral("      (DD-MM-YYYY)")); break;
+    case RequestField::None: break;
   }
-  const QString action = QString::fromStdString(f.action).trimmed();
-  actionWord->clear();
-  if (!action.isEmpty()) {
-    for (const QString& word : pass::ActionWords())
-      if (action.compare(word, Qt::CaseInsensitive) == 0 ||
-          action.compare(pass::ActionCode(word), Qt::CaseInsensitive) == 0)
-        *actionWord = word;
-    if (actionWord->isEmpty())
-      return validation(QStringLiteral(
-          "Debe seleccionar un elemento de la lista de tipos de acción ! (A, U or D)"));
-  }
-  if (f.from.empty() != f.to.empty())
-    return validation(QStringLiteral("--from and --to go together (DD-MM-YYYY)"));
-  if (!f.from.empty()) {
-    const auto start = regional::TextToDate(QString::fromStdString(f.from));
-    if (!start) return validation(QStringLiteral("Fecha inicial Incorrecta !"));
-    const auto end = regional::TextToDate(QString::fromStdString(f.to));
-    if (!end) return validation(QStringLiteral("Fecha Final Incorrecta !"));
-    if (end->date() < start->date()) return validation(QStringLiteral("Intervalo de fechas Incorrecto !"));
-    *from = start->date();
-    *to = end->date();
-  }
-  return true;
+  return std::nullopt;
 }
 
 void PrintSummary(const pass::Result& r) {
   QList<QVariantList> rows;
   for (const pass::TableResult& t : r.tables)
-    rows << QVariantList{t.table, t.selected, t.written, t.marked,
+    rows << QVariantList{t.entity->table, t.selected, t.written, t.marked,
                          t.ok ? QStringLiteral("ok") : QStringLiteral("FAILED")};
   PrintRows({QStringLiteral("Table"), QStringLiteral("Selected"), QStringLiteral("Written"),
              QStringLiteral("Marked"), QStringLiteral("Result")},
@@ -101,11 +88,9 @@ void PrintSummary(const pass::Result& r) {
 }
 
 int Send(Cli& cli, const Filters& f, bool dryRun) {
-  pass::Request request;
-  std::optional<QDate> from, to;
-  if (!ReadFilters(f, &request.table, &request.action, &from, &to)) return kUsage;
-  request.from = from;
-  request.to = to;
+  const auto checked = ReadFilters(f, false);
+  if (!checked) return kUsage;
+  pass::Request request = pass::RequestOf(*checked);
   request.markRows = !dryRun;
 
   PrintedFiles printed;
@@ -192,12 +177,9 @@ int Report(Cli& cli, const std::string& tableText, const Filters& f, listing::St
   }
   Filters filters = f;
   filters.table = tableText;
-  listing::Request request;
-  std::optional<QDate> from, to;
-  if (!ReadFilters(filters, &request.table, &request.action, &from, &to)) return kUsage;
-  request.from = from;
-  request.to = to;
-  request.state = state;
+  const auto checked = ReadFilters(filters, true);
+  if (!checked) return kUsage;
+  const listing::Request request = listing::RequestOf(*checked, state);
   auto engine = cli.OpenEngine();
   if (!engine) return kFailed;
   if (!engine->CnnDestIsOpen()) engine->ConectDestino(QStringLiteral("??"));
@@ -220,7 +202,8 @@ void AddSendCommands(CLI::App& app, Cli& cli) {
   static Filters sendFilters;
   static bool dryRun = false;
   CLI::App* send = app.add_subcommand("send", "One pass: the unprocessed staging rows (or a range of change dates) to the flat file");
-  send->add_option("--table", sendFilters.table, "Only this table: Account, Carrier, Customer, Delivery, Driver, Supplier or Vehicle");
+  send->add_option("--table", sendFilters.table,
+                   "Only this table: " + TableNames().join(QStringLiteral(", ")).toStdString());
   send->add_option("--action", sendFilters.action, "Only rows with this action: A, U or D");
   send->add_option("--from", sendFilters.from, "Rows changed from this day (DD-MM-YYYY), instead of the unprocessed ones");
   send->add_option("--to", sendFilters.to, "... up to this day (DD-MM-YYYY)");
@@ -238,7 +221,8 @@ void AddSendCommands(CLI::App& app, Cli& cli) {
   static Filters reportFilters;
   static bool processed = false, all = false, unprocessed = false;
   CLI::App* report = app.add_subcommand("report", "List the rows of one staging table");
-  report->add_option("TABLE", reportTable, "Account, Carrier, Customer, Delivery, Driver, Supplier or Vehicle")->required();
+  report->add_option("TABLE", reportTable, TableNames().join(QStringLiteral(", ")).toStdString())
+      ->required();
   auto* u = report->add_flag("--unprocessed", unprocessed, "Rows not yet in the flat file (default)");
   auto* p = report->add_flag("--processed", processed, "Rows already in the flat file");
   auto* a = report->add_flag("--all", all, "Every row");

@@ -6,7 +6,7 @@
 #include <QJsonObject>
 
 #include "cli/Cli.h"
-#include "engine/runs/RowValues.h"
+#include "Vyk6Lib/Format.h"
 #include "platform/Database.h"
 
 namespace vyk6::cli {
@@ -16,7 +16,7 @@ namespace {
 QString AsText(const QVariant& v) {
   if (v.isNull()) return QString();
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("YES") : QStringLiteral("NO");
-  return rows::ToText(v);
+  return ValueText(v);
 }
 
 QString CsvField(const QString& s) {
@@ -37,7 +37,7 @@ QJsonValue AsJson(const QVariant& v) {
     case QMetaType::Double:
     case QMetaType::Float: return v.toDouble();
     case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    default: return rows::ToText(v);
+    default: return ValueText(v);
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include "demo/BusinessSchema.h"
 #include "demo/DemoGenerator.h"
-#include "engine/config/Setup.h"
+#include "Vyk6Lib/Setup.h"
 #include "platform/Database.h"
 
 namespace vyk6::demo {

@@ -6,7 +6,7 @@
 #include <QPair>
 #include <QString>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 
 namespace vyk6 {
 

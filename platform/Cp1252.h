@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 
 namespace vyk6::cp1252 {
 

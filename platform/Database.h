@@ -10,7 +10,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 #include "platform/Status.h"
 
 namespace vyk6 {

@@ -4,7 +4,7 @@
 // process default; tests hand one to each object.
 #pragma once
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 
 namespace vyk6 {
 

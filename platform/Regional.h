@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 
 namespace vyk6::regional {
 

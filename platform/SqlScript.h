@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 
 namespace vyk6 {
 

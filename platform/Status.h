@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 
 namespace vyk6 {
 

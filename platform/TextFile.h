@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 #include "platform/Status.h"
 
 namespace vyk6 {

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "Vyk6Lib/clVyk6.h"
-#include "engine/config/Options.h"
+#include "Vyk6Lib/Options.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"

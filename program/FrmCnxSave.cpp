@@ -6,7 +6,7 @@
 
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "engine/config/Options.h"
+#include "Vyk6Lib/Options.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"

@@ -8,9 +8,10 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "engine/runs/Listing.h"
-#include "engine/runs/Pass.h"
+#include "Vyk6Lib/Listing.h"
 #include "program/DataGrid.h"
 #include "program/DisplayFormats.h"
 #include "program/FmtGrid.h"
@@ -67,10 +68,10 @@ FrmRep::~FrmRep() = default;
 
 void FrmRep::Cargar() {
   ui->CboTab->clear();
-  ui->CboTab->addItems(vyk6::pass::Tables());
+  ui->CboTab->addItems(vyk6::TableNames());
   ui->CboTab->setCurrentIndex(-1);
   ui->CboAcc->clear();
-  ui->CboAcc->addItems(vyk6::pass::ActionWords());
+  ui->CboAcc->addItems(vyk6::ActionWords());
   ui->CboAcc->setCurrentIndex(-1);
   const QString hoy = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
   MeFec[0]->SetTexto(hoy);
@@ -78,44 +79,30 @@ void FrmRep::Cargar() {
 }
 
 void FrmRep::Command1_Click() {
-  if (ui->CboTab->currentIndex() < 0) {
-    mVyk6::Validacion(QStringLiteral("Debe seleccionar un elemento de la lista de tablas !"));
-    ui->CboTab->setFocus();
+  vyk6::RequestForm form;
+  form.tableRequired = true;
+  if (ui->CboTab->currentIndex() >= 0) form.table = ui->CboTab->currentText();
+  form.byDates = ui->Check1->isChecked();
+  form.from = MeFec[0]->Texto();
+  form.to = MeFec[1]->Texto();
+  form.byAction = ui->CheAcc->isChecked();
+  if (ui->CboAcc->currentIndex() >= 0) form.action = ui->CboAcc->currentText();
+  const vyk6::CheckedRequest checked = vyk6::CheckRequest(form);
+  if (!checked.ok) {
+    mVyk6::Validacion(checked.message);
+    switch (checked.field) {
+      case vyk6::RequestField::From: MeFec[0]->setFocus(); break;
+      case vyk6::RequestField::To: MeFec[1]->setFocus(); break;
+      case vyk6::RequestField::Table: ui->CboTab->setFocus(); break;
+      case vyk6::RequestField::Action: ui->CboAcc->setFocus(); break;
+      case vyk6::RequestField::None: break;
+    }
     return;
   }
-  vyk6::listing::Request request;
-  request.table = ui->CboTab->currentText();
-  request.state = ui->Option1->isChecked()   ? vyk6::listing::State::Unprocessed
-                  : ui->Option2->isChecked() ? vyk6::listing::State::Processed
-                                             : vyk6::listing::State::All;
-  if (ui->Check1->isChecked()) {
-    request.from = display::FechaDeTexto(MeFec[0]->Texto());
-    request.to = display::FechaDeTexto(MeFec[1]->Texto());
-    if (!request.from) {
-      mVyk6::Validacion(QStringLiteral("Fecha inicial Incorrecta !"));
-      MeFec[0]->setFocus();
-      return;
-    }
-    if (!request.to) {
-      mVyk6::Validacion(QStringLiteral("Fecha Final Incorrecta !"));
-      MeFec[1]->setFocus();
-      return;
-    }
-    if (*request.to < *request.from) {
-      mVyk6::Validacion(QStringLiteral("Intervalo de fechas Incorrecto !"));
-      MeFec[1]->setFocus();
-      return;
-    }
-  }
-  if (ui->CheAcc->isChecked()) {
-    if (ui->CboAcc->currentIndex() < 0) {
-      mVyk6::Validacion(
-          QStringLiteral("Debe seleccionar un elemento de la lista de tipos de acción !"));
-      ui->CboAcc->setFocus();
-      return;
-    }
-    request.action = ui->CboAcc->currentText();
-  }
+  const vyk6::listing::State state = ui->Option1->isChecked()   ? vyk6::listing::State::Unprocessed
+                                     : ui->Option2->isChecked() ? vyk6::listing::State::Processed
+                                                                : vyk6::listing::State::All;
+  const vyk6::listing::Request request = vyk6::listing::RequestOf(checked, state);
   sSql = vyk6::listing::Query(request);
 
   mVyk6::CursorEspera(true);

@@ -9,8 +9,9 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "engine/runs/Pass.h"
 #include "program/FrmCnx.h"
 #include "program/FrmRep.h"
 #include "program/Icons.h"
@@ -105,10 +106,10 @@ bool FrmVyk::Cargar(const QString& rutaApp) {
   }
   ConfigInicial();
   ui->CboTab->clear();
-  ui->CboTab->addItems(vyk6::pass::Tables());
+  ui->CboTab->addItems(vyk6::TableNames());
   ui->CboTab->setCurrentIndex(-1);
   ui->CboAcc->clear();
-  ui->CboAcc->addItems(vyk6::pass::ActionWords());
+  ui->CboAcc->addItems(vyk6::ActionWords());
   ui->CboAcc->setCurrentIndex(-1);
   const QString hoy = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
   MeFec[0]->SetTexto(hoy);

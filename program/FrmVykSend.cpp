@@ -5,8 +5,10 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "engine/runs/Pass.h"
 #include "program/DisplayFormats.h"
 #include "program/FrmVyk.h"
 #include "program/MaskedDate.h"
@@ -97,34 +99,24 @@ void FrmVyk::Command3_Click() {
 void FrmVyk::Command1_Click() {
   PassGate& gate = mVyk6::Envio();
   if (gate.Running() || !mVyk6::oMotor) return;
-  if (ui->Option2->isChecked()) {
-    const auto inicio = display::FechaDeTexto(MeFec[0]->Texto());
-    const auto fin = display::FechaDeTexto(MeFec[1]->Texto());
-    if (!inicio) {
-      mVyk6::Validacion(QStringLiteral("Fecha inicial Incorrecta !"));
-      MeFec[0]->setFocus();
-      return;
+  vyk6::RequestForm form;
+  form.byDates = ui->Option2->isChecked();
+  form.from = MeFec[0]->Texto();
+  form.to = MeFec[1]->Texto();
+  form.byTable = ui->CheTab->isChecked();
+  if (ui->CboTab->currentIndex() >= 0) form.table = ui->CboTab->currentText();
+  form.byAction = ui->CheAcc->isChecked();
+  if (ui->CboAcc->currentIndex() >= 0) form.action = ui->CboAcc->currentText();
+  const vyk6::CheckedRequest checked = vyk6::CheckRequest(form);
+  if (!checked.ok) {
+    mVyk6::Validacion(checked.message);
+    switch (checked.field) {
+      case vyk6::RequestField::From: MeFec[0]->setFocus(); break;
+      case vyk6::RequestField::To: MeFec[1]->setFocus(); break;
+      case vyk6::RequestField::Table: ui->CboTab->setFocus(); break;
+      case vyk6::RequestField::Action: ui->CboAcc->setFocus(); break;
+      case vyk6::RequestField::None: break;
     }
-    if (!fin) {
-      mVyk6::Validacion(QStringLiteral("Fecha Final Incorrecta !"));
-      MeFec[1]->setFocus();
-      return;
-    }
-    if (*fin < *inicio) {
-      mVyk6::Validacion(QStringLiteral("Intervalo de fechas Incorrecto !"));
-      MeFec[1]->setFocus();
-      return;
-    }
-  }
-  if (ui->CheTab->isChecked() && ui->CboTab->currentIndex() < 0) {
-    mVyk6::Validacion(QStringLiteral("Debe seleccionar un elemento de la lista de tablas !"));
-    ui->CboTab->setFocus();
-    return;
-  }
-  if (ui->CheAcc->isChecked() && ui->CboAcc->currentIndex() < 0) {
-    mVyk6::Validacion(
-        QStringLiteral("Debe seleccionar un elemento de la lista de tipos de acción !"));
-    ui->CboAcc->setFocus();
     return;
   }
   ui->Command1->setEnabled(false);
@@ -144,21 +136,21 @@ bool FrmVyk::Procesar() {
     if (ui->CboTab->currentIndex() < 0)
       ui->CheTab->setChecked(false);
     else
-      request.table = ui->CboTab->currentText();
+      request.entity = vyk6::ParseEntity(ui->CboTab->currentText());
   }
   if (ui->CheAcc->isChecked()) {
     if (ui->CboAcc->currentIndex() < 0)
       ui->CheAcc->setChecked(false);
     else
-      request.action = ui->CboAcc->currentText();
+      request.action = vyk6::ActionCode(ui->CboAcc->currentText());
   }
   if (ui->Option2->isChecked()) {
     request.from = display::FechaDeTexto(MeFec[0]->Texto());
     request.to = display::FechaDeTexto(MeFec[1]->Texto());
   }
   vyk6::pass::Hooks hooks;
-  hooks.onTable = [this](const QString& table) {
-    setWindowTitle(QStringLiteral("Procesando...") + table);
+  hooks.onTable = [this](const vyk6::Entity& table) {
+    setWindowTitle(QStringLiteral("Procesando...") + table.table);
   };
   const vyk6::pass::Result result = vyk6::pass::Procesar(*mVyk6::oMotor, request, hooks);
   if (result.refused)

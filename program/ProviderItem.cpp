@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/config/Options.h"
+#include "Vyk6Lib/Options.h"
 #include "platform/Regional.h"
 
 namespace provider {

@@ -9,12 +9,13 @@
 // in tests).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include <QString>
 
-#include "engine/error/ErrorBox.h"
 #include "platform/MsgBox.h"
 #include "platform/Status.h"
 
@@ -82,15 +83,30 @@ qint16 MensajeError(const vyk6::ErrorInfo& error, const QString& label,
                     const vyk6::BoxStyle& style = vyk6::BoxStyle::ErrorRetryCancel(),
                     bool show = true);
 
-// The retry convention: runs `step` (returning a vyk6::Status, or throwing
-// vyk6::Failure) until it succeeds, showing the error box with `label` after
-// each failure. True when the step succeeded or the answer was to go on;
-// false when the person chose to leave: the caller then runs its leave
-// action and returns.
+// One step's outcome: its Status (a step returning nothing succeeds), or an
+// internal error for an exception it let out.
+template <typename Step>
+vyk6::Status Paso(Step& step) {
+  try {
+    if constexpr (std::is_same_v<std::invoke_result_t<Step&>, vyk6::Status>) {
+      return step();
+    } else {
+      step();
+      return vyk6::Status::Ok();
+    }
+  } catch (const std::exception& e) {
+    return vyk6::LibraryError(vyk6::err::kInternal, QString::fromLocal8Bit(e.what()));
+  }
+}
+
+// The retry convention: runs `step` (returning a vyk6::Status, or nothing)
+// until it succeeds, showing the error box with `label` after each failure.
+// True when the step succeeded or the answer was to go on; false when the
+// person chose to leave: the caller then runs its leave action and returns.
 template <typename Step>
 bool Intentar(const QString& label, Step&& step) {
   for (;;) {
-    const vyk6::Status s = vyk6::RunStep(step);
+    const vyk6::Status s = Paso(step);
     if (s.ok()) return true;
     const qint16 answer = MensajeError(s.error(), label);
     if (answer == 0) continue;

@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "Vyk6Lib/clVyk6.h"
-#include "engine/config/Setup.h"
+#include "Vyk6Lib/Setup.h"
 #include "platform/Cp1252.h"
 
 namespace vyk6::test {

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 
 namespace vyk6 {
 class Engine;
@@ -17,7 +17,7 @@ namespace vyk6::config {
 // The store's password when APPINI.ini is missing: the setting
 // "ConfigStore/FallbackPassword" of the Vyk6 settings (QSettings, organisation
 // and application "Vyk6"), by default the system's fixed fallback.
-VYK6_EXPORT QString FallbackPassword();
+QString FallbackPassword();
 
 // Sets VkPassword from VkDirApp/APPINI.ini (its first "[PWD]=" line,
 // unscrambled), or to the fallback when the file is missing ("GET Pwd").

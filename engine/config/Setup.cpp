@@ -1,5 +1,5 @@
 // Creating APPINI.ini and the configuration store.
-#include "engine/config/Setup.h"
+#include "Vyk6Lib/Setup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,9 @@
 // The library error box.
 #include "Vyk6Lib/ModVyk6.h"
 
+#include "platform/MsgBox.h"
+#include "platform/Status.h"
+
 namespace Vyk6Lib::ModVyk6 {
 
 QString& ModuloActual() {

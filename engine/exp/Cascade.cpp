@@ -1,6 +1,7 @@
 // The order master-data cascade (ExpParamOrd): the carrier, driver,
 // vehicle, customer and account of the current order, each exported when
 // the staging tables do not hold its key yet.
+#include "Vyk6Lib/Entities.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
@@ -21,7 +22,7 @@ using ExpFn = bool (*)(Engine&, const QString&, Connection*, bool);
 
 struct Step {
   QString Properties::*key;
-  const char16_t* table;
+  EntityId table;
   const char16_t* column;  // the source column the run's condition names
   ExpFn run;
 };
@@ -31,10 +32,10 @@ struct Step {
 bool ExpParamOrd(Engine& e, Connection* agOcnn, bool agCexna) {
   const QString label = u"Exp Param Ord"_s;
   static const Step kSteps[] = {
-      {&Properties::OrdEmpresa, u"Carrier", u"IdTercero=", ExpEmpTransp},
-      {&Properties::OrdConductor, u"Driver", u"IdTercero=", ExpConductores},
-      {&Properties::OrdVehiculo, u"Vehicle", u"IdVehiculo=", ExpVehiculos},
-      {&Properties::OrdCliente, u"Customer", u"IdTercero=", ExpClientes},
+      {&Properties::OrdEmpresa, EntityId::Carrier, u"IdTercero=", ExpEmpTransp},
+      {&Properties::OrdConductor, EntityId::Driver, u"IdTercero=", ExpConductores},
+      {&Properties::OrdVehiculo, EntityId::Vehicle, u"IdVehiculo=", ExpVehiculos},
+      {&Properties::OrdCliente, EntityId::Customer, u"IdTercero=", ExpClientes},
   };
   for (const Step& step : kSteps) {
     QString key, condition;
@@ -44,7 +45,7 @@ bool ExpParamOrd(Engine& e, Connection* agOcnn, bool agCexna) {
         }))
       return false;
     if (!IsPresent(key)) continue;
-    EditaRegistro(e, QString::fromUtf16(step.table), key, QString());
+    EditaRegistro(e, EntityOf(step.table).table, key, QString());
     if (!e.p.RegExiste && !step.run(e, condition, agOcnn, agCexna)) return false;
   }
 
@@ -57,7 +58,7 @@ bool ExpParamOrd(Engine& e, Connection* agOcnn, bool agCexna) {
       }))
     return false;
   if (!IsPresent(account)) return true;
-  EditaRegistro(e, u"Account"_s, account, customer);
+  EditaRegistro(e, EntityOf(EntityId::Account).table, account, customer);
   if (e.p.RegExiste) return true;
   return ExpAgencias(e, condition, agOcnn, agCexna);
 }

@@ -3,6 +3,7 @@
 // order; consecutive columns with the same value share one line.
 #include <memory>
 
+#include "Vyk6Lib/Entities.h"
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
@@ -178,14 +179,15 @@ void ClosingColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
 }  // namespace
 
 bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  const QString label = u"Exp Ordenes"_s;
+  ExpRun run{EntityOf(EntityId::Delivery), {}, {}, {}, {}};
+  const QString& label = run.entity.expLabel;
   std::unique_ptr<RecordSet> kardex;  // the movements of one order at a time
-  ExpRun run{label, u"Delivery"_s, u"Delivery"_s, {}, {}, {}, {}};
+
   StagingRow names;  // Delivery, 156 columns
   OrderColumns(e, OrderRow{}, names);
   CompartmentColumns(e.w, names);
   ClosingColumns(e, OrderRow{}, names);
-  run.head = names.InsertHead(run.table);
+  run.head = names.InsertHead(run.entity.table);
 
   run.start = [](Engine& en) {
     Properties& p = en.p;

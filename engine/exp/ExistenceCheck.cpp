@@ -1,4 +1,5 @@
 // Whether a key is already in a staging table (EditaRegistro / RegExiste).
+#include "Vyk6Lib/Entities.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
@@ -12,17 +13,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The key condition of a staging table; empty for any other name. The keys
-// go in trimmed, as SQL texts (an apostrophe in a key is doubled).
-QString KeyCondition(const QString& table, const QString& codigo, const QString& nitClie) {
+// The key condition of a staging table; empty for Delivery, which has none.
+// The keys go in trimmed, as SQL texts (an apostrophe in a key is doubled).
+QString KeyCondition(EntityId table, const QString& codigo, const QString& nitClie) {
   const QString key = SqlCadena(codigo, 0);
-  if (table == u"Account")
-    return u"AccountNumber="_s + key + u" AND CustomerNumber="_s + SqlCadena(nitClie, 0);
-  if (table == u"Customer") return u"CustomerNumber="_s + key;
-  if (table == u"Supplier") return u"SupplierNumber="_s + key;
-  if (table == u"Carrier") return u"CarrierNumber="_s + key;
-  if (table == u"Driver") return u"DriverNumber="_s + key;
-  if (table == u"Vehicle") return u"VehicleNumber="_s + key;
+  switch (table) {
+    case EntityId::Account:
+      return u"AccountNumber="_s + key + u" AND CustomerNumber="_s + SqlCadena(nitClie, 0);
+    case EntityId::Customer: return u"CustomerNumber="_s + key;
+    case EntityId::Supplier: return u"SupplierNumber="_s + key;
+    case EntityId::Carrier: return u"CarrierNumber="_s + key;
+    case EntityId::Driver: return u"DriverNumber="_s + key;
+    case EntityId::Vehicle: return u"VehicleNumber="_s + key;
+    case EntityId::Delivery: break;
+  }
   return QString();
 }
 
@@ -33,8 +37,15 @@ void EditaRegistro(Engine& e, const QString& agTable, const QString& agCodigo,
   e.p.RegExiste = false;
   RecordSet rs;  // for this call only
   const Status s = RunStep([&]() -> Status {
-    const QString sql = u"SELECT COUNT(*) AS SCANT FROM "_s + agTable + u" WHERE "_s +
-                        KeyCondition(regional::Trim(agTable), agCodigo, agNitClie);
+    Status unknown;
+    const Entity* table = ParseEntity(agTable, &unknown);
+    if (!table) return unknown;
+    const QString condition = KeyCondition(table->id, agCodigo, agNitClie);
+    if (condition.isEmpty())
+      return LibraryError(err::kInvalidCall,
+                          u"la tabla %1 no tiene clave de existencia"_s.arg(table->table));
+    const QString sql =
+        u"SELECT COUNT(*) AS SCANT FROM "_s + table->table + u" WHERE "_s + condition;
     if (!e.CnnDestino) return LibraryError(err::kObjectNotSet, u"la conexión de destino"_s);
     const Status opened = e.CnnDestino->OpenRecordSet(sql, rs);
     if (!opened.ok()) return opened;

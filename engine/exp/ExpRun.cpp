@@ -1,6 +1,7 @@
 // The business-to-staging run skeleton.
 #include "engine/exp/ExpRun.h"
 
+#include "Vyk6Lib/Entities.h"
 #include "engine/connection/Connections.h"
 #include "engine/object/Engine.h"
 #include "engine/source/SourceQueries.h"
@@ -16,20 +17,10 @@ bool BuildValues(Engine& e, const QString& label, QString* values,
 bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx, bool agCetna) {
   connection::VerificaConexiones(e, agCetna, true);
   const ErrorBox& errors = e.errors;
-  if (!errors.Retry(run.label, [&] {
-        if (!e.RsOrigen) e.RsOrigen = std::make_unique<RecordSet>();
-        if (e.RsOrigen->State() == ObjectState::Open) e.RsOrigen->Close();
-      }))
-    return false;
+  const QString& label = run.entity.expLabel;
   if (run.start) run.start(e);
-
   Connection* source = nullptr;
-  if (!errors.Retry(run.label, [&] {
-        source::BuildStatement(e, run.entity, agCri);
-        source = &source::SourceConnection(e, agOCnnx, agCetna);
-        return source->OpenRecordSet(e.w.SqlTexto, *e.RsOrigen);
-      }))
-    return false;
+  if (!source::OpenSource(e, label, run.entity.id, agCri, agOCnnx, agCetna, &source)) return false;
   RecordSet& rs = *e.RsOrigen;
   const qint64 total = rs.RecordCount();
   if (total < 1) {
@@ -41,10 +32,10 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
 
   rs.MoveFirst();
   for (qint64 n = 1; !rs.Eof(); ++n) {
-    if (!e.platform.pump->Pump({run.label, n, total})) return false;
+    if (!e.platform.pump->Pump({label, n, total})) return false;
     QString values;
     if (!run.row(e, rs, *source, &values)) return false;
-    if (!errors.Retry(run.label, [&]() -> Status {
+    if (!errors.Retry(label, [&]() -> Status {
           if (!e.CnnDestino)
             return LibraryError(err::kObjectNotSet, QStringLiteral("la conexión de destino"));
           return e.CnnDestino->Execute(e.w.SqlCampos + values);

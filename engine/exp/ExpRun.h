@@ -17,14 +17,15 @@ namespace vyk6 {
 class Connection;
 class Engine;
 class RecordSet;
+struct Entity;
 }  // namespace vyk6
 
 namespace vyk6::exp {
 
 struct ExpRun {
-  QString label;   // the error box label, e.g. "Exp Clientes"
-  QString entity;  // the source statement's entity, e.g. "Customer"
-  QString table;   // the staging table
+  // The entity: its source statement, its staging table and the run's error
+  // box label (e.g. "Exp Clientes").
+  const Entity& entity;
   // The INSERT head, "INSERT INTO table (columns)"; the run puts it into
   // SqlCampos once the source rows are known to be there.
   QString head;

@@ -1,6 +1,7 @@
 // Accounts (a customer's agencies), customers and suppliers into the staging
 // tables Account, Customer and Supplier. Each table is listed in column
 // order; consecutive columns with the same value share one line.
+#include "Vyk6Lib/Entities.h"
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
@@ -183,13 +184,13 @@ void SupplierColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
 using Reader = PartyRow (*)(Engine&, const RecordSet&);
 using Columns = void (*)(const Engine&, const PartyRow&, StagingRow&);
 
-bool RunParty(Engine& e, const QString& label, const QString& entity, const QString& table,
-              Reader read, Columns columns, const QString& agCri, Connection* agOCnnx,
-              bool agCetna) {
-  ExpRun run{label, entity, table, {}, {}, {}, {}};
+bool RunParty(Engine& e, EntityId entity, Reader read, Columns columns, const QString& agCri,
+              Connection* agOCnnx, bool agCetna) {
+  ExpRun run{EntityOf(entity), {}, {}, {}, {}};
+  const QString& label = run.entity.expLabel;
   StagingRow names;
   columns(e, PartyRow{}, names);
-  run.head = names.InsertHead(table);
+  run.head = names.InsertHead(run.entity.table);
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
     return BuildValues(en, label, values, [&] {
       const PartyRow r = read(en, rs);
@@ -207,18 +208,15 @@ PartyRow ReadSupplier(Engine& e, const RecordSet& rs) { return ReadParty(e, rs, 
 }  // namespace
 
 bool ExpAgencias(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  return RunParty(e, u"Exp agencias"_s, u"Account"_s, u"Account"_s, ReadAccount, AccountColumns,
-                  agCri, agOCnnx, agCetna);
+  return RunParty(e, EntityId::Account, ReadAccount, AccountColumns, agCri, agOCnnx, agCetna);
 }
 
 bool ExpClientes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  return RunParty(e, u"Exp Clientes"_s, u"Customer"_s, u"Customer"_s, ReadCustomer, CustomerColumns,
-                  agCri, agOCnnx, agCetna);
+  return RunParty(e, EntityId::Customer, ReadCustomer, CustomerColumns, agCri, agOCnnx, agCetna);
 }
 
 bool ExpProveedores(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  return RunParty(e, u"Exp Proveedores"_s, u"Supplier"_s, u"Supplier"_s, ReadSupplier,
-                  SupplierColumns, agCri, agOCnnx, agCetna);
+  return RunParty(e, EntityId::Supplier, ReadSupplier, SupplierColumns, agCri, agOCnnx, agCetna);
 }
 
 }  // namespace vyk6::exp

@@ -3,6 +3,7 @@
 // same value share one line.
 #include <memory>
 
+#include "Vyk6Lib/Entities.h"
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
@@ -208,11 +209,12 @@ void DriverColumns(const Engine& e, const DriverRow& r, StagingRow& c) {
 }  // namespace
 
 bool ExpEmpTransp(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  const QString label = u"Exp empresas"_s;
-  ExpRun run{label, u"Carrier"_s, u"Carrier"_s, {}, {}, {}, {}};
+  ExpRun run{EntityOf(EntityId::Carrier), {}, {}, {}, {}};
+  const QString& label = run.entity.expLabel;
+
   StagingRow names;
   CarrierColumns(e, CarrierRow{}, names);
-  run.head = names.InsertHead(run.table);
+  run.head = names.InsertHead(run.entity.table);
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
     return BuildValues(en, label, values, [&] {
       StagingRow c;
@@ -224,12 +226,13 @@ bool ExpEmpTransp(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
 }
 
 bool ExpConductores(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  const QString label = u"Exp Conductores"_s;
+  ExpRun run{EntityOf(EntityId::Driver), {}, {}, {}, {}};
+  const QString& label = run.entity.expLabel;
   std::unique_ptr<RecordSet> lookup;  // the carrier lookup, made once rows are there
-  ExpRun run{label, u"Driver"_s, u"Driver"_s, {}, {}, {}, {}};
+
   StagingRow names;
   DriverColumns(e, DriverRow{}, names);
-  run.head = names.InsertHead(run.table);
+  run.head = names.InsertHead(run.entity.table);
   run.prepare = [&](Engine&, Connection&) {
     lookup = std::make_unique<RecordSet>();
     return true;

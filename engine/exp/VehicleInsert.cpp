@@ -3,6 +3,7 @@
 // columns with the same value share one line.
 #include <QRegularExpression>
 
+#include "Vyk6Lib/Entities.h"
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
@@ -119,11 +120,12 @@ void VehicleColumns(const Engine& e, const VehicleRow& r, StagingRow& c) {
 }  // namespace
 
 bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  const QString label = u"Exp Vehic"_s;
-  ExpRun run{label, u"Vehicle"_s, u"Vehicle"_s, {}, {}, {}, {}};
+  ExpRun run{EntityOf(EntityId::Vehicle), {}, {}, {}, {}};
+  const QString& label = run.entity.expLabel;
+
   StagingRow names;
   VehicleColumns(e, VehicleRow{}, names);
-  run.head = names.InsertHead(run.table);
+  run.head = names.InsertHead(run.entity.table);
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
     QString capacities;
     if (!en.errors.Retry(label, [&] { capacities = TextOrEmpty(rs, u"CapComp"_s); })) return false;

@@ -1,6 +1,8 @@
 // The record layouts, one table per record type, written as the positions
 // the terminal reads.
-#include "engine/flatfile/Layouts.h"
+#include "Vyk6Lib/Layouts.h"
+
+#include "Vyk6Lib/Entities.h"
 
 #include <initializer_list>
 
@@ -314,10 +316,24 @@ const QList<Layout>& RecordLayouts() {
   return layouts;
 }
 
+const Layout& LayoutOf(EntityId entity) {
+  const QList<Layout>& layouts = RecordLayouts();
+  switch (entity) {
+    case EntityId::Carrier: return layouts[0];
+    case EntityId::Driver: return layouts[1];
+    case EntityId::Vehicle: return layouts[2];
+    case EntityId::Account: return layouts[3];
+    case EntityId::Customer: return layouts[4];
+    case EntityId::Supplier: return layouts[5];
+    case EntityId::Delivery: return layouts[6];
+  }
+  return layouts[0];  // not reached: every id is listed above
+}
+
 const Layout* FindLayout(const QString& recordType) {
-  for (const Layout& layout : RecordLayouts())
-    if (layout.recordType == recordType) return &layout;
-  return nullptr;
+  const Entity* entity = ParseEntity(recordType);
+  if (!entity || entity->recordType != recordType) return nullptr;
+  return &entity->layout();
 }
 
 QString RecordTypeOf(const QString& line) {

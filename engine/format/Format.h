@@ -1,56 +1,47 @@
 // Value formatting: the fixed-width fields of the flat file and the SQL
-// literals of the staging inserts. Pure functions of their arguments; in the
+// literals of the staging inserts (the folder paths are in Vyk6Lib/Format.h). Pure functions of their arguments; in the
 // examples a text is shown between « and », blanks included.
 #pragma once
 
 #include <QString>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Format.h"
 
 namespace vyk6 {
 
 // Left-justified in exactly `width` characters: cut on the right, or filled
 // with blanks. Never trims.
 //   FmtTexto("AB", 5) == «AB   »;  FmtTexto("ABCDEFG", 5) == «ABCDE»
-VYK6_EXPORT QString FmtTexto(const QString& text, int width);
+QString FmtTexto(const QString& text, int width);
 
 // Right-justified in `width` characters, filled on the left with `fill`: a
 // blank text gives `width` fill characters; otherwise the first `width`
 // characters of the untrimmed text behind at most 30 fill characters.
 //   FmtNumero("123", 7, '0') == «0000123»;  FmtNumero("12345678", 5, '0') == «12345»
 //   FmtNumero("1 ", 4, '0') == «001 »
-VYK6_EXPORT QString FmtNumero(const QString& text, int width, QChar fill = u'0');
+QString FmtNumero(const QString& text, int width, QChar fill = u'0');
 
 // The text trimmed, cut to at most `maximum` characters.
 //   CortaTexto("  Hola  ", 3) == «Hol»
-VYK6_EXPORT QString CortaTexto(const QString& text, int maximum);
+QString CortaTexto(const QString& text, int maximum);
 
 // The text itself (untrimmed) when it reads as a number, else "0".
 //   NumeroOCero(" 7 ") == « 7 »;  NumeroOCero("x1") == «0»
-VYK6_EXPORT QString NumeroOCero(const QString& text);
+QString NumeroOCero(const QString& text);
 
 // The first comma (only the first) becomes a point.
 //   PuntoDecimal("1234,5") == «1234.5»;  PuntoDecimal("1,2,3") == «1.2,3»
-VYK6_EXPORT QString PuntoDecimal(const QString& text);
+QString PuntoDecimal(const QString& text);
 
 // An SQL text literal: the text trimmed (and cut to `maximum` when it is
 // above 0) between apostrophes, an apostrophe inside doubled.
 //   SqlCadena(" ABC ", 0) == «'ABC'»;  SqlCadena("D'Ávila", 0) == «'D''Ávila'»
-VYK6_EXPORT QString SqlCadena(const QString& text, int maximum);
+QString SqlCadena(const QString& text, int maximum);
 
 // An SQL date literal 'yyyymmdd', or 'yyyymmdd hh:mm:ss' when the text holds
 // ":", "a", "A", "p" or "P"; the word Null for a blank text, "NULL" or a text
 // that is no date.
 //   SqlFecha("31/12/2078") == «'20781231'»;  SqlFecha("abc") == «Null»
-VYK6_EXPORT QString SqlFecha(const QString& text);
-
-// The folder path ending with a separator: the trimmed path plus the
-// platform's separator ("/" here, "\" on Windows) unless its last character
-// is already "/" or "\", in which case the path is returned untrimmed.
-//   BarInvert(" /dir ") == «/dir/»;  BarInvert(" /dir/ ") == « /dir/ »;  BarInvert("") == «/»
-VYK6_EXPORT QString BarInvert(const QString& agPath);
-
-// The separator BarInvert appends.
-VYK6_EXPORT QChar PathSeparator();
+QString SqlFecha(const QString& text);
 
 }  // namespace vyk6

@@ -2,6 +2,7 @@
 // each entity from its source columns.
 #include "engine/runs/DirectRuns.h"
 
+#include "Vyk6Lib/Entities.h"
 #include "engine/connection/Connections.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/Records.h"
@@ -24,9 +25,7 @@ namespace {
 // What one run reads and fills. `fill` gets the source connection and the
 // run's second record set (the driver's carrier lookup, the order items).
 struct DirectRun {
-  QString label;
-  QString entity;      // the source statement's entity
-  QString recordType;  // the header name
+  EntityId entity;         // its source statement, record type and error box label
   void (*start)(Engine&);  // once, before the first row; may be null
   void (*fill)(Engine&, const RecordSet& row, Connection& source, RecordSet& second);
   bool (*build)(Engine&);
@@ -145,18 +144,10 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
   if (!e.p.FileIsOpen && !flatfile::AbrirArchivo(e)) return false;
   connection::VerificaConexiones(e, agCetna, false);
   const ErrorBox& errors = e.errors;
-  if (!errors.Retry(run.label, [&] {
-        if (!e.RsOrigen) e.RsOrigen = std::make_unique<RecordSet>();
-        if (e.RsOrigen->State() == ObjectState::Open) e.RsOrigen->Close();
-      }))
-    return false;
+  const Entity& entity = EntityOf(run.entity);
+  const QString& label = entity.directLabel;
   Connection* source = nullptr;
-  if (!errors.Retry(run.label, [&] {
-        source::BuildStatement(e, run.entity, agCri);
-        source = &source::SourceConnection(e, agOCnnx, agCetna);
-        return source->OpenRecordSet(e.w.SqlTexto, *e.RsOrigen);
-      }))
-    return false;
+  if (!source::OpenSource(e, label, run.entity, agCri, agOCnnx, agCetna, &source)) return false;
   RecordSet& rs = *e.RsOrigen;
   const qint64 total = rs.RecordCount();
   if (total < 1) {
@@ -166,11 +157,11 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
   rs.MoveFirst();
   if (run.start) run.start(e);
   RecordSet second;  // the carrier lookup or the order items, released at the end
-  flatfile::EncabezadoReg(e, run.recordType, e.p.VkAccion);
+  flatfile::EncabezadoReg(e, entity.recordType, e.p.VkAccion);
 
   for (qint64 n = 1; !rs.Eof(); ++n) {
-    if (!e.platform.pump->Pump({run.label, n, total})) return false;
-    if (!errors.Retry(run.label, [&] { run.fill(e, rs, *source, second); })) return false;
+    if (!e.platform.pump->Pump({label, n, total})) return false;
+    if (!errors.Retry(label, [&] { run.fill(e, rs, *source, second); })) return false;
     if (!run.build(e)) {
       rs.Close();
       return false;
@@ -181,22 +172,15 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
   return true;
 }
 
-const DirectRun kCarrier{QStringLiteral("Direct Empr. Trans"), QStringLiteral("Carrier"),
-                         QStringLiteral("Carrier"), nullptr, FillCarrier, flatfile::GrabaEmpTransp};
-const DirectRun kDriver{QStringLiteral("Direct Conductor"), QStringLiteral("Driver"),
-                        QStringLiteral("Driver"), nullptr, FillDriver, flatfile::GrabaConductor};
-const DirectRun kVehicle{QStringLiteral("Direct Vehículo"), QStringLiteral("Vehicle"),
-                         QStringLiteral("Vehicle"), nullptr, FillVehicle, flatfile::GrabaVehiculo};
-const DirectRun kAccount{QStringLiteral("Direct agencias"), QStringLiteral("Account"),
-                         QStringLiteral("Account"), nullptr, FillAccount, flatfile::GrabaAgencia};
-const DirectRun kCustomer{QStringLiteral("Direct Clientes"), QStringLiteral("Customer"),
-                          QStringLiteral("Customer"), StartCustomer, FillCustomer,
+const DirectRun kCarrier{EntityId::Carrier, nullptr, FillCarrier, flatfile::GrabaEmpTransp};
+const DirectRun kDriver{EntityId::Driver, nullptr, FillDriver, flatfile::GrabaConductor};
+const DirectRun kVehicle{EntityId::Vehicle, nullptr, FillVehicle, flatfile::GrabaVehiculo};
+const DirectRun kAccount{EntityId::Account, nullptr, FillAccount, flatfile::GrabaAgencia};
+const DirectRun kCustomer{EntityId::Customer, StartCustomer, FillCustomer,
                           flatfile::GrabaCliente};
-const DirectRun kSupplier{QStringLiteral("Direct Proveedores"), QStringLiteral("Supplier"),
-                          QStringLiteral("Supplier"), nullptr, FillSupplier,
+const DirectRun kSupplier{EntityId::Supplier, nullptr, FillSupplier,
                           flatfile::GrabaProveedor};
-const DirectRun kOrders{QStringLiteral("Direct Ordenes"), QStringLiteral("Delivery"),
-                        QStringLiteral("Delivery"), StartOrders, FillOrder, flatfile::GrabaOrden};
+const DirectRun kOrders{EntityId::Delivery, StartOrders, FillOrder, flatfile::GrabaOrden};
 
 }  // namespace
 

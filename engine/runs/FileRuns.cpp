@@ -2,6 +2,7 @@
 // and the field filling of each entity.
 #include "engine/runs/FileRuns.h"
 
+#include "Vyk6Lib/Entities.h"
 #include "engine/connection/Connections.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/Records.h"
@@ -21,12 +22,10 @@ using rows::TextOrEmpty;
 namespace {
 
 struct FileRun {
-  QString label;       // error box label
-  QString recordType;  // header name
-  QString select;      // the SELECT pieces joined
+  const Entity& entity;  // its table, key column, record type and error box label
+  QString select;        // the SELECT pieces joined
   QString orderBy;
-  QString update;      // followed by the row's key value
-  QString key;
+  QString update;  // followed by the row's key value
   void (*fill)(Engine&, const RecordSet&);
   bool (*build)(Engine&);
 };
@@ -163,83 +162,83 @@ void FillDelivery(Engine& e, const RecordSet& rs) {
 
 const FileRun& Carrier() {
   static const FileRun run{
-      QStringLiteral("File empresas"), QStringLiteral("Carrier"),
+      EntityOf(EntityId::Carrier),
       QStringLiteral("SELECT CarrierId,TerminalID, CarrierNumber, CarrierName, TrailerRequired, TruckRequired, AccessFromTime") +
           QStringLiteral(",AccessToTime, AccessDays, EntryType, CarrierType,Address , City, Phone, ActionType, StatusFlag, UpdateDate") +
           QStringLiteral(" FROM Carrier"),
       QStringLiteral(" ORDER BY CarrierNumber"),
-      QStringLiteral("UPDATE Carrier SET StatusFlag=1 WHERE CarrierId="), QStringLiteral("CarrierId"),
+      QStringLiteral("UPDATE Carrier SET StatusFlag=1 WHERE CarrierId="),
       FillCarrier, flatfile::GrabaEmpTransp};
   return run;
 }
 
 const FileRun& Driver() {
   static const FileRun run{
-      QStringLiteral("File Conductores"), QStringLiteral("Driver"),
+      EntityOf(EntityId::Driver),
       QStringLiteral("SELECT DriverId,TerminalID, DriverNumber, DriverName, CardNumber, CardSequence, IssueNumber, IssueTerminal") +
           QStringLiteral(",LicenseNumber, Status, TruckRequired,TrailerRequired, CarrierNumber, DefaultSupplier, DefaultCustomer") +
           QStringLiteral(",DefaultAccount, CertificationExpDate, LastLoadDate, LastLoadTime, [Language]") +
           QStringLiteral(",LicenseExpiration , DriverType, ActionType, UpdateDate, StatusFlag") +
           QStringLiteral(" FROM Driver"),
       QStringLiteral(" ORDER BY  DriverNumber"),
-      QStringLiteral("UPDATE Driver SET StatusFlag=1 WHERE DriverId="), QStringLiteral("DriverId"),
+      QStringLiteral("UPDATE Driver SET StatusFlag=1 WHERE DriverId="),
       FillDriver, flatfile::GrabaConductor};
   return run;
 }
 
 const FileRun& Vehicle() {
   static const FileRun run{
-      QStringLiteral("File vehículo"), QStringLiteral("Vehicle"),
+      EntityOf(EntityId::Vehicle),
       QStringLiteral("SELECT VehicleID,TerminalID, CarrierNumber, VehicleNumber, State, ButtonID, CertificateNumber, CertificateDate, CertificateExpDate") +
           QStringLiteral(",InsuranceNumber,InsuranceDate, InsuranceExpiration, IssueTerminal, VehicleType, LastTerminalID, FolioNumber, OrderNumber") +
           QStringLiteral(",SealRequired, OrderType,VehicleAccount , HomeTerminalID, NumberofCompartments") +
           QStringLiteral(",Compart1Size,Compart2Size, Compart3Size, Compart4Size,Compart5Size,ActionType, StatusFlag,UpdateDate") +
           QStringLiteral(" FROM Vehicle"),
       QStringLiteral(" ORDER BY VehicleNumber"),
-      QStringLiteral("UPDATE Vehicle SET StatusFlag=1 WHERE VehicleID="), QStringLiteral("VehicleID"),
+      QStringLiteral("UPDATE Vehicle SET StatusFlag=1 WHERE VehicleID="),
       FillVehicle, flatfile::GrabaVehiculo};
   return run;
 }
 
 const FileRun& Account() {
   static const FileRun run{
-      QStringLiteral("File agencias"), QStringLiteral("Account"),
+      EntityOf(EntityId::Account),
       QStringLiteral("SELECT AccountId,SupplierNumber, CustomerNumber, AccountNumber, AccountType, AccountName, ShortName") +
           QStringLiteral(",Address1, City, Country, Phone, ContactName,EffectiveDate, ExpirationDate,ActionType , StatusFlag, UpdateDate") +
           QStringLiteral(" FROM Account"),
       QStringLiteral(" ORDER BY AccountNumber"),
-      QStringLiteral("UPDATE Account SET StatusFlag=1 WHERE AccountId="), QStringLiteral("AccountId"),
+      QStringLiteral("UPDATE Account SET StatusFlag=1 WHERE AccountId="),
       FillAccount, flatfile::GrabaAgencia};
   return run;
 }
 
 const FileRun& Customer() {
   static const FileRun run{
-      QStringLiteral("File Clientes"), QStringLiteral("Customer"),
+      EntityOf(EntityId::Customer),
       QStringLiteral("SELECT CustomerId, SupplierNumber, CustomerNumber, CustomerType, CustomerName, ShortCustomerName, AddressLine1") +
           QStringLiteral(",City,Country,Phone,ContactName,EffectiveDate,ExpirationDate, ActionType, StatusFlag, UpdateDate") +
           QStringLiteral(" FROM Customer"),
       QStringLiteral(" ORDER BY CustomerNumber"),
-      QStringLiteral("UPDATE Customer SET StatusFlag=1 WHERE CustomerId="), QStringLiteral("CustomerId"),
+      QStringLiteral("UPDATE Customer SET StatusFlag=1 WHERE CustomerId="),
       FillCustomer, flatfile::GrabaCliente};
   return run;
 }
 
 const FileRun& Supplier() {
   static const FileRun run{
-      QStringLiteral("File Proveedores"), QStringLiteral("Supplier"),
+      EntityOf(EntityId::Supplier),
       QStringLiteral("SELECT SupplierId, SupplierNumber, SupplierType, SupplierName, ShortSupplierName, Address1, City, Phone, Country, ContactName") +
           QStringLiteral(",EffectiveDate, ExpirationDate,ActionType , StatusFlag, UpdateDate") +
           QStringLiteral(" FROM Supplier"),
       QStringLiteral(" ORDER BY SupplierNumber"),
-      QStringLiteral("UPDATE Supplier SET StatusFlag=1 WHERE SupplierId="), QStringLiteral("SupplierId"),
+      QStringLiteral("UPDATE Supplier SET StatusFlag=1 WHERE SupplierId="),
       FillSupplier, flatfile::GrabaProveedor};
   return run;
 }
 
 const FileRun& Delivery() {
   static const FileRun run{
-      QStringLiteral("File Ordenes"), QStringLiteral("Delivery"),
+      EntityOf(EntityId::Delivery),
       QStringLiteral("SELECT DeliveryId,RecordType, SupplierNumber, OrderNumber, TerminalID, CustomerNumber, AccountNumber, UpdateDate, DestinationNumber, OrderStatus") +
           QStringLiteral(",ScheduledDate, OrderDate, OrderTime, PONumber, ReleaseNumber, TotalQuantity, DriverNumber, CarrierNumber, TruckNumber, TrailerNum1") +
           QStringLiteral(",TrailerNum2, DeliverySeqNumber, LoadSeqNumber, LoadDate, LoadStartTime, LoadStopTime, TruckDriver, Trailer1, Compartment1, ProductID1") +
@@ -247,9 +246,22 @@ const FileRun& Delivery() {
           QStringLiteral(",ProductID4, OrderQuantity4, Trailer5, Compartment5, ProductID5, OrderQuantity5, ExpirationDate, ExpirationTime, DeliveryDate, DeliveryTime") +
           QStringLiteral(",ActionType , StatusFlag FROM Delivery"),
       QStringLiteral(" ORDER BY OrderNumber"),
-      QStringLiteral("UPDATE Delivery SET StatusFlag=1 WHERE DeliveryId="), QStringLiteral("DeliveryId"),
+      QStringLiteral("UPDATE Delivery SET StatusFlag=1 WHERE DeliveryId="),
       FillDelivery, flatfile::GrabaOrden};
   return run;
+}
+
+const FileRun& RunOf(EntityId entity) {
+  switch (entity) {
+    case EntityId::Account: return Account();
+    case EntityId::Carrier: return Carrier();
+    case EntityId::Customer: return Customer();
+    case EntityId::Delivery: return Delivery();
+    case EntityId::Driver: return Driver();
+    case EntityId::Supplier: return Supplier();
+    case EntityId::Vehicle: return Vehicle();
+  }
+  return Account();  // not reached: every id is listed above
 }
 
 QString SelectFor(const FileRun& run, const QString& agCri) {
@@ -263,26 +275,27 @@ QString SelectFor(const FileRun& run, const QString& agCri) {
 // over (no row: true; a failure: false).
 bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
   *done = true;
+  const QString& label = run.entity.fileLabel;
   if (!e.p.FileIsOpen && !flatfile::AbrirArchivo(e)) return false;
   const ErrorBox& errors = e.errors;
-  if (!errors.Retry(run.label, [&] {
+  if (!errors.Retry(label, [&] {
         if (!(e.p.CnnDestIniciado && e.CnnDestino && e.CnnDestino->IsOpen()))
           connection::ConectDestino(e);
       }))
     return false;
-  if (!errors.Retry(run.label, [&] {
+  if (!errors.Retry(label, [&] {
         if (!e.RsDestino) e.RsDestino = std::make_unique<RecordSet>();
         if (e.RsDestino->State() == ObjectState::Open) e.RsDestino->Close();
       }))
     return false;
   e.w.SqlTexto = SelectFor(run, agCri);
-  if (!errors.Retry(run.label, [&]() -> Status {
+  if (!errors.Retry(label, [&]() -> Status {
         if (!e.CnnDestino) return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
         return e.CnnDestino->OpenRecordSet(e.w.SqlTexto, *e.RsDestino);
       }))
     return false;
   RunStats& stats = e.stats;
-  stats = RunStats{run.label, e.RsDestino->RecordCount(), 0, 0};
+  stats = RunStats{run.entity.fileLabel, e.RsDestino->RecordCount(), 0, 0};
   if (e.RsDestino->RecordCount() < 1) {
     e.RsDestino->Close();
     return true;
@@ -295,19 +308,20 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
 // Step 7 for one row: header, fields, record, mark. False ends the run.
 bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
   const ErrorBox& errors = e.errors;
-  if (!e.platform.pump->Pump({run.label, e.stats.written + 1, e.stats.selected})) return false;
-  if (!errors.Retry(run.label, [&] {
-        flatfile::EncabezadoReg(e, run.recordType, Text(rs, QStringLiteral("ActionType")));
+  const QString& label = run.entity.fileLabel;
+  if (!e.platform.pump->Pump({label, e.stats.written + 1, e.stats.selected})) return false;
+  if (!errors.Retry(label, [&] {
+        flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
       }))
     return false;
-  if (!errors.Retry(run.label, [&] { run.fill(e, rs); })) return false;
+  if (!errors.Retry(label, [&] { run.fill(e, rs); })) return false;
   if (!run.build(e)) {
     rs.Close();
     return false;
   }
   ++e.stats.written;
-  if (e.markRows && !errors.Retry(run.label, [&] {
-        return e.CnnDestino->Execute(run.update + rows::ToText(rs.Value(run.key)));
+  if (e.markRows && !errors.Retry(label, [&] {
+        return e.CnnDestino->Execute(run.update + rows::ToText(rs.Value(run.entity.keyColumn)));
       }))
     return false;
   if (e.markRows) ++e.stats.marked;
@@ -328,15 +342,9 @@ bool Run(Engine& e, const FileRun& run, const QString& agCri) {
 
 }  // namespace
 
-Statements StatementsOf(const QString& table, const QString& agCri) {
-  const FileRun& run = table == u"Carrier"    ? Carrier()
-                       : table == u"Driver"   ? Driver()
-                       : table == u"Vehicle"  ? Vehicle()
-                       : table == u"Account"  ? Account()
-                       : table == u"Customer" ? Customer()
-                       : table == u"Supplier" ? Supplier()
-                                              : Delivery();
-  return {SelectFor(run, agCri), run.update, run.key};
+Statements StatementsOf(EntityId entity, const QString& agCri) {
+  const FileRun& run = RunOf(entity);
+  return {SelectFor(run, agCri), run.update, run.entity.keyColumn};
 }
 
 bool FileEmpTransp(Engine& e, const QString& agCri) { return Run(e, Carrier(), agCri); }

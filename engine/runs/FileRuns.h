@@ -7,7 +7,8 @@
 
 namespace vyk6 {
 class Engine;
-}
+enum class EntityId;
+}  // namespace vyk6
 
 namespace vyk6::fileruns {
 
@@ -31,6 +32,6 @@ struct Statements {
   QString update;
   QString key;
 };
-Statements StatementsOf(const QString& table, const QString& agCri);
+Statements StatementsOf(EntityId entity, const QString& agCri);
 
 }  // namespace vyk6::fileruns

@@ -1,8 +1,10 @@
 // The pass over the seven staging tables.
-#include "engine/runs/Pass.h"
+#include "Vyk6Lib/Pass.h"
 
 #include <cmath>
 
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/object/EngineAccess.h"
 #include "platform/FileLock.h"
@@ -11,36 +13,14 @@
 namespace vyk6::pass {
 
 using regional::IsBlank;
-using regional::Trim;
 
-const QStringList& Tables() {
-  static const QStringList tables = {
-      QStringLiteral("Account"), QStringLiteral("Carrier"),  QStringLiteral("Customer"),
-      QStringLiteral("Delivery"), QStringLiteral("Driver"), QStringLiteral("Supplier"),
-      QStringLiteral("Vehicle")};
-  return tables;
-}
-
-const QStringList& PassOrder() {
-  static const QStringList order = {
-      QStringLiteral("Delivery"), QStringLiteral("Carrier"), QStringLiteral("Customer"),
-      QStringLiteral("Account"),  QStringLiteral("Driver"),  QStringLiteral("Supplier"),
-      QStringLiteral("Vehicle")};
-  return order;
-}
-
-const QStringList& ActionWords() {
-  static const QStringList words = {QStringLiteral("Adiciona"), QStringLiteral("Actualiza"),
-                                    QStringLiteral("Elimina")};
-  return words;
-}
-
-QString ActionCode(const QString& word) {
-  const QString w = Trim(word);
-  if (w == u"Adiciona") return QStringLiteral("A");
-  if (w == u"Actualiza") return QStringLiteral("U");
-  if (w == u"Elimina") return QStringLiteral("D");
-  return QString();
+Request RequestOf(const CheckedRequest& checked) {
+  Request r;
+  r.entity = checked.entity;
+  r.action = checked.action;
+  r.from = checked.from;
+  r.to = checked.to;
+  return r;
 }
 
 QString Criterion(const Request& r) {
@@ -52,24 +32,10 @@ QString Criterion(const Request& r) {
   } else {
     c = QStringLiteral("StatusFlag=0");
   }
-  const QString code = ActionCode(r.action);
+  const QString code = ActionCode(r.action);  // only ever A, U or D in the statement
   if (!code.isEmpty()) c += QStringLiteral(" AND ActionType='") + code + u'\'';
   return c;
 }
-
-namespace {
-using Run = bool (Vyk6Lib::clVyk6::*)(const QString&);
-
-Run RunOf(const QString& table) {
-  if (table == u"Delivery") return &Vyk6Lib::clVyk6::FileOrdenes;
-  if (table == u"Carrier") return &Vyk6Lib::clVyk6::FileEmpTransp;
-  if (table == u"Customer") return &Vyk6Lib::clVyk6::FileClientes;
-  if (table == u"Account") return &Vyk6Lib::clVyk6::FileAgencias;
-  if (table == u"Driver") return &Vyk6Lib::clVyk6::FileConductores;
-  if (table == u"Supplier") return &Vyk6Lib::clVyk6::FileProveedores;
-  return &Vyk6Lib::clVyk6::FileVehiculo;
-}
-}  // namespace
 
 Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) {
   Result result;
@@ -94,19 +60,18 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
   }
 
   const QString criterion = Criterion(request);
-  const QString table = Trim(request.table);
   e.markRows = request.markRows;
-  for (const QString& name : PassOrder()) {
-    if (!table.isEmpty() && table != name) continue;
+  for (const Entity* entity : PassOrder()) {
+    if (request.entity && request.entity != entity) continue;
     if (hooks.stopRequested && hooks.stopRequested()) {
       result.stopped = true;
       break;
     }
-    if (hooks.onTable) hooks.onTable(name);
+    if (hooks.onTable) hooks.onTable(*entity);
     e.stats = RunStats{};
-    const bool ok = (engine.*RunOf(name))(criterion);
+    const bool ok = (engine.*entity->file)(criterion);
     if (!ok) ++result.failures;
-    result.tables.append({name, ok, e.stats.selected, e.stats.written, e.stats.marked});
+    result.tables.append({entity, ok, e.stats.selected, e.stats.written, e.stats.marked});
   }
   e.markRows = true;
   engine.CerrarArchivo();

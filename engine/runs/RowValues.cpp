@@ -1,4 +1,5 @@
 // Row values as text, numbers and dates.
+#include "Vyk6Lib/Format.h"
 #include "engine/runs/RowValues.h"
 
 #include <cmath>
@@ -7,7 +8,11 @@
 #include "platform/Database.h"
 #include "platform/Regional.h"
 
-namespace vyk6::rows {
+namespace vyk6 {
+
+QString ValueText(const QVariant& value) { return rows::ToText(value); }
+
+namespace rows {
 
 namespace {
 constexpr qint32 kOverflow = 6;
@@ -112,4 +117,5 @@ qint32 ToInt32(double value, const QString& what) { return ToInt<qint32>(value, 
 qint16 TextToInt16(const QString& text, const QString& what) { return TextToInt<qint16>(text, what); }
 qint32 TextToInt32(const QString& text, const QString& what) { return TextToInt<qint32>(text, what); }
 
-}  // namespace vyk6::rows
+}  // namespace rows
+}  // namespace vyk6

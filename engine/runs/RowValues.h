@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/Export.h"
 
 namespace vyk6 {
 class RecordSet;
@@ -21,7 +20,7 @@ namespace vyk6::rows {
 // A value's text form: texts as they are, whole numbers in decimal, reals
 // with the decimal comma, dates as "dd/mm/yyyy[ hh:mm:ss]", Booleans as
 // "Verdadero"/"Falso"; Null gives "".
-VYK6_EXPORT QString ToText(const QVariant& value);
+QString ToText(const QVariant& value);
 // A value read as a date: date values, and texts that read as dates.
 std::optional<QDateTime> ToDate(const QVariant& value);
 // A value read as a number: numbers, Booleans (-1/0) and numeric texts.

@@ -9,6 +9,7 @@
 
 #include "Vyk6Lib/ModVyk6.h"
 #include "platform/Cp1252.h"
+#include "platform/Platform.h"
 #include "platform/MsgBox.h"
 #include "platform/Regional.h"
 #include "platform/Status.h"
@@ -37,8 +38,8 @@ QString Walk(const QString& letters, int start, int step) {
 
 clEncry::clEncry() : clEncry(vyk6::DefaultPlatform()) {}
 
-clEncry::clEncry(const vyk6::Platform& platform) : platform_(platform) {
-  if (platform_.box == nullptr) platform_.box = vyk6::DefaultPlatform().box;
+clEncry::clEncry(const vyk6::Platform& platform)
+    : box_(platform.box ? platform.box : vyk6::DefaultPlatform().box) {
   ModVyk6::ModuloActual() = QStringLiteral("Encryp Cad");
   vocales_ = kVocales;
   enyNuevaCadena_.clear();
@@ -66,7 +67,7 @@ QChar clEncry::Mapea(QChar c) const {
 
 void clEncry::Falla(const QString& function, qint32 number, const QString& description) {
   enyNuevaCadena_.clear();
-  platform_.box->Show(QStringLiteral("Error en función ") + function + QStringLiteral(": ") +
+  box_->Show(QStringLiteral("Error en función ") + function + QStringLiteral(": ") +
                           description,
                       QStringLiteral("Error No.") + QString::number(number),
                       vyk6::BoxStyle::CriticalOk());

@@ -1,6 +1,7 @@
 // Column lists and table expressions of the business database, per entity.
 #include "engine/source/SourceQueries.h"
 
+#include "Vyk6Lib/Entities.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/RowValues.h"
@@ -92,47 +93,65 @@ SourceQuery Delivery() {
 
 }  // namespace
 
-SourceQuery QueryOf(const QString& tabla) {
-  const QString name = regional::Trim(tabla);
-  if (name == u"Account") return Account();
-  if (name == u"Customer") return Customer();
-  if (name == u"Supplier") return Supplier();
-  if (name == u"Carrier") return Carrier();
-  if (name == u"Driver") return Driver();
-  if (name == u"Vehicle") return Vehicle();
-  if (name == u"Delivery") return Delivery();
-  return {QStringLiteral("*"), QString()};
+SourceQuery QueryOf(EntityId entity) {
+  switch (entity) {
+    case EntityId::Account: return Account();
+    case EntityId::Customer: return Customer();
+    case EntityId::Supplier: return Supplier();
+    case EntityId::Carrier: return Carrier();
+    case EntityId::Driver: return Driver();
+    case EntityId::Vehicle: return Vehicle();
+    case EntityId::Delivery: return Delivery();
+  }
+  return Account();  // not reached: every id is listed above
 }
 
-QString OrderByOf(const QString& tabla) {
-  const QString name = regional::Trim(tabla);
-  if (name == u"Account") return QStringLiteral(" ORDER BY CodAgencia");
-  if (name == u"Customer" || name == u"Supplier" || name == u"Carrier" || name == u"Driver")
-    return QStringLiteral(" ORDER BY IdTercero");
-  if (name == u"Vehicle") return QStringLiteral(" ORDER BY IdVehiculo");
-  if (name == u"Delivery") return QStringLiteral(" ORDER BY IdCia,OCargue");
+QString OrderByOf(EntityId entity) {
+  switch (entity) {
+    case EntityId::Account: return QStringLiteral(" ORDER BY CodAgencia");
+    case EntityId::Customer:
+    case EntityId::Supplier:
+    case EntityId::Carrier:
+    case EntityId::Driver: return QStringLiteral(" ORDER BY IdTercero");
+    case EntityId::Vehicle: return QStringLiteral(" ORDER BY IdVehiculo");
+    case EntityId::Delivery: return QStringLiteral(" ORDER BY IdCia,OCargue");
+  }
   return QString();
 }
 
-QString SourceStatement(const QString& tabla, const QString& agCri) {
-  const SourceQuery q = QueryOf(tabla);
+QString SourceStatement(const Entity& entity, const QString& agCri) {
+  const SourceQuery q = QueryOf(entity.id);
   QString sql = QStringLiteral("SELECT ") + q.campos + QStringLiteral(" FROM ") + q.tablas;
   if (!regional::IsBlank(agCri)) sql += QStringLiteral(" WHERE ") + agCri;
-  return sql + OrderByOf(tabla);
+  return sql + OrderByOf(entity.id);
 }
 
-void ConsultaOrigen(Engine& e, const QString& tabla) {
-  SourceQuery q = QueryOf(tabla);
+void ConsultaOrigen(Engine& e, EntityId entity) {
+  SourceQuery q = QueryOf(entity);
   e.w.SqlCampos = std::move(q.campos);
   e.w.SqlTablas = std::move(q.tablas);
 }
 
-void BuildStatement(Engine& e, const QString& tabla, const QString& agCri) {
-  ConsultaOrigen(e, tabla);
+void BuildStatement(Engine& e, EntityId entity, const QString& agCri) {
+  ConsultaOrigen(e, entity);
   e.w.SqlTexto =
       QStringLiteral("SELECT ") + e.w.SqlCampos + QStringLiteral(" FROM ") + e.w.SqlTablas;
   if (!regional::IsBlank(agCri)) e.w.SqlTexto += QStringLiteral(" WHERE ") + agCri;
-  e.w.SqlTexto += OrderByOf(tabla);
+  e.w.SqlTexto += OrderByOf(entity);
+}
+
+bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString& agCri,
+                Connection* agOCnnx, bool agCetna, Connection** source) {
+  if (!e.errors.Retry(label, [&] {
+        if (!e.RsOrigen) e.RsOrigen = std::make_unique<RecordSet>();
+        if (e.RsOrigen->State() == ObjectState::Open) e.RsOrigen->Close();
+      }))
+    return false;
+  return e.errors.Retry(label, [&] {
+    BuildStatement(e, entity, agCri);
+    *source = &SourceConnection(e, agOCnnx, agCetna);
+    return (*source)->OpenRecordSet(e.w.SqlTexto, *e.RsOrigen);
+  });
 }
 
 Connection& SourceConnection(Engine& e, Connection* agOCnnx, bool agCetna) {

@@ -1,17 +1,18 @@
 // The statements on the business (source) database: what each staging
 // entity reads (its column list and table expression), and the complete
-// SELECT a run opens: the entity's columns and tables, the caller's
-// condition, the entity's order.
+// SELECT a run opens (SourceStatement): the entity's columns and tables,
+// the caller's condition, the entity's order.
 #pragma once
 
 #include <QString>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/SourceStatement.h"
 
 namespace vyk6 {
 class Connection;
 class Engine;
 class RecordSet;
+enum class EntityId;
 }  // namespace vyk6
 
 namespace vyk6::source {
@@ -21,30 +22,26 @@ struct SourceQuery {
   QString tablas;  // the table expression, after " FROM "
 };
 
-// The column list and table expression of a staging entity: "Account",
-// "Customer", "Supplier", "Carrier", "Driver", "Vehicle" or "Delivery",
-// compared exactly after trimming blanks. Any other name gives "*" and an
-// empty table expression, a statement the database rejects.
-VYK6_EXPORT SourceQuery QueryOf(const QString& tabla);
+// The column list and table expression of a staging entity.
+SourceQuery QueryOf(EntityId entity);
 
 // The ORDER BY text that ends the entity's statement (" ORDER BY IdTercero"
-// ...); empty for a name that is no entity.
-VYK6_EXPORT QString OrderByOf(const QString& tabla);
-
-// The complete statement: "SELECT " + columns + " FROM " + tables, then
-// " WHERE " + agCri unchanged when agCri is not blank, then the ORDER BY.
-// agCri is the caller's own SQL condition, in the names of the entity's
-// statement, and goes in as given.
-//   SourceStatement("Vehicle", "IdVehiculo='ABC123'") ==
-//     "SELECT IdVehiculo,NumVeh,... FROM Vehiculos AS V LEFT JOIN ... WHERE IdVehiculo='ABC123'
-//     ORDER BY IdVehiculo"
-VYK6_EXPORT QString SourceStatement(const QString& tabla, const QString& agCri);
+// ...).
+QString OrderByOf(EntityId entity);
 
 // Sets SqlCampos and SqlTablas of the engine for the entity.
-void ConsultaOrigen(Engine& e, const QString& tabla);
+void ConsultaOrigen(Engine& e, EntityId entity);
 
 // ConsultaOrigen, then SqlTexto = the complete statement (SourceStatement).
-void BuildStatement(Engine& e, const QString& tabla, const QString& agCri);
+void BuildStatement(Engine& e, EntityId entity, const QString& agCri);
+
+// Steps 1 to 5 of every run that reads the business database, each under
+// the run's error box (`label`, Retry/Cancel): RsOrigen made ready (closed
+// when open), SqlTexto built for the entity with agCri, and opened into
+// RsOrigen on the connection agCetna chooses (SourceConnection). True with
+// RsOrigen open and *source set; false when the person cancelled.
+bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString& agCri,
+                Connection* agOCnnx, bool agCetna, Connection** source);
 
 // The connection a run's source statements use: the caller's agOCnnx when
 // agCetna, else the engine's own CnnOrigen. Throws Failure (91) when that

@@ -54,7 +54,9 @@ TEST(DirectCli, OrdersMatchTheirRecordsThroughTheStagingTables) {
     // it orders nothing.
     EXPECT_EQ(d.left(149), s.left(149)) << "order " << i;
     const bool defaultItem = d.mid(358, 15) == "11 000000000000";
-    if (defaultItem) EXPECT_EQ(s.mid(358, 51), "0" + QString(50, ' ')) << "order " << i;
+    if (defaultItem) {
+      EXPECT_EQ(s.mid(358, 51), "0" + QString(50, ' ')) << "order " << i;
+    }
     const int from = defaultItem ? 409 : 155;
     EXPECT_EQ(d.mid(155, 358 - 155), s.mid(155, 358 - 155)) << "order " << i;
     EXPECT_EQ(d.mid(from, 613 - from), s.mid(from, 613 - from)) << "order " << i;

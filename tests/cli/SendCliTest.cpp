@@ -10,7 +10,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include "engine/runs/Pass.h"
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Pass.h"
 #include "platform/FileLock.h"
 #include "tests/StagingApp.h"
 #include "tests/TestSupport.h"
@@ -47,7 +48,7 @@ TEST_F(SendCli, SendsEveryTableInPassOrderAndThenNothing) {
   }
   EXPECT_EQ(types, (QStringList{"Delivery", "Carrier", "Carrier", "Vehicle"}));
   EXPECT_EQ(carriers, (QStringList{"0000100", "0000200"}));
-  for (const QString& t : pass::Tables()) EXPECT_EQ(Unmarked(t), 0);
+  for (const QString& t : TableNames()) EXPECT_EQ(Unmarked(t), 0);
 
   ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
   EXPECT_EQ(app->Lines().size(), 4);
@@ -82,7 +83,8 @@ TEST_F(SendCli, FiltersAndTheirMessages) {
   for (const Row& r : {Row{{"send", "--from", "32-01-2024", "--to", "01-02-2024"}, 2, "Fecha inicial Incorrecta !"},
                        Row{{"send", "--from", "01-02-2024", "--to", "x"}, 2, "Fecha Final Incorrecta !"},
                        Row{{"send", "--from", "05-03-2024", "--to", "01-03-2024"}, 2, "Intervalo de fechas Incorrecto !"},
-                       Row{{"send", "--from", "05-03-2024"}, 2, "--from and --to"},
+                       Row{{"send", "--from", "05-03-2024"}, 2, "Fecha Final Incorrecta !"},
+                       Row{{"send", "--to", "05-03-2024"}, 2, "Fecha inicial Incorrecta !"},
                        Row{{"send", "--table", "Trucks"}, 2, "Debe seleccionar un elemento de la lista de tablas !"},
                        Row{{"send", "--action", "X"}, 2, "Debe seleccionar un elemento de la lista de tipos de acción !"}}) {
     const CliRun run = Vyk6(r.args);

@@ -8,7 +8,7 @@
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/config/EmbeddedSql.h"
 #include "engine/config/Options.h"
-#include "engine/config/Setup.h"
+#include "Vyk6Lib/Setup.h"
 #include "engine/object/EngineAccess.h"
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"

@@ -14,7 +14,8 @@
 #include <QTimer>
 
 #include "Vyk6Lib/clVyk6.h"
-#include "engine/runs/Pass.h"
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Pass.h"
 #include "program/DisplayFormats.h"
 #include "program/FrmCnx.h"
 #include "program/FrmRep.h"
@@ -56,7 +57,7 @@ class FrmVykTest : public ProgramTest {
     return app->Scalar("SELECT COUNT(*) FROM " + table + " WHERE StatusFlag=0").toLongLong();
   }
   void AllTables() {
-    for (const QString& t : pass::Tables()) app->Insert(t);
+    for (const QString& t : TableNames()) app->Insert(t);
   }
 
   FrmVyk w;
@@ -174,7 +175,7 @@ TEST_F(FrmVykTest, AManualSendOfEverythingWritesEveryTableInPassOrder) {
   Click("Command1");
   QStringList types;
   for (const QString& l : app->Lines()) types << l.left(49).trimmed();
-  EXPECT_EQ(types, pass::PassOrder());
+  EXPECT_EQ(types, TableNames(PassOrder()));
   EXPECT_FALSE(mVyk6::oMotor->FileIsOpen());
   EXPECT_FALSE(mVyk6::oMotor->CnnDestIsOpen());
 }

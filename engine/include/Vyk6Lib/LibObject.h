@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 
 namespace Vyk6Lib {
 

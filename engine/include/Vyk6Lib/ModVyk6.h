@@ -4,9 +4,13 @@
 
 #include <QString>
 
-#include "platform/Export.h"
-#include "platform/MsgBox.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/Export.h"
+
+namespace vyk6 {
+class MsgBox;
+struct BoxStyle;
+struct ErrorInfo;
+}  // namespace vyk6
 
 namespace Vyk6Lib::ModVyk6 {
 

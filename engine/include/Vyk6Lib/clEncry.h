@@ -15,9 +15,13 @@
 
 #include <QString>
 
+#include "Vyk6Lib/Export.h"
 #include "Vyk6Lib/LibObject.h"
-#include "platform/Export.h"
-#include "platform/Platform.h"
+
+namespace vyk6 {
+class MsgBox;
+struct Platform;
+}  // namespace vyk6
 
 namespace Vyk6Lib {
 
@@ -50,7 +54,7 @@ class VYK6_EXPORT clEncry : public LibObject {
   QChar Mapea(QChar c) const;
   void Falla(const QString& function, qint32 number, const QString& description);
 
-  vyk6::Platform platform_;
+  vyk6::MsgBox* box_;  // where the scrambler's errors are shown
   QString enyCadena_;
   QString enyNuevaCadena_;
   QString vocales_;

@@ -21,14 +21,14 @@
 #include <QDateTime>
 #include <QString>
 
+#include "Vyk6Lib/Export.h"
 #include "Vyk6Lib/LibObject.h"
-#include "platform/Export.h"
-#include "platform/Platform.h"
 
 namespace vyk6 {
 class Connection;
 class Engine;
 struct EngineAccess;
+struct Platform;
 }  // namespace vyk6
 
 namespace Vyk6Lib {

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "engine/flatfile/Layouts.h"
+#include "Vyk6Lib/Layouts.h"
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"
 #include "tests/engine/exp/ExpFixture.h"

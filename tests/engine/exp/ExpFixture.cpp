@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "demo/DemoData.h"
-#include "engine/config/Setup.h"
+#include "Vyk6Lib/Setup.h"
 #include "platform/Regional.h"
 
 namespace vyk6::test {

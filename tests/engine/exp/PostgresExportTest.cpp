@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "demo/DemoData.h"
-#include "engine/config/Setup.h"
+#include "Vyk6Lib/Setup.h"
 #include "platform/Regional.h"
 #include "tests/engine/exp/ExpFixture.h"
 

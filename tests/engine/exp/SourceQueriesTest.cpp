@@ -1,6 +1,7 @@
 // The statements the runs open on the business database.
 #include <gtest/gtest.h>
 
+#include "Vyk6Lib/Entities.h"
 #include "engine/object/EngineAccess.h"
 #include "engine/source/SourceQueries.h"
 #include "tests/engine/exp/ExpFixture.h"
@@ -77,13 +78,12 @@ TEST(SourceStatement, EachEntityWithItsColumnsTablesConditionAndOrder) {
        " LEFT JOIN Terceros AS NE ON O.NitEmpTrans=NE.IdTercero"
        " LEFT JOIN Vehiculos AS V ON O.IdVehiculo=V.IdVehiculo"
        " LEFT JOIN Terceros AS E ON V.NitEmpresa=E.IdTercero ORDER BY IdCia,OCargue"},
-      // The name is trimmed, never folded: anything else reads every column of nothing.
-      {" Carrier ", "", "SELECT " + kParty + " FROM " + kPartyTables + " ORDER BY IdTercero"},
-      {"customer", "", "SELECT * FROM "},
-      {"Orders", "x=1", "SELECT * FROM  WHERE x=1"},
+      // A blank condition adds no WHERE.
+      {"Carrier", "  ", "SELECT " + kParty + " FROM " + kPartyTables + " ORDER BY IdTercero"},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(source::SourceStatement(r.entity, r.cri), r.expected) << r.entity.toStdString();
+    EXPECT_EQ(source::SourceStatement(*ParseEntity(r.entity), r.cri), r.expected)
+        << r.entity.toStdString();
 }
 
 // Every statement runs on the business schema as it stands (the columns
@@ -97,13 +97,11 @@ TEST_F(SourceStatementOnSchema, EveryStatementRunsAndJoinsAsWritten) {
   AddAgency(1, "900", "01");
   AddAgency(2, "901", "01");                          // no such customer
   AddAgency(3, "900", "02", {{"IdLocal", "99999"}});  // no such place
-  for (const char* name :
-       {"Account", "Customer", "Supplier", "Carrier", "Driver", "Vehicle", "Delivery"}) {
-    const QString entity = name;
+  for (const Entity* entity : Entities()) {
     RecordSet rs;
-    const Status s = business->OpenRecordSet(source::SourceStatement(entity, ""), rs);
-    EXPECT_TRUE(s.ok()) << entity.toStdString() << ": " << s.ToString().toStdString();
-    if (entity == "Account") {
+    const Status s = business->OpenRecordSet(source::SourceStatement(*entity, ""), rs);
+    EXPECT_TRUE(s.ok()) << entity->table.toStdString() << ": " << s.ToString().toStdString();
+    if (entity->id == EntityId::Account) {
       EXPECT_EQ(rs.RecordCount(), 1);
     }
   }

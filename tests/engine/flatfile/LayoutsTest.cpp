@@ -4,7 +4,7 @@
 
 #include <QSet>
 
-#include "engine/flatfile/Layouts.h"
+#include "Vyk6Lib/Layouts.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::flatfile {

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 
 #include "Vyk6Lib/clVyk6.h"
-#include "engine/flatfile/Layouts.h"
+#include "Vyk6Lib/Layouts.h"
 #include "engine/object/Engine.h"
 #include "tests/TestSupport.h"
 

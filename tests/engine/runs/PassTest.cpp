@@ -4,9 +4,10 @@
 
 #include <QFile>
 
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Listing.h"
+#include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "engine/runs/Listing.h"
-#include "engine/runs/Pass.h"
 #include "platform/EventPump.h"
 #include "platform/FileLock.h"
 #include "tests/StagingApp.h"
@@ -39,21 +40,21 @@ TEST(PassInterval, MinutesOrMinutesAndSeconds) {
 }
 
 TEST(Listing, QueryAndCaptionByStateDatesAndAction) {
-  listing::Request r{"Customer", listing::State::Processed, QDate(2024, 3, 1), QDate(2024, 3, 5), "Actualiza"};
+  listing::Request r{ParseEntity("Customer"), listing::State::Processed, QDate(2024, 3, 1), QDate(2024, 3, 5), "U"};
   EXPECT_EQ(listing::Query(r),
             "SELECT CustomerId,ActionType,CustomerNumber, CustomerName, ShortCustomerName, AddressLine1"
             ",City,Country,Phone,ContactName,EffectiveDate,ExpirationDate,SupplierNumber, CustomerType, StatusFlag, UpdateDate"
             " FROM Customer WHERE StatusFlag<>0 AND UpdateDate BETWEEN '20240301' AND '20240305 23:59:00'"
             " AND ActionType='U' ORDER BY CustomerId");
   EXPECT_EQ(listing::Caption(r), "Customer /Procesado");
-  listing::Request all{"Carrier", listing::State::All, {}, {}, ""};
+  listing::Request all{ParseEntity("Carrier"), listing::State::All, {}, {}, ""};
   EXPECT_TRUE(listing::Query(all).endsWith(" FROM Carrier ORDER BY CarrierId"));
   EXPECT_EQ(listing::Caption(all), "Carrier");
   all.from = QDate(2024, 1, 1);
   all.to = QDate(2024, 1, 1);
   EXPECT_TRUE(listing::Query(all).contains(" WHERE UpdateDate BETWEEN '20240101' AND '20240101 23:59:00' ORDER"));
-  listing::Request other{"Nope", listing::State::Unprocessed, {}, {}, "x"};
-  EXPECT_TRUE(listing::Query(other).contains(" FROM Vehicle WHERE StatusFlag=0 AND ActionType='D' ORDER BY VehicleID"));
+  listing::Request vehicles{ParseEntity("vehicles"), listing::State::Unprocessed, {}, {}, "x"};
+  EXPECT_TRUE(listing::Query(vehicles).endsWith(" FROM Vehicle WHERE StatusFlag=0 ORDER BY VehicleID"));
 }
 
 class PassTest : public ::testing::Test {
@@ -63,7 +64,7 @@ class PassTest : public ::testing::Test {
     engine = std::make_unique<clVyk6>(tp.platform);
     ASSERT_TRUE(engine->ReadParametes(app->folder()));
     engine->SetStringCnxion();
-    for (const QString& t : pass::Tables()) app->Insert(t);
+    for (const QString& t : TableNames()) app->Insert(t);
   }
   QStringList RecordTypes() {
     QStringList types;
@@ -78,14 +79,14 @@ class PassTest : public ::testing::Test {
 TEST_F(PassTest, RunsTheSevenTablesInPassOrderAndClosesUp) {
   QStringList announced;
   pass::Hooks hooks;
-  hooks.onTable = [&](const QString& t) { announced << t; };
+  hooks.onTable = [&](const Entity& t) { announced << t.table; };
   const pass::Result r = pass::Procesar(*engine, {}, hooks);
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(announced, pass::PassOrder());
-  EXPECT_EQ(RecordTypes(), pass::PassOrder());
+  EXPECT_EQ(announced, TableNames(PassOrder()));
+  EXPECT_EQ(RecordTypes(), TableNames(PassOrder()));
   EXPECT_FALSE(engine->FileIsOpen());
   EXPECT_FALSE(engine->CnnDestIsOpen());
-  for (const pass::TableResult& t : r.tables) EXPECT_EQ(t.marked, 1) << t.table.toStdString();
+  for (const pass::TableResult& t : r.tables) EXPECT_EQ(t.marked, 1) << t.entity->table.toStdString();
 }
 
 TEST_F(PassTest, AFailedRunDoesNotStopTheOthers) {
@@ -101,8 +102,8 @@ TEST_F(PassTest, AFailedRunDoesNotStopTheOthers) {
 TEST_F(PassTest, OneTableAndOneAction) {
   app->Insert("Customer", {{"ActionType", "D"}, {"CustomerNumber", "999"}});
   pass::Request request;
-  request.table = "Customer";
-  request.action = "Elimina";
+  request.entity = ParseEntity("Customer");
+  request.action = "D";
   const pass::Result r = pass::Procesar(*engine, request);
   EXPECT_TRUE(r.ok);
   ASSERT_EQ(r.tables.size(), 1);

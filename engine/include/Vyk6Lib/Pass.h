@@ -9,41 +9,37 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
 
 namespace Vyk6Lib {
 class clVyk6;
 }
+namespace vyk6 {
+struct CheckedRequest;
+struct Entity;
+}  // namespace vyk6
 
 namespace vyk6::pass {
 
-// The staging tables in the order of the lists ("Account" ... "Vehicle").
-VYK6_EXPORT const QStringList& Tables();
-// The same tables in pass order: Delivery, Carrier, Customer, Account,
-// Driver, Supplier, Vehicle.
-VYK6_EXPORT const QStringList& PassOrder();
-// The action words and their codes: "Adiciona" A, "Actualiza" U, "Elimina" D.
-VYK6_EXPORT const QStringList& ActionWords();
-// The code of an action word (trimmed), or "" for anything else.
-VYK6_EXPORT QString ActionCode(const QString& word);
-
 struct Request {
-  QString table;   // one table's name; blank for all seven
-  QString action;  // an action word; blank for every action
+  const Entity* entity = nullptr;  // one table; null for all seven
+  QString action;                  // "A", "U" or "D"; empty for every action
   // Change dates: both set selects by UpdateDate instead of StatusFlag=0.
   std::optional<QDate> from;
   std::optional<QDate> to;
   bool markRows = true;  // false: a trial pass that marks nothing
 };
 
+// The pass a checked request asks for.
+VYK6_EXPORT Request RequestOf(const CheckedRequest& checked);
+
 // The runs' condition: "StatusFlag=0", or "UpdateDate BETWEEN 'yyyymmdd' AND
-// 'yyyymmdd 23:59:00'", then " AND ActionType='X'" for an action word.
+// 'yyyymmdd 23:59:00'", then " AND ActionType='X'" for an action.
 VYK6_EXPORT QString Criterion(const Request& request);
 
 struct TableResult {
-  QString table;
+  const Entity* entity = nullptr;
   bool ok = true;
   qint64 selected = 0;
   qint64 written = 0;
@@ -60,8 +56,8 @@ struct Result {
 };
 
 struct Hooks {
-  // Called before each table's run ("Procesando..." + name).
-  std::function<void(const QString& table)> onTable;
+  // Called before each table's run ("Procesando..." + its name).
+  std::function<void(const Entity& table)> onTable;
   // Asked before each table; true ends the pass before that table.
   std::function<bool()> stopRequested;
 };

@@ -14,7 +14,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/Export.h"
+#include "Vyk6Lib/Export.h"
+
+namespace vyk6 {
+enum class EntityId;
+}
 
 namespace vyk6::flatfile {
 
@@ -35,8 +39,11 @@ struct Layout {
 // Carrier, Driver, Vehicle, Account, Customer, Supplier, Delivery.
 VYK6_EXPORT const QList<Layout>& RecordLayouts();
 
-// The layout whose record type is `recordType` (exact, case-sensitive), or
-// null.
+// The layout of an entity's records.
+VYK6_EXPORT const Layout& LayoutOf(EntityId entity);
+
+// The layout whose record type is `recordType` (exact, case-sensitive, as
+// the terminal reads it), or null.
 VYK6_EXPORT const Layout* FindLayout(const QString& recordType);
 
 // The record type name of a line: its first 49 characters without the

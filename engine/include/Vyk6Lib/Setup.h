@@ -5,13 +5,13 @@
 
 #include <QString>
 
-#include "platform/Export.h"
-#include "platform/Platform.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/Export.h"
 
 namespace vyk6 {
 class Connection;
-}
+class Status;
+struct Platform;
+}  // namespace vyk6
 
 namespace vyk6::config {
 
