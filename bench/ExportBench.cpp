@@ -72,6 +72,9 @@ class RecordingDataAccess : public vyk6::DataAccess {
   std::unique_ptr<vyk6::Connection> NewConnection() override {
     return std::make_unique<RecordingConnection>(real_.NewConnection(), &statements);
   }
+  vyk6::Status CreateConfigStore(const QString& path, const QString& password) override {
+    return real_.CreateConfigStore(path, password);
+  }
   QStringList statements;
 
  private:

@@ -17,6 +17,7 @@
 #include "engine/object/EngineAccess.h"
 #include "platform/Regional.h"
 #include "platform/fake/ScriptedMsgBox.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixTextFile.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "cli/Tabular.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
-#include "platform/TextFile.h"
+#include "platform/posix/PosixFileSystem.h"
 
 namespace vyk6::cli {
 
@@ -39,7 +39,8 @@ class PrintedFile : public TextFile {
   bool open_ = false;
 };
 
-class PrintedFiles : public FileSystem {
+// The real file system, but for the flat file, which is printed.
+class PrintedFiles : public PosixFileSystem {
  public:
   std::unique_ptr<TextFile> NewTextFile() override { return std::make_unique<PrintedFile>(); }
 };

@@ -33,7 +33,8 @@ struct FieldInfo {
 };
 
 // A client-side record set. Filled whole by Connection::OpenRecordSet, or
-// fabricated in memory (AppendField, Open, AddNew, SetValue, Find).
+// fabricated in memory (AppendField, Open, AddNew, SetValue, Find). Like
+// every exported member of the library, none of its members throws.
 class VYK6_EXPORT RecordSet {
  public:
   ObjectState State() const { return open_ ? ObjectState::Open : ObjectState::Closed; }
@@ -43,12 +44,13 @@ class VYK6_EXPORT RecordSet {
   // Fabricated sets: define the fields while closed, then Open() empty.
   void AppendField(const FieldInfo& field);
   void Open();
-  // Adds an empty row (all Null) and makes it current.
-  void AddNew();
-  // Sets a field of the current row. Throws Failure for an unknown field or no row.
-  void SetValue(const QString& field, const QVariant& value);
+  // Adds an empty row (all Null) and makes it current. Fails when closed.
+  Status AddNew();
+  // Sets a field of the current row. Fails for an unknown field or no row.
+  Status SetValue(const QString& field, const QVariant& value);
   // Moves to the first row, from the first row on, whose `field` equals
-  // `value` (texts compared exactly); returns false and is at EOF when none.
+  // `value` (texts compared exactly); returns false and is at EOF when none
+  // (also when the set has no such field).
   bool Find(const QString& field, const QVariant& value);
 
   // Rows: -1 when closed.
@@ -65,10 +67,14 @@ class VYK6_EXPORT RecordSet {
   // Index of a field by name, letters in any case; -1 when there is none.
   int IndexOf(const QString& name) const;
 
-  // The current row's value: a null QVariant for a Null. Throws Failure when
-  // the set is closed, at EOF, or has no such field.
+  // The current row's value: a null QVariant for a Null, and also when the
+  // set is closed, at EOF or has no such field (Get tells these apart).
   QVariant Value(const QString& field) const;
   QVariant Value(int index) const;
+  // The current row's value of a field into *value. Fails (5: no such field
+  // or no current row; 91: the set is closed), leaving *value alone.
+  Status Get(const QString& field, QVariant* value) const;
+  Status Get(int index, QVariant* value) const;
   // The value of field `index` in row `row` (0-based), without moving; a
   // null QVariant when the set is closed or there is no such row or field.
   // For views that show the whole result.
@@ -83,8 +89,8 @@ class VYK6_EXPORT RecordSet {
   void Fill(QList<FieldInfo> fields, QList<QVariant> cells);
 
  private:
-  // Index of the current row's first cell; throws when there is no row.
-  qsizetype CurrentRow(const QString& what) const;
+  // Index of the current row's first cell; fails when there is none.
+  Status CurrentRow(const QString& what, qsizetype* first) const;
 
   bool open_ = false;
   QList<FieldInfo> fields_;
@@ -127,11 +133,17 @@ class VYK6_EXPORT Connection {
   QString connectionString_;
 };
 
-// Creates connections (the stand-in for the data-access runtime).
+// Creates connections (the stand-in for the data-access runtime) and the
+// configuration store.
 class VYK6_EXPORT DataAccess {
  public:
   virtual ~DataAccess() = default;
   virtual std::unique_ptr<Connection> NewConnection() = 0;
+  // Creates the configuration store at `path`, a database that a connection
+  // ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=PATH;Jet OLEDB:Database
+  // Password=PASSWORD") opens only with `password`; readable and writable by
+  // its owner only. Fails, changing nothing, when the file exists.
+  virtual Status CreateConfigStore(const QString& path, const QString& password) = 0;
 };
 
 }  // namespace vyk6

@@ -3,8 +3,9 @@
 
 #include "platform/EventPump.h"
 #include "platform/console/ConsoleMsgBox.h"
-#include "platform/posix/PosixTextFile.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "platform/qt/QtDataAccess.h"
+#include "platform/qt/QtSettings.h"
 
 namespace vyk6 {
 
@@ -16,11 +17,13 @@ Platform& Current() {
     static QtEventPump pump;
     static QtDataAccess data;
     static PosixFileSystem files;
+    static QtSettings settings;
     Platform p;
     p.box = &box;
     p.pump = &pump;
     p.data = &data;
     p.files = &files;
+    p.settings = &settings;
     return p;
   }();
   return current;
@@ -36,6 +39,7 @@ void SetDefaultPlatform(const Platform& platform) {
   if (platform.pump) p.pump = platform.pump;
   if (platform.data) p.data = platform.data;
   if (platform.files) p.files = platform.files;
+  if (platform.settings) p.settings = platform.settings;
 }
 
 }  // namespace vyk6

@@ -4,12 +4,12 @@
 namespace vyk6 {
 
 namespace {
-Failure ClosedSet() {
-  return LibraryFailure(err::kObjectNotSet, QStringLiteral("el conjunto de registros está cerrado"));
+Status ClosedSet() {
+  return LibraryError(err::kObjectNotSet, QStringLiteral("el conjunto de registros está cerrado"));
 }
-Failure NoField(const QString& name) {
-  return LibraryFailure(err::kInvalidCall,
-                        QStringLiteral("el elemento no se encuentra en la colección: ") + name);
+Status NoField(const QString& name) {
+  return LibraryError(err::kInvalidCall,
+                      QStringLiteral("el elemento no se encuentra en la colección: ") + name);
 }
 }  // namespace
 
@@ -32,21 +32,28 @@ void RecordSet::Open() {
   open_ = true;
 }
 
-void RecordSet::AddNew() {
-  if (!open_) throw ClosedSet();
+Status RecordSet::AddNew() {
+  if (!open_) return ClosedSet();
   cells_.resize(cells_.size() + fields_.size());
   pos_ = rowCount_++;
+  return Status::Ok();
 }
 
-void RecordSet::SetValue(const QString& field, const QVariant& value) {
+Status RecordSet::SetValue(const QString& field, const QVariant& value) {
   const int i = IndexOf(field);
-  if (i < 0) throw NoField(field);
-  cells_[CurrentRow(field) + i] = value;
+  if (i < 0) return NoField(field);
+  qsizetype first = 0;
+  const Status s = CurrentRow(field, &first);
+  if (s.ok()) cells_[first + i] = value;
+  return s;
 }
 
 bool RecordSet::Find(const QString& field, const QVariant& value) {
   const int i = IndexOf(field);
-  if (i < 0) throw NoField(field);
+  if (i < 0) {
+    pos_ = rowCount_;
+    return false;
+  }
   const QString wanted = value.toString();
   for (pos_ = 0; pos_ < rowCount_; ++pos_) {
     const QVariant& v = cells_[pos_ * fields_.size() + i];
@@ -64,24 +71,39 @@ int RecordSet::IndexOf(const QString& name) const {
   return found;
 }
 
-qsizetype RecordSet::CurrentRow(const QString& what) const {
-  if (!open_) throw ClosedSet();
+Status RecordSet::CurrentRow(const QString& what, qsizetype* first) const {
+  if (!open_) return ClosedSet();
   if (pos_ >= rowCount_)
-    throw LibraryFailure(err::kInvalidCall,
-                         QStringLiteral("no hay registro actual (") + what + u')');
-  return pos_ * fields_.size();
+    return LibraryError(err::kInvalidCall, QStringLiteral("no hay registro actual (") + what + u')');
+  *first = pos_ * fields_.size();
+  return Status::Ok();
 }
 
 QVariant RecordSet::Value(const QString& field) const {
-  const int i = IndexOf(field);
-  if (i < 0) throw NoField(field);
-  return cells_.at(CurrentRow(field) + i);
+  QVariant v;
+  Get(field, &v);
+  return v;
 }
 
 QVariant RecordSet::Value(int index) const {
+  QVariant v;
+  Get(index, &v);
+  return v;
+}
+
+Status RecordSet::Get(const QString& field, QVariant* value) const {
+  const int i = IndexOf(field);
+  if (i < 0) return NoField(field);
+  return Get(i, value);
+}
+
+Status RecordSet::Get(int index, QVariant* value) const {
   if (index < 0 || index >= fields_.size())
-    throw LibraryFailure(err::kInvalidCall, QStringLiteral("índice de campo fuera del intervalo"));
-  return cells_.at(CurrentRow(fields_[index].name) + index);
+    return LibraryError(err::kInvalidCall, QStringLiteral("índice de campo fuera del intervalo"));
+  qsizetype first = 0;
+  const Status s = CurrentRow(fields_[index].name, &first);
+  if (s.ok()) *value = cells_.at(first + index);
+  return s;
 }
 
 void RecordSet::Fill(QList<FieldInfo> fields, QList<QVariant> cells) {

@@ -1,6 +1,17 @@
 // Failures as values. A failure carries what the error boxes show: a number,
 // a description and a source (the component that raised it; for a database
 // error the driver's native code, its message and the driver's name).
+//
+// The exception contract, one for the whole library:
+// - No exported function or member throws. Each returns its outcome (a
+//   Status, a bool, a value) or, for the engine's runs and configuration
+//   and connection members, reports it through the library error box.
+// - Inside the library a step deep in a call chain may throw Failure (a
+//   column that holds Null, a number that overflows), and any call may
+//   throw std::bad_alloc. Both are caught in the member that started the
+//   step, by the engine's error helpers (RunStep, ErrorBox::Retry and
+//   ErrorBox::Report in engine/error/ErrorBox.h), and become that member's
+//   error box and outcome. Failure is therefore not exported.
 #pragma once
 
 #include <exception>
@@ -41,7 +52,7 @@ class VYK6_EXPORT Status {
 // Thrown inside the library by a step that fails deep in a call chain (a
 // field read as text that holds Null, say); the error helpers of the engine
 // catch it and treat it like a failed Status. It never leaves the library.
-class VYK6_EXPORT Failure : public std::exception {
+class Failure : public std::exception {
  public:
   explicit Failure(ErrorInfo info);
   Failure(qint32 number, const QString& description, const QString& source);
@@ -78,6 +89,6 @@ VYK6_EXPORT QString StandardDescription(qint32 number);
 // Builds a Status of the library itself: standard description plus `detail`
 // after a colon, when given.
 VYK6_EXPORT Status LibraryError(qint32 number, const QString& detail = QString());
-VYK6_EXPORT Failure LibraryFailure(qint32 number, const QString& detail = QString());
+Failure LibraryFailure(qint32 number, const QString& detail = QString());
 
 }  // namespace vyk6

@@ -2,8 +2,6 @@
 // record, each line ended by CR LF.
 #pragma once
 
-#include <memory>
-
 #include <QString>
 
 #include "Vyk6Lib/Export.h"
@@ -25,13 +23,6 @@ class VYK6_EXPORT TextFile {
   // Closes when open; does nothing otherwise.
   virtual Status Close() = 0;
   virtual bool IsOpen() const = 0;
-};
-
-// Creates text files (the stand-in for the scripting file-system object).
-class VYK6_EXPORT FileSystem {
- public:
-  virtual ~FileSystem() = default;
-  virtual std::unique_ptr<TextFile> NewTextFile() = 0;
 };
 
 }  // namespace vyk6

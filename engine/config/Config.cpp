@@ -1,16 +1,15 @@
 // Reading the configuration store.
 #include "engine/config/Config.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
-
 #include "Vyk6Lib/clEncry.h"
 #include "engine/config/Options.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
+#include "engine/runs/RowValues.h"
 #include "platform/Cp1252.h"
+#include "platform/FileSystem.h"
 #include "platform/Regional.h"
+#include "platform/Settings.h"
 
 namespace vyk6::config {
 
@@ -37,16 +36,20 @@ void FillCompanies(Engine& e, Connection& cnn) {
   if (!s.ok()) throw Failure(s.error());
   RecordSet& t = *e.TablaCias;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-    const QVariant provee = rs.Value(QStringLiteral("IdProvee"));
-    const QVariant tipo = rs.Value(QStringLiteral("TipoOrden"));
-    const QVariant estado = rs.Value(QStringLiteral("EstOrden"));
-    t.AddNew();
-    t.SetValue(QStringLiteral("IdCia"), rs.Value(QStringLiteral("CodCia")).toString().left(3));
-    t.SetValue(QStringLiteral("IdProvee"),
-               provee.isNull() ? e.p.VkProvedor : provee.toString().left(20));
-    t.SetValue(QStringLiteral("TipoOrden"),
-               tipo.isNull() ? e.p.VkTipoOrden : tipo.toString().left(3));
-    t.SetValue(QStringLiteral("EstOrden"), estado.isNull() ? 0 : estado.toInt());
+    const QVariant provee = rows::Field(rs, QStringLiteral("IdProvee"));
+    const QVariant tipo = rows::Field(rs, QStringLiteral("TipoOrden"));
+    const QVariant estado = rows::Field(rs, QStringLiteral("EstOrden"));
+    const auto check = [](const Status& st) {
+      if (!st.ok()) throw Failure(st.error());
+    };
+    check(t.AddNew());
+    check(t.SetValue(QStringLiteral("IdCia"),
+                     rows::Field(rs, QStringLiteral("CodCia")).toString().left(3)));
+    check(t.SetValue(QStringLiteral("IdProvee"),
+                     provee.isNull() ? e.p.VkProvedor : provee.toString().left(20)));
+    check(t.SetValue(QStringLiteral("TipoOrden"),
+                     tipo.isNull() ? e.p.VkTipoOrden : tipo.toString().left(3)));
+    check(t.SetValue(QStringLiteral("EstOrden"), estado.isNull() ? 0 : estado.toInt()));
   }
 }
 
@@ -62,10 +65,9 @@ std::unique_ptr<Connection> OpenStore(Engine& e) {
 
 }  // namespace
 
-QString FallbackPassword() {
-  const QSettings settings(QStringLiteral("Vyk6"), QStringLiteral("Vyk6"));
-  return settings.value(QStringLiteral("ConfigStore/FallbackPassword"), QStringLiteral("KWT4827MB"))
-      .toString();
+QString FallbackPassword(const Platform& platform) {
+  return platform.settings->Text(QStringLiteral("ConfigStore/FallbackPassword"),
+                                 QStringLiteral("KWT4827MB"));
 }
 
 void ApplyPath(Engine& e, const QString& agPath) {
@@ -77,23 +79,22 @@ void GetPwdDbConfig(Engine& e, const QString& agPath) {
   e.p.VkPassword.clear();
   e.errors.Report(QStringLiteral("GET Pwd"), [&]() -> Status {
     const QString path = e.p.VkDirApp + QStringLiteral("APPINI.ini");
-    if (!QFileInfo::exists(path)) {
-      e.p.VkPassword = FallbackPassword();
+    FileSystem& files = *e.platform.files;
+    if (!files.Exists(path)) {
+      e.p.VkPassword = FallbackPassword(e.platform);
       return Status::Ok();
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-      return LibraryError(err::kPathFileAccess, path + QStringLiteral(": ") + f.errorString());
-    while (!f.atEnd()) {
-      QByteArray raw = f.readLine();
-      while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
+    QByteArray content;
+    const Status read = files.ReadAll(path, &content);
+    if (!read.ok()) return read;
+    for (QByteArray raw : content.split('\n')) {
+      while (raw.endsWith('\r')) raw.chop(1);
       const QString line = Trim(cp1252::Decode(raw));
       if (line.toUpper().startsWith(kPwdMarker)) {
         e.p.VkPassword = Trim(line.mid(kPwdMarker.size()));
         break;
       }
     }
-    f.close();
     if (!e.p.VkPassword.isEmpty()) {
       Vyk6Lib::clEncry encry(e.platform);
       encry.Decrytar(e.p.VkPassword);
@@ -115,7 +116,7 @@ QString GetCnxionParametros(Engine& e, const QString& agPath) {
 bool ReadParametes(Engine& e, const QString& agPath) {
   ApplyPath(e, agPath);
   ResetOptions(e);
-  if (!QFileInfo::exists(e.p.VkDirApp + QStringLiteral("dbini.mdb"))) {
+  if (!e.platform.files->Exists(e.p.VkDirApp + QStringLiteral("dbini.mdb"))) {
     e.platform.box->Show(QStringLiteral("La base de datos de configuración inicial no existe !"),
                          QStringLiteral("Vyk6"), BoxStyle::ExclamationOk());
     return false;
@@ -135,8 +136,8 @@ bool ReadParametes(Engine& e, const QString& agPath) {
         if (rs.RecordCount() < 1) return;
         e.p.OptExiste = true;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-          ApplyOption(e, rs.Value(QStringLiteral("NumOpc")).toInt(),
-                      rs.Value(QStringLiteral("Valor")).toString());
+          ApplyOption(e, rows::Field(rs, QStringLiteral("NumOpc")).toInt(),
+                      rows::Field(rs, QStringLiteral("Valor")).toString());
         ApplyAfterReading(e);
       }))
     return false;
@@ -149,7 +150,7 @@ bool ReadParametes(Engine& e, const QString& agPath) {
 void ReadCiasProvee(Engine& e, const QString& agPath, const QString& agTerm) {
   ApplyPath(e, agPath);
   if (!IsBlank(agTerm)) e.p.VkTerminal = agTerm;
-  if (!QFileInfo::exists(e.p.VkDirApp + QStringLiteral("dbini.mdb"))) return;
+  if (!e.platform.files->Exists(e.p.VkDirApp + QStringLiteral("dbini.mdb"))) return;
   PreparaCias(e);
   const QString label = QStringLiteral("Read Cias  proveedores");
   std::unique_ptr<Connection> cnn;

@@ -6,18 +6,19 @@
 
 #include <QString>
 
-#include "Vyk6Lib/Export.h"
 
 namespace vyk6 {
 class Engine;
-}
+struct Platform;
+}  // namespace vyk6
 
 namespace vyk6::config {
 
 // The store's password when APPINI.ini is missing: the setting
-// "ConfigStore/FallbackPassword" of the Vyk6 settings (QSettings, organisation
-// and application "Vyk6"), by default the system's fixed fallback.
-QString FallbackPassword();
+// "ConfigStore/FallbackPassword" of the platform's settings (QSettings,
+// organisation and application "Vyk6"), by default the system's fixed
+// fallback.
+QString FallbackPassword(const Platform& platform);
 
 // Sets VkPassword from VkDirApp/APPINI.ini (its first "[PWD]=" line,
 // unscrambled), or to the fallback when the file is missing ("GET Pwd").

@@ -1,9 +1,6 @@
 // Creating APPINI.ini and the configuration store.
 #include "Vyk6Lib/Setup.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "Vyk6Lib/clEncry.h"
@@ -14,8 +11,8 @@
 #include "engine/object/Engine.h"
 #include "platform/Cp1252.h"
 #include "platform/Database.h"
+#include "platform/FileSystem.h"
 #include "platform/SqlScript.h"
-#include "platform/qt/QtDataAccess.h"
 
 namespace vyk6::config {
 
@@ -30,15 +27,9 @@ QString NewPassword() {
   return out;
 }
 
-Status WriteSettingsFile(const QString& path, const QString& scrambled) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return LibraryError(err::kPathFileAccess, path + QStringLiteral(": ") + f.errorString());
-  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  const QByteArray bytes = cp1252::Encode(QStringLiteral("[PWD]=") + scrambled + QStringLiteral("\r\n"));
-  if (f.write(bytes) != bytes.size() || !f.flush())
-    return LibraryError(err::kPathFileAccess, path + QStringLiteral(": ") + f.errorString());
-  return Status::Ok();
+Status WriteSettingsFile(FileSystem& files, const QString& path, const QString& scrambled) {
+  return files.WriteAll(
+      path, cp1252::Encode(QStringLiteral("[PWD]=") + scrambled + QStringLiteral("\r\n")), true);
 }
 
 }  // namespace
@@ -52,20 +43,21 @@ Status RunScript(Connection& cnn, const QString& script) {
 }
 
 Status InitApplicationFolder(const QString& dir, const Platform& platform) {
-  if (!QDir().mkpath(dir))
-    return LibraryError(err::kPathNotFound, QStringLiteral("no se pudo crear la carpeta ") + dir);
-  const QString folder = BarInvert(QDir(dir).absolutePath());
+  Engine e(platform);
+  FileSystem& files = *e.platform.files;
+  QString absolute;
+  if (const Status made = files.MakeFolder(dir, &absolute); !made.ok()) return made;
+  const QString folder = BarInvert(absolute);
   const QString store = folder + QStringLiteral("dbini.mdb");
   const QString settings = folder + QStringLiteral("APPINI.ini");
-  if (QFileInfo::exists(store))
+  if (files.Exists(store))
     return LibraryError(err::kPathFileAccess,
                         QStringLiteral("ya existe una base de datos de configuración en ") + store);
 
   // The password: the one APPINI.ini already holds, or a new one.
-  Engine e(platform);
   e.p.VkDirApp = folder;
   QString password;
-  if (QFileInfo::exists(settings)) {
+  if (files.Exists(settings)) {
     GetPwdDbConfig(e);
     password = e.p.VkPassword;
   }
@@ -75,14 +67,14 @@ Status InitApplicationFolder(const QString& dir, const Platform& platform) {
     encry.Encrytar(password);
     if (encry.EnyNuevaCadena().isEmpty())
       return LibraryError(err::kInternal, QStringLiteral("no se pudo cifrar la contraseña"));
-    const Status s = WriteSettingsFile(settings, encry.EnyNuevaCadena());
+    const Status s = WriteSettingsFile(files, settings, encry.EnyNuevaCadena());
     if (!s.ok()) return s;
   }
 
-  Status s = CreateConfigStore(store, password);
+  Status s = e.platform.data->CreateConfigStore(store, password);
   if (!s.ok()) return s;
   auto fail = [&](const Status& st) {
-    QFile::remove(store);
+    files.Remove(store);
     return st;
   };
   auto cnn = e.NewConnection();
@@ -107,25 +99,22 @@ Status InitApplicationFolder(const QString& dir, const Platform& platform) {
   cnn->Close();
 
   const QString staging = folder + QStringLiteral("staging.db");
-  if (!QFileInfo::exists(staging)) return CreateStagingDatabase(staging, platform);
+  if (!files.Exists(staging)) return CreateStagingDatabase(staging, platform);
   return Status::Ok();
 }
 
 Status CreateStagingDatabase(const QString& path, const Platform& platform) {
-  if (QFileInfo::exists(path))
-    return LibraryError(err::kPathFileAccess, QStringLiteral("ya existe ") + path);
-  {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-      return LibraryError(err::kPathFileAccess, path + QStringLiteral(": ") + f.errorString());
-  }
   Engine e(platform);
+  FileSystem& files = *e.platform.files;
+  if (files.Exists(path)) return LibraryError(err::kPathFileAccess, QStringLiteral("ya existe ") + path);
+  Status s = files.WriteAll(path, QByteArray(), false);
+  if (!s.ok()) return s;
   auto cnn = e.NewConnection();
   cnn->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + path);
-  Status s = cnn->Open();
+  s = cnn->Open();
   if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(embedded::kStagingSchemaSqlite));
   cnn->Close();
-  if (!s.ok()) QFile::remove(path);
+  if (!s.ok()) files.Remove(path);
   return s;
 }
 

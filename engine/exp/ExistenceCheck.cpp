@@ -51,7 +51,7 @@ void EditaRegistro(Engine& e, const QString& agTable, const QString& agCodigo,
     if (!opened.ok()) return opened;
     if (rs.RecordCount() > 0) {
       rs.MoveFirst();
-      const QVariant count = rs.Value(u"SCANT"_s);
+      const QVariant count = rows::Field(rs, u"SCANT"_s);
       if (!count.isNull() && rows::ToNumber(count).value_or(0) > 0) e.p.RegExiste = true;
     }
     rs.Close();

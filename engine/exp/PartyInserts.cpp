@@ -36,7 +36,7 @@ PartyRow ReadAccount(Engine& e, const RecordSet& rs) {
   r.city = TextOrEmpty(rs, u"Localidad"_s);
   r.phone = TextOrEmpty(rs, u"TelAgncia"_s);
   r.contact = TextOrEmpty(rs, u"NomCont"_s);
-  r.since = rs.Value(u"Fec_Ingreso"_s);
+  r.since = rows::Field(rs, u"Fec_Ingreso"_s);
   return r;
 }
 
@@ -100,7 +100,7 @@ PartyRow ReadParty(Engine& e, const RecordSet& rs, bool cityRequired) {
   r.city = cityRequired ? Text(rs, u"Localidad"_s) : TextOrEmpty(rs, u"Localidad"_s);
   r.phone = TextOrEmpty(rs, u"Telefono"_s);
   r.contact = TextOrEmpty(rs, u"NomRepLeg"_s);
-  r.since = rs.Value(u"FecIngreso"_s);
+  r.since = rows::Field(rs, u"FecIngreso"_s);
   return r;
 }
 

@@ -122,7 +122,7 @@ DriverRow ReadDriver(Engine& e, const RecordSet& rs, Connection& source, RecordS
   r.carrier = source::DriverCarrier(TextOrEmpty(rs, u"NitEmpTrans"_s), source, lookup);
   r.card = CardNumber(TextOrEmpty(rs, u"NumTarjeta"_s));
   r.licence = TextOrEmpty(rs, u"Licencia"_s);
-  r.licenceExpiry = rs.Value(u"VigLicencia"_s);
+  r.licenceExpiry = rows::Field(rs, u"VigLicencia"_s);
   return r;
 }
 

@@ -4,7 +4,7 @@
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "platform/Regional.h"
-#include "platform/TextFile.h"
+#include "platform/FileSystem.h"
 
 namespace vyk6::flatfile {
 

@@ -5,7 +5,7 @@
 #include "engine/connection/Connections.h"
 #include "engine/flatfile/FlatFile.h"
 #include "platform/Regional.h"
-#include "platform/TextFile.h"
+#include "platform/FileSystem.h"
 
 namespace vyk6 {
 
@@ -22,6 +22,7 @@ Engine::Engine(const Platform& given) : platform(given), errors(BoxOf(given)) {
   if (platform.pump == nullptr) platform.pump = fallback.pump;
   if (platform.data == nullptr) platform.data = fallback.data;
   if (platform.files == nullptr) platform.files = fallback.files;
+  if (platform.settings == nullptr) platform.settings = fallback.settings;
 }
 
 Engine::~Engine() = default;

@@ -50,7 +50,7 @@ void FillDriver(Engine& e, const RecordSet& rs) {
   w.RegVenceLic = TextOrEmpty(rs, QStringLiteral("LicenseExpiration"));
   // The last load date, or the row's change date when there is none; a row
   // without either fails like any other Null.
-  w.RegUltCargue = rs.Value(QStringLiteral("LastLoadDate")).isNull()
+  w.RegUltCargue = rows::Field(rs, QStringLiteral("LastLoadDate")).isNull()
                        ? rows::Date(rs, QStringLiteral("UpdateDate"))
                        : rows::Date(rs, QStringLiteral("LastLoadDate"));
   w.RegTransp = regional::IsBlankOrZero(w.RegTransp) ? QStringLiteral("0000003") : w.RegTransp.left(7);
@@ -97,7 +97,7 @@ void FillCustomer(Engine& e, const RecordSet& rs) {
   w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Phone"));
   w.RegContacto = TextOrEmpty(rs, QStringLiteral("ContactName"));
   w.RegFechaIni = TextOrEmpty(rs, QStringLiteral("EffectiveDate"));
-  const QVariant expiry = rs.Value(QStringLiteral("ExpirationDate"));
+  const QVariant expiry = rows::Field(rs, QStringLiteral("ExpirationDate"));
   w.RegFechaFin = expiry.isNull() ? regional::DateToText(e.p.VkFechaVence) : rows::ToText(expiry);
 }
 
@@ -112,7 +112,7 @@ void FillSupplier(Engine& e, const RecordSet& rs) {
   w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Phone"));
   w.RegContacto = TextOrEmpty(rs, QStringLiteral("ContactName"));
   w.RegFechaIni = TextOrEmpty(rs, QStringLiteral("EffectiveDate"));
-  const QVariant expiry = rs.Value(QStringLiteral("ExpirationDate"));
+  const QVariant expiry = rows::Field(rs, QStringLiteral("ExpirationDate"));
   w.RegFechaFin = expiry.isNull() ? regional::DateToText(e.p.VkFechaVence) : rows::ToText(expiry);
 }
 
@@ -141,7 +141,7 @@ void FillDelivery(Engine& e, const RecordSet& rs) {
   w.OrdCantidades.fill(0);
   for (int n = 1; n <= 5; ++n) {
     const QString column = QStringLiteral("Compartment%1").arg(n);
-    const QVariant c = rs.Value(column);
+    const QVariant c = rows::Field(rs, column);
     qint16 compartment = 0;
     if (!c.isNull()) {
       const QString text = rows::ToText(c);
@@ -321,7 +321,7 @@ bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
   }
   ++e.stats.written;
   if (e.markRows && !errors.Retry(label, [&] {
-        return e.CnnDestino->Execute(run.update + rows::ToText(rs.Value(run.entity.keyColumn)));
+        return e.CnnDestino->Execute(run.update + rows::ToText(rows::Field(rs, run.entity.keyColumn)));
       }))
     return false;
   if (e.markRows) ++e.stats.marked;

@@ -64,18 +64,25 @@ std::optional<double> ToNumber(const QVariant& v) {
   }
 }
 
+QVariant Field(const RecordSet& rs, const QString& column) {
+  QVariant v;
+  const Status s = rs.Get(column, &v);
+  if (!s.ok()) throw Failure(s.error());
+  return v;
+}
+
 QString Text(const RecordSet& rs, const QString& column) {
-  const QVariant v = rs.Value(column);
+  const QVariant v = Field(rs, column);
   if (v.isNull()) throw NullIn(column);
   return ToText(v);
 }
 
 QString TextOrEmpty(const RecordSet& rs, const QString& column) {
-  return ToText(rs.Value(column));
+  return ToText(Field(rs, column));
 }
 
 double Number(const RecordSet& rs, const QString& column) {
-  const QVariant v = rs.Value(column);
+  const QVariant v = Field(rs, column);
   if (v.isNull()) throw NullIn(column);
   const auto n = ToNumber(v);
   if (!n)
@@ -85,7 +92,7 @@ double Number(const RecordSet& rs, const QString& column) {
 }
 
 QDateTime Date(const RecordSet& rs, const QString& column) {
-  const QVariant v = rs.Value(column);
+  const QVariant v = Field(rs, column);
   if (v.isNull()) throw NullIn(column);
   const auto d = ToDate(v);
   if (!d)

@@ -26,6 +26,8 @@ std::optional<QDateTime> ToDate(const QVariant& value);
 // A value read as a number: numbers, Booleans (-1/0) and numeric texts.
 std::optional<double> ToNumber(const QVariant& value);
 
+// The column's value; a column the row does not have throws (5).
+QVariant Field(const RecordSet& rs, const QString& column);
 // The column as text; a Null throws (94, "Uso no válido de Null").
 QString Text(const RecordSet& rs, const QString& column);
 // The column as text; a Null gives the empty text.

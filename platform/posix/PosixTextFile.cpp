@@ -11,36 +11,15 @@
 #include <QFileInfo>
 
 #include "platform/Cp1252.h"
+#include "platform/posix/SystemErrors.h"
 
 namespace vyk6 {
 
+using posix::OpenErrorNumber;
+using posix::SystemError;
+using posix::WriteErrorNumber;
+
 namespace {
-
-qint32 OpenErrorNumber(int code) {
-  switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-      return err::kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return err::kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-      return err::kDiskFull;
-    default:
-      return err::kPathFileAccess;
-  }
-}
-
-qint32 WriteErrorNumber(int code) {
-  return (code == ENOSPC || code == EDQUOT || code == EFBIG) ? err::kDiskFull
-                                                            : err::kPathFileAccess;
-}
-
-Status SystemError(qint32 number, const QString& path, int code) {
-  return LibraryError(number, QStringLiteral("%1 (%2)").arg(path, qt_error_string(code)));
-}
 
 // Flushes the folder that holds `path`, so that a file just created there
 // outlasts a crash of the machine too. 0, or the errno of a failed flush.
@@ -130,10 +109,6 @@ Status PosixTextFile::Close() {
     return SystemError(WriteErrorNumber(code), path_, code);
   }
   return Status::Ok();
-}
-
-std::unique_ptr<TextFile> PosixFileSystem::NewTextFile() {
-  return std::make_unique<PosixTextFile>(durable_);
 }
 
 }  // namespace vyk6

@@ -1,8 +1,6 @@
 // The flat file on POSIX systems: a TextFile over a file descriptor opened
-// with O_APPEND, and the FileSystem that makes them.
+// with O_APPEND (PosixFileSystem makes them).
 #pragma once
-
-#include <memory>
 
 #include <QString>
 
@@ -46,19 +44,6 @@ class VYK6_EXPORT PosixTextFile : public TextFile {
   int fd_ = -1;
   bool durable_;
   QString path_;
-};
-
-// Makes PosixTextFile objects; `durable` is handed to each (off by default).
-class VYK6_EXPORT PosixFileSystem : public FileSystem {
- public:
-  explicit PosixFileSystem(bool durable = false) : durable_(durable) {}
-  std::unique_ptr<TextFile> NewTextFile() override;
-  // Applies to the files made afterwards.
-  void SetDurable(bool durable) { durable_ = durable; }
-  bool durable() const { return durable_; }
-
- private:
-  bool durable_;
 };
 
 }  // namespace vyk6

@@ -41,8 +41,8 @@ class ConfigTest : public ::testing::Test {
   // A store made with `password`, holding `options` and `cias` rows.
   void MakeStore(const QString& password, const QList<QPair<int, QVariant>>& options,
                  const QList<QVariantList>& cias = {}) {
-    ASSERT_TRUE(vyk6::CreateConfigStore(folder + "dbini.mdb", password).ok());
     vyk6::QtDataAccess data;
+    ASSERT_TRUE(data.CreateConfigStore(folder + "dbini.mdb", password).ok());
     auto c = data.NewConnection();
     c->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder +
                            "dbini.mdb;Jet OLEDB:Database Password=" + password);

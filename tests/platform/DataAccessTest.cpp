@@ -74,7 +74,19 @@ TEST_F(DataAccessTest, RecordSetHoldsTheWholeResultWithTypesAndSizes) {
   EXPECT_EQ(rs.Value("UpdateDate").toDateTime(), regional::MakeDateTime(QDate(2024, 3, 16)));
   rs.MoveNext();
   EXPECT_TRUE(rs.Eof());
-  EXPECT_THROW(rs.Value("CarrierName"), Failure);
+  // Past the end, or a field it lacks: Value gives Null and never throws,
+  // Get says why.
+  QVariant v = 7;
+  EXPECT_TRUE(rs.Value("CarrierName").isNull());
+  EXPECT_EQ(rs.Get("CarrierName", &v).error().number, err::kInvalidCall);
+  rs.MoveFirst();
+  EXPECT_TRUE(rs.Value("Nope").isNull());
+  EXPECT_TRUE(rs.Get("Nope", &v).error().description.contains("Nope"));
+  EXPECT_EQ(v, QVariant(7));
+  ASSERT_TRUE(rs.Get(0, &v).ok());
+  EXPECT_EQ(v.toInt(), 1);
+  rs.Close();
+  EXPECT_EQ(rs.Get("CarrierName", &v).error().number, err::kObjectNotSet);
 }
 
 TEST_F(DataAccessTest, BoundValuesKeepQuotesOutOfTheStatement) {
@@ -127,9 +139,9 @@ TEST_F(DataAccessTest, OpenCloseAndReopen) {
 
 TEST_F(DataAccessTest, TheConfigStoreOpensOnlyWithItsPassword) {
   const QString store = dir.filePath("dbini.mdb");
-  ASSERT_TRUE(CreateConfigStore(store, "KWT4827MB").ok());
+  ASSERT_TRUE(data.CreateConfigStore(store, "KWT4827MB").ok());
   EXPECT_EQ(QFile::permissions(store) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
-  EXPECT_FALSE(CreateConfigStore(store, "x").ok());  // never overwrites
+  EXPECT_FALSE(data.CreateConfigStore(store, "x").ok());  // never overwrites
 
   const QString base = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + store +
                        ";Persist Security Info=False";
@@ -161,6 +173,10 @@ TEST(FabricatedRecordSet, AppendsAndFindsTheFirstMatchingRow) {
   EXPECT_EQ(t.Value("EstOrden").toInt(), 1);
   EXPECT_FALSE(t.Find("IdCia", "03"));
   EXPECT_TRUE(t.Eof());
+  EXPECT_FALSE(t.SetValue("IdCia", "04").ok());  // no current row
+  EXPECT_FALSE(t.Find("Nope", "02"));
+  t.Close();
+  EXPECT_FALSE(t.AddNew().ok());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixTextFile.h"
 #include "tests/TestSupport.h"
 
@@ -151,6 +152,39 @@ TEST(PosixFileSystem, MakesFilesWithItsDurableSwitch) {
   auto durable = files.NewTextFile();
   EXPECT_FALSE(dynamic_cast<PosixTextFile&>(*plain).durable());
   EXPECT_TRUE(dynamic_cast<PosixTextFile&>(*durable).durable());
+}
+
+// The whole-file operations the engine uses on the application folder.
+TEST(PosixFileSystem, FoldersAndWholeFiles) {
+  QTemporaryDir dir;
+  PosixFileSystem files;
+  QString absolute;
+  ASSERT_TRUE(files.MakeFolder(dir.filePath("a/b/c"), &absolute).ok());
+  EXPECT_EQ(absolute, dir.filePath("a/b/c"));
+  EXPECT_TRUE(files.MakeFolder(dir.filePath("a/b"), nullptr).ok());  // already there
+
+  const QString ini = dir.filePath("a/APPINI.ini");
+  EXPECT_FALSE(files.Exists(ini));
+  ASSERT_TRUE(files.WriteAll(ini, "[PWD]=x\r\n", true).ok());
+  EXPECT_TRUE(files.Exists(ini));
+  EXPECT_EQ(QFile::permissions(ini) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+  ASSERT_TRUE(files.WriteAll(ini, "short", true).ok());  // replaces, never appends
+  QByteArray bytes;
+  ASSERT_TRUE(files.ReadAll(ini, &bytes).ok());
+  EXPECT_EQ(bytes, "short");
+
+  // A file where a folder should be, a missing file, a missing folder.
+  Status s = files.MakeFolder(ini + "/sub", nullptr);
+  EXPECT_EQ(s.error().number, err::kPathNotFound) << s.ToString().toStdString();
+  EXPECT_TRUE(s.error().description.contains("APPINI.ini"));
+  s = files.ReadAll(dir.filePath("a/none"), &bytes);
+  EXPECT_EQ(s.error().number, err::kPathNotFound);
+  s = files.WriteAll(dir.filePath("nowhere/x"), "x", false);
+  EXPECT_EQ(s.error().number, err::kPathNotFound);
+
+  ASSERT_TRUE(files.Remove(ini).ok());
+  EXPECT_FALSE(files.Exists(ini));
+  EXPECT_TRUE(files.Remove(ini).ok());  // nothing to remove is no failure
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// Whole-file operations over open()/read()/write()/unlink().
+#include "platform/posix/PosixFileSystem.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/posix/PosixTextFile.h"
+#include "platform/posix/SystemErrors.h"
+
+namespace vyk6 {
+
+using posix::OpenErrorNumber;
+using posix::SystemError;
+using posix::WriteErrorNumber;
+
+std::unique_ptr<TextFile> PosixFileSystem::NewTextFile() {
+  return std::make_unique<PosixTextFile>(durable_);
+}
+
+bool PosixFileSystem::Exists(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+Status PosixFileSystem::MakeFolder(const QString& path, QString* absolute) {
+  const QString full = QDir(path).absolutePath();
+  // Each folder from the root down, as mkdir -p does.
+  QString sofar;
+  for (const QString& part : full.split(u'/', Qt::SkipEmptyParts)) {
+    sofar += u'/' + part;
+    const QByteArray name = QFile::encodeName(sofar);
+    if (::mkdir(name.constData(), 0777) == 0) continue;
+    int code = errno;
+    struct stat st {};
+    if (code == EEXIST) {
+      if (::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+      code = ENOTDIR;
+    }
+    return SystemError(OpenErrorNumber(code), sofar, code);
+  }
+  if (absolute) *absolute = full;
+  return Status::Ok();
+}
+
+Status PosixFileSystem::ReadAll(const QString& path, QByteArray* bytes) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int code = errno;
+    return SystemError(OpenErrorNumber(code), path, code);
+  }
+  bytes->clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int code = errno;
+      ::close(fd);
+      return SystemError(err::kPathFileAccess, path, code);
+    }
+    if (n == 0) break;
+    bytes->append(buffer, n);
+  }
+  ::close(fd);
+  return Status::Ok();
+}
+
+Status PosixFileSystem::WriteAll(const QString& path, const QByteArray& bytes, bool ownerOnly) {
+  const mode_t mode = ownerOnly ? 0600 : 0666;
+  const int fd =
+      ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) {
+    const int code = errno;
+    return SystemError(OpenErrorNumber(code), path, code);
+  }
+  // A file that was there keeps no wider permissions than a new one.
+  if (ownerOnly && ::fchmod(fd, 0600) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return SystemError(OpenErrorNumber(code), path, code);
+  }
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int code = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      return SystemError(WriteErrorNumber(code), path, code);
+    }
+    done += n;
+  }
+  if (::close(fd) != 0 && errno != EINTR) {
+    const int code = errno;
+    return SystemError(WriteErrorNumber(code), path, code);
+  }
+  return Status::Ok();
+}
+
+Status PosixFileSystem::Remove(const QString& path) {
+  if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+    const int code = errno;
+    return SystemError(OpenErrorNumber(code), path, code);
+  }
+  return Status::Ok();
+}
+
+}  // namespace vyk6

@@ -1,0 +1,330 @@
+// Connections over Qt SQL.
+#include "platform/qt/QtConnection.h"
+
+#include <atomic>
+#include <functional>
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QVarLengthArray>
+
+#include "platform/ConnectionString.h"
+#include "platform/qt/ColumnTypes.h"
+#include "platform/qt/ConfigStore.h"
+
+namespace vyk6::qtsql {
+
+namespace {
+
+constexpr qint32 kProviderError = -2147467259;  // unspecified provider failure
+constexpr qint32 kUnknownProvider = 3706;       // provider cannot be found
+
+QString Masked(QString text, const QStringList& secrets) {
+  for (const QString& s : secrets)
+    if (s.size() >= 2) text.replace(s, QStringLiteral("****"));
+  return text;
+}
+
+std::atomic<int> connectionCounter{0};
+
+}  // namespace
+
+Status FromSqlError(const QSqlError& error, const QString& driver, const QStringList& secrets) {
+  bool ok = false;
+  const QString code = error.nativeErrorCode().section(u';', 0, 0).trimmed();
+  qint32 number = code.toInt(&ok);
+  QString text;
+  const QString db = error.databaseText().trimmed();
+  const QString drv = error.driverText().trimmed();
+  if (!db.isEmpty() && !drv.isEmpty() && !db.contains(drv)) text = drv + QStringLiteral(": ") + db;
+  else text = db.isEmpty() ? drv : db;
+  if (!ok || number == 0) {
+    if (!code.isEmpty() && !ok) text = u'[' + code + QStringLiteral("] ") + text;
+    number = kProviderError;
+  }
+  if (text.isEmpty()) text = QStringLiteral("Error del proveedor de datos");
+  return Status::Error(number, Masked(text, secrets), driver);
+}
+
+namespace {
+
+class QtConnection : public Connection {
+ public:
+  QtConnection() : name_(QStringLiteral("vyk6-%1").arg(++connectionCounter)) {}
+  ~QtConnection() override {
+    Close();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+  }
+
+  Status Open() override;
+  void Close() override {
+    if (!QSqlDatabase::contains(name_)) return;
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (db.isOpen()) db.close();
+  }
+  ObjectState State() const override {
+    if (!QSqlDatabase::contains(name_)) return ObjectState::Closed;
+    return QSqlDatabase::database(name_, false).isOpen() ? ObjectState::Open
+                                                         : ObjectState::Closed;
+  }
+  Status Execute(const QString& sql, const QVariantList& bound, qint64* rowsAffected) override;
+  Status OpenRecordSet(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
+  Status BeginTrans() override { return Transaction(&QSqlDatabase::transaction); }
+  Status CommitTrans() override { return Transaction(&QSqlDatabase::commit); }
+  Status RollbackTrans() override { return Transaction(&QSqlDatabase::rollback); }
+
+ private:
+  Status NotOpen() const {
+    return Status::Error(3704, QStringLiteral("La operación no se permite si el objeto está cerrado"),
+                         driver_.isEmpty() ? kLibrarySource : driver_);
+  }
+  Status Transaction(bool (QSqlDatabase::*op)()) {
+    if (State() != ObjectState::Open) return NotOpen();
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (!(db.*op)()) return FromSqlError(db.lastError(), driver_, secrets_);
+    return Status::Ok();
+  }
+  Status OpenDatabase(const QString& driver, const std::function<void(QSqlDatabase&)>& setup);
+  Status OpenSqlite(const QString& path, bool store, const QString& password);
+  Status Prepared(QSqlQuery& q, const QString& sql, const QVariantList& bound);
+  QList<FieldInfo> Describe(QSqlQuery& q) const;
+
+  QString name_;
+  QString driver_;
+  QStringList secrets_;
+};
+
+Status QtConnection::OpenDatabase(const QString& driver,
+                                  const std::function<void(QSqlDatabase&)>& setup) {
+  if (State() == ObjectState::Open)
+    return Status::Error(3705, QStringLiteral("La operación no se permite si el objeto está abierto"),
+                         driver_);
+  if (!QSqlDatabase::isDriverAvailable(driver))
+    return Status::Error(kUnknownProvider,
+                         QStringLiteral("El controlador %1 de Qt SQL no está instalado").arg(driver),
+                         kLibrarySource);
+  if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+  driver_ = driver;
+  QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
+  setup(db);
+  if (!db.open()) {
+    Status s = FromSqlError(db.lastError(), driver_, secrets_);
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+    return s;
+  }
+  return Status::Ok();
+}
+
+Status QtConnection::OpenSqlite(const QString& path, bool store, const QString& password) {
+  if (path.isEmpty())
+    return Status::Error(kProviderError, QStringLiteral("Falta el archivo de la base de datos (Data Source)"),
+                         QStringLiteral("QSQLITE"));
+  if (!QFileInfo(path).isFile())
+    return Status::Error(err::kFileNotFound,
+                         QStringLiteral("No se encuentra el archivo de base de datos '%1'").arg(path),
+                         QStringLiteral("QSQLITE"));
+  Status s = OpenDatabase(QStringLiteral("QSQLITE"), [&](QSqlDatabase& db) {
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+  });
+  if (!s.ok()) return s;
+  QSqlDatabase db = QSqlDatabase::database(name_, false);
+  QSqlQuery q(db);
+  if (store) {
+    // The store holds its password's hash; a wrong password does not open it.
+    const Status checked = CheckStorePassword(db, path, password);
+    if (!checked.ok()) Close();
+    return checked;
+  }
+  // Readers never block the writer, and a commit per row stays cheap.
+  if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+      !q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))) {
+    Status e = FromSqlError(q.lastError(), driver_);
+    Close();
+    return e;
+  }
+  return Status::Ok();
+}
+
+QString OdbcValue(const QString& v) {
+  if (!v.contains(u';') && !v.contains(u'{') && !v.contains(u'}') && v.trimmed() == v) return v;
+  QString e = v;
+  e.replace(u'}', QStringLiteral("}}"));
+  return u'{' + e + u'}';
+}
+
+// The ODBC string for an SQL Server connection string.
+QString SqlServerOdbc(const vyk6::ConnectionString& cs) {
+  QString driver = cs.Value(QStringLiteral("Driver"));
+  if (driver.isEmpty()) driver = QStringLiteral("FreeTDS");
+  if (!driver.startsWith(u'{')) driver = u'{' + driver + u'}';
+  QString server = cs.ValueOf({"Data Source", "Server", "Address", "Addr"});
+  QString port;
+  if (const qsizetype comma = server.indexOf(u','); comma >= 0) {
+    port = server.mid(comma + 1).trimmed();
+    server = server.left(comma).trimmed();
+  }
+  const QString bare = server.section(u'\\', 0, 0);
+  if (bare.compare(QStringLiteral("(local)"), Qt::CaseInsensitive) == 0 || bare == u"." ||
+      bare.isEmpty())
+    server = QStringLiteral("127.0.0.1") + server.mid(bare.size());
+  QString odbc = QStringLiteral("Driver=%1;Server=%2").arg(driver, OdbcValue(server));
+  if (!port.isEmpty()) odbc += QStringLiteral(";Port=") + OdbcValue(port);
+  const QString database = cs.ValueOf({"Initial Catalog", "Database"});
+  if (!database.isEmpty()) odbc += QStringLiteral(";Database=") + OdbcValue(database);
+  const QString integrated = cs.ValueOf({"Integrated Security", "Trusted_Connection"}).toLower();
+  if (integrated == u"sspi" || integrated == u"true" || integrated == u"yes") {
+    odbc += QStringLiteral(";Trusted_Connection=Yes");
+  } else {
+    odbc += QStringLiteral(";UID=") + OdbcValue(cs.ValueOf({"User ID", "UID", "User"}));
+    odbc += QStringLiteral(";PWD=") + OdbcValue(cs.ValueOf({"Password", "PWD"}));
+  }
+  if (driver.compare(QStringLiteral("{FreeTDS}"), Qt::CaseInsensitive) == 0)
+    odbc += QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8");
+  return odbc;
+}
+
+Status QtConnection::Open() {
+  const vyk6::ConnectionString cs(this->ConnectionString());
+  secrets_.clear();
+  for (const auto& [key, value] : cs.Pairs())
+    if (key.contains(QStringLiteral("password"), Qt::CaseInsensitive) ||
+        key.compare(QStringLiteral("PWD"), Qt::CaseInsensitive) == 0)
+      secrets_ << value;
+  switch (ProviderOf(cs)) {
+    case Provider::SQLite:
+      return OpenSqlite(cs.Value(QStringLiteral("Data Source")), false, QString());
+    case Provider::ConfigStore: {
+      // The password is taken untrimmed from the raw pair.
+      QString password;
+      for (const auto& [key, value] : cs.Pairs())
+        if (key.compare(QStringLiteral("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0)
+          password = value;
+      return OpenSqlite(cs.Value(QStringLiteral("Data Source")), true, password);
+    }
+    case Provider::SqlServer:
+      return OpenDatabase(QStringLiteral("QODBC"), [&](QSqlDatabase& db) {
+        db.setDatabaseName(SqlServerOdbc(cs));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+      });
+    case Provider::PostgreSQL:
+      return OpenDatabase(QStringLiteral("QPSQL"), [&](QSqlDatabase& db) {
+        db.setHostName(cs.ValueOf({"Host", "Server", "Data Source"}));
+        const QString port = cs.Value(QStringLiteral("Port"));
+        if (!port.isEmpty()) db.setPort(port.toInt());
+        db.setDatabaseName(cs.ValueOf({"Database", "Initial Catalog"}));
+        db.setUserName(cs.ValueOf({"User ID", "Username", "User"}));
+        db.setPassword(cs.ValueOf({"Password"}));
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+      });
+    case Provider::Odbc:
+      return OpenDatabase(QStringLiteral("QODBC"), [&](QSqlDatabase& db) {
+        db.setDatabaseName(this->ConnectionString());
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+      });
+    case Provider::Unknown:
+      break;
+  }
+  const QString provider = cs.Value(QStringLiteral("Provider"));
+  return Status::Error(
+      kUnknownProvider,
+      (provider.isEmpty() ? QStringLiteral("La cadena de conexión no indica el proveedor")
+                          : QStringLiteral("No se reconoce el proveedor '%1'").arg(provider)) +
+          QStringLiteral(" (use Provider=SQLite, SQLOLEDB, Microsoft.Jet.OLEDB.4.0 o PostgreSQL, "
+                         "o una cadena ODBC con Driver= o DSN=)"),
+      kLibrarySource);
+}
+
+Status QtConnection::Prepared(QSqlQuery& q, const QString& sql, const QVariantList& bound) {
+  bool ok;
+  if (bound.isEmpty()) {
+    ok = q.exec(sql);
+  } else {
+    ok = q.prepare(sql);
+    if (ok) {
+      for (const QVariant& v : bound) q.addBindValue(v);
+      ok = q.exec();
+    }
+  }
+  if (!ok) return FromSqlError(q.lastError(), driver_, secrets_);
+  return Status::Ok();
+}
+
+Status QtConnection::Execute(const QString& sql, const QVariantList& bound,
+                             qint64* rowsAffected) {
+  if (State() != ObjectState::Open) return NotOpen();
+  QSqlQuery q(QSqlDatabase::database(name_, false));
+  Status s = Prepared(q, sql, bound);
+  if (s.ok() && rowsAffected) *rowsAffected = q.numRowsAffected();
+  return s;
+}
+
+QList<FieldInfo> QtConnection::Describe(QSqlQuery& q) const {
+  const QSqlRecord rec = q.record();
+  QList<FieldInfo> fields;
+  fields.reserve(rec.count());
+  sqlite3_stmt* stmt = nullptr;
+  if (driver_ == u"QSQLITE") {
+    const QVariant h = q.result()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+      stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
+  }
+  for (int i = 0; i < rec.count(); ++i) {
+    const QSqlField f = rec.field(i);
+    FieldInfo info{f.name(), FromMetaType(f.metaType().id()), 0};
+    if (stmt != nullptr) {
+      const char* decl = sqlite3_column_decltype(stmt, i);
+      if (decl != nullptr) info = FromDeclaredType(f.name(), QString::fromUtf8(decl));
+    } else if (driver_ == u"QODBC") {
+      info.type = FromOdbcType(f.typeID(), f.metaType().id());
+      if (IsText(info.type) && f.length() > 0) info.definedSize = f.length();
+    } else if (driver_ == u"QPSQL") {
+      info.type = FromPgType(f.typeID(), f.metaType().id());
+      if (IsText(info.type) && f.length() > 0) info.definedSize = f.length();
+    }
+    fields.append(info);
+  }
+  return fields;
+}
+
+Status QtConnection::OpenRecordSet(const QString& sql, RecordSet& rs, const QVariantList& bound) {
+  rs.Close();
+  if (State() != ObjectState::Open) return NotOpen();
+  QSqlQuery q(QSqlDatabase::database(name_, false));
+  q.setForwardOnly(true);
+  Status s = Prepared(q, sql, bound);
+  if (!s.ok()) return s;
+  QList<FieldInfo> fields = Describe(q);
+  const int n = fields.size();
+  QList<QVariant> cells;
+  QVarLengthArray<bool, 64> fromText(n);
+  for (int i = 0; i < n; ++i)
+    fromText[i] = IsDate(fields[i].type) || fields[i].type == adtype::kBoolean;
+  while (q.next()) {
+    for (int i = 0; i < n; ++i) {
+      QVariant v = q.value(i);
+      const int t = v.typeId();
+      if (fromText[i] || t == QMetaType::QDateTime || t == QMetaType::QDate ||
+          t == QMetaType::QTime)
+        v = Normalise(v, fields[i].type);
+      cells.append(std::move(v));
+    }
+  }
+  if (q.lastError().isValid()) return FromSqlError(q.lastError(), driver_, secrets_);
+  rs.Fill(std::move(fields), std::move(cells));
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> NewConnection() { return std::make_unique<QtConnection>(); }
+
+}  // namespace vyk6::qtsql
