@@ -21,9 +21,9 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "demo/DemoData.h"
-#include "Vyk6Lib/Setup.h"
 #include "platform/Database.h"
 #include "platform/EventPump.h"
 #include "platform/Platform.h"

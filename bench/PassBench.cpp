@@ -67,19 +67,61 @@ void MakeTemplate(const QString& path, int rows) {
       const QString key = QString::number(1000000 + i);
       const QString common = QStringLiteral("'A',0,'20241213 10:00:00'");
       if (QString::fromLatin1(s.table) == QStringLiteral("Delivery"))
-        sql = QStringLiteral("INSERT INTO Delivery (RecordType,SupplierNumber,OrderNumber,TerminalID,CustomerNumber,AccountNumber,OrderDate,OrderTime,DriverNumber,CarrierNumber,TruckNumber,TrailerNum1,Compartment1,ProductID1,OrderQuantity1,Compartment2,ProductID2,OrderQuantity2,Compartment3,ProductID3,OrderQuantity3,Compartment4,ProductID4,OrderQuantity4,Compartment5,ProductID5,OrderQuantity5,ActionType,StatusFlag,UpdateDate) VALUES ('O','1',%1,'1','900123','01','20241213','20241213 09:30:00','79123','45','ABC123','ABC123','1','123',3000,'2','123',2000,'','',0,'','',0,'','',0,%2)").arg(key, common);
+        sql = QStringLiteral(
+                  "INSERT INTO Delivery "
+                  "(RecordType,SupplierNumber,OrderNumber,TerminalID,CustomerNumber,AccountNumber,"
+                  "OrderDate,OrderTime,DriverNumber,CarrierNumber,TruckNumber,TrailerNum1,"
+                  "Compartment1,ProductID1,OrderQuantity1,Compartment2,ProductID2,OrderQuantity2,"
+                  "Compartment3,ProductID3,OrderQuantity3,Compartment4,ProductID4,OrderQuantity4,"
+                  "Compartment5,ProductID5,OrderQuantity5,ActionType,StatusFlag,UpdateDate) VALUES "
+                  "('O','1',%1,'1','900123','01','20241213','20241213 "
+                  "09:30:00','79123','45','ABC123','ABC123','1','123',3000,'2','123',2000,'','',0,'"
+                  "','',0,'','',0,%2)")
+                  .arg(key, common);
       else if (QString::fromLatin1(s.table) == QStringLiteral("Carrier"))
-        sql = QStringLiteral("INSERT INTO Carrier (TerminalID,CarrierNumber,CarrierName,Address,City,Phone,ActionType,StatusFlag,UpdateDate) VALUES ('1','%1','Transportes del Valle','Calle 10','Cali','555',%2)").arg(key, common);
+        sql =
+            QStringLiteral(
+                "INSERT INTO Carrier "
+                "(TerminalID,CarrierNumber,CarrierName,Address,City,Phone,ActionType,StatusFlag,"
+                "UpdateDate) VALUES ('1','%1','Transportes del Valle','Calle 10','Cali','555',%2)")
+                .arg(key, common);
       else if (QString::fromLatin1(s.table) == QStringLiteral("Customer"))
-        sql = QStringLiteral("INSERT INTO Customer (SupplierNumber,CustomerNumber,CustomerType,CustomerName,AddressLine1,City,Phone,ContactName,EffectiveDate,ExpirationDate,ActionType,StatusFlag,UpdateDate) VALUES ('1','%1','C','Estación La Peña','Calle 10','Cali','555','Ana','20200101','20781231',%2)").arg(key, common);
+        sql = QStringLiteral(
+                  "INSERT INTO Customer "
+                  "(SupplierNumber,CustomerNumber,CustomerType,CustomerName,AddressLine1,City,"
+                  "Phone,ContactName,EffectiveDate,ExpirationDate,ActionType,StatusFlag,UpdateDate)"
+                  " VALUES ('1','%1','C','Estación La Peña','Calle "
+                  "10','Cali','555','Ana','20200101','20781231',%2)")
+                  .arg(key, common);
       else if (QString::fromLatin1(s.table) == QStringLiteral("Account"))
-        sql = QStringLiteral("INSERT INTO Account (SupplierNumber,CustomerNumber,AccountNumber,AccountType,AccountName,Address1,City,Phone,ContactName,EffectiveDate,ExpirationDate,ActionType,StatusFlag,UpdateDate) VALUES ('1','900123','%1','R','Estación Norte','Calle 10','Cali','555','Ana','20200101','20781231',%2)").arg(key, common);
+        sql = QStringLiteral(
+                  "INSERT INTO Account "
+                  "(SupplierNumber,CustomerNumber,AccountNumber,AccountType,AccountName,Address1,"
+                  "City,Phone,ContactName,EffectiveDate,ExpirationDate,ActionType,StatusFlag,"
+                  "UpdateDate) VALUES ('1','900123','%1','R','Estación Norte','Calle "
+                  "10','Cali','555','Ana','20200101','20781231',%2)")
+                  .arg(key, common);
       else if (QString::fromLatin1(s.table) == QStringLiteral("Driver"))
-        sql = QStringLiteral("INSERT INTO Driver (TerminalID,DriverNumber,DriverName,CardNumber,CarrierNumber,LicenseNumber,LastLoadDate,LicenseExpiration,ActionType,StatusFlag,UpdateDate) VALUES ('1','%1','Pedro Núñez','12345678','45','L1','20241201','20261231',%2)").arg(key, common);
+        sql = QStringLiteral(
+                  "INSERT INTO Driver "
+                  "(TerminalID,DriverNumber,DriverName,CardNumber,CarrierNumber,LicenseNumber,"
+                  "LastLoadDate,LicenseExpiration,ActionType,StatusFlag,UpdateDate) VALUES "
+                  "('1','%1','Pedro Núñez','12345678','45','L1','20241201','20261231',%2)")
+                  .arg(key, common);
       else if (QString::fromLatin1(s.table) == QStringLiteral("Supplier"))
-        sql = QStringLiteral("INSERT INTO Supplier (SupplierNumber,SupplierType,SupplierName,Address1,City,Phone,ContactName,EffectiveDate,ExpirationDate,ActionType,StatusFlag,UpdateDate) VALUES ('%1','C','Refinería','Calle 10','Cali','555','Ana','20200101','20781231',%2)").arg(key, common);
+        sql = QStringLiteral(
+                  "INSERT INTO Supplier "
+                  "(SupplierNumber,SupplierType,SupplierName,Address1,City,Phone,ContactName,"
+                  "EffectiveDate,ExpirationDate,ActionType,StatusFlag,UpdateDate) VALUES "
+                  "('%1','C','Refinería','Calle 10','Cali','555','Ana','20200101','20781231',%2)")
+                  .arg(key, common);
       else
-        sql = QStringLiteral("INSERT INTO Vehicle (TerminalID,CarrierNumber,VehicleNumber,NumberofCompartments,Compart1Size,Compart2Size,Compart3Size,Compart4Size,Compart5Size,ActionType,StatusFlag,UpdateDate) VALUES ('1','45','%1',3,8000,8000,6000,0,0,%2)").arg(key, common);
+        sql = QStringLiteral(
+                  "INSERT INTO Vehicle "
+                  "(TerminalID,CarrierNumber,VehicleNumber,NumberofCompartments,Compart1Size,"
+                  "Compart2Size,Compart3Size,Compart4Size,Compart5Size,ActionType,StatusFlag,"
+                  "UpdateDate) VALUES ('1','45','%1',3,8000,8000,6000,0,0,%2)")
+                  .arg(key, common);
       Exec(db, sql.toUtf8().constData());
     }
   }
@@ -99,7 +141,8 @@ qint64 RunLimit(const QString& folder) {
   const QByteArray line(2053, ' ');
   for (const vyk6::Entity* entity : vyk6::PassOrder()) {
     // The run's own statements, sent through the C API.
-    const vyk6::fileruns::Statements sql = vyk6::fileruns::StatementsOf(entity->id, QStringLiteral("StatusFlag=0"));
+    const vyk6::fileruns::Statements sql =
+        vyk6::fileruns::StatementsOf(entity->id, QStringLiteral("StatusFlag=0"));
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.select.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
       std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
@@ -198,7 +241,8 @@ int main(int argc, char** argv) {
   Measure best[2] = {{1e9, 0, 0}, {1e9, 0, 0}};
   for (int round = 0; round < 3; ++round)
     for (int v = 0; v < 2; ++v) {
-      const Measure m = Child(dir.path(), QStringLiteral("r%1v%2").arg(round).arg(v), templ, v == 1);
+      const Measure m =
+          Child(dir.path(), QStringLiteral("r%1v%2").arg(round).arg(v), templ, v == 1);
       if (m.seconds < best[v].seconds) best[v] = m;
     }
   std::printf("%-34s %10s %12s %14s\n", "variant (best of 3)", "rows", "rows/s", "peak memory");
@@ -206,6 +250,7 @@ int main(int argc, char** argv) {
   for (int v = 0; v < 2; ++v)
     std::printf("%-34s %10lld %12.0f %11ld MB\n", names[v], static_cast<long long>(best[v].rows),
                 best[v].rows / best[v].seconds, best[v].peakKb / 1024);
-  std::printf("ratio pass/limit: %.2f\n", (best[1].rows / best[1].seconds) / (best[0].rows / best[0].seconds));
+  std::printf("ratio pass/limit: %.2f\n",
+              (best[1].rows / best[1].seconds) / (best[0].rows / best[0].seconds));
   return 0;
 }

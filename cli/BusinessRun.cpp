@@ -39,7 +39,7 @@ std::optional<int> PrepareBusinessRun(Cli& cli, const QString& verb, const Busin
   run->entity = ParseEntity(QString::fromStdString(a.entity));
   if (!run->entity) {
     Err(u"vyk6: %1 takes one of %2, not \"%3\""_s.arg(verb, EntityWords(),
-                                                        QString::fromStdString(a.entity)));
+                                                      QString::fromStdString(a.entity)));
     return kUsage;
   }
   const QString action = QString::fromStdString(a.action).trimmed().toUpper();

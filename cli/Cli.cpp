@@ -64,8 +64,8 @@ void Cli::EndProgress() {
 }
 
 std::unique_ptr<Vyk6Lib::clVyk6> Cli::OpenEngine(const Platform* platform) {
-  auto engine = platform ? std::make_unique<Vyk6Lib::clVyk6>(*platform)
-                         : std::make_unique<Vyk6Lib::clVyk6>();
+  auto engine =
+      platform ? std::make_unique<Vyk6Lib::clVyk6>(*platform) : std::make_unique<Vyk6Lib::clVyk6>();
   const QString folder = AppFolder();
   if (!engine->ReadParametes(folder)) {
     Err(QStringLiteral("vyk6: the options of %1 could not be read (is it an application folder? "
@@ -80,7 +80,8 @@ std::unique_ptr<Vyk6Lib::clVyk6> Cli::OpenEngine(const Platform* platform) {
 bool Cli::ApplyPolicy() {
   const auto policy = BoxPolicy::Parse(QString::fromStdString(onError));
   if (!policy) {
-    Err(QStringLiteral("vyk6: --on-error takes \"cancel\" or \"retry=N\" (N from 0 to 1000), not \"%1\"")
+    Err(QStringLiteral(
+            "vyk6: --on-error takes \"cancel\" or \"retry=N\" (N from 0 to 1000), not \"%1\"")
             .arg(QString::fromStdString(onError)));
     return false;
   }

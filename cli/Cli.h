@@ -28,7 +28,7 @@ class Cli {
   Cli();
 
   // Global options, given before or after the subcommand.
-  std::string appDir;   // --app DIR (default: the current folder)
+  std::string appDir;  // --app DIR (default: the current folder)
   std::string onError = "cancel";
 
   // Applies --on-error to the console box; false (with a message) when the
@@ -71,8 +71,8 @@ class Cli {
 };
 
 // Text out, in UTF-8.
-void Out(const QString& text);   // stdout, with a line end
-void Err(const QString& text);   // stderr, with a line end
+void Out(const QString& text);  // stdout, with a line end
+void Err(const QString& text);  // stderr, with a line end
 
 // Commands.
 void AddScrambleCommands(CLI::App& app, Cli& cli);

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Vyk6Lib/Format.h"
+#include "Vyk6Lib/Options.h"
+#include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Cli.h"
 #include "cli/Exports.h"
-#include "Vyk6Lib/Options.h"
-#include "Vyk6Lib/Setup.h"
-#include "Vyk6Lib/Format.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"
@@ -48,16 +48,22 @@ int Fail(const Status& s) {
   return kFailed;
 }
 
-QString Masked(const QString& value) { return value.isEmpty() ? value : QStringLiteral("********"); }
+QString Masked(const QString& value) {
+  return value.isEmpty() ? value : QStringLiteral("********");
+}
 
 int Show(Cli& cli) {
   auto cnn = OpenStore(cli);
   if (!cnn) return kFailed;
   RecordSet rs;
-  Status s = cnn->OpenRecordSet(QStringLiteral("SELECT NumOpc, Valor FROM VykOptions ORDER BY NumOpc"), rs);
+  Status s = cnn->OpenRecordSet(
+      QStringLiteral("SELECT NumOpc, Valor FROM VykOptions ORDER BY NumOpc"), rs);
   if (!s.ok()) return Fail(s);
   Out(QStringLiteral("Options of %1dbini.mdb").arg(cli.AppFolder()));
-  Out(QStringLiteral("%1  %2  %3").arg(QStringLiteral("Num"), -5).arg(QStringLiteral("Setting"), -26).arg(QStringLiteral("Value")));
+  Out(QStringLiteral("%1  %2  %3")
+          .arg(QStringLiteral("Num"), -5)
+          .arg(QStringLiteral("Setting"), -26)
+          .arg(QStringLiteral("Value")));
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
     const int number = rs.Value(QStringLiteral("NumOpc")).toInt();
     const OptionInfo* info = FindOption(number);
@@ -75,7 +81,8 @@ int Show(Cli& cli) {
   if (!s.ok()) return Fail(s);
   Out(QString());
   if (rs.RecordCount() == 0) {
-    Out(QStringLiteral("Companies: none enabled per terminal (every company uses the default supplier)"));
+    Out(QStringLiteral(
+        "Companies: none enabled per terminal (every company uses the default supplier)"));
     return kOk;
   }
   Out(QStringLiteral("Companies per terminal"));
@@ -87,7 +94,8 @@ int Show(Cli& cli) {
             .arg(rs.Value(QStringLiteral("CodCia")).toString(), -7)
             .arg(rs.Value(QStringLiteral("IdProvee")).toString(), -10)
             .arg(rs.Value(QStringLiteral("TipoOrden")).toString(), -10)
-            .arg(close.isNull() || close.toInt() == 0 ? QStringLiteral("no") : QStringLiteral("yes")));
+            .arg(close.isNull() || close.toInt() == 0 ? QStringLiteral("no")
+                                                      : QStringLiteral("yes")));
   }
   return kOk;
 }
@@ -151,7 +159,8 @@ int Company(Cli& cli, const CompanyArgs& a) {
   QString terminal = QString::fromStdString(a.terminal).trimmed();
   if (terminal.isEmpty()) {
     RecordSet rs;
-    const Status s = cnn->OpenRecordSet(QStringLiteral("SELECT Valor FROM VykOptions WHERE NumOpc=4"), rs);
+    const Status s =
+        cnn->OpenRecordSet(QStringLiteral("SELECT Valor FROM VykOptions WHERE NumOpc=4"), rs);
     if (!s.ok()) return Fail(s);
     terminal = rs.RecordCount() > 0 ? regional::Trim(rs.Value(0).toString()) : QString();
     if (terminal.isEmpty()) terminal = QStringLiteral("1");
@@ -178,9 +187,10 @@ int Company(Cli& cli, const CompanyArgs& a) {
       Err(QStringLiteral("vyk6: --provider takes up to ten digits and --order-type one character"));
       return kUsage;
     }
-    s = cnn->Execute(QStringLiteral("INSERT INTO VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) "
-                                    "VALUES (?,?,?,?,?)"),
-                     {term, code, QString::number(provider.toLongLong()), orderType, a.close ? 1 : 0});
+    s = cnn->Execute(
+        QStringLiteral("INSERT INTO VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) "
+                       "VALUES (?,?,?,?,?)"),
+        {term, code, QString::number(provider.toLongLong()), orderType, a.close ? 1 : 0});
   }
   if (!s.ok()) {
     cnn->RollbackTrans();
@@ -198,7 +208,8 @@ int Company(Cli& cli, const CompanyArgs& a) {
             .arg(code)
             .arg(term)
             .arg(QString::number(QString::fromStdString(a.provider).trimmed().toLongLong()),
-                 QString::fromStdString(a.orderType), a.close ? QStringLiteral("yes") : QStringLiteral("no")));
+                 QString::fromStdString(a.orderType),
+                 a.close ? QStringLiteral("yes") : QStringLiteral("no")));
   }
   return kOk;
 }
@@ -208,36 +219,47 @@ int Company(Cli& cli, const CompanyArgs& a) {
 void AddConfigCommands(CLI::App& app, Cli& cli) {
   static std::string initDir;
   static bool initDemo = false;
-  CLI::App* init = app.add_subcommand(
-      "init", "Make an application folder: APPINI.ini with a new password and the configuration store dbini.mdb");
+  CLI::App* init = app.add_subcommand("init",
+                                      "Make an application folder: APPINI.ini with a new password "
+                                      "and the configuration store dbini.mdb");
   init->add_option("DIR", initDir, "The folder (created when missing)")->required();
   init->add_flag("--demo", initDemo, "Also write business.db, a demo business database");
   cli.Action(init, [] {
-    const Status s = config::InitApplicationFolder(QString::fromStdString(initDir), DefaultPlatform());
+    const Status s =
+        config::InitApplicationFolder(QString::fromStdString(initDir), DefaultPlatform());
     if (!s.ok()) return Fail(s);
     Out(QStringLiteral("Application folder ready: %1").arg(QString::fromStdString(initDir)));
-    if (initDemo && !WriteDemoBusiness(BarInvert(QDir(QString::fromStdString(initDir)).absolutePath()), 300))
+    if (initDemo &&
+        !WriteDemoBusiness(BarInvert(QDir(QString::fromStdString(initDir)).absolutePath()), 300))
       return static_cast<int>(kFailed);
     return static_cast<int>(kOk);
   });
 
-  CLI::App* config = app.add_subcommand("config", "Show or change the configuration store of the application folder");
+  CLI::App* config = app.add_subcommand(
+      "config", "Show or change the configuration store of the application folder");
   config->require_subcommand(1);
 
-  CLI::App* show = config->add_subcommand("show", "List every option (passwords masked) and the companies");
+  CLI::App* show =
+      config->add_subcommand("show", "List every option (passwords masked) and the companies");
   cli.Action(show, [&cli] { return Show(cli); });
 
   static std::string setNumber, setValue;
-  CLI::App* set = config->add_subcommand("set", "Change an option: vyk6 config set NUM VALUE (option 24 takes the password plain and stores it scrambled)");
+  CLI::App* set = config->add_subcommand("set",
+                                         "Change an option: vyk6 config set NUM VALUE (option 24 "
+                                         "takes the password plain and stores it scrambled)");
   set->add_option("NUM", setNumber, "Option number")->required();
   set->add_option("VALUE", setValue, "New value (may be empty: \"\")")->required();
   cli.Action(set, [&cli] { return Set(cli, setNumber, setValue); });
 
   static CompanyArgs company;
-  CLI::App* cia = config->add_subcommand("company", "Enable a company on the terminal with its supplier, or --remove it");
-  cia->add_option("CODE", company.code, "Company code (a single character gets a leading 0)")->required();
-  auto* provider = cia->add_option("--provider", company.provider, "Supplier number of the company's orders (digits)");
-  cia->add_option("--order-type", company.orderType, "Order type of the company (one character)")->default_val("O");
+  CLI::App* cia = config->add_subcommand(
+      "company", "Enable a company on the terminal with its supplier, or --remove it");
+  cia->add_option("CODE", company.code, "Company code (a single character gets a leading 0)")
+      ->required();
+  auto* provider = cia->add_option("--provider", company.provider,
+                                   "Supplier number of the company's orders (digits)");
+  cia->add_option("--order-type", company.orderType, "Order type of the company (one character)")
+      ->default_val("O");
   cia->add_flag("--close", company.close, "Close the company's orders");
   cia->add_option("--terminal", company.terminal, "Terminal (default: option 4 of the store)");
   auto* remove = cia->add_flag("--remove", company.remove, "Remove the company from the terminal");

@@ -7,8 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "cli/Cli.h"
 #include "Vyk6Lib/Layouts.h"
+#include "cli/Cli.h"
 #include "platform/Cp1252.h"
 
 namespace vyk6::cli {
@@ -20,8 +20,8 @@ using flatfile::LayoutField;
 
 struct Line {
   int number = 0;
-  QString text;         // decoded from Windows-1252, without its line end
-  QString endProblem;   // empty when the line ends with CR LF
+  QString text;        // decoded from Windows-1252, without its line end
+  QString endProblem;  // empty when the line ends with CR LF
 };
 
 // Cuts the file into lines at each LF. A line should end with CR LF; the
@@ -62,7 +62,8 @@ QString Problem(const Line& line, const Layout* layout) {
 }
 
 QString Positions(const LayoutField& f) {
-  return f.width() == 1 ? QString::number(f.first) : QStringLiteral("%1-%2").arg(f.first).arg(f.last);
+  return f.width() == 1 ? QString::number(f.first)
+                        : QStringLiteral("%1-%2").arg(f.first).arg(f.last);
 }
 
 void PrintTable(const Line& line, const Layout& layout) {
@@ -73,10 +74,7 @@ void PrintTable(const Line& line, const Layout& layout) {
   const QStringList values = flatfile::SplitRecord(layout, line.text);
   for (qsizetype i = 0; i < values.size(); ++i) {
     const LayoutField& f = layout.fields[i];
-    Out(QStringLiteral("  %1 %2 |%3|")
-            .arg(Positions(f), -10)
-            .arg(f.column, -42)
-            .arg(values[i]));
+    Out(QStringLiteral("  %1 %2 |%3|").arg(Positions(f), -10).arg(f.column, -42).arg(values[i]));
   }
 }
 
@@ -113,10 +111,13 @@ int Run(const QString& path, const QString& format) {
       Err(QStringLiteral("vyk6: %1: line %2: %3").arg(path).arg(line.number).arg(problem));
       continue;
     }
-    if (json) records.append(ToJson(line, *layout));
-    else PrintTable(line, *layout);
+    if (json)
+      records.append(ToJson(line, *layout));
+    else
+      PrintTable(line, *layout);
   }
-  if (json) Out(QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Indented)).trimmed());
+  if (json)
+    Out(QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Indented)).trimmed());
   if (damaged > 0) {
     Err(QStringLiteral("vyk6: %1: %2 damaged line(s)").arg(path).arg(damaged));
     return kFailed;
@@ -131,10 +132,12 @@ void AddDecodeCommands(CLI::App& app, Cli& cli) {
   static std::string format = "table";
   CLI::App* d = app.add_subcommand(
       "decode", "Print each record of a flat file split into the named fields of its layout");
-  d->add_option("FILE", file, "The flat file (Windows-1252, one record per CR LF line)")->required();
+  d->add_option("FILE", file, "The flat file (Windows-1252, one record per CR LF line)")
+      ->required();
   d->add_option("--format", format, "table (default) or json")
       ->check(CLI::IsMember({"table", "json"}));
-  cli.Action(d, [] { return Run(QString::fromLocal8Bit(file.c_str()), QString::fromStdString(format)); });
+  cli.Action(
+      d, [] { return Run(QString::fromLocal8Bit(file.c_str()), QString::fromStdString(format)); });
 }
 
 }  // namespace vyk6::cli

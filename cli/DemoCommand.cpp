@@ -94,9 +94,9 @@ QStringList ShownFields(EntityId entity) {
 // The first line of each record type among `lines`, decoded into a few of
 // its named fields.
 void PrintFirstRecords(const QStringList& lines) {
-  for (const EntityId id : {EntityId::Carrier, EntityId::Driver, EntityId::Vehicle,
-                            EntityId::Account, EntityId::Customer, EntityId::Supplier,
-                            EntityId::Delivery}) {
+  for (const EntityId id :
+       {EntityId::Carrier, EntityId::Driver, EntityId::Vehicle, EntityId::Account,
+        EntityId::Customer, EntityId::Supplier, EntityId::Delivery}) {
     const flatfile::Layout& layout = EntityOf(id).layout();
     qsizetype count = 0;
     QString first;
@@ -183,7 +183,8 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
   }
   QList<QVariantList> rows;
   for (const pass::TableResult& t : r.tables)
-    rows << QVariantList{t.entity->table, t.selected, t.written, t.marked, t.ok ? u"ok"_s : u"FAILED"_s};
+    rows << QVariantList{t.entity->table, t.selected, t.written, t.marked,
+                         t.ok ? u"ok"_s : u"FAILED"_s};
   PrintRows({u"Table"_s, u"Selected"_s, u"Written"_s, u"Marked"_s, u"Result"_s}, rows,
             Format::Table);
 

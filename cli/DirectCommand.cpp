@@ -46,7 +46,8 @@ int RunDirect(Cli& cli, const BusinessRunArgs& a) {
   if (Cli::StopRequested())
     Out(QStringLiteral("Stopped on request; the records written so far stay."));
   else if (!ok)
-    Err(QStringLiteral("vyk6: the run did not finish; the records written before the failure stay"));
+    Err(QStringLiteral(
+        "vyk6: the run did not finish; the records written before the failure stay"));
   return ok ? kOk : kFailed;
 }
 

@@ -11,12 +11,15 @@ namespace {
 int Run(const std::string& text, bool scramble) {
   const QString input = QString::fromStdString(text);
   if (regional::IsBlank(input)) {
-    Err(QStringLiteral("vyk6: the text to %1 is blank").arg(scramble ? u"scramble" : u"unscramble"));
+    Err(QStringLiteral("vyk6: the text to %1 is blank")
+            .arg(scramble ? u"scramble" : u"unscramble"));
     return kUsage;
   }
   Vyk6Lib::clEncry encry;
-  if (scramble) encry.Encrytar(input);
-  else encry.Decrytar(input);
+  if (scramble)
+    encry.Encrytar(input);
+  else
+    encry.Decrytar(input);
   const QString result = encry.EnyNuevaCadena();
   // An empty result means the scrambler refused the text and said why.
   if (result.isEmpty()) return kFailed;

@@ -116,7 +116,8 @@ int Send(Cli& cli, const Filters& f, bool dryRun) {
   Out(QStringLiteral("Pass with %1 -> %2%3")
           .arg(pass::Criterion(request), engine->VkDirArchivo(), engine->VkFilename()));
   PrintSummary(r);
-  if (r.stopped) Out(QStringLiteral("Stopped on request; the remaining rows are sent by the next pass."));
+  if (r.stopped)
+    Out(QStringLiteral("Stopped on request; the remaining rows are sent by the next pass."));
   return r.ok ? kOk : kFailed;
 }
 
@@ -128,7 +129,8 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
     Err(QStringLiteral("vyk6: the options of %1 are set for manual sending (option 30 = \"%2\", "
                        "option 31 = \"%3\"); switch automatic sending on with\n"
                        "      vyk6 config set 30 1 and vyk6 config set 31 MINUTES,SECONDS")
-            .arg(cli.AppFolder(), engine->OptAutomatico() ? QStringLiteral("1") : QStringLiteral("0"),
+            .arg(cli.AppFolder(),
+                 engine->OptAutomatico() ? QStringLiteral("1") : QStringLiteral("0"),
                  engine->OptTiempo()));
     return kUsage;
   }
@@ -147,14 +149,18 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
     hooks.stopRequested = &Cli::StopRequested;
     const pass::Result r = pass::Procesar(*engine, pass::Request{}, hooks);
     cli.EndProgress();
-    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString when =
+        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     if (r.refused) {
       Err(QStringLiteral("%1  pass skipped: %2").arg(when, r.message));
       continue;
     }
     qint64 written = 0;
     for (const auto& t : r.tables) written += t.written;
-    Out(QStringLiteral("%1  pass %2: %3 records, %4").arg(when).arg(done + 1).arg(written)
+    Out(QStringLiteral("%1  pass %2: %3 records, %4")
+            .arg(when)
+            .arg(done + 1)
+            .arg(written)
             .arg(r.ok ? QStringLiteral("ok") : QStringLiteral("%1 run(s) failed").arg(r.failures)));
     if (r.stopped) break;
     if (!r.ok) {
@@ -191,7 +197,8 @@ int Report(Cli& cli, const std::string& tableText, const Filters& f, listing::St
     Err(QStringLiteral("vyk6: the listing failed: ") + s.error().description);
     return kFailed;
   }
-  if (format == Format::Table) Out(listing::Caption(request) + QStringLiteral(" (%1 rows)").arg(rs.RecordCount()));
+  if (format == Format::Table)
+    Out(listing::Caption(request) + QStringLiteral(" (%1 rows)").arg(rs.RecordCount()));
   PrintRecordSet(rs, format);
   engine->FinCnxDestino();
   return kOk;
@@ -202,19 +209,25 @@ int Report(Cli& cli, const std::string& tableText, const Filters& f, listing::St
 void AddSendCommands(CLI::App& app, Cli& cli) {
   static Filters sendFilters;
   static bool dryRun = false;
-  CLI::App* send = app.add_subcommand("send", "One pass: the unprocessed staging rows (or a range of change dates) to the flat file");
+  CLI::App* send = app.add_subcommand(
+      "send",
+      "One pass: the unprocessed staging rows (or a range of change dates) to the flat file");
   send->add_option("--table", sendFilters.table,
                    "Only this table: " + TableNames().join(QStringLiteral(", ")).toStdString());
   send->add_option("--action", sendFilters.action, "Only rows with this action: A, U or D");
-  send->add_option("--from", sendFilters.from, "Rows changed from this day (DD-MM-YYYY), instead of the unprocessed ones");
+  send->add_option("--from", sendFilters.from,
+                   "Rows changed from this day (DD-MM-YYYY), instead of the unprocessed ones");
   send->add_option("--to", sendFilters.to, "... up to this day (DD-MM-YYYY)");
-  send->add_flag("--dry-run", dryRun, "Print the records that would be written; write and mark nothing");
+  send->add_flag("--dry-run", dryRun,
+                 "Print the records that would be written; write and mark nothing");
   cli.Action(send, [&cli] { return Send(cli, sendFilters, dryRun); });
 
   static int passes = 0;
   static bool stopOnError = false;
-  CLI::App* autoCmd = app.add_subcommand("auto", "Send automatically, one pass every interval of options 30/31, until stopped");
-  autoCmd->add_option("--passes", passes, "Stop after this many passes (default: until SIGINT/SIGTERM)");
+  CLI::App* autoCmd = app.add_subcommand(
+      "auto", "Send automatically, one pass every interval of options 30/31, until stopped");
+  autoCmd->add_option("--passes", passes,
+                      "Stop after this many passes (default: until SIGINT/SIGTERM)");
   autoCmd->add_flag("--stop-on-error", stopOnError, "Stop after a pass in which a run failed");
   cli.Action(autoCmd, [&cli] { return Auto(cli, passes, stopOnError); });
 
@@ -224,7 +237,8 @@ void AddSendCommands(CLI::App& app, Cli& cli) {
   CLI::App* report = app.add_subcommand("report", "List the rows of one staging table");
   report->add_option("TABLE", reportTable, TableNames().join(QStringLiteral(", ")).toStdString())
       ->required();
-  auto* u = report->add_flag("--unprocessed", unprocessed, "Rows not yet in the flat file (default)");
+  auto* u =
+      report->add_flag("--unprocessed", unprocessed, "Rows not yet in the flat file (default)");
   auto* p = report->add_flag("--processed", processed, "Rows already in the flat file");
   auto* a = report->add_flag("--all", all, "Every row");
   u->excludes(p)->excludes(a);
@@ -234,7 +248,7 @@ void AddSendCommands(CLI::App& app, Cli& cli) {
   report->add_option("--action", reportFilters.action, "Only rows with this action: A, U or D");
   report->add_option("--format", format, "table, csv or json")->default_val("table");
   cli.Action(report, [&cli] {
-    const listing::State state = all ? listing::State::All
+    const listing::State state = all         ? listing::State::All
                                  : processed ? listing::State::Processed
                                              : listing::State::Unprocessed;
     return Report(cli, reportTable, reportFilters, state, format);

@@ -5,8 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "cli/Cli.h"
 #include "Vyk6Lib/Format.h"
+#include "cli/Cli.h"
 #include "platform/Database.h"
 
 namespace vyk6::cli {
@@ -15,7 +15,8 @@ namespace {
 
 QString AsText(const QVariant& v) {
   if (v.isNull()) return QString();
-  if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("YES") : QStringLiteral("NO");
+  if (v.typeId() == QMetaType::Bool)
+    return v.toBool() ? QStringLiteral("YES") : QStringLiteral("NO");
   return ValueText(v);
 }
 
@@ -36,7 +37,8 @@ QJsonValue AsJson(const QVariant& v) {
     case QMetaType::Short: return v.toLongLong();
     case QMetaType::Double:
     case QMetaType::Float: return v.toDouble();
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    case QMetaType::QDateTime:
+      return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     default: return ValueText(v);
   }
 }
@@ -44,10 +46,14 @@ QJsonValue AsJson(const QVariant& v) {
 }  // namespace
 
 bool ParseFormat(const std::string& text, Format* format) {
-  if (text == "table") *format = Format::Table;
-  else if (text == "csv") *format = Format::Csv;
-  else if (text == "json") *format = Format::Json;
-  else return false;
+  if (text == "table")
+    *format = Format::Table;
+  else if (text == "csv")
+    *format = Format::Csv;
+  else if (text == "json")
+    *format = Format::Json;
+  else
+    return false;
   return true;
 }
 

@@ -13,11 +13,13 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "vyk6 " + Vyk6Lib::LibraryVersion().toStdString());
   app.require_subcommand(1);
   app.fallthrough();
-  app.add_option("--app", cli.appDir,
-                 "Application folder holding APPINI.ini, dbini.mdb and the data (default: current folder)");
-  app.add_option("--on-error", cli.onError,
-                 "How error boxes are answered without a terminal: cancel, or retry=N (N retries of "
-                 "the same failing step, then cancel)")
+  app.add_option(
+      "--app", cli.appDir,
+      "Application folder holding APPINI.ini, dbini.mdb and the data (default: current folder)");
+  app.add_option(
+         "--on-error", cli.onError,
+         "How error boxes are answered without a terminal: cancel, or retry=N (N retries of "
+         "the same failing step, then cancel)")
       ->default_val("cancel");
 
   vyk6::cli::AddConfigCommands(app, cli);

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Vyk6Lib/Setup.h"
 #include "demo/BusinessSchema.h"
 #include "demo/DemoGenerator.h"
-#include "Vyk6Lib/Setup.h"
 #include "platform/Database.h"
 
 namespace vyk6::demo {

@@ -63,8 +63,7 @@ Provider ProviderOf(const ConnectionString& cs) {
     return Provider::SqlServer;
   if (provider.startsWith(u"microsoft.jet.oledb")) return Provider::ConfigStore;
   if (provider == u"postgresql" || provider == u"postgres") return Provider::PostgreSQL;
-  if (cs.Has(QStringLiteral("Driver")) || cs.Has(QStringLiteral("DSN")))
-    return Provider::Odbc;
+  if (cs.Has(QStringLiteral("Driver")) || cs.Has(QStringLiteral("DSN"))) return Provider::Odbc;
   return Provider::Unknown;
 }
 

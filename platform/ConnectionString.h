@@ -28,11 +28,12 @@ class VYK6_EXPORT ConnectionString {
 // Which kind of database a connection string opens.
 enum class Provider {
   Unknown,
-  SQLite,      // Provider=SQLite;Data Source=PATH
-  SqlServer,   // Provider=SQLOLEDB;... through ODBC (FreeTDS unless Driver= is given)
-  ConfigStore, // Provider=Microsoft.Jet.OLEDB.4.0;Data Source=PATH;...;Jet OLEDB:Database Password=P
-  PostgreSQL,  // Provider=PostgreSQL;Host=H;Port=N;Database=D;User ID=U;Password=P
-  Odbc,        // any other string with Driver= or DSN=, passed to ODBC as it stands
+  SQLite,       // Provider=SQLite;Data Source=PATH
+  SqlServer,    // Provider=SQLOLEDB;... through ODBC (FreeTDS unless Driver= is given)
+  ConfigStore,  // Provider=Microsoft.Jet.OLEDB.4.0;Data Source=PATH;...;Jet OLEDB:Database
+                // Password=P
+  PostgreSQL,   // Provider=PostgreSQL;Host=H;Port=N;Database=D;User ID=U;Password=P
+  Odbc,         // any other string with Driver= or DSN=, passed to ODBC as it stands
 };
 
 VYK6_EXPORT Provider ProviderOf(const ConnectionString& cs);

@@ -19,11 +19,11 @@ enum class ObjectState { Closed = 0, Open = 1 };
 
 // Column type codes as the report grid and callers know them.
 namespace adtype {
-constexpr int kSmallInt = 2, kInteger = 3, kSingle = 4, kDouble = 5, kCurrency = 6,
-              kDate = 7, kBoolean = 11, kDecimal = 14, kTinyInt = 16, kUnsignedTinyInt = 17,
-              kBigInt = 20, kChar = 129, kWChar = 130, kNumeric = 131, kDBDate = 133,
-              kDBTime = 134, kDBTimeStamp = 135, kBinary = 128, kVarChar = 200,
-              kLongVarChar = 201, kVarWChar = 202, kLongVarWChar = 203;
+constexpr int kSmallInt = 2, kInteger = 3, kSingle = 4, kDouble = 5, kCurrency = 6, kDate = 7,
+              kBoolean = 11, kDecimal = 14, kTinyInt = 16, kUnsignedTinyInt = 17, kBigInt = 20,
+              kChar = 129, kWChar = 130, kNumeric = 131, kDBDate = 133, kDBTime = 134,
+              kDBTimeStamp = 135, kBinary = 128, kVarChar = 200, kLongVarChar = 201,
+              kVarWChar = 202, kLongVarWChar = 203;
 }  // namespace adtype
 
 struct FieldInfo {

@@ -74,7 +74,8 @@ int RecordSet::IndexOf(const QString& name) const {
 Status RecordSet::CurrentRow(const QString& what, qsizetype* first) const {
   if (!open_) return ClosedSet();
   if (pos_ >= rowCount_)
-    return LibraryError(err::kInvalidCall, QStringLiteral("no hay registro actual (") + what + u')');
+    return LibraryError(err::kInvalidCall,
+                        QStringLiteral("no hay registro actual (") + what + u')');
   *first = pos_ * fields_.size();
   return Status::Ok();
 }

@@ -38,9 +38,7 @@ const QRegularExpression& NumberPattern() {
 
 }  // namespace
 
-bool IsNumericText(const QString& text) {
-  return NumberPattern().match(Trim(text)).hasMatch();
-}
+bool IsNumericText(const QString& text) { return NumberPattern().match(Trim(text)).hasMatch(); }
 
 std::optional<double> TextToReal(const QString& text) {
   const QString t = Trim(text);
@@ -55,13 +53,14 @@ std::optional<double> TextToReal(const QString& text) {
 
 QString RealToText(double value) {
   if (std::isnan(value)) return QStringLiteral("NaN");
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+  if (std::isinf(value))
+    return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
   if (value == 0) return QStringLiteral("0");
   char buf[512];
   const bool scientific = std::fabs(value) >= 1e15;
-  const auto res = std::to_chars(buf, buf + sizeof buf, value,
-                                 scientific ? std::chars_format::scientific
-                                            : std::chars_format::fixed);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, value,
+                    scientific ? std::chars_format::scientific : std::chars_format::fixed);
   QString out = QString::fromLatin1(buf, res.ptr - buf);
   out.replace(u'.', u',');
   out.replace(u'e', u'E');
@@ -84,8 +83,8 @@ QString DateToText(const QDateTime& value) {
 namespace {
 
 int MonthByName(const QString& name) {
-  static const char* const kNames[] = {"enero", "febrero", "marzo",     "abril",
-                                       "mayo",  "junio",   "julio",     "agosto",
+  static const char* const kNames[] = {"enero",      "febrero", "marzo",     "abril",
+                                       "mayo",       "junio",   "julio",     "agosto",
                                        "septiembre", "octubre", "noviembre", "diciembre"};
   const QString n = name.toLower();
   if (n.size() < 3) return 0;
@@ -161,8 +160,9 @@ std::optional<QDateTime> TextToDate(const QString& text) {
                    m.captured(5));
 
   // 15-mar-2024, 15/marzo/2024, 15 de marzo de 2024.
-  static const QRegularExpression named(QStringLiteral(
-      R"(^(\d{1,2})(?:[/.-]|\s+de\s+|\s+)(\p{L}+)\.?(?:[/.-]|\s+de\s+|\s+)(\d{4}|\d{2})(?=$|\s)(.*)$)"),
+  static const QRegularExpression named(
+      QStringLiteral(
+          R"(^(\d{1,2})(?:[/.-]|\s+de\s+|\s+)(\p{L}+)\.?(?:[/.-]|\s+de\s+|\s+)(\d{4}|\d{2})(?=$|\s)(.*)$)"),
       QRegularExpression::CaseInsensitiveOption);
   if (auto m = named.match(t); m.hasMatch()) {
     const int month = MonthByName(m.captured(2));

@@ -70,13 +70,13 @@ inline const QString kLibrarySource = QStringLiteral("Vyk6Lib");
 // Error numbers of the library's own failures, with the classic runtime
 // meanings, so an operator who knows them recognises them.
 namespace err {
-constexpr qint32 kInvalidCall = 5;        // invalid procedure call or argument
-constexpr qint32 kOverflow = 6;           // a number too large for its type
-constexpr qint32 kTypeMismatch = 13;      // a value of the wrong type
+constexpr qint32 kInvalidCall = 5;    // invalid procedure call or argument
+constexpr qint32 kOverflow = 6;       // a number too large for its type
+constexpr qint32 kTypeMismatch = 13;  // a value of the wrong type
 constexpr qint32 kFileNotFound = 53;
 constexpr qint32 kDiskFull = 61;
 constexpr qint32 kPermissionDenied = 70;
-constexpr qint32 kPathFileAccess = 75;    // the file could not be opened or written
+constexpr qint32 kPathFileAccess = 75;  // the file could not be opened or written
 constexpr qint32 kPathNotFound = 76;
 constexpr qint32 kObjectNotSet = 91;      // an object that does not exist yet
 constexpr qint32 kInvalidUseOfNull = 94;  // a Null where a value is needed

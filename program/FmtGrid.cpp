@@ -31,33 +31,25 @@ FormatoColumna FormatoDeCampo(const vyk6::FieldInfo& field) {
   switch (field.type) {
     case kSmallInt:
     case kTinyInt:
-    case kUnsignedTinyInt:
-      return {800, QString(), false};
-    case kInteger:
-      return {1000, QString(), true};
+    case kUnsignedTinyInt: return {800, QString(), false};
+    case kInteger: return {1000, QString(), true};
     case kSingle:
     case kDouble:
     case kDecimal:
-    case kNumeric:
-      return {1400, standard, true};
-    case kCurrency:
-      return {1500, standard, true};
+    case kNumeric: return {1400, standard, true};
+    case kCurrency: return {1500, standard, true};
     case kDate:
     case kDBDate:
     case kDBTime:
-    case kDBTimeStamp:
-      return {1800, QStringLiteral("dd/mmm/yyyy hh:mm:ss"), true};
-    case kBoolean:
-      return {700, QStringLiteral("YES/NO"), false};
+    case kDBTimeStamp: return {1800, QStringLiteral("dd/mmm/yyyy hh:mm:ss"), true};
+    case kBoolean: return {700, QStringLiteral("YES/NO"), false};
     case kChar:
     case kWChar:
     case kVarChar:
     case kLongVarChar:
     case kVarWChar:
-    case kLongVarWChar:
-      return {TextTwips(field.definedSize), QString(), false};
-    default:
-      return {};
+    case kLongVarWChar: return {TextTwips(field.definedSize), QString(), false};
+    default: return {};
   }
 }
 

@@ -8,8 +8,8 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "Vyk6Lib/clVyk6.h"
 #include "Vyk6Lib/Options.h"
+#include "Vyk6Lib/clVyk6.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"

@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "Vyk6Lib/Options.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "Vyk6Lib/Options.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"

@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Listing.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "Vyk6Lib/Listing.h"
 #include "program/DataGrid.h"
 #include "program/DisplayFormats.h"
 #include "program/FmtGrid.h"

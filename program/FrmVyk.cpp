@@ -156,17 +156,10 @@ void FrmVyk::closeEvent(QCloseEvent* event) {
 
 void FrmVyk::MnuOpc_Click(int index) {
   switch (index) {
-    case 0:
-      AbrirOpciones();
-      break;
-    case 1:
-      AbrirReporte();
-      break;
-    case 3:
-      SalirCuandoTermine();
-      break;
-    default:
-      break;
+    case 0: AbrirOpciones(); break;
+    case 1: AbrirReporte(); break;
+    case 3: SalirCuandoTermine(); break;
+    default: break;
   }
 }
 

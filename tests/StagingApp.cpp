@@ -5,8 +5,8 @@
 
 #include <QFile>
 
-#include "Vyk6Lib/clVyk6.h"
 #include "Vyk6Lib/Setup.h"
+#include "Vyk6Lib/clVyk6.h"
 #include "platform/Cp1252.h"
 
 namespace vyk6::test {
@@ -17,6 +17,7 @@ void Check(const Status& s, const QString& what) {
   if (!s.ok()) throw std::runtime_error((what + ": " + s.ToString()).toStdString());
 }
 
+// clang-format off
 Row Defaults(const QString& table) {
   const QVariant now = QStringLiteral("20241213 10:00:00");
   if (table == "Carrier")
@@ -54,6 +55,7 @@ Row Defaults(const QString& table) {
   }
   return r;
 }
+// clang-format on
 
 }  // namespace
 

@@ -34,6 +34,6 @@ struct CliRun {
 
 // Runs the vyk6 tool with `args` (no standard input), in `workDir` when given.
 CliRun RunCli(const QStringList& args, const QString& workDir = QString(),
-           const QStringList& extraEnv = {});
+              const QStringList& extraEnv = {});
 
 }  // namespace vyk6::test

@@ -26,13 +26,14 @@ void FillCompanies(Engine& e, Connection& cnn) {
   bool isNumber = false;
   const qlonglong terminal = Trim(e.p.VkTerminal).toLongLong(&isNumber);
   if (!isNumber)
-    throw LibraryFailure(err::kTypeMismatch,
-                         QStringLiteral("el terminal '%1' no es un número; no se selecciona ninguna "
-                                        "compañía")
-                             .arg(e.p.VkTerminal));
+    throw LibraryFailure(
+        err::kTypeMismatch,
+        QStringLiteral("el terminal '%1' no es un número; no se selecciona ninguna "
+                       "compañía")
+            .arg(e.p.VkTerminal));
   RecordSet rs;
-  const Status s = cnn.OpenRecordSet(QStringLiteral("SELECT * FROM VykCias WHERE IdTerm=?"), rs,
-                                     {terminal});
+  const Status s =
+      cnn.OpenRecordSet(QStringLiteral("SELECT * FROM VykCias WHERE IdTerm=?"), rs, {terminal});
   if (!s.ok()) throw Failure(s.error());
   RecordSet& t = *e.TablaCias;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {

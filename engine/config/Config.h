@@ -6,7 +6,6 @@
 
 #include <QString>
 
-
 namespace vyk6 {
 class Engine;
 struct Platform;
@@ -29,7 +28,8 @@ QString GetCnxionParametros(Engine& e, const QString& agPath = QString());
 // to the end ("Read parameters").
 bool ReadParametes(Engine& e, const QString& agPath = QString());
 // Re-reads the terminal's companies only ("Read Cias  proveedores").
-void ReadCiasProvee(Engine& e, const QString& agPath = QString(), const QString& agTerm = QString());
+void ReadCiasProvee(Engine& e, const QString& agPath = QString(),
+                    const QString& agTerm = QString());
 // Makes the companies table exist, empty, with its four columns ("Rt cias").
 void PreparaCias(Engine& e);
 // True when the company is enabled: always when VkCompania is blank or "0",

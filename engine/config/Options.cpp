@@ -79,6 +79,7 @@ namespace config {
 void ApplyOption(Engine& e, int number, const QString& v) {
   Properties& p = e.p;
   PrivateSettings& o = e.opt;
+  // clang-format off
   switch (number) {
     case 1: p.VkDirArchivo = v; break;
     case 2: p.VkFilename = v; break;
@@ -127,6 +128,7 @@ void ApplyOption(Engine& e, int number, const QString& v) {
       break;
     default: break;
   }
+  // clang-format on
 }
 
 void ApplyAfterReading(Engine& e) {

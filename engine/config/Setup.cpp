@@ -23,7 +23,8 @@ QString NewPassword() {
       QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789");
   QString out;
   for (int i = 0; i < 20; ++i)
-    out += alphabet.at(static_cast<qsizetype>(QRandomGenerator::system()->bounded(alphabet.size())));
+    out +=
+        alphabet.at(static_cast<qsizetype>(QRandomGenerator::system()->bounded(alphabet.size())));
   return out;
 }
 
@@ -106,7 +107,8 @@ Status InitApplicationFolder(const QString& dir, const Platform& platform) {
 Status CreateStagingDatabase(const QString& path, const Platform& platform) {
   Engine e(platform);
   FileSystem& files = *e.platform.files;
-  if (files.Exists(path)) return LibraryError(err::kPathFileAccess, QStringLiteral("ya existe ") + path);
+  if (files.Exists(path))
+    return LibraryError(err::kPathFileAccess, QStringLiteral("ya existe ") + path);
   Status s = files.WriteAll(path, QByteArray(), false);
   if (!s.ok()) return s;
   auto cnn = e.NewConnection();

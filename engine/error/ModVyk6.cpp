@@ -45,8 +45,10 @@ int MostrarError(vyk6::MsgBox& box, const vyk6::ErrorInfo& error, const QString&
   TextoErrorLib() = text;
   const vyk6::BoxAnswer answer = box.Show(text, QStringLiteral("Error No. ") + number, style);
   int result = -1;
-  if (answer == vyk6::BoxAnswer::Retry || answer == vyk6::BoxAnswer::Yes) result = 0;
-  else if (answer == vyk6::BoxAnswer::Ignore) result = 1;
+  if (answer == vyk6::BoxAnswer::Retry || answer == vyk6::BoxAnswer::Yes)
+    result = 0;
+  else if (answer == vyk6::BoxAnswer::Ignore)
+    result = 1;
   RespuestaErrorLib() = result;
   return result;
 }

@@ -6,6 +6,7 @@
 
 namespace vyk6::flatfile {
 
+// clang-format off
 bool GrabaAgencia(Engine& e) {
   return BuildAndWrite(e, QStringLiteral("Reg Agencia"), [&](QString& l) {
     const Properties& p = e.p;
@@ -43,5 +44,6 @@ bool GrabaAgencia(Engine& e) {
     l += Blanks(327);                         // 1224-1550 -
   });
 }
+// clang-format on
 
 }  // namespace vyk6::flatfile

@@ -18,6 +18,7 @@ QString PoReleaseRequired(const QString& setting) {
 
 }  // namespace
 
+// clang-format off
 bool GrabaEmpTransp(Engine& e) {
   return BuildAndWrite(e, QStringLiteral("Reg Emp.Transp"), [&](QString& l) {
     const Properties& p = e.p;
@@ -63,5 +64,6 @@ bool GrabaEmpTransp(Engine& e) {
     l += Blanks(150);                                      // 531-680 -
   });
 }
+// clang-format on
 
 }  // namespace vyk6::flatfile

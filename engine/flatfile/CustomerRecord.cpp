@@ -6,6 +6,7 @@
 
 namespace vyk6::flatfile {
 
+// clang-format off
 bool GrabaCliente(Engine& e) {
   return BuildAndWrite(e, QStringLiteral("Reg Cliente"), [&](QString& l) {
     const Properties& p = e.p;
@@ -40,5 +41,6 @@ bool GrabaCliente(Engine& e) {
     l += Blanks(619);                         //  933-1551 -
   });
 }
+// clang-format on
 
 }  // namespace vyk6::flatfile

@@ -31,16 +31,18 @@ QString CompartmentDigit(const Engine& e, int index) {
   const qint16 number = e.w.OrdCompartimientos[static_cast<size_t>(index)];
   if (number < 1) return QStringLiteral("1");
   if (number > 9)
-    throw LibraryFailure(err::kInvalidCall,
-                         QStringLiteral("compartimiento %1 en el ítem %2 de la orden %3: el registro "
-                                        "admite un solo dígito (1 a 9)")
-                             .arg(number)
-                             .arg(index + 1)
-                             .arg(e.w.RegOrden));
+    throw LibraryFailure(
+        err::kInvalidCall,
+        QStringLiteral("compartimiento %1 en el ítem %2 de la orden %3: el registro "
+                       "admite un solo dígito (1 a 9)")
+            .arg(number)
+            .arg(index + 1)
+            .arg(e.w.RegOrden));
   return QString::number(number);
 }
 
 // Item slot k (0-based index), 51 characters.
+// clang-format off
 QString ItemSlot(const Engine& e, int index) {
   const QString& trailer = e.opt.DelTrailer;
   if (index > e.w.OrdNumComp)                                    // slot not in use:
@@ -56,9 +58,11 @@ QString ItemSlot(const Engine& e, int index) {
   slot += Blanks(36);                                            // 16-51  QuantityRetained to AutoAdjusted
   return slot;
 }
+// clang-format on
 
 }  // namespace
 
+// clang-format off
 bool GrabaOrden(Engine& e) {
   return BuildAndWrite(e, QStringLiteral("Reg Ordenes"), [&](QString& l) {
     const Properties& p = e.p;
@@ -112,5 +116,6 @@ bool GrabaOrden(Engine& e) {
     l += Blanks(212);                                               // 1842-2053 -
   });
 }
+// clang-format on
 
 }  // namespace vyk6::flatfile

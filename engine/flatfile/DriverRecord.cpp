@@ -24,6 +24,7 @@ QString Repeat(const QString& piece, int times) { return piece.repeated(times); 
 
 }  // namespace
 
+// clang-format off
 bool GrabaConductor(Engine& e) {
   return BuildAndWrite(e, QStringLiteral("Reg Cond"), [&](QString& l) {
     const Properties& p = e.p;
@@ -68,5 +69,6 @@ bool GrabaConductor(Engine& e) {
     l += Blanks(253);                                        // 601-853 -
   });
 }
+// clang-format on
 
 }  // namespace vyk6::flatfile

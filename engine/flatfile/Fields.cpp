@@ -27,7 +27,8 @@ QString Yymmdd(const QDateTime& value) {
 
 QString YymmddOfText(const QString& text) {
   const auto date = regional::TextToDate(text);
-  if (!date) throw LibraryFailure(err::kTypeMismatch, QStringLiteral("«%1» no es una fecha").arg(text));
+  if (!date)
+    throw LibraryFailure(err::kTypeMismatch, QStringLiteral("«%1» no es una fecha").arg(text));
   return Yymmdd(*date);
 }
 

@@ -3,8 +3,8 @@
 
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "platform/Regional.h"
 #include "platform/FileSystem.h"
+#include "platform/Regional.h"
 
 namespace vyk6::flatfile {
 

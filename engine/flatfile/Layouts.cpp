@@ -19,11 +19,13 @@ struct Row {
 constexpr const char16_t* kFiller = u"(filler)";
 
 QList<LayoutField> Fields(std::initializer_list<Row> rows) {
-  QList<LayoutField> out{{1, 49, QStringLiteral("(record type)")}, {50, 50, QStringLiteral("(action)")}};
+  QList<LayoutField> out{{1, 49, QStringLiteral("(record type)")},
+                         {50, 50, QStringLiteral("(action)")}};
   for (const Row& r : rows) out.append({r.first, r.last, QString::fromUtf16(r.column)});
   return out;
 }
 
+// clang-format off
 Layout Carrier() {
   return {QStringLiteral("Carrier"), 680, Fields({
       {51, 57, u"TerminalID"},
@@ -307,6 +309,8 @@ Layout Delivery() {
   for (const Row& r : kTail) d.fields.append({r.first, r.last, QString::fromUtf16(r.column)});
   return d;
 }
+
+// clang-format on
 
 }  // namespace
 

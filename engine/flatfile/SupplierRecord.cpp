@@ -6,6 +6,7 @@
 
 namespace vyk6::flatfile {
 
+// clang-format off
 bool GrabaProveedor(Engine& e) {
   return BuildAndWrite(e, QStringLiteral("Reg proveedor"), [&](QString& l) {
     const Properties& p = e.p;
@@ -33,5 +34,6 @@ bool GrabaProveedor(Engine& e) {
     l += Blanks(678);                         //  874-1551 CompanyRegNumber and after
   });
 }
+// clang-format on
 
 }  // namespace vyk6::flatfile

@@ -11,6 +11,7 @@
 
 namespace vyk6::flatfile {
 
+// clang-format off
 bool GrabaVehiculo(Engine& e) {
   return BuildAndWrite(e, QStringLiteral("Reg Vehic"), [&](QString& l) {
     const Properties& p = e.p;
@@ -60,6 +61,7 @@ bool GrabaVehiculo(Engine& e) {
     l += Blanks(63);                                   // 988-1050 -
   });
 }
+// clang-format on
 
 void VehCompart(Engine& e, const QString& capacities) {
   auto& entries = e.w.VehCapacidades;

@@ -47,7 +47,8 @@ QString SqlFecha(const QString& text) {
   bool withTime = false;
   for (QChar c : text)
     if (kTimeMarks.contains(c)) withTime = true;
-  const QString format = withTime ? QStringLiteral("yyyyMMdd HH:mm:ss") : QStringLiteral("yyyyMMdd");
+  const QString format =
+      withTime ? QStringLiteral("yyyyMMdd HH:mm:ss") : QStringLiteral("yyyyMMdd");
   return u'\'' + date->toString(format) + u'\'';
 }
 

@@ -1,6 +1,6 @@
 // Value formatting: the fixed-width fields of the flat file and the SQL
-// literals of the staging inserts (the folder paths are in Vyk6Lib/Format.h). Pure functions of their arguments; in the
-// examples a text is shown between « and », blanks included.
+// literals of the staging inserts (the folder paths are in Vyk6Lib/Format.h). Pure functions of
+// their arguments; in the examples a text is shown between « and », blanks included.
 #pragma once
 
 #include <QString>

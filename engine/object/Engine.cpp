@@ -4,8 +4,8 @@
 #include "Vyk6Lib/ModVyk6.h"
 #include "engine/connection/Connections.h"
 #include "engine/flatfile/FlatFile.h"
-#include "platform/Regional.h"
 #include "platform/FileSystem.h"
+#include "platform/Regional.h"
 
 namespace vyk6 {
 

@@ -64,7 +64,9 @@ bool clVyk6::FileProveedores(const QString& agCri) {
 }
 bool clVyk6::FileVehiculo(const QString& agCri) { return vyk6::fileruns::FileVehiculo(*e_, agCri); }
 bool clVyk6::FileOrdenes(const QString& agCrit) { return vyk6::fileruns::FileOrdenes(*e_, agCrit); }
-bool clVyk6::FileEmpTransp(const QString& agCri) { return vyk6::fileruns::FileEmpTransp(*e_, agCri); }
+bool clVyk6::FileEmpTransp(const QString& agCri) {
+  return vyk6::fileruns::FileEmpTransp(*e_, agCri);
+}
 bool clVyk6::FileConductores(const QString& agCri) {
   return vyk6::fileruns::FileConductores(*e_, agCri);
 }
@@ -112,12 +114,14 @@ void clVyk6::Iniciar(const QString& agCnxS, const QString& agDirFil, const QStri
   vyk6::Engine& e = *e_;
   vyk6::Properties& p = e.p;
   const QString label = QStringLiteral("Iniciar");
+  // clang-format off
   const std::pair<const QString&, QString*> texts[] = {
       {agCnxS, &p.CnnOrigString}, {agDirFil, &p.VkDirArchivo}, {agDirApp, &p.VkDirApp},
       {agDirLog, &p.VkDirLog},     {agFileNme, &p.VkFilename},  {agSimb, &p.VkSimbolo},
       {agPrv, &p.VkProvedor},      {agTnal, &p.VkTerminal},     {agPai, &p.VkPais},
       {agIso, &p.VkIsoLeng},       {agAcc, &p.VkAccion},        {agTipPrv, &p.VkTipoProvee},
       {agTipEst, &p.VkTipoEstacion}};
+  // clang-format on
   for (const auto& [value, setting] : texts)
     if (!IsBlank(value)) *setting = value;
   if (!IsBlank(agFecVce))
@@ -240,9 +244,7 @@ void clVyk6::CnnOrigString(const QString& nCnsOrig) { e_->p.CnnOrigString = nCns
 QString clVyk6::CnnDestString() const { return e_->p.CnnDestString; }
 void clVyk6::CnnDestString(const QString& nCnsDest) { e_->p.CnnDestString = nCnsDest; }
 bool clVyk6::FileIsOpen() const { return e_->p.FileIsOpen; }
-bool clVyk6::CnnDestIsOpen() const {
-  return vyk6::connection::CnnDestIsOpen(*e_);
-}
+bool clVyk6::CnnDestIsOpen() const { return vyk6::connection::CnnDestIsOpen(*e_); }
 bool clVyk6::OptExiste() const { return e_->p.OptExiste; }
 void clVyk6::OptExiste(bool nOpExst) { e_->p.OptExiste = nOpExst; }
 QString clVyk6::OptServidor() const { return e_->p.OptServidor; }
@@ -263,7 +265,8 @@ bool clVyk6::OptDirecta() const { return e_->p.OptDirecta; }
 void clVyk6::OptDirecta(bool nOpDir) { e_->p.OptDirecta = nOpDir; }
 QString clVyk6::VkPassword() const { return e_->p.VkPassword; }
 void clVyk6::VkPassword(const QString& nPWd) { e_->p.VkPassword = nPWd; }
-void clVyk6::EditaRegistro(const QString& agTable, const QString& agCodigo, const QString& agNitClie) {
+void clVyk6::EditaRegistro(const QString& agTable, const QString& agCodigo,
+                           const QString& agNitClie) {
   vyk6::exp::EditaRegistro(*e_, agTable, agCodigo, agNitClie);
 }
 bool clVyk6::ExpParamOrd(vyk6::Connection* agOcnn, bool agCexna) {

@@ -60,10 +60,9 @@ const QList<const Entity*>& Entities() {
 
 const QList<const Entity*>& PassOrder() {
   using enum EntityId;
-  static const QList<const Entity*> order{&EntityOf(Delivery), &EntityOf(Carrier),
-                                          &EntityOf(Customer), &EntityOf(Account),
-                                          &EntityOf(Driver),   &EntityOf(Supplier),
-                                          &EntityOf(Vehicle)};
+  static const QList<const Entity*> order{
+      &EntityOf(Delivery), &EntityOf(Carrier),  &EntityOf(Customer), &EntityOf(Account),
+      &EntityOf(Driver),   &EntityOf(Supplier), &EntityOf(Vehicle)};
   return order;
 }
 
@@ -82,8 +81,9 @@ const Entity* ParseEntity(const QString& name, Status* error) {
       if (n.compare(*word, Qt::CaseInsensitive) == 0) return e;
   }
   if (error)
-    *error = LibraryError(err::kInvalidCall, QStringLiteral("«%1» no es una tabla de staging (%2)")
-                                                 .arg(name, TableNames().join(QStringLiteral(", "))));
+    *error =
+        LibraryError(err::kInvalidCall, QStringLiteral("«%1» no es una tabla de staging (%2)")
+                                            .arg(name, TableNames().join(QStringLiteral(", "))));
   return nullptr;
 }
 

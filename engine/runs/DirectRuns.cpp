@@ -114,15 +114,18 @@ void FillOrder(Engine& e, const RecordSet& rs, Connection& source, RecordSet& it
   WorkingFields& w = e.w;
   w.RegTipo = e.p.VkTipoOrden;
   w.RegProveedor = e.p.CiaIdProvee;
-  w.RegOrden = rows::ToInt32(rows::Number(rs, QStringLiteral("OCargue")), QStringLiteral("OCargue"));
+  w.RegOrden =
+      rows::ToInt32(rows::Number(rs, QStringLiteral("OCargue")), QStringLiteral("OCargue"));
   w.RegCia = Text(rs, QStringLiteral("IdCia"));
   w.RegFechaOrden = rows::Date(rs, QStringLiteral("Fecha"));
   w.RegHoraOrden = rows::Date(rs, QStringLiteral("TimeSys"));
   w.RegConductor = TextOrEmpty(rs, QStringLiteral("CedCondutor"));
   // The order's carrier, else the vehicle company's code, else its NIT.
   w.RegTransp = TextOrEmpty(rs, QStringLiteral("OrdCodigoEmp"));
-  if (regional::IsBlankOrZero(w.RegTransp)) w.RegTransp = TextOrEmpty(rs, QStringLiteral("VehCodEmp"));
-  if (regional::IsBlankOrZero(w.RegTransp)) w.RegTransp = TextOrEmpty(rs, QStringLiteral("NitEmpresa"));
+  if (regional::IsBlankOrZero(w.RegTransp))
+    w.RegTransp = TextOrEmpty(rs, QStringLiteral("VehCodEmp"));
+  if (regional::IsBlankOrZero(w.RegTransp))
+    w.RegTransp = TextOrEmpty(rs, QStringLiteral("NitEmpresa"));
   if (e.p.VkEnviarNitEmp) {
     e.p.VkNit = e.p.VkNitEmpresa;
     w.RegCuenta = e.p.VkSucEmpresa;
@@ -139,8 +142,7 @@ void FillOrder(Engine& e, const RecordSet& rs, Connection& source, RecordSet& it
 
 // ---------------------------------------------------------------- the run
 
-bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOCnnx,
-         bool agCetna) {
+bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOCnnx, bool agCetna) {
   if (!e.p.FileIsOpen && !flatfile::AbrirArchivo(e)) return false;
   connection::VerificaConexiones(e, agCetna, false);
   const ErrorBox& errors = e.errors;
@@ -176,10 +178,8 @@ const DirectRun kCarrier{EntityId::Carrier, nullptr, FillCarrier, flatfile::Grab
 const DirectRun kDriver{EntityId::Driver, nullptr, FillDriver, flatfile::GrabaConductor};
 const DirectRun kVehicle{EntityId::Vehicle, nullptr, FillVehicle, flatfile::GrabaVehiculo};
 const DirectRun kAccount{EntityId::Account, nullptr, FillAccount, flatfile::GrabaAgencia};
-const DirectRun kCustomer{EntityId::Customer, StartCustomer, FillCustomer,
-                          flatfile::GrabaCliente};
-const DirectRun kSupplier{EntityId::Supplier, nullptr, FillSupplier,
-                          flatfile::GrabaProveedor};
+const DirectRun kCustomer{EntityId::Customer, StartCustomer, FillCustomer, flatfile::GrabaCliente};
+const DirectRun kSupplier{EntityId::Supplier, nullptr, FillSupplier, flatfile::GrabaProveedor};
 const DirectRun kOrders{EntityId::Delivery, StartOrders, FillOrder, flatfile::GrabaOrden};
 
 }  // namespace

@@ -53,7 +53,8 @@ void FillDriver(Engine& e, const RecordSet& rs) {
   w.RegUltCargue = rows::Field(rs, QStringLiteral("LastLoadDate")).isNull()
                        ? rows::Date(rs, QStringLiteral("UpdateDate"))
                        : rows::Date(rs, QStringLiteral("LastLoadDate"));
-  w.RegTransp = regional::IsBlankOrZero(w.RegTransp) ? QStringLiteral("0000003") : w.RegTransp.left(7);
+  w.RegTransp =
+      regional::IsBlankOrZero(w.RegTransp) ? QStringLiteral("0000003") : w.RegTransp.left(7);
   if (w.RegTarjeta.size() > 8) w.RegTarjeta = w.RegTarjeta.right(8);
 }
 
@@ -122,7 +123,8 @@ void FillDelivery(Engine& e, const RecordSet& rs) {
   if (IsBlank(w.RegTipo)) w.RegTipo = e.p.VkTipoOrden;
   w.RegProveedor = Text(rs, QStringLiteral("SupplierNumber"));
   if (IsBlank(w.RegProveedor)) w.RegProveedor = e.p.CiaIdProvee;
-  w.RegOrden = rows::ToInt32(rows::Number(rs, QStringLiteral("OrderNumber")), QStringLiteral("OrderNumber"));
+  w.RegOrden =
+      rows::ToInt32(rows::Number(rs, QStringLiteral("OrderNumber")), QStringLiteral("OrderNumber"));
   e.p.VkNit = Text(rs, QStringLiteral("CustomerNumber"));
   w.RegCuenta = Text(rs, QStringLiteral("AccountNumber"));
   w.RegFechaOrden = rows::Date(rs, QStringLiteral("OrderDate"));
@@ -160,6 +162,7 @@ void FillDelivery(Engine& e, const RecordSet& rs) {
 
 // ---------------------------------------------------------------- the runs
 
+// clang-format off
 const FileRun& Carrier() {
   static const FileRun run{
       EntityOf(EntityId::Carrier),
@@ -251,6 +254,8 @@ const FileRun& Delivery() {
   return run;
 }
 
+// clang-format on
+
 const FileRun& RunOf(EntityId entity) {
   switch (entity) {
     case EntityId::Account: return Account();
@@ -290,7 +295,8 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
     return false;
   e.w.SqlTexto = SelectFor(run, agCri);
   if (!errors.Retry(label, [&]() -> Status {
-        if (!e.CnnDestino) return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
+        if (!e.CnnDestino)
+          return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
         return e.CnnDestino->OpenRecordSet(e.w.SqlTexto, *e.RsDestino);
       }))
     return false;
@@ -321,7 +327,8 @@ bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
   }
   ++e.stats.written;
   if (e.markRows && !errors.Retry(label, [&] {
-        return e.CnnDestino->Execute(run.update + rows::ToText(rows::Field(rs, run.entity.keyColumn)));
+        return e.CnnDestino->Execute(run.update +
+                                     rows::ToText(rows::Field(rs, run.entity.keyColumn)));
       }))
     return false;
   if (e.markRows) ++e.stats.marked;

@@ -16,6 +16,7 @@ struct Listed {
 
 const Listed& Of(EntityId entity) {
   // Indexed by EntityId.
+  // clang-format off
   static const Listed lists[] = {
       {QStringLiteral("SELECT AccountId,ActionType,AccountNumber,AccountName,ShortName,Address1,City,Country,Phone,ContactName") +
            QStringLiteral(",SupplierNumber,CustomerNumber,EffectiveDate, ExpirationDate,AccountType,StatusFlag, UpdateDate"),
@@ -41,7 +42,8 @@ const Listed& Of(EntityId entity) {
       {QStringLiteral("SELECT VehicleID,ActionType,VehicleNumber,CarrierNumber,IssueTerminal,TerminalID, VehicleType") +
            QStringLiteral(",NumberofCompartments,Compart1Size,Compart2Size, Compart3Size, Compart4Size,Compart5Size,StatusFlag,UpdateDate"),
        QStringLiteral(" ORDER BY VehicleID")},
-  };
+  };  // clang-format on
+
   return lists[static_cast<int>(entity)];
 }
 
@@ -64,9 +66,9 @@ QString Query(const Request& r) {
   if (r.state == State::Processed) condition = QStringLiteral("StatusFlag<>0");
   if (r.from && r.to) {
     if (!regional::IsBlank(condition)) condition += QStringLiteral(" AND ");
-    condition += QStringLiteral("UpdateDate BETWEEN '") + r.from->toString(QStringLiteral("yyyyMMdd")) +
-                 QStringLiteral("' AND '") + r.to->toString(QStringLiteral("yyyyMMdd")) +
-                 QStringLiteral(" 23:59:00'");
+    condition += QStringLiteral("UpdateDate BETWEEN '") +
+                 r.from->toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("' AND '") +
+                 r.to->toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" 23:59:00'");
   }
   const QString code = ActionCode(r.action);  // only ever A, U or D in the statement
   if (!code.isEmpty()) {

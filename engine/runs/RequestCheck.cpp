@@ -58,8 +58,9 @@ CheckedRequest CheckRequest(const RequestForm& form) {
   if (form.byAction) {
     r.action = ActionCode(form.action);
     if (r.action.isEmpty())
-      return Refused(QStringLiteral("Debe seleccionar un elemento de la lista de tipos de acción !"),
-                     RequestField::Action);
+      return Refused(
+          QStringLiteral("Debe seleccionar un elemento de la lista de tipos de acción !"),
+          RequestField::Action);
   }
   return r;
 }

@@ -1,6 +1,6 @@
 // Row values as text, numbers and dates.
-#include "Vyk6Lib/Format.h"
 #include "engine/runs/RowValues.h"
+#include "Vyk6Lib/Format.h"
 
 #include <cmath>
 
@@ -105,7 +105,8 @@ namespace {
 template <typename Int>
 Int ToInt(double value, const QString& what) {
   const double r = std::nearbyint(value);  // the default rounding mode: halves to even
-  if (!std::isfinite(r) || r < std::numeric_limits<Int>::min() || r > std::numeric_limits<Int>::max())
+  if (!std::isfinite(r) || r < std::numeric_limits<Int>::min() ||
+      r > std::numeric_limits<Int>::max())
     throw Failure(kOverflow, QStringLiteral("Desbordamiento: ") + what, kLibrarySource);
   return static_cast<Int>(r);
 }
@@ -114,15 +115,20 @@ template <typename Int>
 Int TextToInt(const QString& text, const QString& what) {
   const auto n = regional::TextToReal(text);
   if (!n)
-    throw LibraryFailure(err::kTypeMismatch, QStringLiteral("%1: «%2» no es un número").arg(what, text));
+    throw LibraryFailure(err::kTypeMismatch,
+                         QStringLiteral("%1: «%2» no es un número").arg(what, text));
   return ToInt<Int>(*n, what);
 }
 }  // namespace
 
 qint16 ToInt16(double value, const QString& what) { return ToInt<qint16>(value, what); }
 qint32 ToInt32(double value, const QString& what) { return ToInt<qint32>(value, what); }
-qint16 TextToInt16(const QString& text, const QString& what) { return TextToInt<qint16>(text, what); }
-qint32 TextToInt32(const QString& text, const QString& what) { return TextToInt<qint32>(text, what); }
+qint16 TextToInt16(const QString& text, const QString& what) {
+  return TextToInt<qint16>(text, what);
+}
+qint32 TextToInt32(const QString& text, const QString& what) {
+  return TextToInt<qint32>(text, what);
+}
 
 }  // namespace rows
 }  // namespace vyk6

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVariant>
 
-
 namespace vyk6 {
 class RecordSet;
 }

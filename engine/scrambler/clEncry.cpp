@@ -9,8 +9,8 @@
 
 #include "Vyk6Lib/ModVyk6.h"
 #include "platform/Cp1252.h"
-#include "platform/Platform.h"
 #include "platform/MsgBox.h"
+#include "platform/Platform.h"
 #include "platform/Regional.h"
 #include "platform/Status.h"
 
@@ -57,7 +57,8 @@ void clEncry::ArmaConsonantes() {
 
 QChar clEncry::Mapea(QChar c) const {
   if (c >= u'0' && c <= u'9') return vocales_.at(c.unicode() - u'0');
-  if (const qsizetype v = vocales_.indexOf(c); v >= 0) return QChar(static_cast<char16_t>(u'0' + v));
+  if (const qsizetype v = vocales_.indexOf(c); v >= 0)
+    return QChar(static_cast<char16_t>(u'0' + v));
   if (const qsizetype p = consonantesMay_.indexOf(c); p >= 0)
     return consonantesMay_.at(consonantesMay_.size() - 1 - p);
   if (const qsizetype p = consonantesMin_.indexOf(c); p >= 0)
@@ -67,10 +68,8 @@ QChar clEncry::Mapea(QChar c) const {
 
 void clEncry::Falla(const QString& function, qint32 number, const QString& description) {
   enyNuevaCadena_.clear();
-  box_->Show(QStringLiteral("Error en función ") + function + QStringLiteral(": ") +
-                          description,
-                      QStringLiteral("Error No.") + QString::number(number),
-                      vyk6::BoxStyle::CriticalOk());
+  box_->Show(QStringLiteral("Error en función ") + function + QStringLiteral(": ") + description,
+             QStringLiteral("Error No.") + QString::number(number), vyk6::BoxStyle::CriticalOk());
 }
 
 void clEncry::Encrytar(const QString& agCad) {
@@ -96,9 +95,11 @@ void clEncry::Encrytar(const QString& agCad) {
     } else {
       const auto b = vyk6::cp1252::ToByte(c);
       if (!b) {
-        Falla(QStringLiteral("Encryptar"), vyk6::err::kInvalidCall,
-              vyk6::StandardDescription(vyk6::err::kInvalidCall) +
-                  QStringLiteral(" (el carácter «%1» no existe en la página de códigos Windows-1252)").arg(c));
+        Falla(
+            QStringLiteral("Encryptar"), vyk6::err::kInvalidCall,
+            vyk6::StandardDescription(vyk6::err::kInvalidCall) +
+                QStringLiteral(" (el carácter «%1» no existe en la página de códigos Windows-1252)")
+                    .arg(c));
         return;
       }
       code = *b + shift;

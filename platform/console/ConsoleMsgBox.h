@@ -46,7 +46,7 @@ class VYK6_EXPORT ConsoleMsgBox : public MsgBox {
   bool interactive_;
   std::istream& in_;
   std::ostream& err_;
-  QString lastKey_;   // title and text of the last box answered by policy
+  QString lastKey_;       // title and text of the last box answered by policy
   int retriesGiven_ = 0;  // Retry answers given in a row to lastKey_
 };
 

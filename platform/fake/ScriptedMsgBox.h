@@ -21,9 +21,7 @@ class ScriptedMsgBox : public MsgBox {
   // Answers to give, in order. When the queue is empty a box is answered
   // with `fallback` if the box offers it, else with its first button.
   void Push(BoxAnswer answer) { answers_.push_back(answer); }
-  void Push(std::initializer_list<BoxAnswer> answers) {
-    answers_.insert(answers_.end(), answers);
-  }
+  void Push(std::initializer_list<BoxAnswer> answers) { answers_.insert(answers_.end(), answers); }
   void SetFallback(BoxAnswer answer) { fallback_ = answer; }
 
   BoxAnswer Show(const QString& text, const QString& title, const BoxStyle& style) override;

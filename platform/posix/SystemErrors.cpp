@@ -8,23 +8,19 @@ namespace vyk6::posix {
 qint32 OpenErrorNumber(int code) {
   switch (code) {
     case ENOENT:
-    case ENOTDIR:
-      return err::kPathNotFound;
+    case ENOTDIR: return err::kPathNotFound;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return err::kPermissionDenied;
+    case EROFS: return err::kPermissionDenied;
     case ENOSPC:
-    case EDQUOT:
-      return err::kDiskFull;
-    default:
-      return err::kPathFileAccess;
+    case EDQUOT: return err::kDiskFull;
+    default: return err::kPathFileAccess;
   }
 }
 
 qint32 WriteErrorNumber(int code) {
   return (code == ENOSPC || code == EDQUOT || code == EFBIG) ? err::kDiskFull
-                                                            : err::kPathFileAccess;
+                                                             : err::kPathFileAccess;
 }
 
 Status SystemError(qint32 number, const QString& path, int code) {

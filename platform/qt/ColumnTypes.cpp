@@ -15,26 +15,44 @@ FieldInfo FromDeclaredType(const QString& name, const QString& declared) {
   const auto m = sizeRe.match(d);
   const int size = m.hasMatch() ? m.captured(1).toInt() : 0;
   auto starts = [&](const char* p) { return d.startsWith(QLatin1String(p)); };
-  if (starts("NVARCHAR") || starts("NATIONAL")) f = {name, adtype::kVarWChar, size};
-  else if (starts("VARCHAR") || starts("CHARACTER VARYING")) f = {name, adtype::kVarChar, size};
-  else if (starts("NCHAR")) f = {name, adtype::kWChar, size};
-  else if (starts("CHAR")) f = {name, adtype::kChar, size};
-  else if (starts("NTEXT")) f = {name, adtype::kLongVarWChar, 0};
-  else if (starts("TEXT") || starts("CLOB")) f = {name, adtype::kLongVarChar, 0};
-  else if (starts("BIGINT")) f = {name, adtype::kBigInt, 0};
-  else if (starts("SMALLINT")) f = {name, adtype::kSmallInt, 0};
-  else if (starts("TINYINT")) f = {name, adtype::kUnsignedTinyInt, 0};
-  else if (starts("INT")) f = {name, adtype::kInteger, 0};
-  else if (starts("BIT") || starts("BOOL")) f = {name, adtype::kBoolean, 0};
-  else if (starts("REAL") || starts("FLOAT") || starts("DOUBLE")) f = {name, adtype::kDouble, 0};
-  else if (starts("MONEY") || starts("SMALLMONEY")) f = {name, adtype::kCurrency, 0};
-  else if (starts("DECIMAL")) f = {name, adtype::kDecimal, 0};
-  else if (starts("NUMERIC")) f = {name, adtype::kNumeric, 0};
+  if (starts("NVARCHAR") || starts("NATIONAL"))
+    f = {name, adtype::kVarWChar, size};
+  else if (starts("VARCHAR") || starts("CHARACTER VARYING"))
+    f = {name, adtype::kVarChar, size};
+  else if (starts("NCHAR"))
+    f = {name, adtype::kWChar, size};
+  else if (starts("CHAR"))
+    f = {name, adtype::kChar, size};
+  else if (starts("NTEXT"))
+    f = {name, adtype::kLongVarWChar, 0};
+  else if (starts("TEXT") || starts("CLOB"))
+    f = {name, adtype::kLongVarChar, 0};
+  else if (starts("BIGINT"))
+    f = {name, adtype::kBigInt, 0};
+  else if (starts("SMALLINT"))
+    f = {name, adtype::kSmallInt, 0};
+  else if (starts("TINYINT"))
+    f = {name, adtype::kUnsignedTinyInt, 0};
+  else if (starts("INT"))
+    f = {name, adtype::kInteger, 0};
+  else if (starts("BIT") || starts("BOOL"))
+    f = {name, adtype::kBoolean, 0};
+  else if (starts("REAL") || starts("FLOAT") || starts("DOUBLE"))
+    f = {name, adtype::kDouble, 0};
+  else if (starts("MONEY") || starts("SMALLMONEY"))
+    f = {name, adtype::kCurrency, 0};
+  else if (starts("DECIMAL"))
+    f = {name, adtype::kDecimal, 0};
+  else if (starts("NUMERIC"))
+    f = {name, adtype::kNumeric, 0};
   else if (starts("DATETIME") || starts("TIMESTAMP") || starts("SMALLDATETIME"))
     f = {name, adtype::kDBTimeStamp, 0};
-  else if (starts("DATE")) f = {name, adtype::kDBDate, 0};
-  else if (starts("TIME")) f = {name, adtype::kDBTime, 0};
-  else if (starts("BLOB") || starts("BINARY") || starts("VARBINARY")) f = {name, adtype::kBinary, 0};
+  else if (starts("DATE"))
+    f = {name, adtype::kDBDate, 0};
+  else if (starts("TIME"))
+    f = {name, adtype::kDBTime, 0};
+  else if (starts("BLOB") || starts("BINARY") || starts("VARBINARY"))
+    f = {name, adtype::kBinary, 0};
   return f;
 }
 
@@ -42,9 +60,12 @@ FieldInfo FromDeclaredType(const QString& name, const QString& declared) {
 int FromMetaType(int metaType) {
   switch (metaType) {
     case QMetaType::Bool: return adtype::kBoolean;
-    case QMetaType::Short: case QMetaType::UShort: return adtype::kSmallInt;
-    case QMetaType::Int: case QMetaType::UInt: return adtype::kInteger;
-    case QMetaType::LongLong: case QMetaType::ULongLong: return adtype::kBigInt;
+    case QMetaType::Short:
+    case QMetaType::UShort: return adtype::kSmallInt;
+    case QMetaType::Int:
+    case QMetaType::UInt: return adtype::kInteger;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return adtype::kBigInt;
     case QMetaType::Float: return adtype::kSingle;
     case QMetaType::Double: return adtype::kDouble;
     case QMetaType::QDate: return adtype::kDBDate;
@@ -57,6 +78,7 @@ int FromMetaType(int metaType) {
 
 // ODBC SQL type codes (SQLColAttribute) to type codes.
 int FromOdbcType(int sqlType, int metaType) {
+  // clang-format off
   switch (sqlType) {
     case 1: return adtype::kChar;                 // SQL_CHAR
     case 12: return adtype::kVarChar;             // SQL_VARCHAR
@@ -78,6 +100,7 @@ int FromOdbcType(int sqlType, int metaType) {
     case 11: case 93: return adtype::kDBTimeStamp;  // SQL_TIMESTAMP, SQL_TYPE_TIMESTAMP
     default: return FromMetaType(metaType);
   }
+  // clang-format on
 }
 
 // PostgreSQL type OIDs to type codes.
@@ -96,15 +119,15 @@ int FromPgType(int oid, int metaType) {
     case 1700: return adtype::kNumeric;
     case 1082: return adtype::kDBDate;
     case 1083: return adtype::kDBTime;
-    case 1114: case 1184: return adtype::kDBTimeStamp;
+    case 1114:
+    case 1184: return adtype::kDBTimeStamp;
     default: return FromMetaType(metaType);
   }
 }
 
 bool IsText(int type) {
   return type == adtype::kChar || type == adtype::kVarChar || type == adtype::kWChar ||
-         type == adtype::kVarWChar || type == adtype::kLongVarChar ||
-         type == adtype::kLongVarWChar;
+         type == adtype::kVarWChar || type == adtype::kLongVarChar || type == adtype::kLongVarWChar;
 }
 
 bool IsDate(int type) {

@@ -28,9 +28,8 @@ QByteArray Pbkdf2(const QByteArray& password, const QByteArray& salt, int iterat
   // PBKDF2-HMAC-SHA256, one block of 32 bytes; results are remembered for the
   // life of the process, so an engine that re-reads its options pays once.
   static QHash<QByteArray, QByteArray> memo;
-  const QByteArray key = QCryptographicHash::hash(password + '\0' + salt + '\0' +
-                                                      QByteArray::number(iterations),
-                                                  QCryptographicHash::Sha256);
+  const QByteArray key = QCryptographicHash::hash(
+      password + '\0' + salt + '\0' + QByteArray::number(iterations), QCryptographicHash::Sha256);
   if (auto it = memo.constFind(key); it != memo.cend()) return it.value();
   QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
   mac.addData(salt + QByteArray::fromHex("00000001"));
@@ -62,7 +61,8 @@ Status CheckStorePassword(QSqlDatabase& db, const QString& path, const QString& 
   const QByteArray hash = QByteArray::fromBase64(q.value(2).toString().toLatin1());
   q.finish();
   if (Pbkdf2(password.toUtf8(), salt, iterations) != hash)
-    return Status::Error(kBadPassword, QStringLiteral("No es una contraseña válida."), kStoreSource);
+    return Status::Error(kBadPassword, QStringLiteral("No es una contraseña válida."),
+                         kStoreSource);
   return Status::Ok();
 }
 
@@ -92,13 +92,14 @@ Status CreateConfigStore(const QString& path, const QString& password) {
       QSqlQuery q(db);
       if (!q.exec(QStringLiteral("CREATE TABLE VykStore (Salt TEXT NOT NULL, "
                                  "Iterations INTEGER NOT NULL, Hash TEXT NOT NULL)")) ||
-          !q.prepare(QStringLiteral("INSERT INTO VykStore (Salt, Iterations, Hash) VALUES (?,?,?)"))) {
+          !q.prepare(
+              QStringLiteral("INSERT INTO VykStore (Salt, Iterations, Hash) VALUES (?,?,?)"))) {
         result = FromSqlError(q.lastError(), QStringLiteral("QSQLITE"));
       } else {
         q.addBindValue(QString::fromLatin1(salt.toBase64()));
         q.addBindValue(kStoreIterations);
-        q.addBindValue(QString::fromLatin1(
-            Pbkdf2(password.toUtf8(), salt, kStoreIterations).toBase64()));
+        q.addBindValue(
+            QString::fromLatin1(Pbkdf2(password.toUtf8(), salt, kStoreIterations).toBase64()));
         if (!q.exec()) result = FromSqlError(q.lastError(), QStringLiteral("QSQLITE"));
       }
       db.close();

@@ -43,8 +43,10 @@ Status FromSqlError(const QSqlError& error, const QString& driver, const QString
   QString text;
   const QString db = error.databaseText().trimmed();
   const QString drv = error.driverText().trimmed();
-  if (!db.isEmpty() && !drv.isEmpty() && !db.contains(drv)) text = drv + QStringLiteral(": ") + db;
-  else text = db.isEmpty() ? drv : db;
+  if (!db.isEmpty() && !drv.isEmpty() && !db.contains(drv))
+    text = drv + QStringLiteral(": ") + db;
+  else
+    text = db.isEmpty() ? drv : db;
   if (!ok || number == 0) {
     if (!code.isEmpty() && !ok) text = u'[' + code + QStringLiteral("] ") + text;
     number = kProviderError;
@@ -71,8 +73,7 @@ class QtConnection : public Connection {
   }
   ObjectState State() const override {
     if (!QSqlDatabase::contains(name_)) return ObjectState::Closed;
-    return QSqlDatabase::database(name_, false).isOpen() ? ObjectState::Open
-                                                         : ObjectState::Closed;
+    return QSqlDatabase::database(name_, false).isOpen() ? ObjectState::Open : ObjectState::Closed;
   }
   Status Execute(const QString& sql, const QVariantList& bound, qint64* rowsAffected) override;
   Status OpenRecordSet(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
@@ -82,7 +83,8 @@ class QtConnection : public Connection {
 
  private:
   Status NotOpen() const {
-    return Status::Error(3704, QStringLiteral("La operación no se permite si el objeto está cerrado"),
+    return Status::Error(3704,
+                         QStringLiteral("La operación no se permite si el objeto está cerrado"),
                          driver_.isEmpty() ? kLibrarySource : driver_);
   }
   Status Transaction(bool (QSqlDatabase::*op)()) {
@@ -104,12 +106,13 @@ class QtConnection : public Connection {
 Status QtConnection::OpenDatabase(const QString& driver,
                                   const std::function<void(QSqlDatabase&)>& setup) {
   if (State() == ObjectState::Open)
-    return Status::Error(3705, QStringLiteral("La operación no se permite si el objeto está abierto"),
-                         driver_);
+    return Status::Error(
+        3705, QStringLiteral("La operación no se permite si el objeto está abierto"), driver_);
   if (!QSqlDatabase::isDriverAvailable(driver))
-    return Status::Error(kUnknownProvider,
-                         QStringLiteral("El controlador %1 de Qt SQL no está instalado").arg(driver),
-                         kLibrarySource);
+    return Status::Error(
+        kUnknownProvider,
+        QStringLiteral("El controlador %1 de Qt SQL no está instalado").arg(driver),
+        kLibrarySource);
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
   driver_ = driver;
   QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
@@ -125,12 +128,14 @@ Status QtConnection::OpenDatabase(const QString& driver,
 
 Status QtConnection::OpenSqlite(const QString& path, bool store, const QString& password) {
   if (path.isEmpty())
-    return Status::Error(kProviderError, QStringLiteral("Falta el archivo de la base de datos (Data Source)"),
+    return Status::Error(kProviderError,
+                         QStringLiteral("Falta el archivo de la base de datos (Data Source)"),
                          QStringLiteral("QSQLITE"));
   if (!QFileInfo(path).isFile())
-    return Status::Error(err::kFileNotFound,
-                         QStringLiteral("No se encuentra el archivo de base de datos '%1'").arg(path),
-                         QStringLiteral("QSQLITE"));
+    return Status::Error(
+        err::kFileNotFound,
+        QStringLiteral("No se encuentra el archivo de base de datos '%1'").arg(path),
+        QStringLiteral("QSQLITE"));
   Status s = OpenDatabase(QStringLiteral("QSQLITE"), [&](QSqlDatabase& db) {
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -230,8 +235,7 @@ Status QtConnection::Open() {
         db.setDatabaseName(this->ConnectionString());
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
       });
-    case Provider::Unknown:
-      break;
+    case Provider::Unknown: break;
   }
   const QString provider = cs.Value(QStringLiteral("Provider"));
   return Status::Error(
@@ -258,8 +262,7 @@ Status QtConnection::Prepared(QSqlQuery& q, const QString& sql, const QVariantLi
   return Status::Ok();
 }
 
-Status QtConnection::Execute(const QString& sql, const QVariantList& bound,
-                             qint64* rowsAffected) {
+Status QtConnection::Execute(const QString& sql, const QVariantList& bound, qint64* rowsAffected) {
   if (State() != ObjectState::Open) return NotOpen();
   QSqlQuery q(QSqlDatabase::database(name_, false));
   Status s = Prepared(q, sql, bound);

@@ -18,7 +18,6 @@ std::unique_ptr<Connection> NewConnection();
 // Translates a Qt SQL error into a Status: the driver's native code as the
 // number (or -2147467259 when it is not a number), its message as the
 // description, the driver as the source; every text in `secrets` is masked.
-Status FromSqlError(const QSqlError& error, const QString& driver,
-                    const QStringList& secrets = {});
+Status FromSqlError(const QSqlError& error, const QString& driver, const QStringList& secrets = {});
 
 }  // namespace vyk6::qtsql

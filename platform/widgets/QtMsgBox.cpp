@@ -11,16 +11,11 @@ namespace {
 
 QMessageBox::Icon IconOf(BoxIcon icon) {
   switch (icon) {
-    case BoxIcon::Critical:
-      return QMessageBox::Critical;
-    case BoxIcon::Question:
-      return QMessageBox::Question;
-    case BoxIcon::Exclamation:
-      return QMessageBox::Warning;
-    case BoxIcon::Information:
-      return QMessageBox::Information;
-    case BoxIcon::None:
-      break;
+    case BoxIcon::Critical: return QMessageBox::Critical;
+    case BoxIcon::Question: return QMessageBox::Question;
+    case BoxIcon::Exclamation: return QMessageBox::Warning;
+    case BoxIcon::Information: return QMessageBox::Information;
+    case BoxIcon::None: break;
   }
   return QMessageBox::NoIcon;
 }
@@ -29,15 +24,11 @@ QMessageBox::ButtonRole RoleOf(BoxAnswer answer) {
   switch (answer) {
     case BoxAnswer::Ok:
     case BoxAnswer::Retry:
-    case BoxAnswer::Ignore:
-      return QMessageBox::AcceptRole;
-    case BoxAnswer::Yes:
-      return QMessageBox::YesRole;
-    case BoxAnswer::No:
-      return QMessageBox::NoRole;
+    case BoxAnswer::Ignore: return QMessageBox::AcceptRole;
+    case BoxAnswer::Yes: return QMessageBox::YesRole;
+    case BoxAnswer::No: return QMessageBox::NoRole;
     case BoxAnswer::Cancel:
-    case BoxAnswer::Abort:
-      return QMessageBox::RejectRole;
+    case BoxAnswer::Abort: return QMessageBox::RejectRole;
   }
   return QMessageBox::AcceptRole;
 }

@@ -42,10 +42,16 @@ TEST_F(ConfigCli, PasswordsAreStoredScrambledAndShownMasked) {
 
 TEST_F(ConfigCli, CompaniesAreAddedReplacedAndRemoved) {
   ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
-  ASSERT_EQ(RunCli({"config", "company", "1", "--provider", "0042", "--close", "--app", app}).exitCode, 0);
-  ASSERT_EQ(RunCli({"config", "company", "01", "--provider", "7", "--order-type", "X", "--app", app}).exitCode, 0);
+  ASSERT_EQ(
+      RunCli({"config", "company", "1", "--provider", "0042", "--close", "--app", app}).exitCode,
+      0);
+  ASSERT_EQ(
+      RunCli({"config", "company", "01", "--provider", "7", "--order-type", "X", "--app", app})
+          .exitCode,
+      0);
   CliRun show = RunCli({"config", "show", "--app", app});
-  EXPECT_TRUE(show.out.contains(QRegularExpression("\\n1 +01 +7 +X +no\\n"))) << show.out.toStdString();
+  EXPECT_TRUE(show.out.contains(QRegularExpression("\\n1 +01 +7 +X +no\\n")))
+      << show.out.toStdString();
   EXPECT_FALSE(show.out.contains(QRegularExpression("\\n1 +01 +42 ")));  // replaced
   ASSERT_EQ(RunCli({"config", "company", "01", "--remove", "--app", app}).exitCode, 0);
   EXPECT_EQ(RunCli({"config", "company", "01", "--remove", "--app", app}).exitCode, 1);

@@ -45,11 +45,13 @@ class DecodeCliTest : public ::testing::Test {
     e.w.OrdProductos[0] = "123";
     e.w.OrdCantidades[0] = 5000;
     VehCompart(e, "8000;8000;6000");
+    // clang-format off
     const std::pair<Builder, const char*> all[] = {
         {GrabaEmpTransp, "Carrier"}, {GrabaConductor, "Driver"},   {GrabaVehiculo, "Vehicle"},
         {GrabaAgencia, "Account"},   {GrabaCliente, "Customer"},   {GrabaProveedor, "Supplier"},
         {GrabaOrden, "Delivery"}};
     for (const auto& [builder, type] : all) {
+      // clang-format on
       EncabezadoReg(e, type, "U");
       ASSERT_TRUE(builder(e)) << type;
     }
@@ -100,7 +102,8 @@ TEST_F(DecodeCliTest, EveryRecordComesBackAsItsFields) {
   }
   EXPECT_EQ(types, (QStringList{"Carrier", "Driver", "Vehicle", "Account", "Customer", "Supplier",
                                 "Delivery"}));
-  EXPECT_EQ(Field(records[0].toObject(), "CarrierName"), QString("Transportes Peña").leftJustified(50));
+  EXPECT_EQ(Field(records[0].toObject(), "CarrierName"),
+            QString("Transportes Peña").leftJustified(50));
   EXPECT_EQ(Field(records[0].toObject(), "CarrierNumber"), "0000456");
   EXPECT_EQ(Field(records[1].toObject(), "CardNumber"), "00012345");
   EXPECT_EQ(Field(records[2].toObject(), "Compart3Size"), "06000");
@@ -114,12 +117,14 @@ TEST_F(DecodeCliTest, TheTableShowsPositionsNamesAndValues) {
   WriteAllSeven();
   const CliRun run = RunCli({"decode", path()});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_TRUE(run.out.startsWith("Line 1: Carrier, action U, 680 characters\n")) << run.out.left(200).toStdString();
+  EXPECT_TRUE(run.out.startsWith("Line 1: Carrier, action U, 680 characters\n"))
+      << run.out.left(200).toStdString();
   EXPECT_TRUE(run.out.contains(QRegularExpression(R"(\n  58-64 +CarrierNumber +\|0000456\|\n)")));
   EXPECT_TRUE(run.out.contains(QRegularExpression(R"(\n  115 +TrailerRequired +\|0\|\n)")));
   EXPECT_TRUE(run.out.contains("Line 7: Delivery, action U, 2053 characters\n"));
 }
 
+// clang-format off
 TEST_F(DecodeCliTest, DamagedLinesAreReportedByNumberAndTheRestIsShown) {
   WriteAllSeven();  // lines 1-7
   object->CerrarArchivo();
@@ -144,6 +149,7 @@ TEST_F(DecodeCliTest, DamagedLinesAreReportedByNumberAndTheRestIsShown) {
         "line 13: no line end (the record is cut short)", "5 damaged line(s)"})
     EXPECT_TRUE(run.err.contains(expected)) << expected << "\n" << run.err.toStdString();
 }
+// clang-format on
 
 TEST_F(DecodeCliTest, AnEmptyWriterRecordTypeIsDamagedAndUsageErrorsExitWithTwo) {
   Engine& e = EngineAccess::Of(*object);
@@ -153,7 +159,8 @@ TEST_F(DecodeCliTest, AnEmptyWriterRecordTypeIsDamagedAndUsageErrorsExitWithTwo)
   ASSERT_TRUE(GrabaAgencia(e));
   const CliRun run = RunCli({"decode", path()});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(run.err.contains("line 1: Account record of 1549 characters")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("line 1: Account record of 1549 characters"))
+      << run.err.toStdString();
   EXPECT_EQ(run.out, "");
 
   const CliRun missing = RunCli({"decode", dir.filePath("none.mnt")});

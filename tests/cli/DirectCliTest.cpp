@@ -72,7 +72,8 @@ TEST(DirectCli, UsageAndTheLock) {
   ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
   EXPECT_EQ(RunCli({"direct", "trucks", "--app", app}).exitCode, 2);
   EXPECT_EQ(RunCli({"direct", "orders", "--app", app}).exitCode, 2);  // no business database
-  EXPECT_EQ(RunCli({"direct", "orders", "--action", "X", "--source", "x.db", "--app", app}).exitCode, 2);
+  EXPECT_EQ(
+      RunCli({"direct", "orders", "--action", "X", "--source", "x.db", "--app", app}).exitCode, 2);
 }
 
 }  // namespace

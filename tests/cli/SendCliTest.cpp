@@ -79,21 +79,35 @@ TEST_F(SendCli, FiltersAndTheirMessages) {
   app->Insert("Carrier", {{"ActionType", "D"}, {"UpdateDate", "20240305 23:58:59"}});
   app->Insert("Carrier", {{"ActionType", "A"}, {"UpdateDate", "20240305 10:00:00"}});
   app->Insert("Carrier", {{"ActionType", "D"}, {"UpdateDate", "20240305 23:59:30"}});
-  struct Row { QStringList args; int code; QString message; };
-  for (const Row& r : {Row{{"send", "--from", "32-01-2024", "--to", "01-02-2024"}, 2, "Fecha inicial Incorrecta !"},
-                       Row{{"send", "--from", "01-02-2024", "--to", "x"}, 2, "Fecha Final Incorrecta !"},
-                       Row{{"send", "--from", "05-03-2024", "--to", "01-03-2024"}, 2, "Intervalo de fechas Incorrecto !"},
-                       Row{{"send", "--from", "05-03-2024"}, 2, "Fecha Final Incorrecta !"},
-                       Row{{"send", "--to", "05-03-2024"}, 2, "Fecha inicial Incorrecta !"},
-                       Row{{"send", "--table", "Trucks"}, 2, "Debe seleccionar un elemento de la lista de tablas !"},
-                       Row{{"send", "--action", "X"}, 2, "Debe seleccionar un elemento de la lista de tipos de acción !"}}) {
+  struct Row {
+    QStringList args;
+    int code;
+    QString message;
+  };
+  for (const Row& r :
+       {Row{{"send", "--from", "32-01-2024", "--to", "01-02-2024"},
+            2,
+            "Fecha inicial Incorrecta !"},
+        Row{{"send", "--from", "01-02-2024", "--to", "x"}, 2, "Fecha Final Incorrecta !"},
+        Row{{"send", "--from", "05-03-2024", "--to", "01-03-2024"},
+            2,
+            "Intervalo de fechas Incorrecto !"},
+        Row{{"send", "--from", "05-03-2024"}, 2, "Fecha Final Incorrecta !"},
+        Row{{"send", "--to", "05-03-2024"}, 2, "Fecha inicial Incorrecta !"},
+        Row{{"send", "--table", "Trucks"},
+            2,
+            "Debe seleccionar un elemento de la lista de tablas !"},
+        Row{{"send", "--action", "X"},
+            2,
+            "Debe seleccionar un elemento de la lista de tipos de acción !"}}) {
     const CliRun run = Vyk6(r.args);
     EXPECT_EQ(run.exitCode, r.code) << r.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.contains(r.message)) << run.err.toStdString();
   }
   EXPECT_FALSE(QFile::exists(app->flatFile()));
   // The range ends at 23:59:00 of its last day; only the D rows, only Carrier.
-  const CliRun run = Vyk6({"send", "--table", "carrier", "--action", "D", "--from", "05-03-2024", "--to", "05-03-2024"});
+  const CliRun run = Vyk6({"send", "--table", "carrier", "--action", "D", "--from", "05-03-2024",
+                           "--to", "05-03-2024"});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(app->Lines().size(), 1);
 }
@@ -134,7 +148,8 @@ TEST_F(SendCli, KilledPassesLoseNoRecord) {
   int kills = 0;
   for (int attempt = 0; attempt < 8 && Unmarked("Carrier") > 0; ++attempt) {
     const qint64 before = QFileInfo(app->flatFile()).size() / 682;
-    const qint64 target = before + 20 + QRandomGenerator::global()->bounded(std::max(1, Unmarked("Carrier") / 3));
+    const qint64 target =
+        before + 20 + QRandomGenerator::global()->bounded(std::max(1, Unmarked("Carrier") / 3));
     QProcess p;
     p.setProgram(VYK6_CLI_PATH);
     p.setArguments({"send", "--app", app->folder()});

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QSettings>
 
+#include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/config/EmbeddedSql.h"
 #include "engine/config/Options.h"
-#include "Vyk6Lib/Setup.h"
 #include "engine/object/EngineAccess.h"
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"
@@ -47,7 +47,8 @@ class ConfigTest : public ::testing::Test {
     c->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder +
                            "dbini.mdb;Jet OLEDB:Database Password=" + password);
     ASSERT_TRUE(c->Open().ok());
-    ASSERT_TRUE(vyk6::config::RunScript(*c, QString::fromUtf8(vyk6::embedded::kConfigSchemaSqlite)).ok());
+    ASSERT_TRUE(
+        vyk6::config::RunScript(*c, QString::fromUtf8(vyk6::embedded::kConfigSchemaSqlite)).ok());
     for (const auto& [n, v] : options)
       ASSERT_TRUE(c->Execute("INSERT INTO VykOptions VALUES (?, ?)", {n, v}).ok());
     for (const QVariantList& row : cias)
@@ -61,7 +62,8 @@ class ConfigTest : public ::testing::Test {
 
 TEST_F(ConfigTest, PasswordMarkerIsFoundInAnyCaseAfterBlanks) {
   for (const QString& prefix : {QString("[PWD]="), QString("[pwd]="), QString("   [Pwd]=")}) {
-    WriteIni("[General]\r\nx=1\r\n" + prefix + "  " + Scrambled("Clave 9") + "  \r\n[PWD]=other\r\n");
+    WriteIni("[General]\r\nx=1\r\n" + prefix + "  " + Scrambled("Clave 9") +
+             "  \r\n[PWD]=other\r\n");
     clVyk6 e(tp.platform);
     e.GetPwdDbConfig(folder);
     EXPECT_EQ(e.VkPassword(), "Clave 9") << prefix.toStdString();
@@ -73,16 +75,17 @@ TEST_F(ConfigTest, SettingsFileWithoutMarkerGivesNoPasswordPart) {
   clVyk6 e(tp.platform);
   e.GetPwdDbConfig(folder);
   EXPECT_EQ(e.VkPassword(), "");
-  EXPECT_EQ(e.GetCnxionParametros(),
-            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + "dbini.mdb;Persist Security Info=False");
+  EXPECT_EQ(e.GetCnxionParametros(), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder +
+                                         "dbini.mdb;Persist Security Info=False");
 }
 
 TEST_F(ConfigTest, MissingSettingsFileUsesTheFallbackSetting) {
   clVyk6 e(tp.platform);
   e.GetPwdDbConfig(folder);
   EXPECT_EQ(e.VkPassword(), "KWT4827MB");
-  EXPECT_EQ(e.GetCnxionParametros(), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder +
-                                         "dbini.mdb;Persist Security Info=False;Jet OLEDB:Database Password=KWT4827MB");
+  EXPECT_EQ(e.GetCnxionParametros(),
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder +
+                "dbini.mdb;Persist Security Info=False;Jet OLEDB:Database Password=KWT4827MB");
 }
 
 TEST_F(ConfigTest, FallbackPasswordIsASetting) {
@@ -96,6 +99,7 @@ TEST_F(ConfigTest, FallbackPasswordIsASetting) {
   QSettings("Vyk6", "Vyk6").remove("ConfigStore/FallbackPassword");
 }
 
+// clang-format off
 TEST_F(ConfigTest, MissingStoreShowsItsMessageAndReadsNothing) {
   clVyk6 e(tp.platform);
   EXPECT_FALSE(e.ReadParametes(folder));
@@ -107,6 +111,7 @@ TEST_F(ConfigTest, MissingStoreShowsItsMessageAndReadsNothing) {
   e.ReadCiasProvee(folder);                // quiet
   EXPECT_EQ(tp.box.count(), 1);
 }
+// clang-format on
 
 TEST_F(ConfigTest, EmptyOptionsTableReadsTrueWithoutDefaults) {
   MakeStore("KWT4827MB", {});
@@ -124,6 +129,7 @@ TEST_F(ConfigTest, EmptyOptionsTableReadsTrueWithoutDefaults) {
   EXPECT_EQ(tp.box.count(), 0);
 }
 
+// clang-format off
 TEST_F(ConfigTest, ReadsOptionsAndAppliesTheAfterReadingDefaults) {
   WriteIni("[PWD]=" + Scrambled("s3creto") + "\r\n");
   MakeStore("s3creto", {{1, ""}, {2, QVariant()}, {3, " "}, {4, "7"}, {5, ""}, {6, "01,02"},
@@ -151,9 +157,14 @@ TEST_F(ConfigTest, ReadsOptionsAndAppliesTheAfterReadingDefaults) {
   EXPECT_EQ(e.VkFechaVence(), vyk6::regional::MakeDateTime(QDate(2030, 3, 15)));
   EXPECT_EQ(tp.box.count(), 0);
 }
+// clang-format on
 
 TEST_F(ConfigTest, OptionValuesTakenAsNumbers) {
-  struct Row { QString value; bool automatic; qint16 driver; };
+  struct Row {
+    QString value;
+    bool automatic;
+    qint16 driver;
+  };
   for (const Row& r : {Row{"1", true, 1}, Row{"0", false, 0}, Row{"abc", false, 0},
                        Row{" 12x", true, 1}, Row{"-1", false, 0}, Row{"", false, 0}}) {
     clVyk6 e(tp.platform);
@@ -181,12 +192,18 @@ TEST_F(ConfigTest, WrongPasswordShowsTheBoxAndReadsNothing) {
 }
 
 TEST_F(ConfigTest, CompaniesOfTheTerminalWithTheirFallbacks) {
+  // clang-format off
   MakeStore("KWT4827MB", {{3, "900"}, {4, "2"}, {5, "Q"}},
             {{2, "01", "1234", "O", 1}, {2, "02", QVariant(), QVariant(), QVariant()},
              {2, "03", " ", "X", 0}, {3, "04", "5555", "O", 1}});
   clVyk6 e(tp.platform);
+  // clang-format on
   ASSERT_TRUE(e.ReadParametes(folder));
-  struct Row { QString cia; QString provee; bool cerrar; };
+  struct Row {
+    QString cia;
+    QString provee;
+    bool cerrar;
+  };
   for (const Row& r : {Row{"01", "1234", true}, Row{" 01 ", "1234", true}, Row{"02", "900", false},
                        Row{"03", "900", false}, Row{"04", "900", false}, Row{"99", "900", false}}) {
     e.CompaniaProvee(r.cia);
@@ -221,7 +238,11 @@ TEST_F(ConfigTest, ATerminalThatIsNoNumberSelectsNoCompanyAndSaysSo) {
 
 TEST_F(ConfigTest, CompaniaOkIsASubstringTestUnlessTheListIsEmptyOrZero) {
   clVyk6 e(tp.platform);
-  struct Row { QString list; QString cia; bool ok; };
+  struct Row {
+    QString list;
+    QString cia;
+    bool ok;
+  };
   for (const Row& r : {Row{"01,02", "01", true}, Row{"01,02", "03", false}, Row{"01,02", "1", true},
                        Row{"01,02", "", true}, Row{"0", "77", true}, Row{"", "77", true},
                        Row{" 0 ", "77", true}, Row{"01,02", "1,0", true}}) {

@@ -35,11 +35,19 @@ TEST_F(ConnectionsTest, DestinationStringByAuthentication) {
   e.OptServidor("(local)");
   e.OptBasedeDatos("dbvyk6");
   e.OptUsuario("corvan");
-  struct Row { QString auth; QString expected; };
-  for (const Row& r : {
-           Row{" WINDOWS ", "Provider=SQLOLEDB;Integrated Security=SSPI;Initial Catalog=dbvyk6;Data Source=(local)"},
-           Row{"Windows", "Provider=SQLOLEDB;Data Source=(local);Initial Catalog=dbvyk6;User ID=corvan;Password="},
-           Row{"SQL", "Provider=SQLOLEDB;Data Source=(local);Initial Catalog=dbvyk6;User ID=corvan;Password="}}) {
+  struct Row {
+    QString auth;
+    QString expected;
+  };
+  for (
+      const Row& r :
+      {Row{" WINDOWS ",
+           "Provider=SQLOLEDB;Integrated Security=SSPI;Initial Catalog=dbvyk6;Data Source=(local)"},
+       Row{"Windows",
+           "Provider=SQLOLEDB;Data Source=(local);Initial Catalog=dbvyk6;User ID=corvan;Password="},
+       Row{"SQL",
+           "Provider=SQLOLEDB;Data Source=(local);Initial Catalog=dbvyk6;User "
+           "ID=corvan;Password="}}) {
     e.OptAutenticacion(r.auth);
     e.SetStringCnxion();
     EXPECT_EQ(e.CnnDestString(), r.expected) << r.auth.toStdString();
@@ -134,7 +142,11 @@ TEST_F(ConnectionsTest, RecordSetMetadataThroughTheSqliteOdbcDriver) {
   {
     clVyk6 e(tp.platform);
     e.ConectDestino(cs);
-    ASSERT_TRUE(e.CnxDestino()->Execute("CREATE TABLE Carrier (CarrierId INTEGER PRIMARY KEY, CarrierName VARCHAR(50))").ok());
+    ASSERT_TRUE(
+        e.CnxDestino()
+            ->Execute(
+                "CREATE TABLE Carrier (CarrierId INTEGER PRIMARY KEY, CarrierName VARCHAR(50))")
+            .ok());
     ASSERT_TRUE(e.CnxDestino()->Execute("INSERT INTO Carrier VALUES (1, 'Ñandú')").ok());
   }
   clVyk6 e(tp.platform);

@@ -29,13 +29,13 @@ TEST_F(EngineObjectTest, CreationSetsTheDocumentedDefaults) {
   EXPECT_EQ(e.VkFechaVence(), MakeDateTime(QDate(2078, 12, 31)));
   EXPECT_EQ(e.VkFecha(), MakeDateTime(QDate::currentDate()));
   for (bool b : {e.CiaCerrarOrden(), e.CnnOrigIniciado(), e.CnnDestIniciado(), e.FileIsOpen(),
-                 e.CnnDestIsOpen(), e.OptExiste(), e.OptAutomatico(), e.OptDirecta(),
-                 e.RegExiste(), e.VkEnviarNitEmp()})
+                 e.CnnDestIsOpen(), e.OptExiste(), e.OptAutomatico(), e.OptDirecta(), e.RegExiste(),
+                 e.VkEnviarNitEmp()})
     EXPECT_FALSE(b);
-  for (const QString& s : {e.VkTipoOrden(), e.OptServidor(), e.OptBasedeDatos(),
-                           e.OptAutenticacion(), e.OptUsuario(), e.OptPassword(), e.OptTiempo(),
-                           e.VkPais(), e.VkIsoLeng(), e.VkCompania(), e.CiaIdProvee(),
-                           e.VkDirApp(), e.VkDirArchivo(), e.VkFilename()})
+  for (const QString& s :
+       {e.VkTipoOrden(), e.OptServidor(), e.OptBasedeDatos(), e.OptAutenticacion(), e.OptUsuario(),
+        e.OptPassword(), e.OptTiempo(), e.VkPais(), e.VkIsoLeng(), e.VkCompania(), e.CiaIdProvee(),
+        e.VkDirApp(), e.VkDirArchivo(), e.VkFilename()})
     EXPECT_TRUE(s.isEmpty());
   EXPECT_EQ(ModVyk6::ModuloActual(), "cl.Vyk6");
   EXPECT_EQ(e.CnxOrigen(), nullptr);
@@ -88,8 +88,8 @@ TEST_F(EngineObjectTest, IniciarWithNothingStillPreparesTheSourceOnceAndEndsFold
 
 TEST_F(EngineObjectTest, IniciarStoresNonBlankArgumentsUntrimmed) {
   clVyk6 e(tp.platform);
-  e.Iniciar("Provider=SQLite;Data Source=/x.db", "/data", " /app/ ", "/log/", "out.mnt", ".",
-            "77", " 3 ", "CO", "es", "U", "P", "E", "15/03/2030", "Provider=SQLite;Data Source=/s.db");
+  e.Iniciar("Provider=SQLite;Data Source=/x.db", "/data", " /app/ ", "/log/", "out.mnt", ".", "77",
+            " 3 ", "CO", "es", "U", "P", "E", "15/03/2030", "Provider=SQLite;Data Source=/s.db");
   EXPECT_EQ(e.CnnOrigString(), "Provider=SQLite;Data Source=/x.db");
   EXPECT_EQ(e.VkDirArchivo(), "/data/");
   EXPECT_EQ(e.VkDirApp(), " /app/ ");

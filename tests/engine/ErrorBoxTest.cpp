@@ -13,7 +13,8 @@ using Vyk6Lib::ModVyk6::MostrarError;
 using Vyk6Lib::ModVyk6::RespuestaErrorLib;
 using Vyk6Lib::ModVyk6::TextoErrorLib;
 
-const QString kLine1 = QStringLiteral("Se ha producido un error en el módulo Corvan ® 2000 - Library ");
+const QString kLine1 =
+    QStringLiteral("Se ha producido un error en el módulo Corvan ® 2000 - Library ");
 
 class ErrorBoxTest : public ::testing::Test {
  protected:
@@ -22,9 +23,16 @@ class ErrorBoxTest : public ::testing::Test {
 };
 
 TEST_F(ErrorBoxTest, ComposesThreeLinesAndTheTitle) {
-  struct Row { qint32 number; QString module; QString line2; QString line3; QString title; };
+  struct Row {
+    qint32 number;
+    QString module;
+    QString line2;
+    QString line3;
+    QString title;
+  };
   for (const Row& r :
-       {Row{5, "", "[ 5  D ]", " Origen (Programa,Módulo o Control) : S File agencias", "Error No. 5"},
+       {Row{5, "", "[ 5  D ]", " Origen (Programa,Módulo o Control) : S File agencias",
+            "Error No. 5"},
         Row{-2147217843, "cl.Vyk6", "[ -2147217843  D ]",
             " Origen (Programa,Módulo o Control) : S File agencias Módulo: cl.Vyk6",
             "Error No. -2147217843"},
@@ -42,7 +50,10 @@ TEST_F(ErrorBoxTest, ComposesThreeLinesAndTheTitle) {
 }
 
 TEST_F(ErrorBoxTest, MapsTheAnswerToAgainGoOnOrLeave) {
-  struct Row { BoxAnswer answer; int code; };
+  struct Row {
+    BoxAnswer answer;
+    int code;
+  };
   for (const Row& r : {Row{BoxAnswer::Retry, 0}, Row{BoxAnswer::Yes, 0}, Row{BoxAnswer::Ignore, 1},
                        Row{BoxAnswer::Cancel, -1}, Row{BoxAnswer::Ok, -1}, Row{BoxAnswer::No, -1},
                        Row{BoxAnswer::Abort, -1}}) {

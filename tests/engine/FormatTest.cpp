@@ -8,12 +8,17 @@ namespace vyk6 {
 namespace {
 
 TEST(FmtTexto, PadsOrCutsOnTheRightAndNeverTrims) {
-  struct Row { QString in; int width; QString out; };
+  struct Row {
+    QString in;
+    int width;
+    QString out;
+  };
   for (const Row& r : {Row{"AB", 5, "AB   "}, Row{"ABCDEFG", 5, "ABCDE"}, Row{" AB", 4, " AB "},
                        Row{"", 3, "   "}, Row{"ABC", 3, "ABC"}, Row{"Ñandú", 7, "Ñandú  "}})
     EXPECT_EQ(FmtTexto(r.in, r.width), r.out) << r.in.toStdString();
 }
 
+// clang-format off
 TEST(FmtNumero, RightJustifiesKeepingTheLeftmostCharacters) {
   struct Row { QString in; int width; QString out; };
   for (const Row& r : {Row{"123", 7, "0000123"}, Row{"", 4, "0000"}, Row{"   ", 4, "0000"},
@@ -22,6 +27,7 @@ TEST(FmtNumero, RightJustifiesKeepingTheLeftmostCharacters) {
                        Row{"123456789012", 10, "1234567890"}})
     EXPECT_EQ(FmtNumero(r.in, r.width, u'0'), r.out) << r.in.toStdString();
 }
+// clang-format on
 
 TEST(FmtNumero, AddsAtMostThirtyFillCharacters) {
   EXPECT_EQ(FmtNumero(QStringLiteral("7"), 40, u'0'), QString(30, u'0') + u'7');
@@ -32,6 +38,7 @@ TEST(CortaTexto, TrimsThenCuts) {
   EXPECT_EQ(CortaTexto(QStringLiteral(" ab "), 10), QStringLiteral("ab"));
 }
 
+// clang-format off
 TEST(NumeroOCero, KeepsANumberUntrimmedAndTurnsTheRestToZero) {
   struct Row { QString in; QString out; };
   for (const Row& r : {Row{"12", "12"}, Row{"", "0"}, Row{"x1", "0"}, Row{" 7 ", " 7 "},
@@ -39,6 +46,7 @@ TEST(NumeroOCero, KeepsANumberUntrimmedAndTurnsTheRestToZero) {
                        Row{"   ", "0"}, Row{"1,2,3", "0"}})
     EXPECT_EQ(NumeroOCero(r.in), r.out) << r.in.toStdString();
 }
+// clang-format on
 
 TEST(PuntoDecimal, ChangesOnlyTheFirstComma) {
   EXPECT_EQ(PuntoDecimal(QStringLiteral("1234,5")), QStringLiteral("1234.5"));
@@ -47,13 +55,18 @@ TEST(PuntoDecimal, ChangesOnlyTheFirstComma) {
 }
 
 TEST(SqlCadena, QuotesTrimmedCutTextWithApostrophesDoubled) {
-  struct Row { QString in; int max; QString out; };
+  struct Row {
+    QString in;
+    int max;
+    QString out;
+  };
   for (const Row& r : {Row{" ABC ", 0, "'ABC'"}, Row{"ABCDEF", 3, "'ABC'"}, Row{"", 0, "''"},
                        Row{"D'Ávila", 0, "'D''Ávila'"}, Row{"O'Neil", 2, "'O'''"},
                        Row{"'; DROP TABLE Carrier; --", 0, "'''; DROP TABLE Carrier; --'"}})
     EXPECT_EQ(SqlCadena(r.in, r.max), r.out) << r.in.toStdString();
 }
 
+// clang-format off
 TEST(SqlFecha, GivesDateOrDateTimeLiteralsOrNull) {
   struct Row { QString in; QString out; };
   for (const Row& r : {Row{"31/12/2078", "'20781231'"},
@@ -65,9 +78,13 @@ TEST(SqlFecha, GivesDateOrDateTimeLiteralsOrNull) {
                        Row{"20240315", "'20240315'"}})
     EXPECT_EQ(SqlFecha(r.in), r.out) << r.in.toStdString();
 }
+// clang-format on
 
 TEST(BarInvert, EndsAFolderWithASeparatorOnce) {
-  struct Row { QString in; QString out; };
+  struct Row {
+    QString in;
+    QString out;
+  };
   for (const Row& r : {Row{"/dir", "/dir/"}, Row{"/dir/", "/dir/"}, Row{" /dir ", "/dir/"},
                        Row{" /dir/ ", " /dir/ "}, Row{"", "/"}, Row{"   ", "/"},
                        Row{"C:\\dir\\", "C:\\dir\\"}, Row{" C:\\dir\\ ", " C:\\dir\\ "}})

@@ -17,6 +17,7 @@
 namespace vyk6::test {
 namespace {
 
+// clang-format off
 TEST(EntityRegistry, ParsesTablesAndWordsInAnyCaseAndRefusesAnythingElse) {
   struct Row {
     QString name;
@@ -41,6 +42,7 @@ TEST(EntityRegistry, ParsesTablesAndWordsInAnyCaseAndRefusesAnythingElse) {
     }
   }
 }
+// clang-format on
 
 TEST(EntityRegistry, ListOrderAndPassOrder) {
   EXPECT_EQ(TableNames(), (QStringList{"Account", "Carrier", "Customer", "Delivery", "Driver",
@@ -67,7 +69,8 @@ TEST(EntityRegistry, EachEntitysRunsTableKeyAndLayoutBelongTogether) {
 
   auto counts = [&] {
     QMap<QString, qint64> n;
-    for (const QString& t : TableNames()) n[t] = app.Scalar("SELECT COUNT(*) FROM " + t).toLongLong();
+    for (const QString& t : TableNames())
+      n[t] = app.Scalar("SELECT COUNT(*) FROM " + t).toLongLong();
     return n;
   };
   for (const Entity* e : Entities()) {
@@ -88,10 +91,10 @@ TEST(EntityRegistry, EachEntitysRunsTableKeyAndLayoutBelongTogether) {
       EXPECT_EQ(line.size(), e->layout().length);
     }
     EXPECT_EQ(e->layout().recordType, e->recordType);
-    EXPECT_EQ(app.Scalar("SELECT COUNT(" + e->keyColumn + ") FROM " + e->table +
-                         " WHERE StatusFlag=0")
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        app.Scalar("SELECT COUNT(" + e->keyColumn + ") FROM " + e->table + " WHERE StatusFlag=0")
+            .toInt(),
+        0);
 
     const qsizetype directBefore = app.Lines().size();
     ASSERT_TRUE((engine.*e->direct)("", nullptr, false));

@@ -23,9 +23,13 @@ QString Printable() {
 }
 
 TEST_F(ScramblerTest, UnscramblingGivesTheTextBack) {
-  const QString texts[] = {Printable(), QStringLiteral("Contraseña 123"), QStringLiteral("0123456789"),
-                           QStringLiteral("AEIOUaeiou BCDFG bcdfg XYZ xyz"), QStringLiteral("Ñandu ÑAÑO"),
-                           QStringLiteral("x"), QStringLiteral("  a  ")};
+  const QString texts[] = {Printable(),
+                           QStringLiteral("Contraseña 123"),
+                           QStringLiteral("0123456789"),
+                           QStringLiteral("AEIOUaeiou BCDFG bcdfg XYZ xyz"),
+                           QStringLiteral("Ñandu ÑAÑO"),
+                           QStringLiteral("x"),
+                           QStringLiteral("  a  ")};
   for (const QString& t : texts) {
     for (int i = 0; i < 40; ++i) {  // many shifts
       clEncry c(tp.platform);

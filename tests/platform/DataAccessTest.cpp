@@ -50,9 +50,11 @@ TEST_F(DataAccessTest, RecordSetHoldsTheWholeResultWithTypesAndSizes) {
   auto c = Open("Provider=SQLite;Data Source=" + path);
   ASSERT_TRUE(c->Execute("CREATE TABLE Carrier (CarrierId INTEGER PRIMARY KEY, "
                          "CarrierName VARCHAR(50), Flag BIT, Amount FLOAT, "
-                         "UpdateDate DATETIME, Note TEXT)").ok());
+                         "UpdateDate DATETIME, Note TEXT)")
+                  .ok());
   ASSERT_TRUE(c->Execute("INSERT INTO Carrier VALUES (1, 'Transportes Ñandú', 1, 12.5, "
-                         "'20240315 14:05:09', NULL)").ok());
+                         "'20240315 14:05:09', NULL)")
+                  .ok());
   ASSERT_TRUE(c->Execute("INSERT INTO Carrier VALUES (2, '', 0, NULL, '20240316', 'x')").ok());
   RecordSet rs;
   ASSERT_TRUE(c->OpenRecordSet("SELECT * FROM Carrier ORDER BY CarrierId", rs).ok());
@@ -94,7 +96,8 @@ TEST_F(DataAccessTest, BoundValuesKeepQuotesOutOfTheStatement) {
   ASSERT_TRUE(c->Execute("CREATE TABLE t (name VARCHAR(20))").ok());
   ASSERT_TRUE(c->Execute("INSERT INTO t VALUES (?)", {QStringLiteral("O'Neil")}).ok());
   RecordSet rs;
-  ASSERT_TRUE(c->OpenRecordSet("SELECT name FROM t WHERE name = ?", rs, {QStringLiteral("O'Neil")}).ok());
+  ASSERT_TRUE(
+      c->OpenRecordSet("SELECT name FROM t WHERE name = ?", rs, {QStringLiteral("O'Neil")}).ok());
   EXPECT_EQ(rs.RecordCount(), 1);
 }
 
@@ -113,8 +116,9 @@ TEST_F(DataAccessTest, FailuresNameTheCauseButNeverTheSecret) {
   EXPECT_FALSE(s.error().description.contains("hunter22"));
 
   // SQL Server through ODBC, nothing listening: a quick, clear refusal.
-  c->SetConnectionString("Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=d;"
-                         "User ID=u;Password=hunter22");
+  c->SetConnectionString(
+      "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=d;"
+      "User ID=u;Password=hunter22");
   s = c->Open();
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error().source, "QODBC");
@@ -143,8 +147,8 @@ TEST_F(DataAccessTest, TheConfigStoreOpensOnlyWithItsPassword) {
   EXPECT_EQ(QFile::permissions(store) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
   EXPECT_FALSE(data.CreateConfigStore(store, "x").ok());  // never overwrites
 
-  const QString base = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + store +
-                       ";Persist Security Info=False";
+  const QString base =
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + store + ";Persist Security Info=False";
   auto good = Open(base + ";Jet OLEDB:Database Password=KWT4827MB");
   EXPECT_TRUE(good->IsOpen());
 

@@ -27,6 +27,7 @@ TEST(FileLock, OneHolderAtATime) {
   EXPECT_EQ(status.error().number, err::kPathNotFound);
 }
 
+// clang-format off
 TEST(FileLock, CutsOnlyAnIncompleteLastLine) {
   QTemporaryDir dir;
   const QString path = dir.filePath("flat.mnt");
@@ -48,6 +49,7 @@ TEST(FileLock, CutsOnlyAnIncompleteLastLine) {
     EXPECT_EQ(f.readAll(), r.after);
   }
 }
+// clang-format on
 
 }  // namespace
 }  // namespace vyk6

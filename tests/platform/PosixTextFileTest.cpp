@@ -66,7 +66,9 @@ TEST_F(PosixTextFileTest, WritesOneWindows1252BytePerCharacter) {
   ASSERT_TRUE(file.OpenForAppend(path()).ok());
   ASSERT_TRUE(file.AppendLine(line).ok());
   const QByteArray bytes = ReadAll(path());
-  EXPECT_EQ(bytes, QByteArray("Pe\xF1" "a \xC1lvarez ?\xF3" "d? \x80\r\n"));
+  EXPECT_EQ(bytes, QByteArray("Pe\xF1"
+                              "a \xC1lvarez ?\xF3"
+                              "d? \x80\r\n"));
   EXPECT_EQ(bytes.size(), line.size() + 2);
 }
 
@@ -80,7 +82,10 @@ TEST_F(PosixTextFileTest, ClosingTwiceIsHarmlessAndWritingClosedFails) {
 }
 
 TEST_F(PosixTextFileTest, OpenFailuresNameThePathAndTheCause) {
-  struct Row { QString path; qint32 number; };
+  struct Row {
+    QString path;
+    qint32 number;
+  };
   QFile::remove(dir.filePath("notadir"));
   QFile plain(dir.filePath("notadir"));
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));

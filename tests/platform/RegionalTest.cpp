@@ -7,6 +7,7 @@
 namespace vyk6::regional {
 namespace {
 
+// clang-format off
 TEST(IsNumericText, AcceptsSignDigitsOneCommaAndExponentOnly) {
   struct Row { QString in; bool numeric; };
   for (const Row& r : {Row{"12", true}, Row{" 7 ", true}, Row{"-12,5", true}, Row{"+3", true},
@@ -16,6 +17,7 @@ TEST(IsNumericText, AcceptsSignDigitsOneCommaAndExponentOnly) {
                        Row{"-", false}, Row{",", false}, Row{"1 2", false}})
     EXPECT_EQ(IsNumericText(r.in), r.numeric) << r.in.toStdString();
 }
+// clang-format on
 
 TEST(TextToReal, ReadsTheDecimalComma) {
   EXPECT_DOUBLE_EQ(*TextToReal("12345,75"), 12345.75);
@@ -23,6 +25,7 @@ TEST(TextToReal, ReadsTheDecimalComma) {
   EXPECT_FALSE(TextToReal("8.000").has_value());
 }
 
+// clang-format off
 TEST(RealToText, ShortestDigitsWithDecimalComma) {
   struct Row { double in; QString out; };
   for (const Row& r : {Row{12345.75, "12345,75"}, Row{5000, "5000"}, Row{0, "0"},
@@ -30,6 +33,7 @@ TEST(RealToText, ShortestDigitsWithDecimalComma) {
                        Row{1e20, "1E+20"}})
     EXPECT_EQ(RealToText(r.in), r.out);
 }
+// clang-format on
 
 TEST(DateToText, DayMonthYearWithTimeOnlyWhenNotMidnight) {
   EXPECT_EQ(DateToText(MakeDateTime(QDate(2024, 3, 15))), "15/03/2024");
@@ -37,6 +41,7 @@ TEST(DateToText, DayMonthYearWithTimeOnlyWhenNotMidnight) {
   EXPECT_EQ(DateToText(QDateTime()), "");
 }
 
+// clang-format off
 TEST(TextToDate, ReadsTheFormsUsersAndDatabasesGive) {
   struct Row { QString in; QDateTime out; };
   const QDate d(2024, 3, 15);
@@ -52,6 +57,7 @@ TEST(TextToDate, ReadsTheFormsUsersAndDatabasesGive) {
                        Row{"01/01/30", MakeDateTime(QDate(1930, 1, 1))}})
     EXPECT_EQ(TextToDate(r.in), std::optional<QDateTime>(r.out)) << r.in.toStdString();
 }
+// clang-format on
 
 TEST(TextToDate, RejectsWhatIsNoDate) {
   for (const char* t : {"", "abc", "31/02/2024", "15/13/2024", "2024031", "15/03/2024 25:00",

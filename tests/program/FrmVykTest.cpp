@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Vyk6Lib/clVyk6.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/clVyk6.h"
 #include "program/DisplayFormats.h"
 #include "program/FrmCnx.h"
 #include "program/FrmRep.h"

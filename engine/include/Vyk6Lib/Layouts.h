@@ -23,8 +23,8 @@ enum class EntityId;
 namespace vyk6::flatfile {
 
 struct LayoutField {
-  int first = 0;  // first position, 1-based
-  int last = 0;   // last position, included
+  int first = 0;   // first position, 1-based
+  int last = 0;    // last position, included
   QString column;  // staging column(s); "(record type)", "(action)" and
                    // "(filler)" name the header and the unnamed runs
   int width() const { return last - first + 1; }

@@ -30,7 +30,7 @@ VYK6_EXPORT void InicioLibreria();
 // the title "Error No. <number>" and `style`, and returns the answer: Retry
 // or Yes give 0, Ignore 1, any other button -1. The answer is also left in
 // RespuestaErrorLib.
-VYK6_EXPORT int MostrarError(vyk6::MsgBox& box, const vyk6::ErrorInfo& error,
-                             const QString& label, const vyk6::BoxStyle& style);
+VYK6_EXPORT int MostrarError(vyk6::MsgBox& box, const vyk6::ErrorInfo& error, const QString& label,
+                             const vyk6::BoxStyle& style);
 
 }  // namespace Vyk6Lib::ModVyk6

@@ -47,11 +47,11 @@ struct TableResult {
 };
 
 struct Result {
-  bool ok = true;         // no run failed
-  int failures = 0;       // runs that returned false
-  bool refused = false;   // another pass holds the flat file: nothing ran
-  bool stopped = false;   // the host asked to stop; later tables did not run
-  QString message;        // why it was refused, when it was
+  bool ok = true;             // no run failed
+  int failures = 0;           // runs that returned false
+  bool refused = false;       // another pass holds the flat file: nothing ran
+  bool stopped = false;       // the host asked to stop; later tables did not run
+  QString message;            // why it was refused, when it was
   QList<TableResult> tables;  // the tables that ran, in pass order
 };
 

@@ -84,14 +84,20 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   // releases; with false on the engine's own source connection
   // (CnnOrigString), opened when needed. True at the end (also when nothing
   // was selected); false when an error box is cancelled.
-  bool ExpAgencias(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);     // Account
-  bool ExpProveedores(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);  // Supplier
-  bool ExpClientes(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);     // Customer
-  bool ExpVehiculos(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);    // Vehicle
+  bool ExpAgencias(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                   bool agCetna = false);  // Account
+  bool ExpProveedores(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                      bool agCetna = false);  // Supplier
+  bool ExpClientes(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                   bool agCetna = false);  // Customer
+  bool ExpVehiculos(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                    bool agCetna = false);  // Vehicle
   // Delivery; leaves the keys of the last order in OrdEmpresa ... OrdAgencia.
   bool ExpOrdenes(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
-  bool ExpConductores(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);  // Driver
-  bool ExpEmpTransp(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);    // Carrier
+  bool ExpConductores(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                      bool agCetna = false);  // Driver
+  bool ExpEmpTransp(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                    bool agCetna = false);  // Carrier
 
   // 4. Value formatting, connections and start-up.
   // The folder path ending with the separator (see vyk6::BarInvert).
@@ -127,13 +133,20 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   // connection agOCnnx when agCetna is true (never opened, closed or
   // released by the engine), else on the engine's own source connection.
   // True when every selected row was written (also when none was).
-  bool DirectOrdenes(const QString& agCrit, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
-  bool DirectClientes(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
-  bool DirectAgencias(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
-  bool DirectProvider(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
-  bool DirectEmpTrans(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
-  bool DirectConductor(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
-  bool DirectVehiculo(const QString& agCri, vyk6::Connection* agOCnnx = nullptr, bool agCetna = false);
+  bool DirectOrdenes(const QString& agCrit, vyk6::Connection* agOCnnx = nullptr,
+                     bool agCetna = false);
+  bool DirectClientes(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                      bool agCetna = false);
+  bool DirectAgencias(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                      bool agCetna = false);
+  bool DirectProvider(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                      bool agCetna = false);
+  bool DirectEmpTrans(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                      bool agCetna = false);
+  bool DirectConductor(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                       bool agCetna = false);
+  bool DirectVehiculo(const QString& agCri, vyk6::Connection* agOCnnx = nullptr,
+                      bool agCetna = false);
   // Closes the flat file when it is open (FileIsOpen becomes false); does
   // nothing otherwise. A failure shows the OK/Cancel box "Cierra archivo"
   // and leaves FileIsOpen true.
@@ -229,7 +242,8 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   // Driver or Vehicle) holds the key agCodigo (for Account: with the
   // customer agNitClie), in any state; the answer goes to RegExiste. Uses
   // the destination connection as it stands.
-  void EditaRegistro(const QString& agTable, const QString& agCodigo, const QString& agNitClie = QString());
+  void EditaRegistro(const QString& agTable, const QString& agCodigo,
+                     const QString& agNitClie = QString());
   // Makes sure the current order's carrier, driver, vehicle, customer and
   // account (OrdEmpresa ... OrdAgencia) are in the staging tables, exporting
   // each one that is missing with the source connection chosen as for the

@@ -72,7 +72,11 @@ TEST_F(DirectRuns, TheCallersConnectionIsUsedAndTheEnginesNeverOpened) {
 TEST_F(DirectRuns, DriverCarrierLookupAndLastLoadDate) {
   AddParty("800", "Carga con código", {{"Codigo", "45"}});
   AddParty("801", "Carga sin código", {{"Codigo", ""}});
-  struct Case { QString driver; QVariant nit; QString carrier; };
+  struct Case {
+    QString driver;
+    QVariant nit;
+    QString carrier;
+  };
   const QList<Case> cases{{"10", "800", "0000045"},
                           {"11", QVariant(), "0000003"},
                           {"12", "0", "0000003"},
@@ -80,7 +84,8 @@ TEST_F(DirectRuns, DriverCarrierLookupAndLastLoadDate) {
                           {"14", "1234567890", "1234567"}};  // no such third party
   for (const Case& c : cases) {
     AddParty(c.driver, "Conductor " + c.driver);
-    Add("TercCndtores", {{"IdConductor", c.driver}, {"NitEmpTrans", c.nit}, {"NumTarjeta", "9876543210"}});
+    Add("TercCndtores",
+        {{"IdConductor", c.driver}, {"NitEmpTrans", c.nit}, {"NumTarjeta", "9876543210"}});
   }
   engine->VkFecha(regional::MakeDateTime(QDate(2024, 3, 1)));
   ASSERT_TRUE(engine->DirectConductor("T.IdTercero IN ('10','11','12','13','14')"));
@@ -109,6 +114,7 @@ class DirectOrders : public DirectRuns {
     AddAgency(1, "900", "07");
     Add("ProdMcias", {{"IdProducto", 101}, {"Referencia", "123"}});
   }
+  // clang-format off
   void AddOrder(int number, const QStringList& pairs) {
     Add("Trn_OComb", {{"IdCia", "01"}, {"OCargue", number}, {"Fecha", "2024-03-10"},
                       {"IdCliente", "900"}, {"IdAgencia", 1}, {"TimeSys", "2024-03-10 14:05:09"}});
@@ -117,6 +123,7 @@ class DirectOrders : public DirectRuns {
       Add("Trn_Kardex", {{"IdCia", "01"}, {"TipDoc", "OCC"}, {"Documento", number}, {"Item", ++item},
                          {"IdProducto", 101}, {"Tanques", 1}, {"Salidas", 100}, {"Comptmntos", p}});
   }
+  // clang-format on
   // Slot k (1-based) of a Delivery record, its first 15 characters.
   static QString Slot(const QString& line, int k) { return line.mid(358 + 51 * (k - 1), 15); }
 };

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "demo/DemoData.h"
 #include "Vyk6Lib/Setup.h"
+#include "demo/DemoData.h"
 #include "platform/Regional.h"
 
 namespace vyk6::test {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "demo/DemoData.h"
 #include "Vyk6Lib/Setup.h"
+#include "demo/DemoData.h"
 #include "platform/Regional.h"
 #include "tests/engine/exp/ExpFixture.h"
 

@@ -22,6 +22,7 @@ class CarrierRecordTest : public RecordTest {};
 
 TEST_F(CarrierRecordTest, WholeRecordWithTheInitialSettings) {
   FillCarrier(e());
+  // clang-format off
   const QList<Piece> expected = {
       {1, Pad("Carrier", 49)},      {50, "A"},
       {51, "0000001"},              {58, "0000456"},
@@ -45,6 +46,7 @@ TEST_F(CarrierRecordTest, WholeRecordWithTheInitialSettings) {
       {513, B(16)},                 {529, "NN"},
       {531, B(150)},
   };
+  // clang-format on
   const QString line = Build(GrabaEmpTransp, "Carrier");
   EXPECT_EQ(line, Assemble(expected, 680));
   EXPECT_EQ(FileLines(), QStringList{line});
@@ -52,6 +54,7 @@ TEST_F(CarrierRecordTest, WholeRecordWithTheInitialSettings) {
   ExpectLayoutMatches(*flatfile::FindLayout("Carrier"), expected);
 }
 
+// clang-format off
 TEST_F(CarrierRecordTest, NumbersOptionCharactersAndCuts) {
   const QString sixty = QString(60, 'N');
   RunCases(FillCarrier, GrabaEmpTransp, "Carrier", {
@@ -81,9 +84,14 @@ TEST_F(CarrierRecordTest, NumbersOptionCharactersAndCuts) {
       {"address", [](Engine& e) { e.w.RegDireccion = QString(51, 'D'); }, 231, 280, QString(50, 'D')},
   });
 }
+// clang-format on
 
 TEST_F(CarrierRecordTest, EachOptionSwitchIsBlankWhenEmptyElseZeroFilledInItsOwnPlace) {
-  struct Switch { QString PrivateSettings::*setting; int first; int last; };
+  struct Switch {
+    QString PrivateSettings::*setting;
+    int first;
+    int last;
+  };
   const Switch switches[] = {
       {&PrivateSettings::CarLockoutDate, 145, 150},
       {&PrivateSettings::CarLiabilityAmount, 383, 391},
@@ -96,6 +104,7 @@ TEST_F(CarrierRecordTest, EachOptionSwitchIsBlankWhenEmptyElseZeroFilledInItsOwn
       {&PrivateSettings::CarHostLockoutDate, 446, 451},
       {&PrivateSettings::CarGeneralAmount, 504, 512},
   };
+  // clang-format off
   for (const Switch& s : switches) {
     const int width = s.last - s.first + 1;
     RunCases(FillCarrier, GrabaEmpTransp, "Carrier", {
@@ -105,6 +114,7 @@ TEST_F(CarrierRecordTest, EachOptionSwitchIsBlankWhenEmptyElseZeroFilledInItsOwn
          Z(width - 2) + "15"},
     });
   }
+  // clang-format on
   Restore();
   FillCarrier(e());
   e().opt.CarLiabilityAmount = "150000";

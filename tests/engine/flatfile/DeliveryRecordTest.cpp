@@ -39,6 +39,7 @@ int SlotStart(int k) { return 359 + 51 * (k - 1); }
 
 class DeliveryRecordTest : public RecordTest {};
 
+// clang-format off
 TEST_F(DeliveryRecordTest, WholeRecordWithTwoItems) {
   FillDelivery(e());
   QList<Piece> expected = {
@@ -78,7 +79,9 @@ TEST_F(DeliveryRecordTest, WholeRecordWithTwoItems) {
   EXPECT_EQ(FileLines(), QStringList{line});
   ExpectLayoutMatches(*flatfile::FindLayout("Delivery"), expected);
 }
+// clang-format on
 
+// clang-format off
 TEST_F(DeliveryRecordTest, ItemSlots) {
   const QString emptySlots = ("0" + B(50)).repeated(12);
   RunCases(FillDelivery, GrabaOrden, "Delivery", {
@@ -106,7 +109,9 @@ TEST_F(DeliveryRecordTest, ItemSlots) {
        }, SlotStart(12), SlotStart(12) + 50, "13 000007000100" + B(36)},
   });
 }
+// clang-format on
 
+// clang-format off
 TEST_F(DeliveryRecordTest, DriverTrailerAccountStatusAndPadding) {
   RunCases(FillDelivery, GrabaOrden, "Delivery", {
       {"driver switch off", [](Engine& e) { e.opt.DelEnviaConductor = 0; }, 195, 202, B(8)},
@@ -131,6 +136,7 @@ TEST_F(DeliveryRecordTest, DriverTrailerAccountStatusAndPadding) {
       {"order date is not the scheduled date", [](Engine&) {}, 150, 161, Today() + "240314"},
   });
 }
+// clang-format on
 
 TEST_F(DeliveryRecordTest, TheHeaderIsTrimmedSoAnEmptyActionShortensTheRecord) {
   FillDelivery(e());
@@ -156,13 +162,17 @@ TEST_F(DeliveryRecordTest, ATwoDigitCompartmentIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(DeliveryRecordTest, ATwoDigitCompartmentThatIsNotShownIsNoHarm) {
-  RunCases(FillDelivery, GrabaOrden, "Delivery", {
-      {"slot not in use", [](Engine& e) { e.w.OrdCompartimientos[5] = 12; }, 359 + 51 * 5,
-       359 + 51 * 5, "0"},
-      {"compartment switch blank",
-       [](Engine& e) { e.w.OrdCompartimientos[1] = 12; e.opt.DelEnviaCompart = ""; }, 410, 412,
-       "1  "},
-  });
+  RunCases(FillDelivery, GrabaOrden, "Delivery",
+           {
+               {"slot not in use", [](Engine& e) { e.w.OrdCompartimientos[5] = 12; }, 359 + 51 * 5,
+                359 + 51 * 5, "0"},
+               {"compartment switch blank",
+                [](Engine& e) {
+                  e.w.OrdCompartimientos[1] = 12;
+                  e.opt.DelEnviaCompart = "";
+                },
+                410, 412, "1  "},
+           });
 }
 
 }  // namespace

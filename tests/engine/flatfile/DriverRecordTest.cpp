@@ -24,6 +24,7 @@ class DriverRecordTest : public RecordTest {};
 
 TEST_F(DriverRecordTest, WholeRecordWithTheInitialSettings) {
   FillDriver(e());
+  // clang-format off
   const QList<Piece> expected = {
       {1, Pad("Driver", 49)},     {50, "A"},
       {51, "0000001"},            {58, "80123456"},
@@ -46,12 +47,14 @@ TEST_F(DriverRecordTest, WholeRecordWithTheInitialSettings) {
       {499, (B(7) + Z(12)).repeated(5)},
       {594, "N000000"},           {601, B(253)},
   };
+  // clang-format on
   const QString line = Build(GrabaConductor, "Driver");
   EXPECT_EQ(line, Assemble(expected, 853));
   EXPECT_EQ(FileLines(), QStringList{line});
   ExpectLayoutMatches(*flatfile::FindLayout("Driver"), expected);
 }
 
+// clang-format off
 TEST_F(DriverRecordTest, CardNumberAndCardSequence) {
   RunCases(FillDriver, GrabaConductor, "Driver", {
       {"numeric card", [](Engine&) {}, 116, 132, "00012345" "000012345"},
@@ -67,7 +70,9 @@ TEST_F(DriverRecordTest, CardNumberAndCardSequence) {
        [](Engine& e) { e.opt.DrvCardSequence = "  "; e.w.RegTarjeta = "X"; }, 116, 132, Z(8) + B(9)},
   });
 }
+// clang-format on
 
+// clang-format off
 TEST_F(DriverRecordTest, LicenceSwitchNumbersAndOptions) {
   RunCases(FillDriver, GrabaConductor, "Driver", {
       {"licence switch empty", [](Engine& e) { e.opt.DrvEnviaLicencia = ""; }, 142, 161, B(20)},
@@ -88,7 +93,9 @@ TEST_F(DriverRecordTest, LicenceSwitchNumbersAndOptions) {
       {"language E", [](Engine& e) { e.opt.DrvLanguage = "E"; }, 356, 356, "E"},
   });
 }
+// clang-format on
 
+// clang-format off
 TEST_F(DriverRecordTest, Dates) {
   const auto in2030 = [](Engine& e) { e.p.VkFechaVence = regional::MakeDateTime({2030, 3, 15}); };
   RunCases(FillDriver, GrabaConductor, "Driver", {
@@ -101,6 +108,7 @@ TEST_F(DriverRecordTest, Dates) {
        351, "991230"},
   });
 }
+// clang-format on
 
 }  // namespace
 }  // namespace vyk6::test

@@ -24,16 +24,17 @@ TEST(FieldKinds, TextNeverTrimsAndCutsOnTheRight) {
 }
 
 TEST(FieldKinds, ZeroFilledKeepsTheValueUntrimmedAndUnchecked) {
-  for (const Case& c : {Case{"123", 7, "0000123"}, Case{"", 7, "0000000"}, Case{"   ", 7, "0000000"},
-                        Case{"  5", 7, "0000  5"}, Case{"12-4", 7, "00012-4"},
-                        Case{"123456789012", 10, "1234567890"}})
+  for (const Case& c : {Case{"123", 7, "0000123"}, Case{"", 7, "0000000"},
+                        Case{"   ", 7, "0000000"}, Case{"  5", 7, "0000  5"},
+                        Case{"12-4", 7, "00012-4"}, Case{"123456789012", 10, "1234567890"}})
     EXPECT_EQ(ZeroFilled(c.in, c.width), c.out) << c.in.toStdString();
 }
 
 TEST(FieldKinds, NumberOrTextAndNumericAlone) {
-  for (const Case& c : {Case{"1", 7, "0000001"}, Case{"T1", 7, "T1     "}, Case{"456", 7, "0000456"},
-                        Case{"AB-12", 7, "AB-12  "}, Case{"", 7, "       "},
-                        Case{"12,5", 7, "00012,5"}, Case{"1.5", 7, "1.5    "}}) {
+  for (const Case& c :
+       {Case{"1", 7, "0000001"}, Case{"T1", 7, "T1     "}, Case{"456", 7, "0000456"},
+        Case{"AB-12", 7, "AB-12  "}, Case{"", 7, "       "}, Case{"12,5", 7, "00012,5"},
+        Case{"1.5", 7, "1.5    "}}) {
     EXPECT_EQ(NumberOrText(c.in, c.width), c.out) << c.in.toStdString();
     EXPECT_EQ(NumericAlone(c.in, c.width), c.out) << c.in.toStdString();
   }
@@ -62,20 +63,28 @@ TEST(FieldKinds, ADateTextThatIsNoDateFailsRatherThanChangeTheWidth) {
 }
 
 TEST(FieldKinds, OptionCharacterTakesExactlyOneCharacter) {
-  struct Row { QString setting; QString out; };
+  struct Row {
+    QString setting;
+    QString out;
+  };
   for (const Row& r : {Row{"1", "1"}, Row{" ", " "}, Row{"", "0"}, Row{"10", "0"}, Row{" 1 ", "0"}})
     EXPECT_EQ(OptionChar(r.setting, u'0'), r.out) << r.setting.toStdString();
 }
 
 TEST(FieldKinds, OptionSwitchIsBlankForABlankSetting) {
-  for (const Case& c : {Case{"150000", 9, "000150000"}, Case{"0", 6, "000000"}, Case{"", 9, "         "},
-                        Case{"   ", 6, "      "}, Case{"1234567890", 9, "123456789"}})
+  for (const Case& c :
+       {Case{"150000", 9, "000150000"}, Case{"0", 6, "000000"}, Case{"", 9, "         "},
+        Case{"   ", 6, "      "}, Case{"1234567890", 9, "123456789"}})
     EXPECT_EQ(OptionZeroFilled(c.in, c.width), c.out) << c.in.toStdString();
   EXPECT_EQ(OptionSwitch("x", 3, "abc"), "abc");
 }
 
 TEST(FieldKinds, AmountsAreDecimalTextZeroFilled) {
-  struct Row { double value; int width; QString out; };
+  struct Row {
+    double value;
+    int width;
+    QString out;
+  };
   for (const Row& r : {Row{8000, 5, "08000"}, Row{0, 5, "00000"}, Row{12345.5, 5, "12345"},
                        Row{12345.75, 6, "12345,"}, Row{5000, 6, "005000"}, Row{2.5, 6, "0002,5"}})
     EXPECT_EQ(Amount(r.value, r.width), r.out) << r.value;

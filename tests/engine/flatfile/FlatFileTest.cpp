@@ -40,11 +40,15 @@ void Minimal(Engine& e) {
 class FlatFileTest : public RecordTest {};
 
 TEST_F(FlatFileTest, TheHeaderIsTheTypeInFortyNineThenTheTrimmedAction) {
-  struct Row { QString type; QString action; QString header; };
-  for (const Row& r : {Row{"Delivery", "D", "Delivery" + B(41) + "D"},
-                       Row{"Carrier", " U ", Pad("Carrier", 49) + "U"},
-                       Row{"Carrier", "", Pad("Carrier", 49)},
-                       Row{QString(52, 'x'), "A", QString(49, 'x') + "A"}}) {
+  struct Row {
+    QString type;
+    QString action;
+    QString header;
+  };
+  for (const Row& r :
+       {Row{"Delivery", "D", "Delivery" + B(41) + "D"},
+        Row{"Carrier", " U ", Pad("Carrier", 49) + "U"}, Row{"Carrier", "", Pad("Carrier", 49)},
+        Row{QString(52, 'x'), "A", QString(49, 'x') + "A"}}) {
     EncabezadoReg(e(), r.type, r.action);
     EXPECT_EQ(e().p.VkDbsName, r.header);
     EXPECT_EQ(object->VkDbsName(), r.header);
@@ -163,7 +167,9 @@ TEST_F(FlatFileTest, AccentsTakeOneByteAndMissingCharactersBecomeQuestionMarks) 
   EXPECT_EQ(Slice(line, 65, 75), "Łódź Peña €");
   const QByteArray bytes = FileBytes();
   ASSERT_EQ(bytes.size(), 680 + 2);
-  EXPECT_EQ(bytes.mid(64, 11), QByteArray("?\xF3" "d? Pe\xF1" "a \x80"));
+  EXPECT_EQ(bytes.mid(64, 11), QByteArray("?\xF3"
+                                          "d? Pe\xF1"
+                                          "a \x80"));
   EXPECT_EQ(bytes.mid(75, 39), QByteArray(39, ' '));
   EXPECT_TRUE(bytes.endsWith("NN" + QByteArray(150, ' ') + "\r\n"));
 }

@@ -64,7 +64,8 @@ TEST(Layouts, SplitsARecordIntoItsFields) {
   EXPECT_EQ(values.join("").size(), 680);
   EXPECT_EQ(FieldValue(carrier, line, "CarrierNumber"), "0000456");
   EXPECT_EQ(FieldValue(carrier, line, "NoSuchColumn"), "");
-  EXPECT_EQ(FieldValue(*FindLayout("Delivery"), QString(2053, 'x'), "Item12.OrderQuantity").size(), 6);
+  EXPECT_EQ(FieldValue(*FindLayout("Delivery"), QString(2053, 'x'), "Item12.OrderQuantity").size(),
+            6);
 }
 
 }  // namespace

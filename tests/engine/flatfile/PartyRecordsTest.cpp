@@ -38,6 +38,7 @@ class PartyRecordsTest : public RecordTest {};
 
 TEST_F(PartyRecordsTest, WholeAccountRecord) {
   FillParty(e());
+  // clang-format off
   const QList<Piece> expected = {
       {1, Pad("Account", 49)},    {50, "A"},
       {51, "0000000001"},         {61, "0000900123"},
@@ -56,6 +57,7 @@ TEST_F(PartyRecordsTest, WholeAccountRecord) {
       {1015, B(208)},             {1223, "Y"},
       {1224, B(327)},
   };
+  // clang-format on
   const QString line = Build(GrabaAgencia, "Account");
   EXPECT_EQ(line, Assemble(expected, 1550));
   EXPECT_EQ(FileLines(), QStringList{line});
@@ -64,6 +66,7 @@ TEST_F(PartyRecordsTest, WholeAccountRecord) {
 
 TEST_F(PartyRecordsTest, WholeCustomerRecord) {
   FillParty(e());
+  // clang-format off
   const QList<Piece> expected = {
       {1, Pad("Customer", 49)},   {50, "A"},
       {51, "0000000001"},         {61, "0000900123"},
@@ -80,6 +83,7 @@ TEST_F(PartyRecordsTest, WholeCustomerRecord) {
       {893, Pad("es", 8)},        {901, B(30)},
       {931, "Y "},                {933, B(619)},
   };
+  // clang-format on
   const QString line = Build(GrabaCliente, "Customer");
   EXPECT_EQ(line, Assemble(expected, 1551));
   EXPECT_EQ(FileLines(), QStringList{line});
@@ -88,6 +92,7 @@ TEST_F(PartyRecordsTest, WholeCustomerRecord) {
 
 TEST_F(PartyRecordsTest, WholeSupplierRecord) {
   FillParty(e());
+  // clang-format off
   const QList<Piece> expected = {
       {1, Pad("Supplier", 49)},   {50, "A"},
       {51, "0000900123"},         {61, "C"},
@@ -101,12 +106,14 @@ TEST_F(PartyRecordsTest, WholeSupplierRecord) {
       {535, B(331)},              {866, Pad("es", 8)},
       {874, B(678)},
   };
+  // clang-format on
   const QString line = Build(GrabaProveedor, "Supplier");
   EXPECT_EQ(line, Assemble(expected, 1551));
   EXPECT_EQ(FileLines(), QStringList{line});
   ExpectLayoutMatches(*flatfile::FindLayout("Supplier"), expected);
 }
 
+// clang-format off
 TEST_F(PartyRecordsTest, TypeCodesAreWrittenUnfilled) {
   RunCases(FillParty, GrabaAgencia, "Account", {
       {"account type trimmed", [](Engine& e) { e.w.RegTipoCuenta = " R "; }, 81, 82, "RE"},
@@ -123,7 +130,9 @@ TEST_F(PartyRecordsTest, TypeCodesAreWrittenUnfilled) {
       {"empty supplier type", [](Engine& e) { e.w.RegTipo = ""; }, 61, 62, "Es", 1550},
   });
 }
+// clang-format on
 
+// clang-format off
 TEST_F(PartyRecordsTest, NamesCountriesAndLanguages) {
   const QString thirty = "Distribuidora del Valle S.A.S.";  // 30 characters
   RunCases(FillParty, GrabaAgencia, "Account", {
@@ -144,13 +153,22 @@ TEST_F(PartyRecordsTest, NamesCountriesAndLanguages) {
       {"own number, not VkProvedor", [](Engine& e) { e.p.VkProvedor = "25"; }, 51, 60, "0000900123"},
   });
 }
+// clang-format on
 
 TEST_F(PartyRecordsTest, AMissingEffectiveDateBecomesTheWorkingDateAndStays) {
-  struct Layout { Builder builder; QString type; int first; };
+  struct Layout {
+    Builder builder;
+    QString type;
+    int first;
+  };
   const Layout layouts[] = {{GrabaAgencia, "Account", 617},
                             {GrabaCliente, "Customer", 526},
                             {GrabaProveedor, "Supplier", 516}};
-  struct Row { QString given; QString field; QString kept; };
+  struct Row {
+    QString given;
+    QString field;
+    QString kept;
+  };
   const Row rows[] = {{"", "240315", "15/03/2024"},
                       {"   ", "240315", "15/03/2024"},
                       {"mañana", "240315", "15/03/2024"},

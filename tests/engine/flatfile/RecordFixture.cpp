@@ -86,7 +86,9 @@ void ExpectLayoutMatches(const flatfile::Layout& layout, const QList<Piece>& pie
   }
 }
 
-QString Slice(const QString& line, int first, int last) { return line.mid(first - 1, last - first + 1); }
+QString Slice(const QString& line, int first, int last) {
+  return line.mid(first - 1, last - first + 1);
+}
 
 QString B(int n) { return QString(n, ' '); }
 

@@ -14,8 +14,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "Vyk6Lib/clVyk6.h"
 #include "Vyk6Lib/Layouts.h"
+#include "Vyk6Lib/clVyk6.h"
 #include "engine/object/Engine.h"
 #include "tests/TestSupport.h"
 

@@ -26,6 +26,7 @@ class VehicleRecordTest : public RecordTest {};
 TEST_F(VehicleRecordTest, WholeRecordWithThreeCompartments) {
   FillVehicle(e());
   const QString exp = "781231";
+  // clang-format off
   QList<Piece> expected = {
       {1, Pad("Vehicle", 49)},  {50, "A"},
       {51, "0000001"},          {58, "0000456"},
@@ -53,12 +54,14 @@ TEST_F(VehicleRecordTest, WholeRecordWithThreeCompartments) {
       {820, "00000"}, {825, Z(16)},  // 5
       {841, Z(147)},            {988, B(63)},
   };
+  // clang-format on
   const QString line = Build(GrabaVehiculo, "Vehicle");
   EXPECT_EQ(line, Assemble(expected, 1050));
   EXPECT_EQ(FileLines(), QStringList{line});
   ExpectLayoutMatches(*flatfile::FindLayout("Vehicle"), expected);
 }
 
+// clang-format off
 TEST_F(VehicleRecordTest, FieldsAndCapacities) {
   RunCases(FillVehicle, GrabaVehiculo, "Vehicle", {
       {"capacity text", [](Engine& e) { VehCompart(e, "8000;8000;6000"); }, 736, 824,
@@ -76,11 +79,15 @@ TEST_F(VehicleRecordTest, FieldsAndCapacities) {
       {"compartments empty", [](Engine& e) { e.w.RegNumCompart = ""; }, 454, 455, "00"},
   });
 }
+// clang-format on
 
 class VehCompartTest : public RecordTest {};
 
 TEST_F(VehCompartTest, CutsTheTextIntoSixCapacities) {
-  struct Row { QString text; Capacities expected; };
+  struct Row {
+    QString text;
+    Capacities expected;
+  };
   const Row rows[] = {
       {"8000;8000;6000", {8000, 8000, 6000, 0, 0, 0}},
       {"8000;6000;", {8000, 6000, 0, 0, 0, 0}},

@@ -22,7 +22,10 @@ class FileRunsTest : public ::testing::Test {
   Engine& e() { return EngineAccess::Of(*engine); }
   int Flag(const QString& table, qint64 key) {
     const QString keyColumn = table == "Vehicle" ? "VehicleID" : table + "Id";
-    return app->Scalar(QStringLiteral("SELECT StatusFlag FROM %1 WHERE %2=%3").arg(table, keyColumn).arg(key)).toInt();
+    return app
+        ->Scalar(
+            QStringLiteral("SELECT StatusFlag FROM %1 WHERE %2=%3").arg(table, keyColumn).arg(key))
+        .toInt();
   }
 
   TestPlatform tp;
@@ -32,12 +35,15 @@ class FileRunsTest : public ::testing::Test {
 
 TEST_F(FileRunsTest, WritesOneRecordPerRowInOrderAndMarksEachRow) {
   const qint64 b = app->Insert("Carrier", {{"CarrierNumber", "456"}, {"CarrierName", "B"}});
-  const qint64 a = app->Insert("Carrier", {{"CarrierNumber", "123"}, {"CarrierName", "A"}, {"ActionType", "U"}});
+  const qint64 a =
+      app->Insert("Carrier", {{"CarrierNumber", "123"}, {"CarrierName", "A"}, {"ActionType", "U"}});
   const qint64 done = app->Insert("Carrier", {{"CarrierNumber", "789"}, {"StatusFlag", 1}});
   ASSERT_TRUE(engine->FileEmpTransp("StatusFlag=0"));
   EXPECT_EQ(e().w.SqlTexto,
-            "SELECT CarrierId,TerminalID, CarrierNumber, CarrierName, TrailerRequired, TruckRequired, AccessFromTime"
-            ",AccessToTime, AccessDays, EntryType, CarrierType,Address , City, Phone, ActionType, StatusFlag, UpdateDate"
+            "SELECT CarrierId,TerminalID, CarrierNumber, CarrierName, TrailerRequired, "
+            "TruckRequired, AccessFromTime"
+            ",AccessToTime, AccessDays, EntryType, CarrierType,Address , City, Phone, ActionType, "
+            "StatusFlag, UpdateDate"
             " FROM Carrier WHERE StatusFlag=0 ORDER BY CarrierNumber");
   engine->CerrarArchivo();
   const QStringList lines = app->Lines();
@@ -72,12 +78,22 @@ TEST_F(FileRunsTest, CarrierNumberIsCutToSeven) {
 }
 
 TEST_F(FileRunsTest, DriverCarrierCardAndLastLoadRules) {
-  struct Case { QVariant carrier; QVariant card; QVariant lastLoad; QString transp; QString tarjeta; QDate ultCargue; };
-  for (const Case& c : {Case{"0", "1234567890", "20240229", "0000003", "34567890", QDate(2024, 2, 29)},
-                        Case{"", "99", QVariant(), "0000003", "99", QDate(2024, 12, 13)},
-                        Case{QVariant(), QVariant(), "20240101", "0000003", "", QDate(2024, 1, 1)},
-                        Case{"123456789", "1", "20240101", "1234567", "1", QDate(2024, 1, 1)}}) {
-    app->Insert("Driver", {{"CarrierNumber", c.carrier}, {"CardNumber", c.card}, {"LastLoadDate", c.lastLoad}});
+  struct Case {
+    QVariant carrier;
+    QVariant card;
+    QVariant lastLoad;
+    QString transp;
+    QString tarjeta;
+    QDate ultCargue;
+  };
+  for (const Case& c :
+       {Case{"0", "1234567890", "20240229", "0000003", "34567890", QDate(2024, 2, 29)},
+        Case{"", "99", QVariant(), "0000003", "99", QDate(2024, 12, 13)},
+        Case{QVariant(), QVariant(), "20240101", "0000003", "", QDate(2024, 1, 1)},
+        Case{"123456789", "1", "20240101", "1234567", "1", QDate(2024, 1, 1)}}) {
+    app->Insert(
+        "Driver",
+        {{"CarrierNumber", c.carrier}, {"CardNumber", c.card}, {"LastLoadDate", c.lastLoad}});
     ASSERT_TRUE(engine->FileConductores("StatusFlag=0"));
     EXPECT_EQ(e().w.RegTransp, c.transp);
     EXPECT_EQ(e().w.RegTarjeta, c.tarjeta);
@@ -87,7 +103,8 @@ TEST_F(FileRunsTest, DriverCarrierCardAndLastLoadRules) {
 
 TEST_F(FileRunsTest, ANullTheRunNeedsStopsItLeavingLaterRowsUnmarked) {
   const qint64 first = app->Insert("Driver", {{"DriverNumber", "1"}});
-  const qint64 bad = app->Insert("Driver", {{"DriverNumber", "2"}, {"LastLoadDate", QVariant()}, {"UpdateDate", QVariant()}});
+  const qint64 bad = app->Insert(
+      "Driver", {{"DriverNumber", "2"}, {"LastLoadDate", QVariant()}, {"UpdateDate", QVariant()}});
   const qint64 later = app->Insert("Driver", {{"DriverNumber", "3"}});
   tp.box.Push({vyk6::BoxAnswer::Retry, vyk6::BoxAnswer::Cancel});
   EXPECT_FALSE(engine->FileConductores("StatusFlag=0"));
@@ -109,7 +126,8 @@ TEST_F(FileRunsTest, ANullTheRunNeedsStopsItLeavingLaterRowsUnmarked) {
 }
 
 TEST_F(FileRunsTest, VehicleCapacitiesAndAccountExpiry) {
-  app->Insert("Vehicle", {{"Compart1Size", 8000}, {"Compart2Size", "7500,5"}, {"Compart3Size", 6000}});
+  app->Insert("Vehicle",
+              {{"Compart1Size", 8000}, {"Compart2Size", "7500,5"}, {"Compart3Size", 6000}});
   ASSERT_TRUE(engine->FileVehiculo("StatusFlag=0"));
   EXPECT_EQ(e().w.VehCapacidades[0], 8000);
   EXPECT_EQ(e().w.VehCapacidades[1], 7500.5);
@@ -124,6 +142,7 @@ TEST_F(FileRunsTest, VehicleCapacitiesAndAccountExpiry) {
   EXPECT_EQ(e().w.RegFechaFin, "31/12/2078");
 }
 
+// clang-format off
 TEST_F(FileRunsTest, DeliveryItemsKeepTheValidOnesInItemOrder) {
   struct Case { QVariant c2; QVariant p2; QVariant q2; QVariant c3; QVariant p3; int numComp; QList<int> comps; };
   for (const Case& c : {Case{"2", "ABC", 3000, "", "", 1, {1, 2}},
@@ -137,6 +156,7 @@ TEST_F(FileRunsTest, DeliveryItemsKeepTheValidOnesInItemOrder) {
     for (int i = 0; i < c.comps.size(); ++i) EXPECT_EQ(e().w.OrdCompartimientos[i], c.comps[i]);
   }
 }
+// clang-format on
 
 TEST_F(FileRunsTest, DeliveryDefaultsTypeAndSupplierOncePerRun) {
   engine->VkTipoOrden("");

@@ -28,9 +28,11 @@ TEST(PassCriterion, StatusOrDateRangeThenAction) {
   r.to = QDate(2024, 3, 5);
   EXPECT_EQ(pass::Criterion(r), "UpdateDate BETWEEN '20240301' AND '20240305 23:59:00'");
   r.action = "Actualiza";
-  EXPECT_EQ(pass::Criterion(r), "UpdateDate BETWEEN '20240301' AND '20240305 23:59:00' AND ActionType='U'");
+  EXPECT_EQ(pass::Criterion(r),
+            "UpdateDate BETWEEN '20240301' AND '20240305 23:59:00' AND ActionType='U'");
 }
 
+// clang-format off
 TEST(PassInterval, MinutesOrMinutesAndSeconds) {
   struct Row { QString text; int seconds; };
   for (const Row& r : {Row{"5", 300}, Row{"0,45", 45}, Row{"2,30", 150}, Row{"2,x", 120},
@@ -38,23 +40,29 @@ TEST(PassInterval, MinutesOrMinutesAndSeconds) {
                        Row{"x,30", 30}, Row{",5", 0}})
     EXPECT_EQ(pass::IntervalSeconds(r.text), r.seconds) << r.text.toStdString();
 }
+// clang-format on
 
 TEST(Listing, QueryAndCaptionByStateDatesAndAction) {
-  listing::Request r{ParseEntity("Customer"), listing::State::Processed, QDate(2024, 3, 1), QDate(2024, 3, 5), "U"};
-  EXPECT_EQ(listing::Query(r),
-            "SELECT CustomerId,ActionType,CustomerNumber, CustomerName, ShortCustomerName, AddressLine1"
-            ",City,Country,Phone,ContactName,EffectiveDate,ExpirationDate,SupplierNumber, CustomerType, StatusFlag, UpdateDate"
-            " FROM Customer WHERE StatusFlag<>0 AND UpdateDate BETWEEN '20240301' AND '20240305 23:59:00'"
-            " AND ActionType='U' ORDER BY CustomerId");
+  listing::Request r{ParseEntity("Customer"), listing::State::Processed, QDate(2024, 3, 1),
+                     QDate(2024, 3, 5), "U"};
+  EXPECT_EQ(
+      listing::Query(r),
+      "SELECT CustomerId,ActionType,CustomerNumber, CustomerName, ShortCustomerName, AddressLine1"
+      ",City,Country,Phone,ContactName,EffectiveDate,ExpirationDate,SupplierNumber, CustomerType, "
+      "StatusFlag, UpdateDate"
+      " FROM Customer WHERE StatusFlag<>0 AND UpdateDate BETWEEN '20240301' AND '20240305 23:59:00'"
+      " AND ActionType='U' ORDER BY CustomerId");
   EXPECT_EQ(listing::Caption(r), "Customer /Procesado");
   listing::Request all{ParseEntity("Carrier"), listing::State::All, {}, {}, ""};
   EXPECT_TRUE(listing::Query(all).endsWith(" FROM Carrier ORDER BY CarrierId"));
   EXPECT_EQ(listing::Caption(all), "Carrier");
   all.from = QDate(2024, 1, 1);
   all.to = QDate(2024, 1, 1);
-  EXPECT_TRUE(listing::Query(all).contains(" WHERE UpdateDate BETWEEN '20240101' AND '20240101 23:59:00' ORDER"));
+  EXPECT_TRUE(listing::Query(all).contains(
+      " WHERE UpdateDate BETWEEN '20240101' AND '20240101 23:59:00' ORDER"));
   listing::Request vehicles{ParseEntity("vehicles"), listing::State::Unprocessed, {}, {}, "x"};
-  EXPECT_TRUE(listing::Query(vehicles).endsWith(" FROM Vehicle WHERE StatusFlag=0 ORDER BY VehicleID"));
+  EXPECT_TRUE(
+      listing::Query(vehicles).endsWith(" FROM Vehicle WHERE StatusFlag=0 ORDER BY VehicleID"));
 }
 
 class PassTest : public ::testing::Test {
@@ -86,7 +94,8 @@ TEST_F(PassTest, RunsTheSevenTablesInPassOrderAndClosesUp) {
   EXPECT_EQ(RecordTypes(), TableNames(PassOrder()));
   EXPECT_FALSE(engine->FileIsOpen());
   EXPECT_FALSE(engine->CnnDestIsOpen());
-  for (const pass::TableResult& t : r.tables) EXPECT_EQ(t.marked, 1) << t.entity->table.toStdString();
+  for (const pass::TableResult& t : r.tables)
+    EXPECT_EQ(t.marked, 1) << t.entity->table.toStdString();
 }
 
 TEST_F(PassTest, AFailedRunDoesNotStopTheOthers) {

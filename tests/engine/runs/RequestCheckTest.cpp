@@ -30,22 +30,27 @@ TEST(CheckRequest, FirstFailureInTheOrderOfTheWindows) {
   };
   const Row rows[] = {
       // The main window: dates, then table, then action.
-      {{true, "", false, true, "", true, "32-01-2024", "01-02-2024"}, "Fecha inicial Incorrecta !",
+      {{true, "", false, true, "", true, "32-01-2024", "01-02-2024"},
+       "Fecha inicial Incorrecta !",
        RequestField::From},
       {{true, "Carrier", false, false, "", true, "01-02-2024", "__-__-____"},
-       "Fecha Final Incorrecta !", RequestField::To},
+       "Fecha Final Incorrecta !",
+       RequestField::To},
       {{false, "", false, false, "", true, "05-03-2024", "01-03-2024"},
-       "Intervalo de fechas Incorrecto !", RequestField::To},
+       "Intervalo de fechas Incorrecto !",
+       RequestField::To},
       {{true, "", false, true, "", false, "", ""}, kTables, RequestField::Table},
       {{true, "Trucks", false, false, "", false, "", ""}, kTables, RequestField::Table},
       {{false, "Trucks", false, true, "", false, "", ""}, kActions, RequestField::Action},
       {{false, "", false, true, "X", false, "", ""}, kActions, RequestField::Action},
       // A listing: its table first, whatever else is wrong.
       {{false, "", true, false, "", true, "x", "y"}, kTables, RequestField::Table},
-      {{false, "Customer", true, true, "", true, "x", "y"}, "Fecha inicial Incorrecta !",
+      {{false, "Customer", true, true, "", true, "x", "y"},
+       "Fecha inicial Incorrecta !",
        RequestField::From},
       // Accepted: equal days, words or codes.
-      {{true, "carriers", false, true, "Elimina", true, "05-03-2024", "05-03-2024"}, "",
+      {{true, "carriers", false, true, "Elimina", true, "05-03-2024", "05-03-2024"},
+       "",
        RequestField::None},
       {{false, "Nothing checked", false, false, "junk", false, "junk", ""}, "", RequestField::None},
   };
