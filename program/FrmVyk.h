@@ -6,7 +6,7 @@
 // and the report window. Loading it starts the program; quitting it ends the
 // program.
 //
-// A pass goes through the shared pass (engine/runs/Pass.h). While it runs,
+// A pass goes through the shared pass (Vyk6Lib/Pass.h). While it runs,
 // the engine lets window events through once per row: the timer does not
 // count during a pass (the count starts again from zero when it ends), and
 // quitting and opening the options are held by the program's pass gate

@@ -38,6 +38,17 @@ Status RunStep(Step&& step) {
   }
 }
 
+class ErrorBox;
+
+// The last line of the exception contract (platform/Status.h): runs the
+// body of a public member and turns whatever its steps let out into the
+// OK/Cancel error box under `label` and the member's failed outcome (false,
+// an empty text, nothing). A member's own steps report their failures
+// first; this is for what no step foresaw.
+template <typename Body>
+auto Contained(const ErrorBox& errors, const QString& label, Body&& body)
+    -> std::invoke_result_t<Body&>;
+
 class ErrorBox {
  public:
   explicit ErrorBox(MsgBox& box) : box_(&box) {}
@@ -76,5 +87,29 @@ class ErrorBox {
  private:
   MsgBox* box_;
 };
+
+template <typename Body>
+auto Contained(const ErrorBox& errors, const QString& label, Body&& body)
+    -> std::invoke_result_t<Body&> {
+  using Result = std::invoke_result_t<Body&>;
+  Status failed;
+  try {
+    return body();
+  } catch (const Failure& f) {
+    failed = Status::Error(f.info());
+  } catch (const std::bad_alloc&) {
+    failed = LibraryError(7, QStringLiteral("memoria insuficiente"));
+  } catch (const std::exception& e) {
+    failed = LibraryError(err::kInternal, QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    failed = LibraryError(err::kInternal);
+  }
+  try {
+    errors.Show(failed.error(), label, BoxStyle::ErrorOkCancel());
+  } catch (...) {
+    // A box that cannot be shown leaves only the outcome to say it.
+  }
+  if constexpr (!std::is_void_v<Result>) return Result{};
+}
 
 }  // namespace vyk6

@@ -48,13 +48,14 @@ bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
 // VkTipoOrden to "O" and CiaIdProvee to VkProvedor when they are blank.
 bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna);
 
-// Counts the rows of the staging table agTable (trimmed: Account, Customer,
-// Supplier, Carrier, Driver or Vehicle) that carry the key agCodigo (and,
-// for Account, the customer agNitClie), whatever their action and state,
-// on the destination connection as it stands. RegExiste is true when there
-// is at least one. Keys are compared trimmed and in full. A failure shows
-// the box "EDITA REG " + agCodigo (Retry and Cancel, both answers end the
-// check) and leaves RegExiste false.
+// Counts the rows of the staging table agTable (a name the registry knows:
+// Account, Customer, Supplier, Carrier, Driver or Vehicle, or their words)
+// that carry the key agCodigo (and, for Account, the customer agNitClie),
+// whatever their action and state, on the destination connection as it
+// stands. RegExiste is true when there is at least one. Keys are compared
+// trimmed and in full. A failure (Delivery or an unknown name included)
+// shows the box "EDITA REG " + agCodigo (Retry and Cancel, both answers end
+// the check) and leaves RegExiste false.
 void EditaRegistro(Engine& e, const QString& agTable, const QString& agCodigo,
                    const QString& agNitClie);
 

@@ -27,7 +27,7 @@ QList<LayoutField> Fields(std::initializer_list<Row> rows) {
 
 // clang-format off
 Layout Carrier() {
-  return {QStringLiteral("Carrier"), 680, Fields({
+  return {EntityOf(EntityId::Carrier).recordType, 680, Fields({
       {51, 57, u"TerminalID"},
       {58, 64, u"CarrierNumber"},
       {65, 114, u"CarrierName"},
@@ -69,7 +69,7 @@ Layout Carrier() {
 }
 
 Layout Driver() {
-  return {QStringLiteral("Driver"), 853, Fields({
+  return {EntityOf(EntityId::Driver).recordType, 853, Fields({
       {51, 57, u"TerminalID"},
       {58, 65, u"DriverNumber"},
       {66, 115, u"DriverName"},
@@ -109,7 +109,7 @@ Layout Driver() {
 }
 
 Layout Vehicle() {
-  Layout v{QStringLiteral("Vehicle"), 1050, Fields({
+  Layout v{EntityOf(EntityId::Vehicle).recordType, 1050, Fields({
       {51, 57, u"TerminalID"},
       {58, 64, u"CarrierNumber"},
       {65, 74, u"VehicleNumber"},
@@ -159,7 +159,7 @@ Layout Vehicle() {
 }
 
 Layout Account() {
-  return {QStringLiteral("Account"), 1550, Fields({
+  return {EntityOf(EntityId::Account).recordType, 1550, Fields({
       {51, 60, u"SupplierNumber"},
       {61, 70, u"CustomerNumber"},
       {71, 80, u"AccountNumber"},
@@ -194,7 +194,7 @@ Layout Account() {
 }
 
 Layout Customer() {
-  return {QStringLiteral("Customer"), 1551, Fields({
+  return {EntityOf(EntityId::Customer).recordType, 1551, Fields({
       {51, 60, u"SupplierNumber"},
       {61, 70, u"CustomerNumber"},
       {71, 71, u"CustomerType"},
@@ -225,7 +225,7 @@ Layout Customer() {
 }
 
 Layout Supplier() {
-  return {QStringLiteral("Supplier"), 1551, Fields({
+  return {EntityOf(EntityId::Supplier).recordType, 1551, Fields({
       {51, 60, u"SupplierNumber"},
       {61, 61, u"SupplierType"},
       {62, 111, u"SupplierName"},
@@ -270,7 +270,7 @@ void AppendItemSlots(QList<LayoutField>& fields) {
 }
 
 Layout Delivery() {
-  Layout d{QStringLiteral("Delivery"), 2053, Fields({
+  Layout d{EntityOf(EntityId::Delivery).recordType, 2053, Fields({
       {51, 51, u"RecordType"},
       {52, 61, u"SupplierNumber"},
       {62, 71, u"OrderNumber"},

@@ -16,6 +16,7 @@
 
 namespace Vyk6Lib {
 
+using vyk6::Contained;
 using vyk6::regional::IsBlank;
 
 LibObject::~LibObject() = default;
@@ -42,76 +43,113 @@ clVyk6::~clVyk6() { e_->End(); }
 QString clVyk6::ProgId() const { return QStringLiteral("Vyk6Lib.clVyk6"); }
 
 QString clVyk6::GetCnxionParametros(const QString& agPath) {
-  return vyk6::config::GetCnxionParametros(*e_, agPath);
+  return Contained(e_->errors, QStringLiteral("GetCnxionParametros"),
+                   [&] { return vyk6::config::GetCnxionParametros(*e_, agPath); });
 }
 
 bool clVyk6::ReadParametes(const QString& agPath) {
-  return vyk6::config::ReadParametes(*e_, agPath);
+  return Contained(e_->errors, QStringLiteral("ReadParametes"),
+                   [&] { return vyk6::config::ReadParametes(*e_, agPath); });
 }
 
 void clVyk6::ReadCiasProvee(const QString& agPath, const QString& agTerm) {
-  vyk6::config::ReadCiasProvee(*e_, agPath, agTerm);
+  Contained(e_->errors, QStringLiteral("ReadCiasProvee"),
+            [&] { vyk6::config::ReadCiasProvee(*e_, agPath, agTerm); });
 }
 
-void clVyk6::SetStringCnxion() { vyk6::connection::SetStringCnxion(*e_); }
+void clVyk6::SetStringCnxion() {
+  Contained(e_->errors, QStringLiteral("SetStringCnxion"),
+            [&] { vyk6::connection::SetStringCnxion(*e_); });
+}
 
-QString clVyk6::PwdDecrypt() { return vyk6::connection::PwdDecrypt(*e_); }
+QString clVyk6::PwdDecrypt() {
+  return Contained(e_->errors, QStringLiteral("PwdDecrypt"),
+                   [&] { return vyk6::connection::PwdDecrypt(*e_); });
+}
 
-bool clVyk6::FileAgencias(const QString& agCri) { return vyk6::fileruns::FileAgencias(*e_, agCri); }
-bool clVyk6::FileClientes(const QString& agCri) { return vyk6::fileruns::FileClientes(*e_, agCri); }
+bool clVyk6::FileAgencias(const QString& agCri) {
+  return Contained(e_->errors, QStringLiteral("FileAgencias"),
+                   [&] { return vyk6::fileruns::FileAgencias(*e_, agCri); });
+}
+bool clVyk6::FileClientes(const QString& agCri) {
+  return Contained(e_->errors, QStringLiteral("FileClientes"),
+                   [&] { return vyk6::fileruns::FileClientes(*e_, agCri); });
+}
 bool clVyk6::FileProveedores(const QString& agCri) {
-  return vyk6::fileruns::FileProveedores(*e_, agCri);
+  return Contained(e_->errors, QStringLiteral("FileProveedores"),
+                   [&] { return vyk6::fileruns::FileProveedores(*e_, agCri); });
 }
-bool clVyk6::FileVehiculo(const QString& agCri) { return vyk6::fileruns::FileVehiculo(*e_, agCri); }
-bool clVyk6::FileOrdenes(const QString& agCrit) { return vyk6::fileruns::FileOrdenes(*e_, agCrit); }
+bool clVyk6::FileVehiculo(const QString& agCri) {
+  return Contained(e_->errors, QStringLiteral("FileVehiculo"),
+                   [&] { return vyk6::fileruns::FileVehiculo(*e_, agCri); });
+}
+bool clVyk6::FileOrdenes(const QString& agCrit) {
+  return Contained(e_->errors, QStringLiteral("FileOrdenes"),
+                   [&] { return vyk6::fileruns::FileOrdenes(*e_, agCrit); });
+}
 bool clVyk6::FileEmpTransp(const QString& agCri) {
-  return vyk6::fileruns::FileEmpTransp(*e_, agCri);
+  return Contained(e_->errors, QStringLiteral("FileEmpTransp"),
+                   [&] { return vyk6::fileruns::FileEmpTransp(*e_, agCri); });
 }
 bool clVyk6::FileConductores(const QString& agCri) {
-  return vyk6::fileruns::FileConductores(*e_, agCri);
+  return Contained(e_->errors, QStringLiteral("FileConductores"),
+                   [&] { return vyk6::fileruns::FileConductores(*e_, agCri); });
 }
 
 bool clVyk6::ExpAgencias(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::exp::ExpAgencias(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("ExpAgencias"),
+                   [&] { return vyk6::exp::ExpAgencias(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::ExpProveedores(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::exp::ExpProveedores(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("ExpProveedores"),
+                   [&] { return vyk6::exp::ExpProveedores(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::ExpClientes(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::exp::ExpClientes(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("ExpClientes"),
+                   [&] { return vyk6::exp::ExpClientes(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::ExpVehiculos(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::exp::ExpVehiculos(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("ExpVehiculos"),
+                   [&] { return vyk6::exp::ExpVehiculos(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::ExpOrdenes(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::exp::ExpOrdenes(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("ExpOrdenes"),
+                   [&] { return vyk6::exp::ExpOrdenes(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::ExpConductores(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::exp::ExpConductores(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("ExpConductores"),
+                   [&] { return vyk6::exp::ExpConductores(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::ExpEmpTransp(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::exp::ExpEmpTransp(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("ExpEmpTransp"),
+                   [&] { return vyk6::exp::ExpEmpTransp(*e_, agCri, agOCnnx, agCetna); });
 }
 
 QString clVyk6::BarInvert(const QString& agPath) { return vyk6::BarInvert(agPath); }
 
-void clVyk6::Conectarse(const QString& agCnxion) { vyk6::connection::Conectarse(*e_, agCnxion); }
+void clVyk6::Conectarse(const QString& agCnxion) {
+  Contained(e_->errors, QStringLiteral("Conectarse"),
+            [&] { vyk6::connection::Conectarse(*e_, agCnxion); });
+}
 
 vyk6::Connection* clVyk6::CnxOrigen() { return e_->CnnOrigen.get(); }
 
 void clVyk6::ConectDestino(const QString& agCnxion) {
-  vyk6::connection::ConectDestino(*e_, agCnxion);
+  Contained(e_->errors, QStringLiteral("ConectDestino"),
+            [&] { vyk6::connection::ConectDestino(*e_, agCnxion); });
 }
 
 vyk6::Connection* clVyk6::CnxDestino() { return e_->CnnDestino.get(); }
 
-void clVyk6::Iniciar(const QString& agCnxS, const QString& agDirFil, const QString& agDirApp,
-                     const QString& agDirLog, const QString& agFileNme, const QString& agSimb,
-                     const QString& agPrv, const QString& agTnal, const QString& agPai,
-                     const QString& agIso, const QString& agAcc, const QString& agTipPrv,
-                     const QString& agTipEst, const QString& agFecVce, const QString& agCnsDest,
-                     bool agIniDtn) {
-  vyk6::Engine& e = *e_;
+namespace {
+
+// The steps of Iniciar.
+void IniciarPasos(vyk6::Engine& e, const QString& agCnxS, const QString& agDirFil,
+                  const QString& agDirApp, const QString& agDirLog, const QString& agFileNme,
+                  const QString& agSimb, const QString& agPrv, const QString& agTnal,
+                  const QString& agPai, const QString& agIso, const QString& agAcc,
+                  const QString& agTipPrv, const QString& agTipEst, const QString& agFecVce,
+                  const QString& agCnsDest, bool agIniDtn) {
   vyk6::Properties& p = e.p;
   const QString label = QStringLiteral("Iniciar");
   // clang-format off
@@ -150,43 +188,83 @@ void clVyk6::Iniciar(const QString& agCnxS, const QString& agDirFil, const QStri
   p.VkDirLog = vyk6::BarInvert(p.VkDirLog);
 }
 
-void clVyk6::FinConexions() { vyk6::connection::FinConexions(*e_); }
+}  // namespace
 
-void clVyk6::FinCnxDestino() { vyk6::connection::FinCnxDestino(*e_); }
+void clVyk6::Iniciar(const QString& agCnxS, const QString& agDirFil, const QString& agDirApp,
+                     const QString& agDirLog, const QString& agFileNme, const QString& agSimb,
+                     const QString& agPrv, const QString& agTnal, const QString& agPai,
+                     const QString& agIso, const QString& agAcc, const QString& agTipPrv,
+                     const QString& agTipEst, const QString& agFecVce, const QString& agCnsDest,
+                     bool agIniDtn) {
+  Contained(e_->errors, QStringLiteral("Iniciar"), [&] {
+    IniciarPasos(*e_, agCnxS, agDirFil, agDirApp, agDirLog, agFileNme, agSimb, agPrv, agTnal, agPai,
+                 agIso, agAcc, agTipPrv, agTipEst, agFecVce, agCnsDest, agIniDtn);
+  });
+}
+
+void clVyk6::FinConexions() {
+  Contained(e_->errors, QStringLiteral("FinConexions"),
+            [&] { vyk6::connection::FinConexions(*e_); });
+}
+
+void clVyk6::FinCnxDestino() {
+  Contained(e_->errors, QStringLiteral("FinCnxDestino"),
+            [&] { vyk6::connection::FinCnxDestino(*e_); });
+}
 
 bool clVyk6::DirectOrdenes(const QString& agCrit, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::directruns::DirectOrdenes(*e_, agCrit, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("DirectOrdenes"),
+                   [&] { return vyk6::directruns::DirectOrdenes(*e_, agCrit, agOCnnx, agCetna); });
 }
 bool clVyk6::DirectClientes(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::directruns::DirectClientes(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("DirectClientes"),
+                   [&] { return vyk6::directruns::DirectClientes(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::DirectAgencias(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::directruns::DirectAgencias(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("DirectAgencias"),
+                   [&] { return vyk6::directruns::DirectAgencias(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::DirectProvider(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::directruns::DirectProvider(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("DirectProvider"),
+                   [&] { return vyk6::directruns::DirectProvider(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::DirectEmpTrans(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::directruns::DirectEmpTrans(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("DirectEmpTrans"),
+                   [&] { return vyk6::directruns::DirectEmpTrans(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::DirectConductor(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::directruns::DirectConductor(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("DirectConductor"),
+                   [&] { return vyk6::directruns::DirectConductor(*e_, agCri, agOCnnx, agCetna); });
 }
 bool clVyk6::DirectVehiculo(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {
-  return vyk6::directruns::DirectVehiculo(*e_, agCri, agOCnnx, agCetna);
+  return Contained(e_->errors, QStringLiteral("DirectVehiculo"),
+                   [&] { return vyk6::directruns::DirectVehiculo(*e_, agCri, agOCnnx, agCetna); });
 }
 
-void clVyk6::CerrarArchivo() { vyk6::flatfile::CerrarArchivo(*e_); }
+void clVyk6::CerrarArchivo() {
+  Contained(e_->errors, QStringLiteral("CerrarArchivo"),
+            [&] { vyk6::flatfile::CerrarArchivo(*e_); });
+}
 
 void clVyk6::ReConectarServidor(const QString& agCnxion) {
-  vyk6::connection::ReConectarServidor(*e_, agCnxion);
+  Contained(e_->errors, QStringLiteral("ReConectarServidor"),
+            [&] { vyk6::connection::ReConectarServidor(*e_, agCnxion); });
 }
 
-bool clVyk6::CompaniaOk(const QString& agCia) { return vyk6::config::CompaniaOk(*e_, agCia); }
+bool clVyk6::CompaniaOk(const QString& agCia) {
+  return Contained(e_->errors, QStringLiteral("CompaniaOk"),
+                   [&] { return vyk6::config::CompaniaOk(*e_, agCia); });
+}
 
-void clVyk6::CompaniaProvee(const QString& agCia) { vyk6::config::CompaniaProvee(*e_, agCia); }
+void clVyk6::CompaniaProvee(const QString& agCia) {
+  Contained(e_->errors, QStringLiteral("CompaniaProvee"),
+            [&] { vyk6::config::CompaniaProvee(*e_, agCia); });
+}
 
-void clVyk6::GetPwdDbConfig(const QString& agPath) { vyk6::config::GetPwdDbConfig(*e_, agPath); }
+void clVyk6::GetPwdDbConfig(const QString& agPath) {
+  Contained(e_->errors, QStringLiteral("GetPwdDbConfig"),
+            [&] { vyk6::config::GetPwdDbConfig(*e_, agPath); });
+}
 
 // Settings properties: each writer stores what it is given.
 QString clVyk6::VkSimbolo() const { return e_->p.VkSimbolo; }
@@ -267,10 +345,12 @@ QString clVyk6::VkPassword() const { return e_->p.VkPassword; }
 void clVyk6::VkPassword(const QString& nPWd) { e_->p.VkPassword = nPWd; }
 void clVyk6::EditaRegistro(const QString& agTable, const QString& agCodigo,
                            const QString& agNitClie) {
-  vyk6::exp::EditaRegistro(*e_, agTable, agCodigo, agNitClie);
+  Contained(e_->errors, QStringLiteral("EditaRegistro"),
+            [&] { vyk6::exp::EditaRegistro(*e_, agTable, agCodigo, agNitClie); });
 }
 bool clVyk6::ExpParamOrd(vyk6::Connection* agOcnn, bool agCexna) {
-  return vyk6::exp::ExpParamOrd(*e_, agOcnn, agCexna);
+  return Contained(e_->errors, QStringLiteral("ExpParamOrd"),
+                   [&] { return vyk6::exp::ExpParamOrd(*e_, agOcnn, agCexna); });
 }
 QString clVyk6::OrdConductor() const { return e_->p.OrdConductor; }
 void clVyk6::OrdConductor(const QString& nOrdCdt) { e_->p.OrdConductor = nOrdCdt; }

@@ -1,8 +1,12 @@
 // The library error box: its text and title, and the Retry/Cancel convention.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "Vyk6Lib/ModVyk6.h"
+#include "Vyk6Lib/clVyk6.h"
 #include "engine/error/ErrorBox.h"
+#include "tests/StagingApp.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6 {
@@ -107,6 +111,38 @@ TEST_F(ErrorBoxTest, ReportShowsOkCancelOnceWhateverTheAnswer) {
     EXPECT_EQ(box.last().style, BoxStyle::ErrorOkCancel());
     EXPECT_TRUE(box.last().text.contains("boom"));
   }
+}
+
+// A host's box that fails while it is shown: the member that failed ends
+// with its failed outcome, and nothing is thrown to the host.
+class ThrowingBox : public MsgBox {
+ public:
+  BoxAnswer Show(const QString& text, const QString&, const BoxStyle&) override {
+    ++shown;
+    throw std::runtime_error(text.left(40).toStdString());
+  }
+  int shown = 0;
+};
+
+TEST(ExceptionContract, NoExceptionLeavesAPublicMember) {
+  test::TestPlatform tp;
+  test::StagingApp app(tp.platform);
+  app.Insert("Carrier", {{"CarrierName", QVariant()}});  // fails its run
+  ThrowingBox box;
+  Platform platform = tp.platform;
+  platform.box = &box;
+  Vyk6Lib::clVyk6 engine(platform);
+  ASSERT_TRUE(engine.ReadParametes(app.folder()));
+  engine.SetStringCnxion();
+  bool ok = true;
+  EXPECT_NO_THROW(ok = engine.FileEmpTransp("StatusFlag=0"));
+  EXPECT_FALSE(ok);
+  EXPECT_NO_THROW(engine.ConectDestino("Provider=Nothing"));
+  EXPECT_NO_THROW(ok = engine.ExpClientes("", nullptr, true));  // no caller's connection
+  EXPECT_FALSE(ok);
+  EXPECT_NO_THROW(engine.EditaRegistro("Trucks", "1"));
+  EXPECT_FALSE(engine.RegExiste());
+  EXPECT_GE(box.shown, 4);
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   QString VkPassword() const;
   void VkPassword(const QString& nPWd);
   // Whether the staging table agTable (Account, Customer, Supplier, Carrier,
-  // Driver or Vehicle) holds the key agCodigo (for Account: with the
+  // Driver or Vehicle, as vyk6::ParseEntity reads it) holds the key agCodigo (for Account: with the
   // customer agNitClie), in any state; the answer goes to RegExiste. Uses
   // the destination connection as it stands.
   void EditaRegistro(const QString& agTable, const QString& agCodigo,

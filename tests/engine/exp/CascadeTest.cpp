@@ -33,6 +33,7 @@ TEST_F(Existence, KeysAreFoundTrimmedInFullInAnyState) {
       {"Account", "02", "", true},           {"Vehicle", "ABC123", "", true},
       {"Vehicle", "ABC123XYZ12", "", false}, {"Driver", "123", "", false},
       {"Carrier", "123", "", false},         {"Supplier", "123", "", false},
+      {"customers", "123", "", true},  // the registry's words name the table too
   };
   for (const Row& r : rows) {
     engine->EditaRegistro(r.table, r.code, r.customer);
@@ -51,10 +52,14 @@ TEST_F(Existence, AFailedCheckShowsTheBoxOnceAndFindsNothing) {
   EXPECT_TRUE(tp.box.last().text.contains("EDITA REG 9"));
   engine->EditaRegistro("Customer", "123", "");
   ASSERT_TRUE(engine->RegExiste());
+  engine->EditaRegistro("Trucks", "9", "");  // no such table: said before any statement
+  EXPECT_FALSE(engine->RegExiste());
+  ASSERT_EQ(tp.box.count(), 2);
+  EXPECT_TRUE(tp.box.last().text.contains("«Trucks» no es una tabla de staging"));
   engine->FinCnxDestino();  // a closed destination is not opened by the check
   engine->EditaRegistro("Customer", "123", "");
   EXPECT_FALSE(engine->RegExiste());
-  EXPECT_EQ(tp.box.count(), 2);
+  EXPECT_EQ(tp.box.count(), 3);
 }
 
 class Cascade : public ExpFixture {
