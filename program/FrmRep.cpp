@@ -89,14 +89,7 @@ void FrmRep::Command1_Click() {
   if (ui->CboAcc->currentIndex() >= 0) form.action = ui->CboAcc->currentText();
   const vyk6::CheckedRequest checked = vyk6::CheckRequest(form);
   if (!checked.ok) {
-    mVyk6::Validacion(checked.message);
-    switch (checked.field) {
-      case vyk6::RequestField::From: MeFec[0]->setFocus(); break;
-      case vyk6::RequestField::To: MeFec[1]->setFocus(); break;
-      case vyk6::RequestField::Table: ui->CboTab->setFocus(); break;
-      case vyk6::RequestField::Action: ui->CboAcc->setFocus(); break;
-      case vyk6::RequestField::None: break;
-    }
+    mVyk6::RechazarSolicitud(checked, {ui->CboTab, ui->CboAcc, MeFec[0], MeFec[1]});
     return;
   }
   const vyk6::listing::State state = ui->Option1->isChecked()   ? vyk6::listing::State::Unprocessed

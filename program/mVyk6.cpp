@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"
@@ -130,6 +131,19 @@ bool ValidaCampo(const QString& value, const QString& fieldName) {
 
 void Validacion(const QString& text, const QString& title) {
   Box().Show(text, title, vyk6::BoxStyle::ExclamationOk());
+}
+
+void RechazarSolicitud(const vyk6::CheckedRequest& checked, const EntradasSolicitud& entradas) {
+  Validacion(checked.message);
+  QWidget* foco = nullptr;
+  switch (checked.field) {
+    case vyk6::RequestField::Table: foco = entradas.tabla; break;
+    case vyk6::RequestField::Action: foco = entradas.accion; break;
+    case vyk6::RequestField::From: foco = entradas.desde; break;
+    case vyk6::RequestField::To: foco = entradas.hasta; break;
+    case vyk6::RequestField::None: break;
+  }
+  if (foco) foco->setFocus();
 }
 
 void CursorEspera(bool on) {

@@ -26,6 +26,9 @@ QT_END_NAMESPACE
 namespace Vyk6Lib {
 class clVyk6;
 }
+namespace vyk6 {
+struct CheckedRequest;
+}
 
 class PassGate;
 
@@ -123,6 +126,17 @@ bool ValidaCampo(const QString& value, const QString& fieldName);
 // A validation box: exclamation icon, OK button, `title`.
 void Validacion(const QString& text,
                 const QString& title = QStringLiteral("Mensaje de validación"));
+
+// The entries a window takes a request's choices from.
+struct EntradasSolicitud {
+  QWidget* tabla;
+  QWidget* accion;
+  QWidget* desde;
+  QWidget* hasta;
+};
+// For a request the check refused: its validation box, then the focus on
+// the entry it points at.
+void RechazarSolicitud(const vyk6::CheckedRequest& checked, const EntradasSolicitud& entradas);
 
 // The wait cursor on or off (not nested: off restores the normal pointer).
 void CursorEspera(bool on);

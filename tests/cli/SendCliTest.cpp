@@ -26,6 +26,20 @@ class SendCli : public ::testing::Test {
     args << "--app" << app->folder();
     return RunCli(args);
   }
+  // Starts `vyk6 auto` and waits until it has said it is sending (its stop
+  // signals are caught from then on); the output read so far goes to *out.
+  void StartAuto(QProcess& p, QString* out) {
+    p.setProgram(VYK6_CLI_PATH);
+    p.setArguments({"auto", "--app", app->folder()});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    while (!out->contains("Automatic sending every") && p.state() == QProcess::Running) {
+      p.waitForReadyRead(200);
+      *out += QString::fromUtf8(p.readAllStandardOutput());
+    }
+    ASSERT_TRUE(out->contains("Automatic sending every")) << out->toStdString();
+  }
   int Unmarked(const QString& table) {
     return app->Scalar("SELECT COUNT(*) FROM " + table + " WHERE StatusFlag=0").toInt();
   }
@@ -204,16 +218,14 @@ TEST_F(SendCli, AutoStopsCleanlyOnSigterm) {
   app->SetOption(30, "1");
   app->SetOption(31, "0,1");
   QProcess p;
-  p.setProgram(VYK6_CLI_PATH);
-  p.setArguments({"auto", "--app", app->folder()});
-  p.start();
-  ASSERT_TRUE(p.waitForStarted());
+  QString out;
+  StartAuto(p, &out);
   QThread::msleep(1500);
   p.terminate();
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
-  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("Stopped."));
+  EXPECT_TRUE((out + QString::fromUtf8(p.readAllStandardOutput())).contains("Stopped."));
 }
 
 // An interval near the largest the option can hold (years) waits: it is
@@ -223,16 +235,13 @@ TEST_F(SendCli, AutoWithAHugeIntervalWaitsInsteadOfPassingAtOnce) {
   app->SetOption(30, "1");
   app->SetOption(31, "3579140,0");
   QProcess p;
-  p.setProgram(VYK6_CLI_PATH);
-  p.setArguments({"auto", "--app", app->folder()});
-  p.setStandardInputFile(QProcess::nullDevice());
-  p.start();
-  ASSERT_TRUE(p.waitForStarted());
-  QThread::msleep(1200);
+  QString out;
+  StartAuto(p, &out);
+  QThread::msleep(1200);  // a wrapped count would have passed by now
   p.terminate();
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitCode(), 0);
-  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  out += QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(out.contains("every 214748400 s")) << out.toStdString();
   EXPECT_FALSE(out.contains("pass 1")) << out.toStdString();
   EXPECT_EQ(Unmarked("Carrier"), 1);
