@@ -4,9 +4,9 @@
 #include <QFile>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/FlatFileClaim.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Exports.h"
-#include "platform/FileLock.h"
 
 namespace vyk6::cli {
 
@@ -25,16 +25,13 @@ int RunDirect(Cli& cli, const BusinessRunArgs& a) {
   Vyk6Lib::clVyk6& engine = *run.engine;
 
   // The flat file is written by one run or pass at a time.
-  const QString path = engine.VkDirArchivo() + engine.VkFilename();
-  bool busy = false;
-  Status status;
-  const auto lock = FileLock::TryLock(path, &busy, &status);
-  if (!lock) {
-    Err(QStringLiteral("vyk6: ") + (busy ? QStringLiteral("another pass is running on %1").arg(path)
-                                         : status.error().description));
+  QString refusal;
+  const auto claim = FlatFileClaim::Take(engine, FlatFileClaim::Writer::Direct, &refusal);
+  if (!claim) {
+    Err(QStringLiteral("vyk6: ") + refusal);
     return kFailed;
   }
-  lock->CutIncompleteLastLine();  // what a killed writer may have left
+  const QString& path = claim->path();
   const qint64 sizeBefore = QFile(path).size();
 
   Cli::CatchStopSignals();

@@ -29,6 +29,7 @@ class PrintedFile : public TextFile {
     Out(line);
     return Status::Ok();
   }
+  qint64 Takes() const override { return 0; }
   Status Close() override {
     open_ = false;
     return Status::Ok();

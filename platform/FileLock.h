@@ -1,5 +1,10 @@
-// An exclusive lock on a file, held by this process until the lock object
-// goes away, so that two processes never work on the same file at once.
+// The lock of a flat file: an exclusive lock on a lock file beside it (the
+// flat file's path with ".lock" added), held by one process at a time until
+// the lock object goes away or the process ends, however it ends. The lock
+// file is never moved, so the lock holds whatever happens to the flat file
+// itself (an importer renaming it away to read it). The lock file also says
+// what holds it: a marker line ("pass 1234") while a pass or a run writes,
+// which a writer that was killed leaves behind.
 #pragma once
 
 #include <memory>
@@ -13,25 +18,44 @@ namespace vyk6 {
 
 class VYK6_EXPORT FileLock {
  public:
+  // Unlocks; the marker stays as it is.
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // Locks `path` (created when missing, never truncated). Null when another
-  // process holds the lock (*busy set) or the file cannot be opened
-  // (*status says why).
-  static std::unique_ptr<FileLock> TryLock(const QString& path, bool* busy, Status* status);
+  // The lock file of `flatFile`: its path with ".lock" added.
+  static QString LockFileOf(const QString& flatFile);
 
-  // For a file of lines ended by CR LF: cuts away an incomplete last line, the
-  // part of a record that a writer killed in the middle of its write left
-  // behind (its row was never marked, so the next pass writes it whole).
-  // Safe while the lock is held, as no other writer is at work. Returns the
-  // number of bytes cut (0 when the file ends with a line end or is empty).
-  qint64 CutIncompleteLastLine();
+  // Takes the lock of `flatFile` without waiting, making the lock file when
+  // missing. Null when another process holds it (*busy set, *holder given
+  // its marker, "pass 1234", or "" when it wrote none) or when the lock file
+  // cannot be opened (*status says why, naming the path).
+  static std::unique_ptr<FileLock> TryLock(const QString& flatFile, bool* busy, Status* status,
+                                           QString* holder = nullptr);
+
+  // The marker found in the lock file when the lock was taken: what a
+  // writer killed before it could clear its marker left behind; empty when
+  // the last writer finished.
+  const QString& LeftBehind() const { return leftBehind_; }
+
+  // Writes the marker `what` + " " + this process's id and flushes it to
+  // the disk, so that a crash of the machine leaves it too.
+  Status Mark(const QString& what);
+  // Empties the marker: the writer finished.
+  Status Unmark();
+
+  // For a file of lines ended by CR LF: cuts away an incomplete last line,
+  // the part of a record that a writer killed in the middle of its write
+  // left behind (its row was never marked, so the next pass writes it
+  // whole). Call it while holding the file's lock. Returns the number of
+  // bytes cut (0 when the file ends with a line end, is empty or missing).
+  static qint64 CutIncompleteLastLine(const QString& flatFile);
 
  private:
-  explicit FileLock(int fd) : fd_(fd) {}
+  FileLock(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
   int fd_;
+  QString path_;
+  QString leftBehind_;
 };
 
 }  // namespace vyk6

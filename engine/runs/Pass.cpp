@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/FlatFileClaim.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/object/EngineAccess.h"
-#include "platform/FileLock.h"
 #include "platform/Regional.h"
 
 namespace vyk6::pass {
@@ -42,21 +42,14 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
   Engine& e = EngineAccess::Of(engine);
 
   // One pass at a time on a flat file, across processes.
-  std::unique_ptr<FileLock> lock;
+  std::unique_ptr<FlatFileClaim> claim;
   if (request.markRows) {
-    bool busy = false;
-    Status status;
-    const QString path = e.p.VkDirArchivo + e.p.VkFilename;
-    lock = FileLock::TryLock(path, &busy, &status);
-    if (!lock) {
+    claim = FlatFileClaim::Take(engine, FlatFileClaim::Writer::Pass, &result.message);
+    if (!claim) {
       result.ok = false;
       result.refused = true;
-      result.message = busy ? QStringLiteral("another pass is running on %1").arg(path)
-                            : status.error().description;
       return result;
     }
-    // A pass killed in the middle of a record may have left part of it.
-    lock->CutIncompleteLastLine();
   }
 
   const QString criterion = Criterion(request);

@@ -1,72 +1,123 @@
-// File locks with flock(2): released by the system when the process ends,
-// however it ends.
+// File locks with flock(2) on a lock file beside the flat file: released by
+// the system when the process ends, however it ends.
 #include "platform/FileLock.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+
+#include "platform/posix/SystemErrors.h"
+
 namespace vyk6 {
 
+namespace {
+
+// The whole (small) content of an open file, from its start.
+QString ReadMarker(int fd) {
+  char buffer[256];
+  const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+  if (n <= 0) return QString();
+  return QString::fromUtf8(buffer, n).trimmed();
+}
+
+}  // namespace
+
 FileLock::~FileLock() {
-  flock(fd_, LOCK_UN);
-  close(fd_);
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
 }
 
-std::unique_ptr<FileLock> FileLock::TryLock(const QString& path, bool* busy, Status* status) {
+QString FileLock::LockFileOf(const QString& flatFile) { return flatFile + QStringLiteral(".lock"); }
+
+std::unique_ptr<FileLock> FileLock::TryLock(const QString& flatFile, bool* busy, Status* status,
+                                            QString* holder) {
   *busy = false;
-  const QByteArray native = path.toLocal8Bit();
-  const int fd = open(native.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const QString path = LockFileOf(flatFile);
+  const QByteArray native = QFile::encodeName(path);
+  int fd;
+  do {
+    fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    const int e = errno;
-    *status = LibraryError(e == ENOENT                 ? err::kPathNotFound
-                           : e == EACCES || e == EROFS ? err::kPermissionDenied
-                                                       : err::kPathFileAccess,
-                           path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(e)));
+    const int code = errno;
+    *status = posix::SystemError(posix::OpenErrorNumber(code), path, code);
     return nullptr;
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int e = errno;
-    close(fd);
-    if (e == EWOULDBLOCK) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    if (code == EWOULDBLOCK) {
       *busy = true;
+      if (holder) *holder = ReadMarker(fd);
     } else {
-      *status = LibraryError(err::kPathFileAccess, path + QStringLiteral(": ") +
-                                                       QString::fromLocal8Bit(std::strerror(e)));
+      *status = posix::SystemError(err::kPathFileAccess, path, code);
     }
+    ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<FileLock>(new FileLock(fd));
+  std::unique_ptr<FileLock> lock(new FileLock(fd, path));
+  lock->leftBehind_ = ReadMarker(fd);
+  return lock;
 }
 
-qint64 FileLock::CutIncompleteLastLine() {
-  struct stat st {};
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return 0;
-  char tail[2] = {0, 0};
-  const off_t size = st.st_size;
-  if (size >= 2 && pread(fd_, tail, 2, size - 2) == 2 && tail[0] == '\r' && tail[1] == '\n')
-    return 0;
-  // Back to just after the last line feed (or to the start of the file).
-  off_t keep = 0;
-  char block[4096];
-  for (off_t end = size; end > 0 && keep == 0;) {
-    const off_t begin =
-        end > static_cast<off_t>(sizeof block) ? end - static_cast<off_t>(sizeof block) : 0;
-    const ssize_t n = pread(fd_, block, static_cast<size_t>(end - begin), begin);
-    if (n <= 0) return 0;
-    for (ssize_t i = n - 1; i >= 0; --i)
-      if (block[i] == '\n') {
-        keep = begin + i + 1;
-        break;
-      }
-    end = begin;
+Status FileLock::Mark(const QString& what) {
+  const QByteArray line = (what + u' ' + QString::number(::getpid()) + u'\n').toUtf8();
+  if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, line.constData(), line.size(), 0) != line.size() ||
+      ::fdatasync(fd_) != 0) {
+    const int code = errno;
+    return posix::SystemError(posix::WriteErrorNumber(code), path_, code);
   }
-  if (ftruncate(fd_, keep) != 0) return 0;
-  return size - keep;
+  return Status::Ok();
+}
+
+Status FileLock::Unmark() {
+  if (::ftruncate(fd_, 0) != 0 || ::fdatasync(fd_) != 0) {
+    const int code = errno;
+    return posix::SystemError(posix::WriteErrorNumber(code), path_, code);
+  }
+  leftBehind_.clear();
+  return Status::Ok();
+}
+
+qint64 FileLock::CutIncompleteLastLine(const QString& flatFile) {
+  const int fd = ::open(QFile::encodeName(flatFile).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st {};
+  qint64 cut = 0;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    char tail[2] = {0, 0};
+    const off_t size = st.st_size;
+    const bool whole =
+        size >= 2 && ::pread(fd, tail, 2, size - 2) == 2 && tail[0] == '\r' && tail[1] == '\n';
+    if (!whole) {
+      // Back to just after the last line feed (or to the start of the file).
+      off_t keep = 0;
+      bool readAll = true;
+      char block[4096];
+      for (off_t end = size; end > 0 && keep == 0;) {
+        const off_t begin =
+            end > static_cast<off_t>(sizeof block) ? end - static_cast<off_t>(sizeof block) : 0;
+        const ssize_t n = ::pread(fd, block, static_cast<size_t>(end - begin), begin);
+        if (n <= 0) {
+          readAll = false;
+          break;
+        }
+        for (ssize_t i = n - 1; i >= 0; --i)
+          if (block[i] == '\n') {
+            keep = begin + i + 1;
+            break;
+          }
+        end = begin;
+      }
+      if (readAll && ::ftruncate(fd, keep) == 0) cut = size - keep;
+    }
+  }
+  ::close(fd);
+  return cut;
 }
 
 }  // namespace vyk6

@@ -65,7 +65,43 @@ Status PosixTextFile::AppendLine(const QString& line) {
     return LibraryError(err::kPathFileAccess, QStringLiteral("el archivo no está abierto"));
   QByteArray bytes = cp1252::Encode(line);
   bytes.append("\r\n", 2);
-  return WriteAll(bytes);
+  return Append(bytes);
+}
+
+Status PosixTextFile::Append(const QByteArray& bytes) {
+  // A path taken again at once, again and again, is no importer at work.
+  constexpr int kMostTakesInARow = 8;
+  for (int takes = 0;; ++takes) {
+    if (const Status s = WriteAll(bytes); !s.ok()) return s;
+    if (!Taken()) return Status::Ok();
+    if (takes == kMostTakesInARow)
+      return LibraryError(
+          err::kPathFileAccess,
+          QStringLiteral("%1: el archivo se retira mientras se escribe").arg(path_));
+    if (const Status s = Reopen(); !s.ok()) return s;
+    ++takes_;
+  }
+}
+
+bool PosixTextFile::Taken() const {
+  struct stat open {};
+  struct stat named {};
+  if (::fstat(fd_, &open) != 0) return false;
+  if (::stat(QFile::encodeName(path_).constData(), &named) != 0)
+    return errno == ENOENT || errno == ENOTDIR;
+  return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
+}
+
+Status PosixTextFile::Reopen() {
+  // What went into the taken file is the importer's now: flush it before
+  // letting go, so that a crash of the machine cannot take it back.
+  if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    const int code = errno;
+    return SystemError(WriteErrorNumber(code), path_, code);
+  }
+  const QString path = path_;
+  if (const Status s = Close(); !s.ok()) return s;
+  return OpenForAppend(path);
 }
 
 Status PosixTextFile::WriteAll(const QByteArray& bytes) {

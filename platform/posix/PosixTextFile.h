@@ -33,15 +33,23 @@ class VYK6_EXPORT PosixTextFile : public TextFile {
   // Errors: a full disk gives err::kDiskFull, anything else
   // err::kPathFileAccess; not open gives err::kPathFileAccess.
   Status AppendLine(const QString& line) override;
+  qint64 Takes() const override { return takes_; }
   Status Close() override;
   bool IsOpen() const override { return fd_ >= 0; }
 
   bool durable() const { return durable_; }
 
  private:
+  // Writes one record and follows the path when the file was taken.
+  Status Append(const QByteArray& bytes);
   Status WriteAll(const QByteArray& bytes);
+  // Whether the path names another file than the one open, or none.
+  bool Taken() const;
+  // Flushes and closes the taken file, then opens the path anew.
+  Status Reopen();
 
   int fd_ = -1;
+  qint64 takes_ = 0;
   bool durable_;
   QString path_;
 };

@@ -200,6 +200,64 @@ TEST_F(SendCli, KilledPassesLoseNoRecord) {
   EXPECT_LE(duplicates, kills);
 }
 
+// The terminal's importer takes the file away in the middle of a pass: it
+// renames it, reads it and deletes it. What it read and what the file holds
+// at the end hold every row's record, and a take costs at most one record
+// written twice. While the renamed file is read, a second pass still finds
+// the first one running: the lock is not on the file that moved.
+TEST_F(SendCli, AnImporterTakingTheFileAwayLosesNoRecord) {
+  constexpr int kRows = 8000;
+  app->Exec("BEGIN");
+  for (int i = 0; i < kRows; ++i)
+    app->Insert("Carrier", {{"CarrierNumber", QString::number(1000000 + i)}});
+  app->Exec("COMMIT");
+
+  QProcess p;
+  p.setProgram(VYK6_CLI_PATH);
+  p.setArguments({"send", "--app", app->folder()});
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.start();
+  ASSERT_TRUE(p.waitForStarted());
+  QByteArray imported;
+  int takes = 0;
+  bool secondRefused = false;
+  const QString taken = app->folder() + "taken.mnt";
+  while (!p.waitForFinished(40 + QRandomGenerator::global()->bounded(80))) {
+    if (QFileInfo(app->flatFile()).size() == 0 || !QFile::rename(app->flatFile(), taken)) continue;
+    ++takes;
+    if (takes == 2) {
+      const CliRun second = Vyk6({"send"});
+      secondRefused = second.exitCode == 1 && second.err.contains("another pass is running");
+    }
+    QFile f(taken);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    imported += f.readAll();
+    f.close();
+    ASSERT_TRUE(QFile::remove(taken));
+  }
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_GE(takes, 3);
+  EXPECT_TRUE(secondRefused || takes < 2);
+  EXPECT_EQ(Unmarked("Carrier"), 0);
+
+  QFile rest(app->flatFile());
+  if (rest.open(QIODevice::ReadOnly)) imported += rest.readAll();
+  QHash<QByteArray, int> seen;
+  const QList<QByteArray> lines = imported.split('\n');
+  ASSERT_TRUE(lines.last().isEmpty());  // every record ends with its line end
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].size(), 681) << "line " << i;
+    ++seen[lines[i].mid(57, 7)];
+  }
+  int duplicates = 0;
+  for (int i = 0; i < kRows; ++i) {
+    const int n = seen.value(QByteArray::number(1000000 + i));
+    ASSERT_GE(n, 1) << "row " << i << " lost";
+    duplicates += n - 1;
+  }
+  EXPECT_LE(duplicates, takes);
+}
+
 TEST_F(SendCli, AutoNeedsAutomaticOptionsThenRunsPasses) {
   app->Insert("Carrier");
   const CliRun manual = Vyk6({"auto", "--passes", "1"});

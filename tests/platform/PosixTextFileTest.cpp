@@ -149,6 +149,27 @@ TEST_F(PosixTextFileTest, ARecordThatOnlyPartlyFitsIsCutAwayAgain) {
   EXPECT_EQ(ReadAll(path()), "abcdef\r\nnext\r\n");
 }
 
+// The importer takes the file away (renames it to read it, or deletes it):
+// the record written at that moment is written again into a new file at the
+// path, and the records after it go there too.
+TEST_F(PosixTextFileTest, FollowsThePathWhenTheFileIsTakenAway) {
+  PosixTextFile file;
+  ASSERT_TRUE(file.OpenForAppend(path()).ok());
+  ASSERT_TRUE(file.AppendLine("one").ok());
+  ASSERT_TRUE(QFile::rename(path(), dir.filePath("taken.mnt")));
+  ASSERT_TRUE(file.AppendLine("two").ok());
+  ASSERT_TRUE(file.AppendLine("three").ok());
+  EXPECT_EQ(file.Takes(), 1);
+  EXPECT_EQ(ReadAll(dir.filePath("taken.mnt")), "one\r\ntwo\r\n");  // read, or not: "two" is
+  EXPECT_EQ(ReadAll(path()), "two\r\nthree\r\n");                   // written again here
+
+  ASSERT_TRUE(QFile::remove(path()));
+  ASSERT_TRUE(file.AppendLine("four").ok());
+  EXPECT_EQ(file.Takes(), 2);
+  EXPECT_EQ(ReadAll(path()), "four\r\n");
+  ASSERT_TRUE(file.Close().ok());
+}
+
 TEST(PosixFileSystem, MakesFilesWithItsDurableSwitch) {
   PosixFileSystem files;
   EXPECT_FALSE(files.durable());

@@ -1,0 +1,53 @@
+// The flat file held for one writer. While a claim lives, no other pass or
+// source-to-file run, in this process or another, writes the flat file: the
+// claim holds the lock of a lock file beside it (the flat file's path with
+// ".lock" added), which an importer taking the flat file away never moves,
+// and it writes in the lock file what holds it ("pass 1234"). A claim
+// repairs first what a writer killed before it left behind.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "Vyk6Lib/Export.h"
+
+namespace Vyk6Lib {
+class clVyk6;
+}
+
+namespace vyk6 {
+
+class FileLock;
+
+class VYK6_EXPORT FlatFileClaim {
+ public:
+  enum class Writer { Pass, Direct };
+
+  // Clears the marker and lets the flat file go.
+  ~FlatFileClaim();
+  FlatFileClaim(const FlatFileClaim&) = delete;
+  FlatFileClaim& operator=(const FlatFileClaim&) = delete;
+
+  // Claims the flat file of `engine` (VkDirArchivo + VkFilename) for
+  // `writer`. Null when it cannot: *refusal then says why ("another pass is
+  // running on PATH (pass 1234)", or why the lock file cannot be made) and
+  // *busy whether another writer holds it.
+  static std::unique_ptr<FlatFileClaim> Take(Vyk6Lib::clVyk6& engine, Writer writer,
+                                             QString* refusal, bool* busy = nullptr);
+
+  // The flat file's path.
+  const QString& path() const { return path_; }
+  // What a killed writer had left in the lock file ("pass 1234"), which
+  // this claim found and repaired; empty when the last writer finished.
+  const QString& repaired() const { return repaired_; }
+
+ private:
+  FlatFileClaim(std::unique_ptr<FileLock> lock, QString path);
+
+  std::unique_ptr<FileLock> lock_;
+  QString path_;
+  QString repaired_;
+};
+
+}  // namespace vyk6
