@@ -59,6 +59,7 @@ class RecordingConnection : public vyk6::Connection {
     return inner_->OpenRecordSet(sql, rs, bound);
   }
   vyk6::Status BeginTrans() override { return inner_->BeginTrans(); }
+  vyk6::Status BeginWriteTrans() override { return inner_->BeginWriteTrans(); }
   vyk6::Status CommitTrans() override { return inner_->CommitTrans(); }
   vyk6::Status RollbackTrans() override { return inner_->RollbackTrans(); }
 

@@ -177,6 +177,7 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
   hooks.stopRequested = &Cli::StopRequested;
   const pass::Result r = pass::Procesar(*engine, pass::Request{}, hooks);
   cli.EndProgress();
+  if (!r.notice.isEmpty()) Err(u"vyk6: note: "_s + r.notice);
   if (r.refused) {
     Err(u"vyk6: "_s + r.message);
     return kFailed;

@@ -30,6 +30,13 @@ class PrintedFile : public TextFile {
     return Status::Ok();
   }
   qint64 Takes() const override { return 0; }
+  FileIdentity Identity() const override { return {}; }
+  Status Sync() override { return Status::Ok(); }
+  Status ReadAt(qint64, qint64, QByteArray* bytes) const override {
+    bytes->clear();
+    return Status::Ok();
+  }
+  Status CutTo(qint64) override { return Status::Ok(); }
   Status Close() override {
     open_ = false;
     return Status::Ok();
@@ -106,6 +113,7 @@ int Send(Cli& cli, const Filters& f, bool dryRun) {
   hooks.stopRequested = &Cli::StopRequested;
   const pass::Result r = pass::Procesar(*engine, request, hooks);
   cli.EndProgress();
+  if (!r.notice.isEmpty()) Err(QStringLiteral("vyk6: note: ") + r.notice);
   if (r.refused) {
     Err(QStringLiteral("vyk6: ") + r.message);
     return kFailed;
@@ -150,6 +158,7 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
     hooks.stopRequested = &Cli::StopRequested;
     const pass::Result r = pass::Procesar(*engine, pass::Request{}, hooks);
     cli.EndProgress();
+    if (!r.notice.isEmpty()) Err(QStringLiteral("vyk6: note: ") + r.notice);
     const QString when =
         QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     if (r.refused) {

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include "Vyk6Lib/Export.h"
+#include "platform/ConnectionString.h"
 #include "platform/Status.h"
 
 namespace vyk6 {
@@ -126,8 +127,16 @@ class VYK6_EXPORT Connection {
                                const QVariantList& bound = {}) = 0;
 
   virtual Status BeginTrans() = 0;
+  // Starts a transaction that holds the database's write lock from its
+  // start: on SQLite "BEGIN IMMEDIATE", which waits out the busy timeout
+  // while another connection writes and then fails; elsewhere BeginTrans,
+  // the rows being locked by the statements that change them.
+  virtual Status BeginWriteTrans() = 0;
   virtual Status CommitTrans() = 0;
   virtual Status RollbackTrans() = 0;
+
+  // The kind of database of the connection string.
+  Provider provider() const { return ProviderOf(vyk6::ConnectionString(connectionString_)); }
 
  private:
   QString connectionString_;

@@ -9,12 +9,27 @@
 // reaches the importer, and a take costs at most one record written twice.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "Vyk6Lib/Export.h"
 #include "platform/Status.h"
 
 namespace vyk6 {
+
+// What tells one file from another at the same path: its device and inode
+// numbers and, where the file system keeps it, its time of birth (an inode
+// number is given again to a new file once the old one is deleted).
+struct FileIdentity {
+  quint64 device = 0;
+  quint64 inode = 0;
+  qint64 birth = 0;  // nanoseconds since the epoch; 0 when not kept
+  qint64 size = -1;  // bytes; -1 when the file cannot be read
+  bool SameFileAs(const FileIdentity& other) const {
+    return size >= 0 && other.size >= 0 && device == other.device && inode == other.inode &&
+           birth == other.birth;
+  }
+};
 
 class VYK6_EXPORT TextFile {
  public:
@@ -29,6 +44,15 @@ class VYK6_EXPORT TextFile {
   virtual Status AppendLine(const QString& line) = 0;
   // How many times the file was found taken away and opened anew.
   virtual qint64 Takes() const = 0;
+  // REQUIRES: open. The identity and size of the file written now.
+  virtual FileIdentity Identity() const = 0;
+  // REQUIRES: open. Flushes what was written to the disk, so that a crash
+  // of the machine keeps it.
+  virtual Status Sync() = 0;
+  // REQUIRES: open. Reads up to `count` bytes at `offset`.
+  virtual Status ReadAt(qint64 offset, qint64 count, QByteArray* bytes) const = 0;
+  // REQUIRES: open. Cuts the file back to its first `size` bytes.
+  virtual Status CutTo(qint64 size) = 0;
   // Closes when open; does nothing otherwise.
   virtual Status Close() = 0;
   virtual bool IsOpen() const = 0;

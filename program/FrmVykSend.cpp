@@ -149,6 +149,8 @@ bool FrmVyk::Procesar() {
   if (result.refused)
     ui->statusbar->showMessage(
         QStringLiteral("Envío no realizado: otro envío está usando el archivo plano."));
+  else if (!result.notice.isEmpty())
+    ui->statusbar->showMessage(result.notice);
   mVyk6::CursorEspera(false);
   return result.ok;
 }

@@ -115,6 +115,7 @@ Status CreateStagingDatabase(const QString& path, const Platform& platform) {
   cnn->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + path);
   s = cnn->Open();
   if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(embedded::kStagingSchemaSqlite));
+  if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(embedded::kJournalSqlite));
   cnn->Close();
   if (!s.ok()) files.Remove(path);
   return s;

@@ -7,39 +7,37 @@
 namespace vyk6::flatfile {
 
 // clang-format off
-bool GrabaCliente(Engine& e) {
-  return BuildAndWrite(e, QStringLiteral("Reg Cliente"), [&](QString& l) {
-    const Properties& p = e.p;
-    WorkingFields& w = e.w;
-    l += p.VkDbsName;                         //    1-  50 header
-    l += ZeroFilled(p.VkProvedor, 10);        //   51-  60 SupplierNumber
-    l += ZeroFilled(p.VkNit, 10);             //   61-  70 CustomerNumber
-    l += w.RegTipo;                           //   71      CustomerType (as held, not trimmed)
-    l += Text(p.VkNombre, 50);                //   72- 121 CustomerName
-    l += Text(p.VkNombre, 10);                //  122- 131 ShortCustomerName
-    l += Blanks(100);                         //  132- 231 CustomerNameLine1, CustomerNameLine2
-    l += Text(w.RegDireccion, 50);            //  232- 281 AddressLine1
-    l += Blanks(50);                          //  282- 331 AddressLine2
-    l += Text(w.RegCiudad, 50);               //  332- 381 City
-    l += Blanks(12);                          //  382- 393 State, PostCode
-    l += Text(p.VkPais, 2);                   //  394- 395 Country
-    l += Text(w.RegTelefono, 20);             //  396- 415 Phone
-    l += Blanks(60);                          //  416- 475 FaxGroup, EmailGroup
-    l += Text(w.RegContacto, 50);             //  476- 525 ContactName
-    FillEffectiveDate(e);
-    l += YymmddOfText(w.RegFechaIni);         //  526- 531 EffectiveDate
-    l += YymmddOfText(w.RegFechaFin);         //  532- 537 ExpirationDate
-    l += QStringLiteral("N000000");           //  538- 544 LockedOut, LockoutDate
-    l += Blanks(140);                         //  545- 684 LockoutReason to UserDataLine5
-    l += QStringLiteral("N");                 //  685      FreightPaid
-    l += Blanks(112);                         //  686- 797 COTMajor to DestinationSPLCCode
-    l += QStringLiteral("N");                 //  798      CreditRisk
-    l += Blanks(94);                          //  799- 892 CreditID to VATNumber
-    l += Text(p.VkIsoLeng, 8);                //  893- 900 ISOLanguage
-    l += Blanks(30);                          //  901- 930 CompanyRegNumber
-    l += QStringLiteral("Y ");                //  931- 932 InheritSupProducts, IsConsignor
-    l += Blanks(619);                         //  933-1551 -
-  });
+void ArmaCliente(Engine& e, QString& l) {
+  const Properties& p = e.p;
+  WorkingFields& w = e.w;
+  l += p.VkDbsName;                         //    1-  50 header
+  l += ZeroFilled(p.VkProvedor, 10);        //   51-  60 SupplierNumber
+  l += ZeroFilled(p.VkNit, 10);             //   61-  70 CustomerNumber
+  l += w.RegTipo;                           //   71      CustomerType (as held, not trimmed)
+  l += Text(p.VkNombre, 50);                //   72- 121 CustomerName
+  l += Text(p.VkNombre, 10);                //  122- 131 ShortCustomerName
+  l += Blanks(100);                         //  132- 231 CustomerNameLine1, CustomerNameLine2
+  l += Text(w.RegDireccion, 50);            //  232- 281 AddressLine1
+  l += Blanks(50);                          //  282- 331 AddressLine2
+  l += Text(w.RegCiudad, 50);               //  332- 381 City
+  l += Blanks(12);                          //  382- 393 State, PostCode
+  l += Text(p.VkPais, 2);                   //  394- 395 Country
+  l += Text(w.RegTelefono, 20);             //  396- 415 Phone
+  l += Blanks(60);                          //  416- 475 FaxGroup, EmailGroup
+  l += Text(w.RegContacto, 50);             //  476- 525 ContactName
+  FillEffectiveDate(e);
+  l += YymmddOfText(w.RegFechaIni);         //  526- 531 EffectiveDate
+  l += YymmddOfText(w.RegFechaFin);         //  532- 537 ExpirationDate
+  l += QStringLiteral("N000000");           //  538- 544 LockedOut, LockoutDate
+  l += Blanks(140);                         //  545- 684 LockoutReason to UserDataLine5
+  l += QStringLiteral("N");                 //  685      FreightPaid
+  l += Blanks(112);                         //  686- 797 COTMajor to DestinationSPLCCode
+  l += QStringLiteral("N");                 //  798      CreditRisk
+  l += Blanks(94);                          //  799- 892 CreditID to VATNumber
+  l += Text(p.VkIsoLeng, 8);                //  893- 900 ISOLanguage
+  l += Blanks(30);                          //  901- 930 CompanyRegNumber
+  l += QStringLiteral("Y ");                //  931- 932 InheritSupProducts, IsConsignor
+  l += Blanks(619);                         //  933-1551 -
 }
 // clang-format on
 

@@ -63,58 +63,56 @@ QString ItemSlot(const Engine& e, int index) {
 }  // namespace
 
 // clang-format off
-bool GrabaOrden(Engine& e) {
-  return BuildAndWrite(e, QStringLiteral("Reg Ordenes"), [&](QString& l) {
-    const Properties& p = e.p;
-    const PrivateSettings& o = e.opt;
-    const WorkingFields& w = e.w;
-    l += Trim(p.VkDbsName);                                         //    1-  50 header (trimmed)
-    l += UnfilledTrimmed(w.RegTipo);                                //   51      RecordType
-    l += ZeroFilled(w.RegProveedor, 10);                            //   52-  61 SupplierNumber
-    l += ZeroFilled(QString::number(w.RegOrden), 10);               //   62-  71 OrderNumber
-    l += NumberOrText(p.VkTerminal, 7);                             //   72-  78 TerminalID
-    l += ZeroFilled(p.VkNit, 10);                                   //   79-  88 CustomerNumber
-    l += regional::IsBlankOrZero(w.RegCuenta) ? Zeros(10) : ZeroFilled(w.RegCuenta, 10);  //   89-  98 AccountNumber
-    l += Blanks(10);                                                //   99- 108 DestinationNumber
-    l += OrderStatus(o.DelOrderStatus);                             //  109      OrderStatus
-    l += Blanks(40);                                                //  110- 149 OrderComments
-    l += Yymmdd(regional::MakeDateTime(QDate::currentDate()));      //  150- 155 ScheduledDate
-    l += Yymmdd(w.RegFechaOrden);                                   //  156- 161 OrderDate
-    l += Hhmm(w.RegHoraOrden);                                      //  162- 165 OrderTime
-    l += Blanks(29);                                                //  166- 194 PONumber, ReleaseNumber, TotalQuantity
-    l += o.DelEnviaConductor > 0 ? ZeroFilled(w.RegConductor, 8) : Blanks(8);  //  195- 202 DriverNumber
-    l += ZeroFilled(w.RegTransp, 7);                                //  203- 209 CarrierNumber
-    l += Text(w.RegPlaca, 10);                                      //  210- 219 TruckNumber
-    l += Text(regional::IsBlankOrZero(w.RegRemolque) ? w.RegPlaca : w.RegRemolque, 10);  //  220- 229 TrailerNum1
-    l += Blanks(61);                                                //  230- 290 TrailerNum2 to DestinationCode
-    l += QStringLiteral("N");                                       //  291      FloodLoad
-    l += Blanks(4);                                                 //  292- 295 LoadSeqNumber
-    l += QStringLiteral("N");                                       //  296      ProcessedFlag
-    l += Zeros(14);                                                 //  297- 310 LoadDate, LoadStartTime, LoadStopTime
-    l += Blanks(24);                                                //  311- 334 SupplierRackNumber, MorvaneConsignee
-    l += QStringLiteral("N");                                       //  335      AdditionalDoc
-    l += Blanks(20);                                                //  336- 355 TruckDriver, Seal1, Seal2
-    l += QStringLiteral("NN ");                                     //  356- 358 EnablePreloading, PermiteEnvioOrd
-    for (e.w.IdxComp = 0; e.w.IdxComp < kSlots; ++e.w.IdxComp)      //  359- 970 twelve item slots of 51
-      l += ItemSlot(e, e.w.IdxComp);
-    l += Blanks(320);                                               //  971-1290 -
-    l += QStringLiteral("NN0000");                                  // 1291-1296 -
-    l += Blanks(24);                                                // 1297-1320 -
-    l += Zeros(10);                                                 // 1321-1330 -
-    l += Blanks(55);                                                // 1331-1385 -
-    l += Zeros(10);                                                 // 1386-1395 -
-    l += Blanks(3);                                                 // 1396-1398 -
-    l += IsBlank(o.DelRelleno10) ? Blanks(10) : Zeros(10);          // 1399-1408 -
-    l += Blanks(17);                                                // 1409-1425 -
-    l += Zeros(6);                                                  // 1426-1431 -
-    l += Blanks(10);                                                // 1432-1441 -
-    l += Zeros(6);                                                  // 1442-1447 -
-    l += Blanks(324);                                               // 1448-1771 -
-    l += IsBlank(o.DelRelleno14) ? Blanks(14) : Zeros(14);          // 1772-1785 -
-    l += Blanks(50);                                                // 1786-1835 -
-    l += Zeros(6);                                                  // 1836-1841 -
-    l += Blanks(212);                                               // 1842-2053 -
-  });
+void ArmaOrden(Engine& e, QString& l) {
+  const Properties& p = e.p;
+  const PrivateSettings& o = e.opt;
+  const WorkingFields& w = e.w;
+  l += Trim(p.VkDbsName);                                         //    1-  50 header (trimmed)
+  l += UnfilledTrimmed(w.RegTipo);                                //   51      RecordType
+  l += ZeroFilled(w.RegProveedor, 10);                            //   52-  61 SupplierNumber
+  l += ZeroFilled(QString::number(w.RegOrden), 10);               //   62-  71 OrderNumber
+  l += NumberOrText(p.VkTerminal, 7);                             //   72-  78 TerminalID
+  l += ZeroFilled(p.VkNit, 10);                                   //   79-  88 CustomerNumber
+  l += regional::IsBlankOrZero(w.RegCuenta) ? Zeros(10) : ZeroFilled(w.RegCuenta, 10);  //   89-  98 AccountNumber
+  l += Blanks(10);                                                //   99- 108 DestinationNumber
+  l += OrderStatus(o.DelOrderStatus);                             //  109      OrderStatus
+  l += Blanks(40);                                                //  110- 149 OrderComments
+  l += Yymmdd(regional::MakeDateTime(QDate::currentDate()));      //  150- 155 ScheduledDate
+  l += Yymmdd(w.RegFechaOrden);                                   //  156- 161 OrderDate
+  l += Hhmm(w.RegHoraOrden);                                      //  162- 165 OrderTime
+  l += Blanks(29);                                                //  166- 194 PONumber, ReleaseNumber, TotalQuantity
+  l += o.DelEnviaConductor > 0 ? ZeroFilled(w.RegConductor, 8) : Blanks(8);  //  195- 202 DriverNumber
+  l += ZeroFilled(w.RegTransp, 7);                                //  203- 209 CarrierNumber
+  l += Text(w.RegPlaca, 10);                                      //  210- 219 TruckNumber
+  l += Text(regional::IsBlankOrZero(w.RegRemolque) ? w.RegPlaca : w.RegRemolque, 10);  //  220- 229 TrailerNum1
+  l += Blanks(61);                                                //  230- 290 TrailerNum2 to DestinationCode
+  l += QStringLiteral("N");                                       //  291      FloodLoad
+  l += Blanks(4);                                                 //  292- 295 LoadSeqNumber
+  l += QStringLiteral("N");                                       //  296      ProcessedFlag
+  l += Zeros(14);                                                 //  297- 310 LoadDate, LoadStartTime, LoadStopTime
+  l += Blanks(24);                                                //  311- 334 SupplierRackNumber, MorvaneConsignee
+  l += QStringLiteral("N");                                       //  335      AdditionalDoc
+  l += Blanks(20);                                                //  336- 355 TruckDriver, Seal1, Seal2
+  l += QStringLiteral("NN ");                                     //  356- 358 EnablePreloading, PermiteEnvioOrd
+  for (e.w.IdxComp = 0; e.w.IdxComp < kSlots; ++e.w.IdxComp)      //  359- 970 twelve item slots of 51
+    l += ItemSlot(e, e.w.IdxComp);
+  l += Blanks(320);                                               //  971-1290 -
+  l += QStringLiteral("NN0000");                                  // 1291-1296 -
+  l += Blanks(24);                                                // 1297-1320 -
+  l += Zeros(10);                                                 // 1321-1330 -
+  l += Blanks(55);                                                // 1331-1385 -
+  l += Zeros(10);                                                 // 1386-1395 -
+  l += Blanks(3);                                                 // 1396-1398 -
+  l += IsBlank(o.DelRelleno10) ? Blanks(10) : Zeros(10);          // 1399-1408 -
+  l += Blanks(17);                                                // 1409-1425 -
+  l += Zeros(6);                                                  // 1426-1431 -
+  l += Blanks(10);                                                // 1432-1441 -
+  l += Zeros(6);                                                  // 1442-1447 -
+  l += Blanks(324);                                               // 1448-1771 -
+  l += IsBlank(o.DelRelleno14) ? Blanks(14) : Zeros(14);          // 1772-1785 -
+  l += Blanks(50);                                                // 1786-1835 -
+  l += Zeros(6);                                                  // 1836-1841 -
+  l += Blanks(212);                                               // 1842-2053 -
 }
 // clang-format on
 

@@ -10,21 +10,14 @@
 
 namespace vyk6::flatfile {
 
-// Runs `assemble(line)`, which builds the record in LineaReg, then writes it.
-// True when written; false when the file is closed, or after an error, which
-// the OK/Cancel box reports under `label`.
-template <typename Assemble>
-bool BuildAndWrite(Engine& e, const QString& label, Assemble&& assemble) {
-  bool written = false;
-  e.errors.Report(label, [&] {
-    QString& line = e.w.LineaReg;
-    line.resize(0);  // keeps the capacity of the last record
-    line.reserve(2100);
-    assemble(line);
-    written = WriteRecord(e);
-  });
-  return written;
-}
+// Builds the record in LineaReg with `assemble` (which throws Failure when
+// it cannot), leaving the capacity of the last record to the line.
+void Assemble(Engine& e, void (*assemble)(Engine&, QString&));
+
+// Assemble, then writes the record. True when written; false when the file
+// is closed, or after an error, which the OK/Cancel box reports under
+// `label`.
+bool BuildAndWrite(Engine& e, const QString& label, void (*assemble)(Engine&, QString&));
 
 // When RegFechaIni is blank or no date, it becomes VkFecha as a date text;
 // the field keeps that value afterwards.

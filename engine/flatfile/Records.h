@@ -17,7 +17,8 @@
 
 namespace vyk6 {
 class Engine;
-}
+enum class EntityId;
+}  // namespace vyk6
 
 namespace vyk6::flatfile {
 
@@ -31,6 +32,25 @@ bool GrabaProveedor(Engine& e);  // "Supplier", 1551 characters, label "Reg prov
 // 10 or more in an item that would show it is refused: the record is not
 // written, the box says which item, and the result is false.
 bool GrabaOrden(Engine& e);
+
+// The builders' first step alone, for runs that write their records in
+// batches: each assembles its record into `line` (emptied first by the
+// caller) and throws Failure where its builder would show the box.
+// Assemble (RecordSupport.h) runs one into LineaReg.
+void ArmaEmpTransp(Engine& e, QString& line);
+void ArmaConductor(Engine& e, QString& line);
+void ArmaVehiculo(Engine& e, QString& line);
+void ArmaAgencia(Engine& e, QString& line);
+void ArmaCliente(Engine& e, QString& line);
+void ArmaProveedor(Engine& e, QString& line);
+void ArmaOrden(Engine& e, QString& line);
+
+// An entity's builder: its error box label and its first step.
+struct Builder {
+  QString label;
+  void (*assemble)(Engine&, QString&);
+};
+const Builder& BuilderOf(EntityId entity);
 
 // Sets the six entries of VehCapacidades from a capacity text such as
 // «8000;8000;6000»: compartment 1 first, separated by ";", a token that is

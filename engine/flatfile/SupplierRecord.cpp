@@ -7,32 +7,30 @@
 namespace vyk6::flatfile {
 
 // clang-format off
-bool GrabaProveedor(Engine& e) {
-  return BuildAndWrite(e, QStringLiteral("Reg proveedor"), [&](QString& l) {
-    const Properties& p = e.p;
-    WorkingFields& w = e.w;
-    l += p.VkDbsName;                         //    1-  50 header
-    l += ZeroFilled(p.VkNit, 10);             //   51-  60 SupplierNumber (the supplier's own)
-    l += UnfilledTrimmed(w.RegTipo);          //   61      SupplierType
-    l += Text(p.VkNombre, 50);                //   62- 111 SupplierName
-    l += Text(p.VkNombre, 10);                //  112- 121 ShortSupplierName
-    l += Blanks(100);                         //  122- 221 SupplierName1, SupplierName2
-    l += Text(w.RegDireccion, 50);            //  222- 271 Address1
-    l += Blanks(50);                          //  272- 321 Address2
-    l += Text(w.RegCiudad, 50);               //  322- 371 City
-    l += Blanks(12);                          //  372- 383 State, PostCode
-    l += Text(w.RegTelefono, 20);             //  384- 403 Phone (before the country here)
-    l += Text(p.VkPais, 2);                   //  404- 405 Country
-    l += Blanks(60);                          //  406- 465 FaxGroup, EmailGroup
-    l += Text(w.RegContacto, 50);             //  466- 515 ContactName
-    FillEffectiveDate(e);
-    l += YymmddOfText(w.RegFechaIni);         //  516- 521 EffectiveDate
-    l += YymmddOfText(w.RegFechaFin);         //  522- 527 ExpirationDate
-    l += QStringLiteral("N000000");           //  528- 534 LockedOut, LockoutDate
-    l += Blanks(331);                         //  535- 865 LockoutReason to VATNumber
-    l += Text(p.VkIsoLeng, 8);                //  866- 873 ISOLanguage
-    l += Blanks(678);                         //  874-1551 CompanyRegNumber and after
-  });
+void ArmaProveedor(Engine& e, QString& l) {
+  const Properties& p = e.p;
+  WorkingFields& w = e.w;
+  l += p.VkDbsName;                         //    1-  50 header
+  l += ZeroFilled(p.VkNit, 10);             //   51-  60 SupplierNumber (the supplier's own)
+  l += UnfilledTrimmed(w.RegTipo);          //   61      SupplierType
+  l += Text(p.VkNombre, 50);                //   62- 111 SupplierName
+  l += Text(p.VkNombre, 10);                //  112- 121 ShortSupplierName
+  l += Blanks(100);                         //  122- 221 SupplierName1, SupplierName2
+  l += Text(w.RegDireccion, 50);            //  222- 271 Address1
+  l += Blanks(50);                          //  272- 321 Address2
+  l += Text(w.RegCiudad, 50);               //  322- 371 City
+  l += Blanks(12);                          //  372- 383 State, PostCode
+  l += Text(w.RegTelefono, 20);             //  384- 403 Phone (before the country here)
+  l += Text(p.VkPais, 2);                   //  404- 405 Country
+  l += Blanks(60);                          //  406- 465 FaxGroup, EmailGroup
+  l += Text(w.RegContacto, 50);             //  466- 515 ContactName
+  FillEffectiveDate(e);
+  l += YymmddOfText(w.RegFechaIni);         //  516- 521 EffectiveDate
+  l += YymmddOfText(w.RegFechaFin);         //  522- 527 ExpirationDate
+  l += QStringLiteral("N000000");           //  528- 534 LockedOut, LockoutDate
+  l += Blanks(331);                         //  535- 865 LockoutReason to VATNumber
+  l += Text(p.VkIsoLeng, 8);                //  866- 873 ISOLanguage
+  l += Blanks(678);                         //  874-1551 CompanyRegNumber and after
 }
 // clang-format on
 

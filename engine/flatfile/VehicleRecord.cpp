@@ -12,54 +12,52 @@
 namespace vyk6::flatfile {
 
 // clang-format off
-bool GrabaVehiculo(Engine& e) {
-  return BuildAndWrite(e, QStringLiteral("Reg Vehic"), [&](QString& l) {
-    const Properties& p = e.p;
-    const WorkingFields& w = e.w;
-    const QString expires = Yymmdd(p.VkFechaVence);
-    l += p.VkDbsName;                                  //   1- 50 header
-    l += NumberOrText(p.VkTerminal, 7);                //  51- 57 TerminalID
-    l += NumberOrText(w.RegTransp, 7);                 //  58- 64 CarrierNumber
-    l += Text(w.RegPlaca, 10);                         //  65- 74 VehicleNumber
-    l += Blanks(34);                                   //  75-108 State to CertificateNumber
-    l += expires.repeated(2);                          // 109-120 CertificateDate, CertificateExpDate
-    l += Blanks(10);                                   // 121-130 InsuranceNumber
-    l += expires.repeated(5);                          // 131-160 InsuranceDate to LocalExpiration2
-    l += ZeroFilled(p.VkTerminal, 7);                  // 161-167 IssueTerminal
-    l += QStringLiteral("N000000");                    // 168-174 LockedOut, LockoutDate
-    l += Blanks(40);                                   // 175-214 LockoutReason
-    l += QStringLiteral("2");                          // 215     VehicleType
-    l += Zeros(47);                                    // 216-262 GrossVehicleWeight to OrderNumber
-    l += QStringLiteral("N");                          // 263     SealRequired
-    l += expires.repeated(2);                          // 264-275 TagExpirationDate, OverweightExpiration
-    l += Zeros(6);                                     // 276-281 OverweightWeight
-    l += expires.repeated(3);                          // 282-299 HM183Expiration2 to HM183Expiration4
-    l += QStringLiteral("N");                          // 300     CompatibilityCheck
-    l += Blanks(11);                                   // 301-311 RouteByCarrier, AccessProfile
-    l += QStringLiteral("NNNNN");                      // 312-316 ShipmentFlag to OtherVehicleFlag
-    l += Blanks(10);                                   // 317-326 VSXGroup
-    l += QStringLiteral("N");                          // 327     Preloaded
-    l += Blanks(7);                                    // 328-334 OnTruckTerminalID
-    l += Zeros(12);                                    // 335-346 OnTruckFolio, OnTruckBOL
-    l += QStringLiteral("YN");                         // 347-348 EnableTopLoading, EnableBottomLoading
-    l += Zeros(10);                                    // 349-358 RackOrder
-    l += QStringLiteral("ON");                         // 359-360 OrderType, PromptForContract
-    l += Zeros(20);                                    // 361-380 ConfiguredVehicle, HostVehicle
-    l += QStringLiteral("NN");                         // 381-382 EnableShipmentToPlanned, VRULoading
-    l += Blanks(23);                                   // 383-405 VOCLoading to ProductCompatibility
-    l += Zeros(10);                                    // 406-415 TransactionRefNumber
-    l += Blanks(37);                                   // 416-452 VehicleClass, VehiclePhone, HomeTerminalID
-    l += QStringLiteral("Y");                          // 453     Metered
-    l += ZeroFilled(w.RegNumCompart, 2);               // 454-455 NumberofCompartments
-    l += Blanks(268);                                  // 456-723 -
-    l += Zeros(12);                                    // 724-735 UnladenWeight, GrossCombinationWeight
-    for (int k = 0; k < 5; ++k) {                      // 736-840 compartments 1 to 5, 21 each:
-      l += Amount(w.VehCapacidades[k], 5);             //         Compart<k>Size
-      l += Zeros(16);                                  //         Compart<k>Weight to Compart<k>ProductGroup
-    }
-    l += Zeros(7 * 21);                                // 841-987 compartments 6 to 12
-    l += Blanks(63);                                   // 988-1050 -
-  });
+void ArmaVehiculo(Engine& e, QString& l) {
+  const Properties& p = e.p;
+  const WorkingFields& w = e.w;
+  const QString expires = Yymmdd(p.VkFechaVence);
+  l += p.VkDbsName;                                  //   1- 50 header
+  l += NumberOrText(p.VkTerminal, 7);                //  51- 57 TerminalID
+  l += NumberOrText(w.RegTransp, 7);                 //  58- 64 CarrierNumber
+  l += Text(w.RegPlaca, 10);                         //  65- 74 VehicleNumber
+  l += Blanks(34);                                   //  75-108 State to CertificateNumber
+  l += expires.repeated(2);                          // 109-120 CertificateDate, CertificateExpDate
+  l += Blanks(10);                                   // 121-130 InsuranceNumber
+  l += expires.repeated(5);                          // 131-160 InsuranceDate to LocalExpiration2
+  l += ZeroFilled(p.VkTerminal, 7);                  // 161-167 IssueTerminal
+  l += QStringLiteral("N000000");                    // 168-174 LockedOut, LockoutDate
+  l += Blanks(40);                                   // 175-214 LockoutReason
+  l += QStringLiteral("2");                          // 215     VehicleType
+  l += Zeros(47);                                    // 216-262 GrossVehicleWeight to OrderNumber
+  l += QStringLiteral("N");                          // 263     SealRequired
+  l += expires.repeated(2);                          // 264-275 TagExpirationDate, OverweightExpiration
+  l += Zeros(6);                                     // 276-281 OverweightWeight
+  l += expires.repeated(3);                          // 282-299 HM183Expiration2 to HM183Expiration4
+  l += QStringLiteral("N");                          // 300     CompatibilityCheck
+  l += Blanks(11);                                   // 301-311 RouteByCarrier, AccessProfile
+  l += QStringLiteral("NNNNN");                      // 312-316 ShipmentFlag to OtherVehicleFlag
+  l += Blanks(10);                                   // 317-326 VSXGroup
+  l += QStringLiteral("N");                          // 327     Preloaded
+  l += Blanks(7);                                    // 328-334 OnTruckTerminalID
+  l += Zeros(12);                                    // 335-346 OnTruckFolio, OnTruckBOL
+  l += QStringLiteral("YN");                         // 347-348 EnableTopLoading, EnableBottomLoading
+  l += Zeros(10);                                    // 349-358 RackOrder
+  l += QStringLiteral("ON");                         // 359-360 OrderType, PromptForContract
+  l += Zeros(20);                                    // 361-380 ConfiguredVehicle, HostVehicle
+  l += QStringLiteral("NN");                         // 381-382 EnableShipmentToPlanned, VRULoading
+  l += Blanks(23);                                   // 383-405 VOCLoading to ProductCompatibility
+  l += Zeros(10);                                    // 406-415 TransactionRefNumber
+  l += Blanks(37);                                   // 416-452 VehicleClass, VehiclePhone, HomeTerminalID
+  l += QStringLiteral("Y");                          // 453     Metered
+  l += ZeroFilled(w.RegNumCompart, 2);               // 454-455 NumberofCompartments
+  l += Blanks(268);                                  // 456-723 -
+  l += Zeros(12);                                    // 724-735 UnladenWeight, GrossCombinationWeight
+  for (int k = 0; k < 5; ++k) {                      // 736-840 compartments 1 to 5, 21 each:
+    l += Amount(w.VehCapacidades[k], 5);             //         Compart<k>Size
+    l += Zeros(16);                                  //         Compart<k>Weight to Compart<k>ProductGroup
+  }
+  l += Zeros(7 * 21);                                // 841-987 compartments 6 to 12
+  l += Blanks(63);                                   // 988-1050 -
 }
 // clang-format on
 

@@ -19,6 +19,7 @@
 namespace vyk6 {
 
 class TextFile;
+struct PassState;
 
 // The public settings properties (every writable one stores what it is given).
 struct Properties {
@@ -154,6 +155,9 @@ class Engine {
   // rows (off only for a trial pass that must change nothing).
   RunStats stats;
   bool markRows = true;
+  // The pass running the File runs, which then write their records in
+  // batches; null outside a pass (a row is then marked at a time).
+  const PassState* pass = nullptr;
 
   // The creation step, in the order the object defines it.
   void Create();

@@ -2,11 +2,16 @@
 // and the field filling of each entity.
 #include "engine/runs/FileRuns.h"
 
+#include <QElapsedTimer>
+
 #include "Vyk6Lib/Entities.h"
 #include "engine/connection/Connections.h"
+#include "engine/error/ErrorBox.h"
 #include "engine/flatfile/FlatFile.h"
+#include "engine/flatfile/RecordSupport.h"
 #include "engine/flatfile/Records.h"
 #include "engine/object/Engine.h"
+#include "engine/runs/Batch.h"
 #include "engine/runs/RowValues.h"
 #include "engine/runs/RunStats.h"
 #include "platform/EventPump.h"
@@ -336,11 +341,87 @@ bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
   return true;
 }
 
+// Step 7 in a pass, a batch of rows at a time: the records of the next rows
+// are built; then they are written and their rows marked in one
+// transaction (Batch). A row that fails while its record is built ends the
+// batch there: the rows before it are committed first, then its box is
+// shown, with the staging lock released. Retry builds that row again;
+// Cancel ends the run. A batch that cannot be committed shows the run's box
+// the same way: Retry commits it again, Cancel ends the run with its rows
+// unmarked and their records cut from the file.
+constexpr qsizetype kBatchRows = 1000;
+constexpr qint64 kBatchMs = 250;  // building time of a batch at most
+constexpr qint64 kPumpMs = 100;   // the host's events are let through this often
+
+bool RunInBatches(Engine& e, const FileRun& run, RecordSet& rs) {
+  const ErrorBox& errors = e.errors;
+  const QString& label = run.entity.fileLabel;
+  const flatfile::Builder& builder = flatfile::BuilderOf(run.entity.id);
+  Batch batch(e, run.update + u'?');
+  QElapsedTimer sincePump;
+  bool pumpNow = true;
+  for (;;) {
+    Status failed;
+    bool builderFailed = false;
+    bool stop = false;
+    QElapsedTimer building;
+    building.start();
+    while (!rs.Eof() && batch.size() < kBatchRows && building.elapsed() < kBatchMs) {
+      if (pumpNow || sincePump.elapsed() >= kPumpMs) {
+        pumpNow = false;
+        sincePump.start();
+        if (!e.platform.pump->Pump({label, e.stats.written + batch.size() + 1, e.stats.selected})) {
+          stop = true;
+          break;
+        }
+      }
+      QVariant key;
+      failed = RunStep([&] {
+        flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
+        run.fill(e, rs);
+        key = rows::Field(rs, run.entity.keyColumn);
+      });
+      if (!failed.ok()) break;
+      failed = RunStep([&] { flatfile::Assemble(e, builder.assemble); });
+      if (!failed.ok()) {
+        builderFailed = true;
+        break;
+      }
+      batch.Add(e.w.LineaReg, key);
+      rs.MoveNext();
+    }
+    while (!batch.empty()) {
+      const qsizetype rows = batch.size();
+      const Status committed = batch.Commit();
+      if (committed.ok()) {
+        e.stats.written += rows;
+        e.stats.marked += rows;
+        break;
+      }
+      if (errors.Show(committed.error(), label, BoxStyle::ErrorRetryCancel()) != 0) return false;
+    }
+    if (stop) return false;
+    if (builderFailed) {
+      errors.Show(failed.error(), builder.label, BoxStyle::ErrorOkCancel());
+      rs.Close();
+      return false;
+    }
+    if (!failed.ok()) {
+      if (errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0) continue;
+      return false;
+    }
+    if (rs.Eof()) break;
+  }
+  rs.Close();
+  return true;
+}
+
 bool Run(Engine& e, const FileRun& run, const QString& agCri) {
   bool done = false;
   const bool ok = Select(e, run, agCri, &done);
   if (done) return ok;
   RecordSet& rs = *e.RsDestino;
+  if (e.pass && e.markRows) return RunInBatches(e, run, rs);
   while (!rs.Eof())
     if (!ProcessRow(e, run, rs)) return false;
   rs.Close();
@@ -370,6 +451,7 @@ bool FileOrdenes(Engine& e, const QString& agCrit) {
   if (IsBlank(e.p.VkTipoOrden)) e.p.VkTipoOrden = QStringLiteral("O");
   if (IsBlank(e.p.CiaIdProvee)) e.p.CiaIdProvee = e.p.VkProvedor;
   RecordSet& rs = *e.RsDestino;
+  if (e.pass && e.markRows) return RunInBatches(e, run, rs);
   while (!rs.Eof())
     if (!ProcessRow(e, run, rs)) return false;
   rs.Close();

@@ -2,10 +2,37 @@
 #include "Vyk6Lib/FlatFileClaim.h"
 
 #include "Vyk6Lib/clVyk6.h"
+#include "engine/connection/Connections.h"
 #include "engine/object/EngineAccess.h"
+#include "engine/runs/Journal.h"
+#include "platform/Database.h"
 #include "platform/FileLock.h"
+#include "platform/FileSystem.h"
 
 namespace vyk6 {
+
+namespace {
+
+// What a killed pass wrote but never committed, cut away with the journal
+// of the staging database. False when that cannot be done (*why says why).
+bool CutBackKilledPass(Engine& e, const QString& path, QString* why) {
+  if (!connection::CnnDestIsOpen(e)) connection::ConectDestino(e, QStringLiteral("??"));
+  if (!connection::CnnDestIsOpen(e)) {
+    *why = QStringLiteral("the staging database cannot be reached");
+    return false;
+  }
+  Connection& staging = *e.CnnDestino;
+  std::unique_ptr<TextFile> file = e.platform.files->NewTextFile();
+  qint64 cut = 0;
+  Status s = journal::Ensure(staging);
+  if (s.ok()) s = file->OpenForAppend(path);
+  if (s.ok()) s = journal::CutBackUncommitted(staging, path, *file, &cut);
+  file->Close();
+  if (!s.ok()) *why = s.error().description;
+  return s.ok();
+}
+
+}  // namespace
 
 FlatFileClaim::FlatFileClaim(std::unique_ptr<FileLock> lock, QString path)
     : lock_(std::move(lock)), path_(std::move(path)) {}
@@ -13,7 +40,7 @@ FlatFileClaim::FlatFileClaim(std::unique_ptr<FileLock> lock, QString path)
 FlatFileClaim::~FlatFileClaim() {
   // A marker that cannot be cleared only makes the next writer check the
   // file's end, which is whole.
-  (void)lock_->Unmark();
+  if (!keepMarker_) (void)lock_->Unmark();
 }
 
 std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writer writer,
@@ -35,9 +62,22 @@ std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writ
   }
   std::unique_ptr<FlatFileClaim> claim(new FlatFileClaim(std::move(lock), path));
   // A writer killed in the middle of a record may have left part of it: its
-  // row was never marked, so the next pass writes it whole.
+  // row was never marked, so the next pass writes it whole. Only a killed
+  // writer leaves its marker; a file without one is left as it is.
   claim->repaired_ = claim->lock_->LeftBehind();
-  FileLock::CutIncompleteLastLine(path);
+  if (!claim->repaired_.isEmpty()) FileLock::CutIncompleteLastLine(path);
+  // A killed pass may have written records whose rows it never marked; a
+  // pass cuts them away itself, with the journal, before it writes. A run
+  // that appends behind them must have them cut first, or they would stay
+  // in the file twice once the next pass writes their rows again.
+  if (writer == Writer::Direct && claim->repaired_.startsWith(u"pass")) {
+    QString why;
+    if (!CutBackKilledPass(EngineAccess::Of(engine), path, &why)) {
+      *refusal = QStringLiteral("a pass was interrupted; run a pass first (%1)").arg(why);
+      claim->KeepMarker();
+      return nullptr;
+    }
+  }
   const Status marked = claim->lock_->Mark(writer == Writer::Pass ? QStringLiteral("pass")
                                                                   : QStringLiteral("direct"));
   if (!marked.ok()) {

@@ -7,7 +7,12 @@
 #include "Vyk6Lib/FlatFileClaim.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
+#include "engine/connection/Connections.h"
+#include "engine/flatfile/FlatFile.h"
 #include "engine/object/EngineAccess.h"
+#include "engine/runs/Batch.h"
+#include "engine/runs/Journal.h"
+#include "platform/Database.h"
 #include "platform/Regional.h"
 
 namespace vyk6::pass {
@@ -37,6 +42,61 @@ QString Criterion(const Request& r) {
   return c;
 }
 
+namespace {
+
+// The label of the pass's own error box.
+const QString kPassLabel = QStringLiteral("Envío");
+
+// Whether this process has said that the journal cannot be kept.
+bool journalNoticeGiven = false;
+
+// Writes the journal's entry for the open flat file in a transaction of its
+// own.
+Status WriteEntry(Engine& e, const PassState& state, bool passActive) {
+  journal::Entry entry;
+  Status s = journal::Describe(*e.ArchivoPlano, passActive, &entry);
+  if (!s.ok()) return s;
+  Connection& staging = *e.CnnDestino;
+  if (s = staging.BeginWriteTrans(); !s.ok()) return s;
+  s = journal::Write(staging, state.flatFile, entry);
+  if (s.ok()) s = staging.CommitTrans();
+  if (!s.ok()) staging.RollbackTrans();
+  return s;
+}
+
+// Before the runs of a pass that marks its rows: the destination open and
+// its commits made durable, the flat file open, what a killed pass left at
+// its end cut away, and the journal saying that a pass writes. Sets
+// state.journal when all of that was done; *unusable says why the journal
+// cannot be kept at all (the runs then mark a row at a time). False when the
+// person cancelled a failure: the pass then runs nothing.
+bool StartJournal(Engine& e, PassState& state, QString* unusable) {
+  state.journal = false;
+  if (!connection::CnnDestIsOpen(e)) connection::ConectDestino(e, QStringLiteral("??"));
+  if (!connection::CnnDestIsOpen(e)) return true;  // the runs say why, as ever
+  Connection& staging = *e.CnnDestino;
+  Status s;
+  if (staging.provider() == Provider::SQLite)
+    s = staging.Execute(QStringLiteral("PRAGMA synchronous=FULL"));
+  if (s.ok()) s = journal::Ensure(staging);
+  if (!s.ok()) {
+    *unusable = s.error().description;
+    return true;
+  }
+  if (!e.p.FileIsOpen && !flatfile::AbrirArchivo(e)) return true;  // the runs fail on it too
+  return e.errors.Retry(kPassLabel, [&]() -> Status {
+    qint64 cut = 0;
+    if (Status st = journal::CutBackUncommitted(staging, state.flatFile, *e.ArchivoPlano, &cut);
+        !st.ok())
+      return st;
+    if (Status st = WriteEntry(e, state, true); !st.ok()) return st;
+    state.journal = true;
+    return Status::Ok();
+  });
+}
+
+}  // namespace
+
 Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) {
   Result result;
   Engine& e = EngineAccess::Of(engine);
@@ -50,6 +110,29 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
       result.refused = true;
       return result;
     }
+  }
+
+  // The journal, or a row marked at a time where it cannot be kept.
+  PassState state;
+  state.flatFile = e.p.VkDirArchivo + e.p.VkFilename;
+  if (request.markRows) {
+    QString unusable;
+    if (!StartJournal(e, state, &unusable)) {
+      engine.CerrarArchivo();
+      engine.FinCnxDestino();
+      result.ok = false;
+      result.failures = 1;
+      return result;
+    }
+    if (!unusable.isEmpty() && !journalNoticeGiven) {
+      journalNoticeGiven = true;
+      result.notice = QStringLiteral(
+                          "the journal of the pass cannot be kept in the staging database (%1): "
+                          "each row is marked as soon as its record is written, and a pass killed "
+                          "at the wrong moment may write a record twice")
+                          .arg(unusable);
+    }
+    e.pass = &state;
   }
 
   const QString criterion = Criterion(request);
@@ -67,6 +150,11 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
     result.tables.append({entity, ok, e.stats.selected, e.stats.written, e.stats.marked});
   }
   e.markRows = true;
+  e.pass = nullptr;
+  // The pass is over; should that not reach the journal, the marker stays
+  // in the lock file, and the next writer checks the file's end against the
+  // journal before it writes.
+  if (state.journal && !(e.p.FileIsOpen && WriteEntry(e, state, false).ok())) claim->KeepMarker();
   engine.CerrarArchivo();
   engine.FinCnxDestino();
   result.ok = result.failures == 0 && !result.stopped;

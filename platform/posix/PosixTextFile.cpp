@@ -43,7 +43,7 @@ Status PosixTextFile::OpenForAppend(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   int fd;
   do {
-    fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int code = errno;
@@ -131,6 +131,55 @@ Status PosixTextFile::WriteAll(const QByteArray& bytes) {
       undo(done);
       return SystemError(WriteErrorNumber(code), path_, code);
     }
+  }
+  return Status::Ok();
+}
+
+FileIdentity PosixTextFile::Identity() const {
+  FileIdentity id;
+  struct statx sx {};
+  if (fd_ < 0 || ::statx(fd_, "", AT_EMPTY_PATH, STATX_INO | STATX_SIZE | STATX_BTIME, &sx) != 0)
+    return id;
+  id.device = (static_cast<quint64>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+  id.inode = sx.stx_ino;
+  id.size = static_cast<qint64>(sx.stx_size);
+  if (sx.stx_mask & STATX_BTIME)
+    id.birth = sx.stx_btime.tv_sec * 1000000000LL + sx.stx_btime.tv_nsec;
+  return id;
+}
+
+Status PosixTextFile::Sync() {
+  if (fd_ < 0)
+    return LibraryError(err::kPathFileAccess, QStringLiteral("el archivo no está abierto"));
+  if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    const int code = errno;
+    return SystemError(WriteErrorNumber(code), path_, code);
+  }
+  return Status::Ok();
+}
+
+Status PosixTextFile::ReadAt(qint64 offset, qint64 count, QByteArray* bytes) const {
+  bytes->resize(count > 0 ? count : 0);
+  qint64 done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd_, bytes->data() + done, static_cast<size_t>(count - done),
+                              static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int code = errno;
+      return SystemError(err::kPathFileAccess, path_, code);
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  bytes->resize(done);
+  return Status::Ok();
+}
+
+Status PosixTextFile::CutTo(qint64 size) {
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+    const int code = errno;
+    return SystemError(WriteErrorNumber(code), path_, code);
   }
   return Status::Ok();
 }

@@ -34,6 +34,11 @@ class VYK6_EXPORT PosixTextFile : public TextFile {
   // err::kPathFileAccess; not open gives err::kPathFileAccess.
   Status AppendLine(const QString& line) override;
   qint64 Takes() const override { return takes_; }
+  FileIdentity Identity() const override;
+  // Errors: err::kPathFileAccess (a full disk err::kDiskFull), naming the path.
+  Status Sync() override;
+  Status ReadAt(qint64 offset, qint64 count, QByteArray* bytes) const override;
+  Status CutTo(qint64 size) override;
   Status Close() override;
   bool IsOpen() const override { return fd_ >= 0; }
 

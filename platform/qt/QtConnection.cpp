@@ -78,6 +78,10 @@ class QtConnection : public Connection {
   Status Execute(const QString& sql, const QVariantList& bound, qint64* rowsAffected) override;
   Status OpenRecordSet(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
   Status BeginTrans() override { return Transaction(&QSqlDatabase::transaction); }
+  Status BeginWriteTrans() override {
+    if (driver_ == u"QSQLITE") return Execute(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr);
+    return BeginTrans();
+  }
   Status CommitTrans() override { return Transaction(&QSqlDatabase::commit); }
   Status RollbackTrans() override { return Transaction(&QSqlDatabase::rollback); }
 
@@ -94,7 +98,10 @@ class QtConnection : public Connection {
     return Status::Ok();
   }
   Status OpenDatabase(const QString& driver, const std::function<void(QSqlDatabase&)>& setup);
-  Status OpenSqlite(const QString& path, bool store, const QString& password);
+  // `busyTimeoutMs`: how long a statement waits for another connection's
+  // write lock before it fails.
+  Status OpenSqlite(const QString& path, bool store, const QString& password,
+                    int busyTimeoutMs = 10000);
   Status Prepared(QSqlQuery& q, const QString& sql, const QVariantList& bound);
   QList<FieldInfo> Describe(QSqlQuery& q) const;
 
@@ -126,7 +133,8 @@ Status QtConnection::OpenDatabase(const QString& driver,
   return Status::Ok();
 }
 
-Status QtConnection::OpenSqlite(const QString& path, bool store, const QString& password) {
+Status QtConnection::OpenSqlite(const QString& path, bool store, const QString& password,
+                                int busyTimeoutMs) {
   if (path.isEmpty())
     return Status::Error(kProviderError,
                          QStringLiteral("Falta el archivo de la base de datos (Data Source)"),
@@ -138,7 +146,7 @@ Status QtConnection::OpenSqlite(const QString& path, bool store, const QString& 
         QStringLiteral("QSQLITE"));
   Status s = OpenDatabase(QStringLiteral("QSQLITE"), [&](QSqlDatabase& db) {
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
   });
   if (!s.ok()) return s;
   QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -205,8 +213,13 @@ Status QtConnection::Open() {
         key.compare(QStringLiteral("PWD"), Qt::CaseInsensitive) == 0)
       secrets_ << value;
   switch (ProviderOf(cs)) {
-    case Provider::SQLite:
-      return OpenSqlite(cs.Value(QStringLiteral("Data Source")), false, QString());
+    case Provider::SQLite: {
+      // "Busy Timeout=MS" shortens or lengthens the wait for a writer.
+      bool given = false;
+      const int busy = cs.Value(QStringLiteral("Busy Timeout")).toInt(&given);
+      return OpenSqlite(cs.Value(QStringLiteral("Data Source")), false, QString(),
+                        given && busy >= 0 ? busy : 10000);
+    }
     case Provider::ConfigStore: {
       // The password is taken untrimmed from the raw pair.
       QString password;

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include "platform/Cp1252.h"
 #include "tests/TestSupport.h"
@@ -74,6 +76,48 @@ TEST(DirectCli, UsageAndTheLock) {
   EXPECT_EQ(RunCli({"direct", "orders", "--app", app}).exitCode, 2);  // no business database
   EXPECT_EQ(
       RunCli({"direct", "orders", "--action", "X", "--source", "x.db", "--app", app}).exitCode, 2);
+}
+
+// A pass killed after writing records it never committed leaves its marker
+// in the lock file. A direct run must not append behind those records: it
+// cuts them away with the staging database's journal, or, when it cannot
+// reach the staging database, refuses and leaves everything as it is.
+TEST(DirectCli, AfterAKilledPassCutsItsEndOrRefuses) {
+  QTemporaryDir tmp;
+  const QString app = tmp.filePath("app");
+  ASSERT_EQ(RunCli({"init", app, "--demo"}).exitCode, 0);
+  ASSERT_EQ(RunCli({"send", "--app", app}).exitCode, 0);  // the journal knows the file
+  const QString flat = app + "/Felsa40.mnt";
+  {
+    QFile f(flat);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray("Uncommitted record\r\n"));
+    QFile lock(flat + ".lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("pass 999999\n");
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed-pass");
+    db.setDatabaseName(app + "/staging.db");
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(QSqlQuery(db).exec("UPDATE VykPassJournal SET PassActive=1"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("killed-pass");
+  const QString where = "O.IdCia='01' AND O.OCargue<=1005";
+
+  ASSERT_TRUE(QFile::rename(app + "/staging.db", app + "/away.db"));
+  const CliRun refused = RunCli({"direct", "orders", "--where", where, "--app", app});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(refused.err.contains("a pass was interrupted; run a pass first"))
+      << refused.err.toStdString();
+  EXPECT_EQ(Records(flat), QStringList{"Uncommitted record"});
+
+  ASSERT_TRUE(QFile::rename(app + "/away.db", app + "/staging.db"));
+  const CliRun direct = RunCli({"direct", "orders", "--where", where, "--app", app});
+  ASSERT_EQ(direct.exitCode, 0) << direct.err.toStdString();
+  const QStringList records = Records(flat);
+  ASSERT_FALSE(records.isEmpty());
+  EXPECT_FALSE(records.contains("Uncommitted record"));
+  for (const QString& r : records) EXPECT_TRUE(r.startsWith("Delivery")) << r.toStdString();
 }
 
 }  // namespace

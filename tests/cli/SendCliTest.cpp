@@ -149,36 +149,52 @@ TEST_F(SendCli, AnotherPassHoldingTheFileIsRefused) {
   EXPECT_EQ(QFileInfo(app->flatFile()).size(), 0);
 }
 
-// Killing a pass at any moment loses no record: every row ends up marked,
-// its record is in the file at least once, and only the row in flight at a
-// kill can be written twice.
-TEST_F(SendCli, KilledPassesLoseNoRecord) {
-  constexpr int kRows = 3000;
+// A staging database whose journal cannot be kept (here a table of that
+// name made for something else): the pass says so and marks each row as its
+// record is written.
+TEST_F(SendCli, WithoutItsJournalThePassSaysSoAndMarksRowByRow) {
+  app->Exec("DROP TABLE VykPassJournal");
+  app->Exec("CREATE TABLE VykPassJournal (Something INTEGER)");
+  app->Insert("Carrier", {{"CarrierNumber", "100"}});
+  app->Insert("Carrier", {{"CarrierNumber", "101"}});
+  const CliRun run = Vyk6({"send"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("vyk6: note: the journal of the pass cannot be kept"))
+      << run.err.toStdString();
+  EXPECT_EQ(Unmarked("Carrier"), 0);
+  EXPECT_EQ(app->Lines().size(), 2);
+}
+
+// kill -9 at random moments of the writing phase, spread over the pass,
+// then a normal pass: every row is marked, its record is in the file once,
+// and no line is partial. What a killed pass wrote but did not commit is
+// cut away by the next one, with the journal.
+TEST_F(SendCli, KilledPassesLoseNoRecordAndWriteNoneTwice) {
+  constexpr int kRows = 20000;
   app->Exec("BEGIN");
   for (int i = 0; i < kRows; ++i)
     app->Insert("Carrier", {{"CarrierNumber", QString::number(1000000 + i)}});
   app->Exec("COMMIT");
 
   int kills = 0;
-  for (int attempt = 0; attempt < 8 && Unmarked("Carrier") > 0; ++attempt) {
-    const qint64 before = QFileInfo(app->flatFile()).size() / 682;
-    const qint64 target =
-        before + 20 + QRandomGenerator::global()->bounded(std::max(1, Unmarked("Carrier") / 3));
+  for (int attempt = 0; attempt < 30 && Unmarked("Carrier") > 0; ++attempt) {
+    const qint64 before = QFileInfo(app->flatFile()).size();
     QProcess p;
     p.setProgram(VYK6_CLI_PATH);
     p.setArguments({"send", "--app", app->folder()});
     p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     ASSERT_TRUE(p.waitForStarted());
-    while (p.state() == QProcess::Running && QFileInfo(app->flatFile()).size() / 682 < target)
-      QThread::usleep(200);
-    if (p.state() == QProcess::Running) {
+    // Into the writing phase: the file grows (or the pass ends).
+    while (QFileInfo(app->flatFile()).size() <= before && !p.waitForFinished(2)) {
+    }
+    if (!p.waitForFinished(QRandomGenerator::global()->bounded(120))) {
       ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
       ++kills;
+      p.waitForFinished();
     }
-    p.waitForFinished();
   }
-  EXPECT_GE(kills, 3);
+  EXPECT_GE(kills, 5);
   const CliRun last = Vyk6({"send"});
   ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
   EXPECT_EQ(Unmarked("Carrier"), 0);
@@ -191,22 +207,20 @@ TEST_F(SendCli, KilledPassesLoseNoRecord) {
     ASSERT_EQ(l.size(), 680);
     ++seen[l.mid(57, 7)];
   }
-  int duplicates = 0;
-  for (int i = 0; i < kRows; ++i) {
-    const int n = seen.value(QString::number(1000000 + i));
-    ASSERT_GE(n, 1) << "row " << i << " lost";
-    duplicates += n - 1;
-  }
-  EXPECT_LE(duplicates, kills);
+  for (int i = 0; i < kRows; ++i)
+    ASSERT_EQ(seen.value(QString::number(1000000 + i)), 1) << "row " << i;
+  EXPECT_EQ(lines.size(), kRows);
 }
 
 // The terminal's importer takes the file away in the middle of a pass: it
 // renames it, reads it and deletes it. What it read and what the file holds
 // at the end hold every row's record, and a take costs at most one record
-// written twice. While the renamed file is read, a second pass still finds
-// the first one running: the lock is not on the file that moved.
+// written twice (or, read while it was being written, once in part: the
+// importer leaves out a last line without its line end). While the renamed
+// file is read, a second pass still finds the first one running: the lock
+// is not on the file that moved.
 TEST_F(SendCli, AnImporterTakingTheFileAwayLosesNoRecord) {
-  constexpr int kRows = 8000;
+  constexpr int kRows = 40000;
   app->Exec("BEGIN");
   for (int i = 0; i < kRows; ++i)
     app->Insert("Carrier", {{"CarrierNumber", QString::number(1000000 + i)}});
@@ -220,9 +234,10 @@ TEST_F(SendCli, AnImporterTakingTheFileAwayLosesNoRecord) {
   ASSERT_TRUE(p.waitForStarted());
   QByteArray imported;
   int takes = 0;
+  int partial = 0;
   bool secondRefused = false;
   const QString taken = app->folder() + "taken.mnt";
-  while (!p.waitForFinished(40 + QRandomGenerator::global()->bounded(80))) {
+  while (!p.waitForFinished(20 + QRandomGenerator::global()->bounded(50))) {
     if (QFileInfo(app->flatFile()).size() == 0 || !QFile::rename(app->flatFile(), taken)) continue;
     ++takes;
     if (takes == 2) {
@@ -231,8 +246,15 @@ TEST_F(SendCli, AnImporterTakingTheFileAwayLosesNoRecord) {
     }
     QFile f(taken);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    imported += f.readAll();
+    QByteArray bytes = f.readAll();
     f.close();
+    // A last line without its line end is the record being written at the
+    // moment of the take: the pass writes it again into the new file.
+    if (!bytes.isEmpty() && !bytes.endsWith("\r\n")) {
+      bytes.truncate(bytes.lastIndexOf('\n') + 1);
+      ++partial;
+    }
+    imported += bytes;
     ASSERT_TRUE(QFile::remove(taken));
   }
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -255,7 +277,7 @@ TEST_F(SendCli, AnImporterTakingTheFileAwayLosesNoRecord) {
     ASSERT_GE(n, 1) << "row " << i << " lost";
     duplicates += n - 1;
   }
-  EXPECT_LE(duplicates, takes);
+  EXPECT_LE(duplicates + partial, takes);
 }
 
 TEST_F(SendCli, AutoNeedsAutomaticOptionsThenRunsPasses) {

@@ -36,6 +36,10 @@ class VYK6_EXPORT FlatFileClaim {
   static std::unique_ptr<FlatFileClaim> Take(Vyk6Lib::clVyk6& engine, Writer writer,
                                              QString* refusal, bool* busy = nullptr);
 
+  // Leaves the marker in the lock file when the claim ends, as a killed
+  // writer would: the next writer then checks the flat file's end first.
+  void KeepMarker() { keepMarker_ = true; }
+
   // The flat file's path.
   const QString& path() const { return path_; }
   // What a killed writer had left in the lock file ("pass 1234"), which
@@ -48,6 +52,7 @@ class VYK6_EXPORT FlatFileClaim {
   std::unique_ptr<FileLock> lock_;
   QString path_;
   QString repaired_;
+  bool keepMarker_ = false;
 };
 
 }  // namespace vyk6

@@ -53,6 +53,9 @@ struct Result {
   bool stopped = false;       // the host asked to stop; later tables did not run
   QString message;            // why it was refused, when it was
   QList<TableResult> tables;  // the tables that ran, in pass order
+  // Said once in a process: the journal of the pass cannot be kept in the
+  // staging database, and why.
+  QString notice;
 };
 
 struct Hooks {
@@ -62,9 +65,19 @@ struct Hooks {
   std::function<bool()> stopRequested;
 };
 
-// One pass on `engine`. Holds an exclusive lock on the flat file for the
-// whole pass (a pass that finds it held by another process refuses, without
-// touching anything); closes the flat file and the destination at the end.
+// One pass on `engine`. Claims the flat file for the whole pass (a pass that
+// finds it held by another process refuses, touching nothing; see
+// FlatFileClaim.h) and closes the flat file and the destination at the end.
+//
+// A pass that marks its rows keeps a journal in the staging database and
+// writes a batch of rows at a time: the marks taken with the staging
+// database's write lock, the records written and flushed to the disk, then
+// the marks committed with the journal. So after a kill, a crash of the
+// machine or a staging database locked by another program, every row is
+// marked exactly when its record is in the file, once; the next pass first
+// cuts away what a killed pass wrote but did not commit. Where the journal
+// cannot be kept, each row is marked as soon as its record is written
+// (Result::notice says so once).
 VYK6_EXPORT Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request,
                             const Hooks& hooks = {});
 

@@ -23,7 +23,8 @@ namespace vyk6::config {
 // tables unless it exists (its rows are never touched).
 VYK6_EXPORT Status InitApplicationFolder(const QString& dir, const Platform& platform);
 
-// Creates the SQLite staging database at `path` with the staging tables.
+// Creates the SQLite staging database at `path` with the staging tables and
+// the journal of the passes.
 // Fails when the file exists.
 VYK6_EXPORT Status CreateStagingDatabase(const QString& path, const Platform& platform);
 

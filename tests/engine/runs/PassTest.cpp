@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThread>
 
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Listing.h"
@@ -147,6 +148,10 @@ TEST_F(PassTest, APartRecordLeftByAKilledPassIsCutBeforeWriting) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray("Carrier") + QByteArray(673, ' ') + "\r\nDeliv");
   f.close();
+  QFile marker(app->flatFile() + ".lock");  // what the killed pass left
+  ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+  marker.write("pass 999999\n");
+  marker.close();
   ASSERT_TRUE(pass::Procesar(*engine, {}).ok);
   bool complete = false;
   const QStringList lines = app->Lines(&complete);
@@ -157,8 +162,13 @@ TEST_F(PassTest, APartRecordLeftByAKilledPassIsCutBeforeWriting) {
 
 TEST_F(PassTest, AStopRequestEndsThePassBetweenRows) {
   for (int i = 0; i < 5; ++i) app->Insert("Delivery", {{"OrderNumber", QString::number(2000 + i)}});
+  // A slow host: its events take longer than the pump's period, so it is
+  // asked before every row.
   int pumped = 0;
-  QtEventPump pump([&](const RowProgress&) { return ++pumped < 3; });
+  QtEventPump pump([&](const RowProgress&) {
+    QThread::msleep(110);
+    return ++pumped < 3;
+  });
   Platform p = tp.platform;
   p.pump = &pump;
   clVyk6 stopping(p);

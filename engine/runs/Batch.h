@@ -1,0 +1,52 @@
+// One batch of a staging-to-file run inside a pass: the records of a few
+// rows, built first; then, holding the staging database's write lock, the
+// rows marked, the records written, the flat file flushed to the disk, the
+// journal moved on and the marks committed. A batch that cannot be
+// committed is rolled back and its records are cut from the file again, so
+// a row is marked exactly when its record is in the file. No box is shown
+// while the lock is held: a failure comes back as a Status.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "platform/Status.h"
+
+namespace vyk6 {
+
+class Engine;
+
+// The state of the pass that runs the File runs in batches.
+struct PassState {
+  QString flatFile;      // VkDirArchivo + VkFilename
+  bool journal = false;  // the journal is kept (else: a row marked at a time)
+};
+
+class Batch {
+ public:
+  // The rows marked with `update`, the run's UPDATE text ending in "=?".
+  Batch(Engine& e, QString update) : e_(e), update_(std::move(update)) {}
+
+  // Adds the record `line` of the row whose key is `key`.
+  void Add(const QString& line, const QVariant& key);
+  qsizetype size() const { return keys_.size(); }
+  bool empty() const { return keys_.isEmpty(); }
+
+  // Marks the rows, writes and flushes their records, moves the journal on
+  // and commits; then the batch is empty. On failure the transaction is
+  // rolled back, the records written are cut from the file (those that went
+  // into a file taken away in between are the importer's now), the batch
+  // keeps its rows, and the status says why.
+  Status Commit();
+
+ private:
+  Status Undo(const Status& failure, qint64 startSize, qint64 startTakes);
+
+  Engine& e_;
+  QString update_;
+  QStringList lines_;
+  QVariantList keys_;
+};
+
+}  // namespace vyk6
