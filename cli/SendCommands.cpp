@@ -10,6 +10,7 @@
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Cli.h"
 #include "cli/Tabular.h"
+#include "platform/Cp1252.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -27,6 +28,10 @@ class PrintedFile : public TextFile {
   }
   Status AppendLine(const QString& line) override {
     Out(line);
+    return Status::Ok();
+  }
+  Status AppendRecord(QByteArrayView record) override {
+    Out(cp1252::Decode(record.chopped(2).toByteArray()));
     return Status::Ok();
   }
   qint64 Takes() const override { return 0; }

@@ -27,19 +27,29 @@ QChar FromByte(unsigned char b) {
   return QChar(static_cast<char16_t>(b));
 }
 
-QByteArray Encode(const QString& text, int* replaced) {
-  QByteArray out;
-  out.reserve(text.size());
+void AppendEncoded(QStringView text, QByteArray& out, int* replaced) {
+  const qsizetype start = out.size();
+  out.resize(start + text.size());
+  char* to = out.data() + start;
   int missing = 0;
-  for (QChar c : text) {
-    if (auto b = ToByte(c)) {
-      out.append(static_cast<char>(*b));
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      *to++ = static_cast<char>(u);
+    } else if (auto b = ToByte(c)) {
+      *to++ = static_cast<char>(*b);
     } else {
-      out.append('?');
+      *to++ = '?';
       ++missing;
     }
   }
-  if (replaced) *replaced = missing;
+  if (replaced) *replaced += missing;
+}
+
+QByteArray Encode(const QString& text, int* replaced) {
+  QByteArray out;
+  if (replaced) *replaced = 0;
+  AppendEncoded(text, out, replaced);
   return out;
 }
 

@@ -25,6 +25,9 @@ VYK6_EXPORT QChar FromByte(unsigned char b);
 // text.size(). `replaced`, when given, receives the number of such units.
 //   Encode(u"Año €") == "A\xF1o \x80"
 VYK6_EXPORT QByteArray Encode(const QString& text, int* replaced = nullptr);
+// Encode, appended to `out` (whose capacity a caller may keep from one
+// record to the next); adds the number of replaced units to *replaced.
+VYK6_EXPORT void AppendEncoded(QStringView text, QByteArray& out, int* replaced = nullptr);
 VYK6_EXPORT QString Decode(const QByteArray& bytes);
 
 }  // namespace vyk6::cp1252

@@ -58,6 +58,8 @@ class VYK6_EXPORT RecordSet {
   qint64 RecordCount() const { return open_ ? rowCount_ : -1; }
   bool Eof() const { return !open_ || pos_ >= rowCount_; }
   void MoveFirst() { pos_ = 0; }
+  // Makes row `row` (0-based) current; past the last row, EOF.
+  void MoveTo(qint64 row) { pos_ = row < 0 || row > rowCount_ ? rowCount_ : row; }
   void MoveNext() {
     if (pos_ < rowCount_) ++pos_;
   }
@@ -122,6 +124,13 @@ class VYK6_EXPORT Connection {
   // statement's ? placeholders, in order.
   virtual Status Execute(const QString& sql, const QVariantList& bound = {},
                          qint64* rowsAffected = nullptr) = 0;
+  // Runs a statement with one ? placeholder once for each of `values`, in
+  // order, prepared once; stops at the first failure.
+  virtual Status ExecuteForEach(const QString& sql, const QVariantList& values) {
+    for (const QVariant& v : values)
+      if (Status s = Execute(sql, {v}); !s.ok()) return s;
+    return Status::Ok();
+  }
   // Runs a query and fetches its complete result into `rs` (closed first).
   virtual Status OpenRecordSet(const QString& sql, RecordSet& rs,
                                const QVariantList& bound = {}) = 0;

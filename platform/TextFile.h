@@ -42,6 +42,9 @@ class VYK6_EXPORT TextFile {
   // bytes have reached the operating system when this returns ok (and the
   // disk too, when durable writes are on), in the file the path names.
   virtual Status AppendLine(const QString& line) = 0;
+  // REQUIRES: open. Writes `record`, already in Windows-1252 and ending with
+  // its CR LF, whole in one write; otherwise as AppendLine.
+  virtual Status AppendRecord(QByteArrayView record) = 0;
   // How many times the file was found taken away and opened anew.
   virtual qint64 Takes() const = 0;
   // REQUIRES: open. The identity and size of the file written now.

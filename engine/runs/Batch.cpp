@@ -3,13 +3,16 @@
 
 #include "engine/object/Engine.h"
 #include "engine/runs/Journal.h"
+#include "platform/Cp1252.h"
 #include "platform/Database.h"
 #include "platform/TextFile.h"
 
 namespace vyk6 {
 
 void Batch::Add(const QString& line, const QVariant& key) {
-  lines_.append(line);
+  cp1252::AppendEncoded(line, records_);
+  records_.append("\r\n", 2);
+  ends_.append(records_.size());
   keys_.append(key);
 }
 
@@ -23,11 +26,14 @@ Status Batch::Commit() {
 
   // The lock first: nothing is written while the marks cannot be taken.
   if (const Status s = staging.BeginWriteTrans(); !s.ok()) return s;
-  for (const QVariant& key : keys_)
-    if (const Status s = staging.Execute(update_, {key}); !s.ok())
-      return Undo(s, startSize, startTakes);
-  for (const QString& line : lines_)
-    if (const Status s = file.AppendLine(line); !s.ok()) return Undo(s, startSize, startTakes);
+  if (const Status s = staging.ExecuteForEach(update_, keys_); !s.ok())
+    return Undo(s, startSize, startTakes);
+  qsizetype from = 0;
+  for (const qsizetype end : ends_) {
+    const QByteArrayView record(records_.constData() + from, end - from);
+    if (const Status s = file.AppendRecord(record); !s.ok()) return Undo(s, startSize, startTakes);
+    from = end;
+  }
   if (const Status s = file.Sync(); !s.ok()) return Undo(s, startSize, startTakes);
   if (e_.pass && e_.pass->journal) {
     journal::Entry entry;
@@ -36,8 +42,9 @@ Status Batch::Commit() {
     if (!s.ok()) return Undo(s, startSize, startTakes);
   }
   if (const Status s = staging.CommitTrans(); !s.ok()) return Undo(s, startSize, startTakes);
-  lines_.clear();
-  keys_.clear();
+  records_.resize(0);  // keeps its capacity for the next batch
+  ends_.resize(0);
+  keys_.resize(0);
   return Status::Ok();
 }
 

@@ -7,6 +7,7 @@
 // while the lock is held: a failure comes back as a Status.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -28,7 +29,7 @@ class Batch {
   // The rows marked with `update`, the run's UPDATE text ending in "=?".
   Batch(Engine& e, QString update) : e_(e), update_(std::move(update)) {}
 
-  // Adds the record `line` of the row whose key is `key`.
+  // Adds the record `line` of the row whose key is `key`, encoded at once.
   void Add(const QString& line, const QVariant& key);
   qsizetype size() const { return keys_.size(); }
   bool empty() const { return keys_.isEmpty(); }
@@ -45,7 +46,8 @@ class Batch {
 
   Engine& e_;
   QString update_;
-  QStringList lines_;
+  QByteArray records_;     // the records one after another, line ends included
+  QList<qsizetype> ends_;  // where each record ends in records_
   QVariantList keys_;
 };
 

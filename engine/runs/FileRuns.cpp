@@ -2,6 +2,8 @@
 // and the field filling of each entity.
 #include "engine/runs/FileRuns.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 
 #include "Vyk6Lib/Entities.h"
@@ -280,7 +282,19 @@ QString SelectFor(const FileRun& run, const QString& agCri) {
   return sql + run.orderBy;
 }
 
-// Steps 1 to 6 of every run: the file, the connection, the selection. True
+// A pass that marks its rows runs in batches (RunInBatches).
+bool InBatches(const Engine& e) { return e.pass && e.markRows; }
+
+// The keys of the rows the condition agCri selects, in the run's order.
+QString KeysFor(const FileRun& run, const QString& agCri) {
+  QString sql = QStringLiteral("SELECT ") + run.entity.keyColumn + QStringLiteral(" FROM ") +
+                run.entity.table;
+  if (!IsBlank(agCri)) sql += QStringLiteral(" WHERE ") + agCri;
+  return sql + run.orderBy;
+}
+
+// Steps 1 to 6 of every run: the file, the connection, the selection (in
+// batches: the keys of the selection). True
 // with the record set open and holding rows; `done` set when the run is
 // over (no row: true; a failure: false).
 bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
@@ -298,7 +312,7 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
         if (e.RsDestino->State() == ObjectState::Open) e.RsDestino->Close();
       }))
     return false;
-  e.w.SqlTexto = SelectFor(run, agCri);
+  e.w.SqlTexto = InBatches(e) ? KeysFor(run, agCri) : SelectFor(run, agCri);
   if (!errors.Retry(label, [&]() -> Status {
         if (!e.CnnDestino)
           return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
@@ -353,10 +367,79 @@ constexpr qsizetype kBatchRows = 1000;
 constexpr qint64 kBatchMs = 250;  // building time of a batch at most
 constexpr qint64 kPumpMs = 100;   // the host's events are let through this often
 
-bool RunInBatches(Engine& e, const FileRun& run, RecordSet& rs) {
+// The selected rows a page at a time: the keys of the whole selection are
+// read first, in its order; the rows themselves are read by their keys, a
+// page of them at once, so a run of any size holds one page in memory.
+class Pages {
+ public:
+  static constexpr qsizetype kPageRows = 1000;
+
+  Pages(Engine& e, const FileRun& run, QVariantList keys)
+      : e_(e), run_(run), keys_(std::move(keys)) {}
+
+  qsizetype size() const { return keys_.size(); }
+  bool AtEnd() const { return next_ >= keys_.size(); }
+
+  // Makes the next selected row current in *row (false: it is gone since
+  // the selection, and is skipped). Reads its page when needed.
+  Status Current(RecordSet** row, bool* there) {
+    if (next_ >= pageEnd_) {
+      if (const Status s = Load(); !s.ok()) return s;
+    }
+    const int at = rowOf_[next_ - pageStart_];
+    *there = at >= 0;
+    page_.MoveTo(at);
+    *row = &page_;
+    return Status::Ok();
+  }
+  void Advance() { ++next_; }
+  void Close() { page_.Close(); }
+
+ private:
+  Status Load() {
+    pageStart_ = next_;
+    pageEnd_ = std::min(next_ + kPageRows, keys_.size());
+    const QVariantList keys = keys_.mid(pageStart_, pageEnd_ - pageStart_);
+    QString marks = QStringLiteral("?");
+    marks.reserve(keys.size() * 2);
+    for (qsizetype i = 1; i < keys.size(); ++i) marks += QStringLiteral(",?");
+    const QString sql = run_.select + QStringLiteral(" WHERE ") + run_.entity.keyColumn +
+                        QStringLiteral(" IN (") + marks + u')';
+    if (!e_.CnnDestino)
+      return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
+    if (const Status s = e_.CnnDestino->OpenRecordSet(sql, page_, keys); !s.ok()) {
+      pageEnd_ = pageStart_;  // read again on Retry
+      return s;
+    }
+    const int keyField = page_.IndexOf(run_.entity.keyColumn);
+    QHash<QString, int> rowByKey;
+    rowByKey.reserve(page_.RecordCount());
+    for (qint64 r = 0; r < page_.RecordCount(); ++r)
+      rowByKey.insert(page_.Cell(r, keyField).toString(), static_cast<int>(r));
+    rowOf_.resize(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) rowOf_[i] = rowByKey.value(keys[i].toString(), -1);
+    return Status::Ok();
+  }
+
+  Engine& e_;
+  const FileRun& run_;
+  QVariantList keys_;
+  qsizetype next_ = 0;
+  qsizetype pageStart_ = 0;
+  qsizetype pageEnd_ = 0;
+  RecordSet page_;
+  QList<int> rowOf_;  // for each key of the page, its row in page_ (-1: gone)
+};
+
+bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
   const ErrorBox& errors = e.errors;
   const QString& label = run.entity.fileLabel;
   const flatfile::Builder& builder = flatfile::BuilderOf(run.entity.id);
+  QVariantList keys;
+  keys.reserve(keySet.RecordCount());
+  for (; !keySet.Eof(); keySet.MoveNext()) keys.append(keySet.Value(0));
+  keySet.Close();
+  Pages pages(e, run, std::move(keys));
   Batch batch(e, run.update + u'?');
   QElapsedTimer sincePump;
   bool pumpNow = true;
@@ -366,7 +449,7 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& rs) {
     bool stop = false;
     QElapsedTimer building;
     building.start();
-    while (!rs.Eof() && batch.size() < kBatchRows && building.elapsed() < kBatchMs) {
+    while (!pages.AtEnd() && batch.size() < kBatchRows && building.elapsed() < kBatchMs) {
       if (pumpNow || sincePump.elapsed() >= kPumpMs) {
         pumpNow = false;
         sincePump.start();
@@ -375,6 +458,15 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& rs) {
           break;
         }
       }
+      RecordSet* row = nullptr;
+      bool there = false;
+      failed = pages.Current(&row, &there);
+      if (!failed.ok()) break;
+      if (!there) {  // deleted since the selection: nothing to write
+        pages.Advance();
+        continue;
+      }
+      const RecordSet& rs = *row;
       QVariant key;
       failed = RunStep([&] {
         flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
@@ -388,7 +480,7 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& rs) {
         break;
       }
       batch.Add(e.w.LineaReg, key);
-      rs.MoveNext();
+      pages.Advance();
     }
     while (!batch.empty()) {
       const qsizetype rows = batch.size();
@@ -403,16 +495,16 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& rs) {
     if (stop) return false;
     if (builderFailed) {
       errors.Show(failed.error(), builder.label, BoxStyle::ErrorOkCancel());
-      rs.Close();
+      pages.Close();
       return false;
     }
     if (!failed.ok()) {
       if (errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0) continue;
       return false;
     }
-    if (rs.Eof()) break;
+    if (pages.AtEnd()) break;
   }
-  rs.Close();
+  pages.Close();
   return true;
 }
 
@@ -421,7 +513,7 @@ bool Run(Engine& e, const FileRun& run, const QString& agCri) {
   const bool ok = Select(e, run, agCri, &done);
   if (done) return ok;
   RecordSet& rs = *e.RsDestino;
-  if (e.pass && e.markRows) return RunInBatches(e, run, rs);
+  if (InBatches(e)) return RunInBatches(e, run, rs);
   while (!rs.Eof())
     if (!ProcessRow(e, run, rs)) return false;
   rs.Close();
@@ -451,7 +543,7 @@ bool FileOrdenes(Engine& e, const QString& agCrit) {
   if (IsBlank(e.p.VkTipoOrden)) e.p.VkTipoOrden = QStringLiteral("O");
   if (IsBlank(e.p.CiaIdProvee)) e.p.CiaIdProvee = e.p.VkProvedor;
   RecordSet& rs = *e.RsDestino;
-  if (e.pass && e.markRows) return RunInBatches(e, run, rs);
+  if (InBatches(e)) return RunInBatches(e, run, rs);
   while (!rs.Eof())
     if (!ProcessRow(e, run, rs)) return false;
   rs.Close();

@@ -61,14 +61,16 @@ Status PosixTextFile::OpenForAppend(const QString& path) {
 }
 
 Status PosixTextFile::AppendLine(const QString& line) {
-  if (fd_ < 0)
-    return LibraryError(err::kPathFileAccess, QStringLiteral("el archivo no está abierto"));
-  QByteArray bytes = cp1252::Encode(line);
+  QByteArray bytes;
+  bytes.reserve(line.size() + 2);
+  cp1252::AppendEncoded(line, bytes);
   bytes.append("\r\n", 2);
   return Append(bytes);
 }
 
-Status PosixTextFile::Append(const QByteArray& bytes) {
+Status PosixTextFile::Append(QByteArrayView bytes) {
+  if (fd_ < 0)
+    return LibraryError(err::kPathFileAccess, QStringLiteral("el archivo no está abierto"));
   // A path taken again at once, again and again, is no importer at work.
   constexpr int kMostTakesInARow = 8;
   for (int takes = 0;; ++takes) {
@@ -104,7 +106,7 @@ Status PosixTextFile::Reopen() {
   return OpenForAppend(path);
 }
 
-Status PosixTextFile::WriteAll(const QByteArray& bytes) {
+Status PosixTextFile::WriteAll(QByteArrayView bytes) {
   // Cuts away the last `count` bytes, the part of this record that reached
   // the file (O_APPEND put them at its end; the engine is its only writer).
   const auto undo = [this](qsizetype count) {

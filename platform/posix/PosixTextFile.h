@@ -33,6 +33,7 @@ class VYK6_EXPORT PosixTextFile : public TextFile {
   // Errors: a full disk gives err::kDiskFull, anything else
   // err::kPathFileAccess; not open gives err::kPathFileAccess.
   Status AppendLine(const QString& line) override;
+  Status AppendRecord(QByteArrayView record) override { return Append(record); }
   qint64 Takes() const override { return takes_; }
   FileIdentity Identity() const override;
   // Errors: err::kPathFileAccess (a full disk err::kDiskFull), naming the path.
@@ -46,8 +47,8 @@ class VYK6_EXPORT PosixTextFile : public TextFile {
 
  private:
   // Writes one record and follows the path when the file was taken.
-  Status Append(const QByteArray& bytes);
-  Status WriteAll(const QByteArray& bytes);
+  Status Append(QByteArrayView bytes);
+  Status WriteAll(QByteArrayView bytes);
   // Whether the path names another file than the one open, or none.
   bool Taken() const;
   // Flushes and closes the taken file, then opens the path anew.

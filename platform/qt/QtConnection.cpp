@@ -76,6 +76,7 @@ class QtConnection : public Connection {
     return QSqlDatabase::database(name_, false).isOpen() ? ObjectState::Open : ObjectState::Closed;
   }
   Status Execute(const QString& sql, const QVariantList& bound, qint64* rowsAffected) override;
+  Status ExecuteForEach(const QString& sql, const QVariantList& values) override;
   Status OpenRecordSet(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
   Status BeginTrans() override { return Transaction(&QSqlDatabase::transaction); }
   Status BeginWriteTrans() override {
@@ -281,6 +282,18 @@ Status QtConnection::Execute(const QString& sql, const QVariantList& bound, qint
   Status s = Prepared(q, sql, bound);
   if (s.ok() && rowsAffected) *rowsAffected = q.numRowsAffected();
   return s;
+}
+
+Status QtConnection::ExecuteForEach(const QString& sql, const QVariantList& values) {
+  if (State() != ObjectState::Open) return NotOpen();
+  if (values.isEmpty()) return Status::Ok();
+  QSqlQuery q(QSqlDatabase::database(name_, false));
+  if (!q.prepare(sql)) return FromSqlError(q.lastError(), driver_, secrets_);
+  for (const QVariant& v : values) {
+    q.bindValue(0, v);
+    if (!q.exec()) return FromSqlError(q.lastError(), driver_, secrets_);
+  }
+  return Status::Ok();
 }
 
 QList<FieldInfo> QtConnection::Describe(QSqlQuery& q) const {

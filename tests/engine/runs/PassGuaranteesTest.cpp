@@ -12,6 +12,7 @@
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "platform/Database.h"
+#include "platform/EventPump.h"
 #include "platform/MsgBox.h"
 #include "tests/StagingApp.h"
 #include "tests/TestSupport.h"
@@ -150,6 +151,46 @@ TEST_F(PassGuarantees, ARowThatFailsEndsItsBatchAfterTheRowsBeforeItAreCommitted
   const QStringList lines = app->Lines();
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[1].mid(64, 9), "Arreglado");
+}
+
+// A run reads its rows a page at a time, by the keys of its selection: the
+// records keep the selection's order across pages (here the reverse of the
+// keys' order), and a row deleted after the selection is left out while one
+// changed after it is written as it is now.
+TEST_F(PassGuarantees, PagesKeepTheSelectionsOrderAndReadRowsAsTheyAreNow) {
+  constexpr int kRows = 2500;
+  app->Exec("BEGIN");
+  for (int i = 0; i < kRows; ++i)
+    app->Insert("Carrier", {{"CarrierNumber", QString::number(9000000 - i)}});
+  app->Exec("COMMIT");
+  // Once the first rows are being built, the last ones (by CarrierNumber)
+  // change: one is deleted, one renamed.
+  bool changed = false;
+  QtEventPump pump([&](const RowProgress&) {
+    if (!changed) {
+      changed = true;
+      app->Exec("DELETE FROM Carrier WHERE CarrierNumber='8999999'");
+      app->Exec("UPDATE Carrier SET CarrierName='Renombrada' WHERE CarrierNumber='9000000'");
+    }
+    return true;
+  });
+  Platform p = tp.platform;
+  p.pump = &pump;
+  CallbackBox box;
+  p.box = &box;
+  clVyk6 engine(p);
+  ASSERT_TRUE(engine.ReadParametes(app->folder()));
+  engine.SetStringCnxion();
+  const pass::Result r = pass::Procesar(engine, {});
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(box.texts.isEmpty());
+  const QStringList lines = app->Lines();
+  ASSERT_EQ(lines.size(), kRows - 1);
+  for (int i = 1; i < lines.size(); ++i)
+    ASSERT_LT(lines[i - 1].mid(57, 7), lines[i].mid(57, 7)) << "line " << i;
+  EXPECT_EQ(lines.last().mid(57, 7), "9000000");
+  EXPECT_EQ(lines.last().mid(64, 10), "Renombrada");
+  EXPECT_EQ(lines[lines.size() - 2].mid(57, 7), "8999998");
 }
 
 // A killed pass: the journal says a pass was writing up to some length, and
