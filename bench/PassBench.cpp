@@ -1,18 +1,24 @@
-// A pass over 100,000 staging rows spread over the seven tables, side by side
-// with the limit measured in the same run: the same SELECT and the same
-// per-row UPDATE statements through the SQLite C API, the records written by
-// a bare loop of write() calls. Each variant runs in a child process of its
-// own, on a fresh copy of the same staging database, so its time and peak
-// memory are its own.
+// A pass over 100,000 staging rows (70% orders, the rest master data), side
+// by side in one run with
+// - the limit: the same pass with the same guarantees written straight on
+//   the SQLite C API (prepared statements, bound keys, batches of 1,000
+//   under BEGIN IMMEDIATE, fdatasync before each commit, synchronous=FULL);
+// - a straightforward Python 3 + sqlite3 pass that commits each row.
+// Each variant runs in a process of its own, on a fresh copy of the same
+// staging database, so its time and peak memory are its own.
 //
-// Usage: vyk6_bench_pass [ROWS] [FOLDER]   (defaults: 100000, the current folder)
+// Usage: vyk6_bench_pass [ROWS] [FOLDER] [ROUNDS] [--no-python]
+//        (defaults: 100000, the current folder, 3; the Python pass runs once)
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,9 +26,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Layouts.h"
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
@@ -41,10 +49,10 @@ struct Share {
   double share;
 };
 // How the rows are spread: orders most, then master data.
-const Share kShares[] = {{"Delivery", "DeliveryId", 0.40}, {"Carrier", "CarrierId", 0.05},
-                         {"Customer", "CustomerId", 0.15}, {"Account", "AccountId", 0.15},
-                         {"Driver", "DriverId", 0.10},     {"Supplier", "SupplierId", 0.05},
-                         {"Vehicle", "VehicleID", 0.10}};
+const Share kShares[] = {{"Delivery", "DeliveryId", 0.70}, {"Carrier", "CarrierId", 0.05},
+                         {"Customer", "CustomerId", 0.05}, {"Account", "AccountId", 0.05},
+                         {"Driver", "DriverId", 0.05},     {"Supplier", "SupplierId", 0.05},
+                         {"Vehicle", "VehicleID", 0.05}};
 
 void Exec(sqlite3* db, const char* sql) {
   char* err = nullptr;
@@ -58,6 +66,7 @@ void Exec(sqlite3* db, const char* sql) {
 void MakeTemplate(const QString& path, int rows) {
   sqlite3* db = nullptr;
   sqlite3_open(path.toUtf8().constData(), &db);
+  Exec(db, "PRAGMA journal_mode=WAL");  // as every staging database the engine has opened
   Exec(db, vyk6::embedded::kStagingSchemaSqlite);
   Exec(db, "BEGIN");
   for (const Share& s : kShares) {
@@ -129,46 +138,90 @@ void MakeTemplate(const QString& path, int rows) {
   sqlite3_close(db);
 }
 
-// The limit: the pass's statements straight through the C API.
+// The records' lengths and fields, for the baselines' records.
+const vyk6::flatfile::Layout& LayoutOf(const vyk6::Entity& entity) { return entity.layout(); }
+
+// Fills `line` (the layout's length, blanks) with the row's values, a value
+// per field in turn, each cut to its field: the bare C record building the
+// engine's builders are measured against.
+void FillFields(const vyk6::flatfile::Layout& layout, sqlite3_stmt* row, char* line) {
+  const int columns = sqlite3_column_count(row);
+  std::memset(line, ' ', static_cast<size_t>(layout.length));
+  int column = 0;
+  for (const vyk6::flatfile::LayoutField& f : layout.fields) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    const int n = std::min(sqlite3_column_bytes(row, column), f.width());
+    if (text != nullptr) std::memcpy(line + f.first - 1, text, static_cast<size_t>(n));
+    column = (column + 1) % columns;
+  }
+  line[layout.length] = '\r';
+  line[layout.length + 1] = '\n';
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const QString& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(2);
+  }
+  return st;
+}
+
+// The limit: the same pass with the same guarantees, the best way the
+// SQLite C API and POSIX allow. The selection is streamed by a prepared
+// statement on a reading connection; on the writing connection
+// (synchronous=FULL) each batch of 1,000 rows takes the write lock first
+// (BEGIN IMMEDIATE), marks its rows with one prepared UPDATE bound to each
+// key, writes each record whole in one write() (records filled with
+// memcpy) and checks that the path still names the file, fdatasyncs the
+// file, and commits.
 qint64 RunLimit(const QString& folder) {
-  sqlite3* db = nullptr;
-  sqlite3_open((folder + QStringLiteral("staging.db")).toUtf8().constData(), &db);
-  Exec(db, "PRAGMA journal_mode=WAL");
-  Exec(db, "PRAGMA synchronous=NORMAL");
-  const int fd = open((folder + QStringLiteral("Felsa40.mnt")).toUtf8().constData(),
-                      O_WRONLY | O_CREAT | O_APPEND, 0644);
+  const QByteArray path = (folder + QStringLiteral("staging.db")).toUtf8();
+  sqlite3* reader = nullptr;
+  sqlite3* writer = nullptr;
+  sqlite3_open(path.constData(), &reader);
+  sqlite3_open(path.constData(), &writer);
+  Exec(writer, "PRAGMA journal_mode=WAL");
+  Exec(writer, "PRAGMA synchronous=FULL");
+  sqlite3_busy_timeout(writer, 10000);
+  const QByteArray file = (folder + QStringLiteral("Felsa40.mnt")).toUtf8();
+  const int fd = open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  struct stat opened {};
+  if (fd < 0 || fstat(fd, &opened) != 0) std::exit(2);
   qint64 rows = 0;
-  const QByteArray line(2053, ' ');
+  std::vector<char> line;
   for (const vyk6::Entity* entity : vyk6::PassOrder()) {
-    // The run's own statements, sent through the C API.
     const vyk6::fileruns::Statements sql =
         vyk6::fileruns::StatementsOf(entity->id, QStringLiteral("StatusFlag=0"));
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.select.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-      std::exit(2);
+    const vyk6::flatfile::Layout& layout = LayoutOf(*entity);
+    line.resize(static_cast<size_t>(layout.length) + 2);
+    sqlite3_stmt* select = Prepare(reader, sql.select);
+    sqlite3_stmt* update = Prepare(writer, sql.update + QStringLiteral("?"));
+    const int keyColumn = 0;  // every SELECT starts with the key
+    bool more = sqlite3_step(select) == SQLITE_ROW;
+    while (more) {
+      Exec(writer, "BEGIN IMMEDIATE");
+      for (int n = 0; n < 1000 && more; ++n) {
+        FillFields(layout, select, line.data());
+        if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::exit(2);
+        // The path still names the file written (an importer may take it).
+        struct stat named {};
+        if (stat(file.constData(), &named) != 0 || named.st_ino != opened.st_ino) std::exit(2);
+        sqlite3_bind_int64(update, 1, sqlite3_column_int64(select, keyColumn));
+        if (sqlite3_step(update) != SQLITE_DONE) std::exit(2);
+        sqlite3_reset(update);
+        ++rows;
+        more = sqlite3_step(select) == SQLITE_ROW;
+      }
+      if (fdatasync(fd) != 0) std::exit(2);
+      Exec(writer, "COMMIT");
     }
-    // Client-side, as the pass: the whole result first, then the rows.
-    std::vector<std::vector<QByteArray>> result;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::vector<QByteArray> row;
-      for (int i = 0; i < sqlite3_column_count(st); ++i)
-        row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-      result.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    const QByteArray update = sql.update.toUtf8();
-    for (const auto& row : result) {
-      QByteArray record = line;
-      record.replace(0, row[1].size(), row[1]);
-      record += "\r\n";
-      if (write(fd, record.constData(), record.size()) != record.size()) std::exit(2);
-      Exec(db, (update + row[0]).constData());
-      ++rows;
-    }
+    sqlite3_finalize(select);
+    sqlite3_finalize(update);
   }
   close(fd);
-  sqlite3_close(db);
+  sqlite3_close(reader);
+  sqlite3_close(writer);
   return rows;
 }
 
@@ -192,39 +245,72 @@ qint64 RunPass(const QString& folder) {
   return rows;
 }
 
+// A straightforward pass in Python 3 with its sqlite3 module: each row's
+// record written and flushed, then the row marked and committed.
+const char kPythonPass[] = R"(import sqlite3, sys
+folder, tables = sys.argv[1], sys.argv[2:]
+db = sqlite3.connect(folder + 'staging.db')
+db.execute('PRAGMA synchronous=NORMAL')
+rows = 0
+with open(folder + 'Felsa40.mnt', 'ab') as out:
+    for spec in tables:
+        select, update, length = spec.split('|')
+        length = int(length)
+        for row in db.execute(select).fetchall():
+            line = ''.join(('' if v is None else str(v))[:20].ljust(20) for v in row)
+            out.write((line[:length].ljust(length) + '\r\n').encode('cp1252', 'replace'))
+            out.flush()
+            db.execute(update, (row[0],))
+            db.commit()
+            rows += 1
+print(rows)
+)";
+
 struct Measure {
-  double seconds;
-  qint64 rows;
-  long peakKb;
+  double seconds = 1e9;
+  qint64 rows = 0;
+  long peakKb = 0;
 };
 
-// Runs one variant in a child on a fresh copy of the template.
-Measure Child(const QString& base, const QString& name, const QString& templ, bool pass) {
-  const QString folder = base + u'/' + name + u'/';
+// Runs `argv` in a child on a fresh copy of the template; its wall time and
+// peak memory. The child prints the rows it passed.
+Measure Child(const QString& folder, const QString& templ, const QStringList& args) {
   QDir().mkpath(folder);
   if (!vyk6::config::InitApplicationFolder(folder, vyk6::DefaultPlatform()).ok()) std::exit(2);
   QFile::remove(folder + QStringLiteral("staging.db"));
   QFile::copy(templ, folder + QStringLiteral("staging.db"));
+  QList<QByteArray> bytes;
+  for (const QString& a : args) bytes << a.toLocal8Bit();
+  std::vector<char*> argv;
+  for (QByteArray& b : bytes) argv.push_back(b.data());
+  argv.push_back(nullptr);
   int fds[2];
   if (pipe(fds) != 0) std::exit(2);
+  QElapsedTimer t;
+  t.start();
   const pid_t pid = fork();
   if (pid == 0) {
+    dup2(fds[1], 1);
     close(fds[0]);
-    QElapsedTimer t;
-    t.start();
-    Measure m{0, pass ? RunPass(folder) : RunLimit(folder), 0};
-    m.seconds = t.nsecsElapsed() / 1e9;
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    m.peakKb = u.ru_maxrss;
-    if (write(fds[1], &m, sizeof m) != sizeof m) _exit(2);
-    _exit(0);
+    execvp(argv[0], argv.data());
+    _exit(127);
   }
   close(fds[1]);
-  Measure m{};
-  if (read(fds[0], &m, sizeof m) != sizeof m) std::exit(2);
+  QByteArray out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
   close(fds[0]);
-  waitpid(pid, nullptr, 0);
+  int status = 0;
+  rusage u{};
+  wait4(pid, &status, 0, &u);
+  Measure m;
+  m.seconds = t.nsecsElapsed() / 1e9;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed\n", argv[0]);
+    std::exit(2);
+  }
+  m.rows = out.trimmed().toLongLong();
+  m.peakKb = u.ru_maxrss;
   return m;
 }
 
@@ -232,25 +318,66 @@ Measure Child(const QString& base, const QString& name, const QString& templ, bo
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // In a child: one variant on one folder; prints the rows it passed.
+  if (argc == 4 && std::strcmp(argv[1], "--run") == 0) {
+    const QString folder = QString::fromLocal8Bit(argv[3]);
+    const bool pass = std::strcmp(argv[2], "pass") == 0;
+    std::printf("%lld\n", static_cast<long long>(pass ? RunPass(folder) : RunLimit(folder)));
+    return 0;
+  }
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
   QTemporaryDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/pass-XXXXXX")
                              : QDir::currentPath() + QStringLiteral("/pass-XXXXXX"));
   const QString templ = dir.filePath(QStringLiteral("template.db"));
   MakeTemplate(templ, rows);
 
-  Measure best[2] = {{1e9, 0, 0}, {1e9, 0, 0}};
-  for (int round = 0; round < 3; ++round)
-    for (int v = 0; v < 2; ++v) {
-      const Measure m =
-          Child(dir.path(), QStringLiteral("r%1v%2").arg(round).arg(v), templ, v == 1);
+  // The Python pass is given each table's statements and record length.
+  const QString script = dir.filePath(QStringLiteral("pass.py"));
+  {
+    QFile f(script);
+    if (!f.open(QIODevice::WriteOnly)) std::exit(2);
+    f.write(kPythonPass);
+  }
+  QStringList python{QStringLiteral("python3"), script, QString()};
+  for (const vyk6::Entity* entity : vyk6::PassOrder()) {
+    const auto sql = vyk6::fileruns::StatementsOf(entity->id, QStringLiteral("StatusFlag=0"));
+    python << sql.select + u'|' + sql.update + QStringLiteral("?|") +
+                  QString::number(LayoutOf(*entity).length);
+  }
+  const bool withPython = !(argc > 4 && std::strcmp(argv[4], "--no-python") == 0) &&
+                          QProcess::execute(QStringLiteral("python3"),
+                                            {QStringLiteral("-c"), QStringLiteral("1")}) == 0;
+
+  const QString self = QCoreApplication::applicationFilePath();
+  const char* names[3] = {"limit: C API, same batches + fdatasync", "pass: vyk6 engine",
+                          "python3 + sqlite3, commit per row"};
+  Measure best[3];
+  for (int round = 0; round < rounds; ++round)
+    for (int v = 0; v < 3; ++v) {
+      if (v == 2 && (!withPython || round > 0)) continue;  // the slow one runs once
+      const QString folder = dir.filePath(QStringLiteral("r%1v%2/").arg(round).arg(v));
+      QStringList args;
+      if (v == 2) {
+        args = python;
+        args[2] = folder;
+      } else {
+        args = {self, QStringLiteral("--run"),
+                v == 1 ? QStringLiteral("pass") : QStringLiteral("limit"), folder};
+      }
+      const Measure m = Child(folder, templ, args);
+      if (m.rows != best[v].rows && best[v].rows != 0) std::exit(2);
       if (m.seconds < best[v].seconds) best[v] = m;
+      QDir(folder).removeRecursively();
     }
-  std::printf("%-34s %10s %12s %14s\n", "variant (best of 3)", "rows", "rows/s", "peak memory");
-  const char* names[2] = {"limit: C API + bare write loop", "pass: vyk6 engine"};
-  for (int v = 0; v < 2; ++v)
-    std::printf("%-34s %10lld %12.0f %11ld MB\n", names[v], static_cast<long long>(best[v].rows),
+  std::printf("%-40s %10s %12s %14s\n", "variant (best of runs)", "rows", "rows/s", "peak memory");
+  for (int v = 0; v < 3; ++v) {
+    if (best[v].rows == 0) continue;
+    std::printf("%-40s %10lld %12.0f %11ld MB\n", names[v], static_cast<long long>(best[v].rows),
                 best[v].rows / best[v].seconds, best[v].peakKb / 1024);
-  std::printf("ratio pass/limit: %.2f\n",
-              (best[1].rows / best[1].seconds) / (best[0].rows / best[0].seconds));
+  }
+  const auto rate = [&](int v) { return best[v].rows / best[v].seconds; };
+  std::printf("ratio pass/limit: %.2f\n", rate(1) / rate(0));
+  if (best[2].rows != 0) std::printf("ratio pass/python: %.2f\n", rate(1) / rate(2));
   return 0;
 }

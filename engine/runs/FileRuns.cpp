@@ -372,7 +372,7 @@ constexpr qint64 kPumpMs = 100;   // the host's events are let through this ofte
 // page of them at once, so a run of any size holds one page in memory.
 class Pages {
  public:
-  static constexpr qsizetype kPageRows = 1000;
+  static constexpr qsizetype kPageRows = 200;
 
   Pages(Engine& e, const FileRun& run, QVariantList keys)
       : e_(e), run_(run), keys_(std::move(keys)) {}

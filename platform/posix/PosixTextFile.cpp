@@ -41,17 +41,35 @@ PosixTextFile::~PosixTextFile() { Close(); }
 Status PosixTextFile::OpenForAppend(const QString& path) {
   Close();
   const QByteArray name = QFile::encodeName(path);
+  // An existing file first, so that a file this call creates is known: its
+  // folder is flushed, or a crash of the machine could lose the file with
+  // every record flushed into it.
   int fd;
+  bool created = false;
   do {
-    fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      created = fd >= 0;
+      if (fd < 0 && errno == EEXIST) errno = EINTR;  // made meanwhile: open it as it is
+    }
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int code = errno;
     return SystemError(OpenErrorNumber(code), path, code);
   }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return SystemError(OpenErrorNumber(code), path, code);
+  }
   fd_ = fd;
   path_ = path;
-  if (durable_) {
+  encodedPath_ = name;
+  device_ = opened.st_dev;
+  inode_ = opened.st_ino;
+  if (durable_ || created) {
     if (const int code = SyncFolderOf(path); code != 0) {
       Close();
       return SystemError(err::kPathFileAccess, path, code);
@@ -86,12 +104,10 @@ Status PosixTextFile::Append(QByteArrayView bytes) {
 }
 
 bool PosixTextFile::Taken() const {
-  struct stat open {};
+  // The open file's device and inode never change; only the path's may.
   struct stat named {};
-  if (::fstat(fd_, &open) != 0) return false;
-  if (::stat(QFile::encodeName(path_).constData(), &named) != 0)
-    return errno == ENOENT || errno == ENOTDIR;
-  return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
+  if (::stat(encodedPath_.constData(), &named) != 0) return errno == ENOENT || errno == ENOTDIR;
+  return device_ != named.st_dev || inode_ != named.st_ino;
 }
 
 Status PosixTextFile::Reopen() {

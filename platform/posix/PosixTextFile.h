@@ -2,6 +2,9 @@
 // with O_APPEND (PosixFileSystem makes them).
 #pragma once
 
+#include <sys/types.h>
+
+#include <QByteArray>
 #include <QString>
 
 #include "Vyk6Lib/Export.h"
@@ -14,10 +17,11 @@ namespace vyk6 {
 // buffering across records, so a record reported written survives a crash of
 // the process. With `durable` on, AppendLine also calls fsync(), so the
 // record survives a crash of the machine too (at the price of one disk flush
-// per record), and opening flushes the folder, so that a file just created
-// does not vanish with its records. If a write stores only part of a record (a full disk), the
-// file is cut back to its size before the write, so no partial line is left
-// for the next record to run into.
+// per record). Opening a file that does not exist yet creates it and
+// flushes its folder, so that a crash of the machine cannot lose the new
+// file with the records flushed into it. If a write stores only part of a
+// record (a full disk), the file is cut back to its size before the write,
+// so no partial line is left for the next record to run into.
 class VYK6_EXPORT PosixTextFile : public TextFile {
  public:
   explicit PosixTextFile(bool durable = false);
@@ -55,6 +59,9 @@ class VYK6_EXPORT PosixTextFile : public TextFile {
   Status Reopen();
 
   int fd_ = -1;
+  dev_t device_ = 0;  // the open file's, for telling whether the path still names it
+  ino_t inode_ = 0;
+  QByteArray encodedPath_;
   qint64 takes_ = 0;
   bool durable_;
   QString path_;

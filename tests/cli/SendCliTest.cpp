@@ -170,7 +170,7 @@ TEST_F(SendCli, WithoutItsJournalThePassSaysSoAndMarksRowByRow) {
 // and no line is partial. What a killed pass wrote but did not commit is
 // cut away by the next one, with the journal.
 TEST_F(SendCli, KilledPassesLoseNoRecordAndWriteNoneTwice) {
-  constexpr int kRows = 20000;
+  constexpr int kRows = 60000;
   app->Exec("BEGIN");
   for (int i = 0; i < kRows; ++i)
     app->Insert("Carrier", {{"CarrierNumber", QString::number(1000000 + i)}});
@@ -188,7 +188,7 @@ TEST_F(SendCli, KilledPassesLoseNoRecordAndWriteNoneTwice) {
     // Into the writing phase: the file grows (or the pass ends).
     while (QFileInfo(app->flatFile()).size() <= before && !p.waitForFinished(2)) {
     }
-    if (!p.waitForFinished(QRandomGenerator::global()->bounded(120))) {
+    if (!p.waitForFinished(QRandomGenerator::global()->bounded(100))) {
       ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
       ++kills;
       p.waitForFinished();
