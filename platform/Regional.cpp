@@ -40,8 +40,44 @@ const QRegularExpression& NumberPattern() {
 
 bool IsNumericText(const QString& text) { return NumberPattern().match(Trim(text)).hasMatch(); }
 
+namespace {
+
+// The value of `count` ASCII digits from `from`; -1 when one is not a digit.
+int Digits(QStringView t, qsizetype from, int count) {
+  int v = 0;
+  for (qsizetype i = from; i < from + count; ++i) {
+    const char16_t c = t[i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c - u'0');
+  }
+  return v;
+}
+
+// Plain integers (an optional sign and up to 15 digits, exact in a double):
+// what most number texts are, read without the pattern.
+std::optional<double> PlainInteger(QStringView t) {
+  qsizetype i = 0;
+  bool negative = false;
+  if (!t.isEmpty() && (t[0] == u'+' || t[0] == u'-')) {
+    negative = t[0] == u'-';
+    i = 1;
+  }
+  const qsizetype digits = t.size() - i;
+  if (digits < 1 || digits > 15) return std::nullopt;
+  qint64 v = 0;
+  for (; i < t.size(); ++i) {
+    const char16_t c = t[i].unicode();
+    if (c < u'0' || c > u'9') return std::nullopt;
+    v = v * 10 + (c - u'0');
+  }
+  return negative ? -static_cast<double>(v) : static_cast<double>(v);
+}
+
+}  // namespace
+
 std::optional<double> TextToReal(const QString& text) {
   const QString t = Trim(text);
+  if (const auto plain = PlainInteger(t)) return plain;
   if (!NumberPattern().match(t).hasMatch()) return std::nullopt;
   QString c = t;
   c.replace(u',', u'.');
@@ -138,6 +174,31 @@ std::optional<QDateTime> Combine(int y, int m, int d, const QString& rest) {
 std::optional<QDateTime> TextToDate(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
+
+  // The forms the staging databases hold, read without the patterns:
+  // yyyymmdd and dd/mm/yyyy, each alone or followed by " hh:mm:ss". Any
+  // other text (or an impossible date) goes the long way below.
+  if (t.size() == 8 || t.size() == 10 || t.size() == 17 || t.size() == 19) {
+    const bool slashes = t.size() == 10 || t.size() == 19;
+    const int y = slashes ? Digits(t, 6, 4) : Digits(t, 0, 4);
+    const int m = slashes ? Digits(t, 3, 2) : Digits(t, 4, 2);
+    const int d = slashes ? Digits(t, 0, 2) : Digits(t, 6, 2);
+    const qsizetype end = slashes ? 10 : 8;
+    const bool dateOk = y >= 0 && m >= 0 && d >= 0 && (!slashes || (t[2] == u'/' && t[5] == u'/'));
+    bool timeOk = t.size() == end;
+    int h = 0, mi = 0, s = 0;
+    if (!timeOk && t[end] == u' ' && t[end + 3] == u':' && t[end + 6] == u':') {
+      h = Digits(t, end + 1, 2);
+      mi = Digits(t, end + 4, 2);
+      s = Digits(t, end + 7, 2);
+      timeOk = h >= 0 && mi >= 0 && s >= 0;
+    }
+    if (dateOk && timeOk) {
+      const QDate date(y, m, d);
+      const QTime time(h, mi, s);
+      if (date.isValid() && time.isValid()) return MakeDateTime(date, time);
+    }
+  }
 
   // dd/mm/yyyy (also - and . as separators), then an optional time.
   static const QRegularExpression dmy(

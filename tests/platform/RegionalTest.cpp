@@ -23,6 +23,13 @@ TEST(TextToReal, ReadsTheDecimalComma) {
   EXPECT_DOUBLE_EQ(*TextToReal("12345,75"), 12345.75);
   EXPECT_DOUBLE_EQ(*TextToReal(" -8000 "), -8000);
   EXPECT_FALSE(TextToReal("8.000").has_value());
+  // Plain integers, short and long, signed or not.
+  EXPECT_DOUBLE_EQ(*TextToReal("+7"), 7);
+  EXPECT_DOUBLE_EQ(*TextToReal("007"), 7);
+  EXPECT_DOUBLE_EQ(*TextToReal("123456789012345"), 123456789012345.0);
+  EXPECT_DOUBLE_EQ(*TextToReal("12345678901234567"), 12345678901234567.0);
+  EXPECT_FALSE(TextToReal("12 3").has_value());
+  EXPECT_FALSE(TextToReal("-").has_value());
 }
 
 // clang-format off
@@ -60,8 +67,9 @@ TEST(TextToDate, ReadsTheFormsUsersAndDatabasesGive) {
 // clang-format on
 
 TEST(TextToDate, RejectsWhatIsNoDate) {
-  for (const char* t : {"", "abc", "31/02/2024", "15/13/2024", "2024031", "15/03/2024 25:00",
-                        "15-xyz-2024", "12,5", "1.5"})
+  for (const char* t :
+       {"", "abc", "31/02/2024", "15/13/2024", "2024031", "15/03/2024 25:00", "15-xyz-2024", "12,5",
+        "1.5", "20240231", "20240315 24:00:00", "15/03/2024 14:61:00", "2024031x", "1x/03/2024"})
     EXPECT_FALSE(TextToDate(QString::fromUtf8(t)).has_value()) << t;
 }
 
