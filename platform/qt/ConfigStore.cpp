@@ -3,11 +3,12 @@
 
 #include <atomic>
 
+#include <openssl/evp.h>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -31,16 +32,13 @@ QByteArray Pbkdf2(const QByteArray& password, const QByteArray& salt, int iterat
   const QByteArray key = QCryptographicHash::hash(
       password + '\0' + salt + '\0' + QByteArray::number(iterations), QCryptographicHash::Sha256);
   if (auto it = memo.constFind(key); it != memo.cend()) return it.value();
-  QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-  mac.addData(salt + QByteArray::fromHex("00000001"));
-  QByteArray u = mac.result();
-  QByteArray out = u;
-  for (int i = 1; i < iterations; ++i) {
-    mac.reset();
-    mac.addData(u);
-    u = mac.result();
-    for (int j = 0; j < out.size(); ++j) out[j] = static_cast<char>(out[j] ^ u[j]);
-  }
+  QByteArray out(32, '\0');
+  if (iterations < 1 || PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+                                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                                          static_cast<int>(salt.size()), iterations, EVP_sha256(),
+                                          static_cast<int>(out.size()),
+                                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+    return QByteArray();  // matches no stored hash
   memo.insert(key, out);
   return out;
 }

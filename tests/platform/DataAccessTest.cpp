@@ -141,6 +141,39 @@ TEST_F(DataAccessTest, OpenCloseAndReopen) {
   EXPECT_FALSE(c->Execute("not sql").ok());
 }
 
+// The store's password hash is PBKDF2-HMAC-SHA256: a store written with the
+// published test vectors (password "password", salt "salt") opens with that
+// password and no other, so stores made by earlier versions keep opening.
+TEST_F(DataAccessTest, TheConfigStoreHashIsPbkdf2HmacSha256) {
+  struct Vector {
+    int iterations;
+    const char* hash;
+  };
+  for (const Vector& v :
+       {Vector{1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        Vector{4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"}}) {
+    const QString store = dir.filePath(QString("vector%1.mdb").arg(v.iterations));
+    {
+      QFile file(store);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.close();
+      auto c = Open("Provider=SQLite;Data Source=" + store);
+      ASSERT_TRUE(
+          c->Execute("CREATE TABLE VykStore (Salt TEXT, Iterations INTEGER, Hash TEXT)").ok());
+      ASSERT_TRUE(c->Execute("INSERT INTO VykStore VALUES (?,?,?)",
+                             {QString(QByteArray("salt").toBase64()), v.iterations,
+                              QString(QByteArray::fromHex(v.hash).toBase64())})
+                      .ok());
+      c->Close();
+    }
+    const QString base = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + store;
+    EXPECT_TRUE(Open(base + ";Jet OLEDB:Database Password=password")->IsOpen()) << v.iterations;
+    auto bad = data.NewConnection();
+    bad->SetConnectionString(base + ";Jet OLEDB:Database Password=passwore");
+    EXPECT_FALSE(bad->Open().ok()) << v.iterations;
+  }
+}
+
 TEST_F(DataAccessTest, TheConfigStoreOpensOnlyWithItsPassword) {
   const QString store = dir.filePath("dbini.mdb");
   ASSERT_TRUE(data.CreateConfigStore(store, "KWT4827MB").ok());
