@@ -253,8 +253,8 @@ db = sqlite3.connect(folder + 'staging.db')
 db.execute('PRAGMA synchronous=NORMAL')
 rows = 0
 with open(folder + 'Felsa40.mnt', 'ab') as out:
-    for spec in tables:
-        select, update, length = spec.split('|')
+    for entry in tables:
+        select, update, length = entry.split('|')
         length = int(length)
         for row in db.execute(select).fetchall():
             line = ''.join(('' if v is None else str(v))[:20].ljust(20) for v in row)

@@ -22,6 +22,13 @@ namespace {
 class SendCli : public ::testing::Test {
  protected:
   void SetUp() override { app = std::make_unique<StagingApp>(tp.platform); }
+  // `count` unprocessed Carrier rows numbered from 1000000, in one transaction.
+  void InsertCarriers(int count) {
+    app->Exec("BEGIN");
+    for (int i = 0; i < count; ++i)
+      app->Insert("Carrier", {{"CarrierNumber", QString::number(1000000 + i)}});
+    app->Exec("COMMIT");
+  }
   CliRun Vyk6(QStringList args) {
     args << "--app" << app->folder();
     return RunCli(args);
@@ -171,10 +178,7 @@ TEST_F(SendCli, WithoutItsJournalThePassSaysSoAndMarksRowByRow) {
 // cut away by the next one, with the journal.
 TEST_F(SendCli, KilledPassesLoseNoRecordAndWriteNoneTwice) {
   constexpr int kRows = 60000;
-  app->Exec("BEGIN");
-  for (int i = 0; i < kRows; ++i)
-    app->Insert("Carrier", {{"CarrierNumber", QString::number(1000000 + i)}});
-  app->Exec("COMMIT");
+  InsertCarriers(kRows);
 
   int kills = 0;
   for (int attempt = 0; attempt < 30 && Unmarked("Carrier") > 0; ++attempt) {
@@ -221,10 +225,7 @@ TEST_F(SendCli, KilledPassesLoseNoRecordAndWriteNoneTwice) {
 // is not on the file that moved.
 TEST_F(SendCli, AnImporterTakingTheFileAwayLosesNoRecord) {
   constexpr int kRows = 40000;
-  app->Exec("BEGIN");
-  for (int i = 0; i < kRows; ++i)
-    app->Insert("Carrier", {{"CarrierNumber", QString::number(1000000 + i)}});
-  app->Exec("COMMIT");
+  InsertCarriers(kRows);
 
   QProcess p;
   p.setProgram(VYK6_CLI_PATH);
