@@ -9,6 +9,8 @@
 //
 // Usage: vyk6_bench_pass [ROWS] [FOLDER] [ROUNDS] [--no-python]
 //        (defaults: 100000, the current folder, 3; the Python pass runs once)
+//        vyk6_bench_pass --template FOLDER ROWS (an application folder to profile)
+//        vyk6_bench_pass --run pass|limit FOLDER (one variant on FOLDER/staging.db)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -323,6 +325,16 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[3]);
     const bool pass = std::strcmp(argv[2], "pass") == 0;
     std::printf("%lld\n", static_cast<long long>(pass ? RunPass(folder) : RunLimit(folder)));
+    return 0;
+  }
+  // For profiling one variant by hand: an application folder whose staging
+  // database holds ROWS unprocessed rows.
+  if (argc == 4 && std::strcmp(argv[1], "--template") == 0) {
+    const QString folder = QString::fromLocal8Bit(argv[2]) + u'/';
+    QDir().mkpath(folder);
+    if (!vyk6::config::InitApplicationFolder(folder, vyk6::DefaultPlatform()).ok()) return 2;
+    QFile::remove(folder + QStringLiteral("staging.db"));
+    MakeTemplate(folder + QStringLiteral("staging.db"), std::atoi(argv[3]));
     return 0;
   }
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;

@@ -10,28 +10,28 @@ namespace {
 
 // POReleaseNumberRequired: the value when exactly one character long (a
 // single blank included), a blank when empty or only blanks, else "N".
-QString PoReleaseRequired(const QString& setting) {
-  if (setting.size() == 1) return setting;
+Field PoReleaseRequired(const QString& setting) {
+  if (setting.size() == 1) return Field(setting);
   if (regional::IsBlank(setting)) return Blanks(1);
-  return QStringLiteral("N");
+  return Field(u"N");
 }
 
 }  // namespace
 
 // clang-format off
-void ArmaEmpTransp(Engine& e, QString& l) {
+void ArmaEmpTransp(Engine& e, Line& l) {
   const Properties& p = e.p;
   const PrivateSettings& o = e.opt;
-  const QString expires = Yymmdd(p.VkFechaVence);
+  const Field expires = Yymmdd(p.VkFechaVence);
   l += p.VkDbsName;                                      //   1- 50 header
   l += NumberOrText(p.VkTerminal, 7);                    //  51- 57 TerminalID
   l += NumberOrText(p.VkNit, 7);                         //  58- 64 CarrierNumber
   l += Text(p.VkNombre, 50);                             //  65-114 CarrierName
-  l += OptionChar(o.CarTrailerRequired, u'0');           // 115     TrailerRequired
-  l += OptionChar(o.CarTruckRequired, u'0');             // 116     TruckRequired
+  l += OptionChar(o.CarTrailerRequired, '0');           // 115     TrailerRequired
+  l += OptionChar(o.CarTruckRequired, '0');             // 116     TruckRequired
   l += QStringLiteral("00002359YYYYYYY");                // 117-131 AccessFromTime, AccessToTime, AccessDays
-  l += OptionChar(o.CarEntryType, u'D');                 // 132     EntryType
-  l += OptionChar(o.CarCarrierType, u'T');               // 133     CarrierType
+  l += OptionChar(o.CarEntryType, 'D');                 // 132     EntryType
+  l += OptionChar(o.CarCarrierType, 'T');               // 133     CarrierType
   l += expires;                                          // 134-139 InsuranceExpDate
   l += Blanks(4);                                        // 140-143 SCACCode
   l += QStringLiteral("N");                              // 144     LockedOut

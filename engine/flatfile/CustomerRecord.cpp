@@ -7,7 +7,7 @@
 namespace vyk6::flatfile {
 
 // clang-format off
-void ArmaCliente(Engine& e, QString& l) {
+void ArmaCliente(Engine& e, Line& l) {
   const Properties& p = e.p;
   WorkingFields& w = e.w;
   l += p.VkDbsName;                         //    1-  50 header

@@ -18,18 +18,18 @@ constexpr int kSlots = 12;
 
 // OrderStatus: a blank for a blank setting, its value when one character
 // long, else "A".
-QString OrderStatus(const QString& setting) {
+Field OrderStatus(const QString& setting) {
   if (IsBlank(setting)) return Blanks(1);
-  return OptionChar(setting, u'A');
+  return OptionChar(setting, 'A');
 }
 
 // Compartment position of a slot in use. The layout has one position for it:
 // a number of two digits would move every later field of the record, so such
 // an item is refused (the record is not written).
-QString CompartmentDigit(const Engine& e, int index) {
+Field CompartmentDigit(const Engine& e, int index) {
   if (IsBlank(e.opt.DelEnviaCompart)) return Blanks(1);
   const qint16 number = e.w.OrdCompartimientos[static_cast<size_t>(index)];
-  if (number < 1) return QStringLiteral("1");
+  if (number < 1) return Field(u"1");
   if (number > 9)
     throw LibraryFailure(
         err::kInvalidCall,
@@ -38,36 +38,37 @@ QString CompartmentDigit(const Engine& e, int index) {
             .arg(number)
             .arg(index + 1)
             .arg(e.w.RegOrden));
-  return QString::number(number);
+  static constexpr char16_t kDigits[] = u"123456789";
+  return Field(QStringView(kDigits + number - 1, 1));
 }
 
 // Item slot k (0-based index), 51 characters.
 // clang-format off
-QString ItemSlot(const Engine& e, int index) {
+void ItemSlot(Line& l, const Engine& e, int index) {
   const QString& trailer = e.opt.DelTrailer;
-  if (index > e.w.OrdNumComp)                                    // slot not in use:
-    return OptionSwitch(trailer, 1, QStringLiteral("0"))         //  1     Trailer
-           + Blanks(50);                                         //  2-51  the rest
+  if (index > e.w.OrdNumComp) {                                  // slot not in use:
+    l += OptionSwitch(trailer, 1, Field(u"0"));                  //  1     Trailer
+    l += Blanks(50);                                             //  2-51  the rest
+    return;
+  }
   const size_t i = static_cast<size_t>(index);
-  QString slot;
-  slot += OptionSwitch(trailer, 1, trailer);                     //  1     Trailer
-  slot += CompartmentDigit(e, index);                            //  2     Compartment
-  slot += Blanks(1);                                             //  3     FloodGroup
-  slot += NumberOrText(e.w.OrdProductos[i], 6);                  //  4- 9  ProductID
-  slot += Amount(e.w.OrdCantidades[i], 6);                       // 10-15  OrderQuantity
-  slot += Blanks(36);                                            // 16-51  QuantityRetained to AutoAdjusted
-  return slot;
+  l += OptionSwitch(trailer, 1, Field(trailer));                 //  1     Trailer
+  l += CompartmentDigit(e, index);                               //  2     Compartment
+  l += Blanks(1);                                                //  3     FloodGroup
+  l += NumberOrText(e.w.OrdProductos[i], 6);                     //  4- 9  ProductID
+  l += Amount(e.w.OrdCantidades[i], 6);                          // 10-15  OrderQuantity
+  l += Blanks(36);                                               // 16-51  QuantityRetained to AutoAdjusted
 }
 // clang-format on
 
 }  // namespace
 
 // clang-format off
-void ArmaOrden(Engine& e, QString& l) {
+void ArmaOrden(Engine& e, Line& l) {
   const Properties& p = e.p;
   const PrivateSettings& o = e.opt;
   const WorkingFields& w = e.w;
-  l += Trim(p.VkDbsName);                                         //    1-  50 header (trimmed)
+  l += UnfilledTrimmed(p.VkDbsName);                              //    1-  50 header (trimmed)
   l += UnfilledTrimmed(w.RegTipo);                                //   51      RecordType
   l += ZeroFilled(w.RegProveedor, 10);                            //   52-  61 SupplierNumber
   l += ZeroFilled(QString::number(w.RegOrden), 10);               //   62-  71 OrderNumber
@@ -77,7 +78,7 @@ void ArmaOrden(Engine& e, QString& l) {
   l += Blanks(10);                                                //   99- 108 DestinationNumber
   l += OrderStatus(o.DelOrderStatus);                             //  109      OrderStatus
   l += Blanks(40);                                                //  110- 149 OrderComments
-  l += Yymmdd(regional::MakeDateTime(QDate::currentDate()));      //  150- 155 ScheduledDate
+  l += Yymmdd(Today());                                           //  150- 155 ScheduledDate
   l += Yymmdd(w.RegFechaOrden);                                   //  156- 161 OrderDate
   l += Hhmm(w.RegHoraOrden);                                      //  162- 165 OrderTime
   l += Blanks(29);                                                //  166- 194 PONumber, ReleaseNumber, TotalQuantity
@@ -95,7 +96,7 @@ void ArmaOrden(Engine& e, QString& l) {
   l += Blanks(20);                                                //  336- 355 TruckDriver, Seal1, Seal2
   l += QStringLiteral("NN ");                                     //  356- 358 EnablePreloading, PermiteEnvioOrd
   for (e.w.IdxComp = 0; e.w.IdxComp < kSlots; ++e.w.IdxComp)      //  359- 970 twelve item slots of 51
-    l += ItemSlot(e, e.w.IdxComp);
+    ItemSlot(l, e, e.w.IdxComp);
   l += Blanks(320);                                               //  971-1290 -
   l += QStringLiteral("NN0000");                                  // 1291-1296 -
   l += Blanks(24);                                                // 1297-1320 -

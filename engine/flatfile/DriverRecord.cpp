@@ -13,34 +13,36 @@ using regional::IsBlank;
 // CardNumber and CardSequence (positions 116-132). A numeric card number is
 // written in both; otherwise zeros, then the sequence setting itself. A blank
 // DrvCardSequence leaves CardSequence blank.
-QString CardFields(const QString& card, const QString& cardSequence) {
+// CardNumber and CardSequence.
+void CardFields(Line& l, const QString& card, const QString& cardSequence) {
   const bool numeric = !IsBlank(card) && regional::IsNumericText(card);
-  QString out = numeric ? ZeroFilled(card, 8) : Zeros(8);
-  out += OptionSwitch(cardSequence, 9, ZeroFilled(numeric ? card : cardSequence, 9));
-  return out;
+  l += numeric ? ZeroFilled(card, 8) : Zeros(8);
+  l += OptionSwitch(cardSequence, 9, ZeroFilled(numeric ? card : cardSequence, 9));
 }
 
-QString Repeat(const QString& piece, int times) { return piece.repeated(times); }
+void Repeat(Line& l, const Field& piece, int times) {
+  for (int i = 0; i < times; ++i) l += piece;
+}
 
 }  // namespace
 
 // clang-format off
-void ArmaConductor(Engine& e, QString& l) {
+void ArmaConductor(Engine& e, Line& l) {
   const Properties& p = e.p;
   const PrivateSettings& o = e.opt;
   const WorkingFields& w = e.w;
-  const QString licenceExpiry =
+  const Field licenceExpiry =
       regional::IsDateText(w.RegVenceLic) ? YymmddOfText(w.RegVenceLic) : Yymmdd(p.VkFechaVence);
   l += p.VkDbsName;                                        //   1- 50 header
   l += NumberOrText(p.VkTerminal, 7);                      //  51- 57 TerminalID
   l += NumericAlone(p.VkNit, 8);                           //  58- 65 DriverNumber
   l += Text(p.VkNombre, 50);                               //  66-115 DriverName
-  l += CardFields(w.RegTarjeta, o.DrvCardSequence);        // 116-132 CardNumber, CardSequence
+  CardFields(l, w.RegTarjeta, o.DrvCardSequence);          // 116-132 CardNumber, CardSequence
   l += QStringLiteral("01");                               // 133-134 IssueNumber
   l += ZeroFilled(p.VkTerminal, 7);                        // 135-141 IssueTerminal
   l += OptionSwitch(o.DrvEnviaLicencia, 20, Text(w.RegLicencia, 20));  // 142-161 LicenseNumber
   l += QStringLiteral("A0");                               // 162-163 Status, TruckRequired
-  l += OptionChar(o.DrvTrailerRequired, u'3');             // 164     TrailerRequired
+  l += OptionChar(o.DrvTrailerRequired, '3');             // 164     TrailerRequired
   l += QStringLiteral("N");                                // 165     PINRequired
   l += QStringLiteral("0000");                             // 166-169 PINCode
   l += QStringLiteral("00012359");                         // 170-177 AccessFrom, AccessTo
@@ -50,20 +52,20 @@ void ArmaConductor(Engine& e, QString& l) {
   l += Zeros(30);                                          // 202-231 DefaultCustomer, DefaultAccount, DefaultDestination
   l += QStringLiteral("YNNN000000");                       // 232-241 TruckLoad to LockoutDate
   l += Blanks(40);                                         // 242-281 LockoutReason
-  l += Repeat(Yymmdd(p.VkFechaVence), 9);                  // 282-335 TrainingExpDate to StateAgencyExpiration
+  Repeat(l, Yymmdd(p.VkFechaVence), 9);                    // 282-335 TrainingExpDate to StateAgencyExpiration
   l += Blanks(10);                                         // 336-345 RackOrder
   l += Yymmdd(w.RegUltCargue);                             // 346-351 LastLoadDate
   l += QStringLiteral("0000");                             // 352-355 LastLoadTime
-  l += OptionChar(o.DrvLanguage, u'S');                    // 356     Language
+  l += OptionChar(o.DrvLanguage, 'S');                    // 356     Language
   l += licenceExpiry;                                      // 357-362 LicenseExpiration
   l += QStringLiteral(" NN");                              // 363-365 DriverType, DisableLoadConfirmation, DisableOrderRetained
   l += Blanks(10);                                         // 366-375 AccessProfile
   l += QStringLiteral("NNNN");                             // 376-379 EmergencyFlag to EnableShipment
   l += Blanks(28);                                         // 380-407 TimesDriverOverfilled
-  l += Repeat(QStringLiteral(" 0000"), 5);                 // 408-432 SourceA1 to OutputSeqNumberA5
+  Repeat(l, Field(u" 0000"), 5);                           // 408-432 SourceA1 to OutputSeqNumberA5
   l += Zeros(50);                                          // 433-482 LoadDateA1 to LoadTimeA5
   l += Zeros(16);                                          // 483-498 TransactionSeqA1 to TransactionSeqA4
-  l += Repeat(Blanks(7) + Zeros(12), 5);                   // 499-593 TerminalIDA1 to InvoiceNumberA5
+  Repeat(l, Field(u"       000000000000"), 5);             // 499-593 TerminalIDA1 to InvoiceNumberA5
   l += QStringLiteral("N000000");                          // 594-600 HostLockedOut, HostLockoutDate
   l += Blanks(253);                                        // 601-853 -
 }

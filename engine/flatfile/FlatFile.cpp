@@ -33,7 +33,10 @@ void EncabezadoReg(Engine& e, const QString& recordType, const QString& action) 
 
 bool WriteRecord(Engine& e) {
   if (!e.p.FileIsOpen || !e.ArchivoPlano) return false;
-  const Status s = e.ArchivoPlano->AppendLine(e.w.LineaReg);
+  QByteArray& line = e.w.LineaReg;
+  line.append("\r\n", 2);
+  const Status s = e.ArchivoPlano->AppendRecord(line);
+  line.chop(2);
   if (!s.ok()) throw Failure(s.error());
   return true;
 }

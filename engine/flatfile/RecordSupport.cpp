@@ -5,14 +5,15 @@
 
 namespace vyk6::flatfile {
 
-void Assemble(Engine& e, void (*assemble)(Engine&, QString&)) {
-  QString& line = e.w.LineaReg;
-  line.resize(0);  // keeps the capacity of the last record
-  line.reserve(2100);
+void Assemble(Engine& e, void (*assemble)(Engine&, Line&)) {
+  QByteArray& bytes = e.w.LineaReg;
+  bytes.resize(0);  // keeps the capacity of the last record
+  bytes.reserve(2100);
+  Line line(bytes);
   assemble(e, line);
 }
 
-bool BuildAndWrite(Engine& e, const QString& label, void (*assemble)(Engine&, QString&)) {
+bool BuildAndWrite(Engine& e, const QString& label, void (*assemble)(Engine&, Line&)) {
   bool written = false;
   e.errors.Report(label, [&] {
     Assemble(e, assemble);

@@ -5,19 +5,21 @@
 
 #include <QString>
 
+#include "engine/flatfile/Fields.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/object/Engine.h"
 
 namespace vyk6::flatfile {
 
-// Builds the record in LineaReg with `assemble` (which throws Failure when
-// it cannot), leaving the capacity of the last record to the line.
-void Assemble(Engine& e, void (*assemble)(Engine&, QString&));
+// Builds the record's bytes in LineaReg with `assemble` (which throws
+// Failure when it cannot), leaving the capacity of the last record to the
+// line.
+void Assemble(Engine& e, void (*assemble)(Engine&, Line&));
 
 // Assemble, then writes the record. True when written; false when the file
 // is closed, or after an error, which the OK/Cancel box reports under
 // `label`.
-bool BuildAndWrite(Engine& e, const QString& label, void (*assemble)(Engine&, QString&));
+bool BuildAndWrite(Engine& e, const QString& label, void (*assemble)(Engine&, Line&));
 
 // When RegFechaIni is blank or no date, it becomes VkFecha as a date text;
 // the field keeps that value afterwards.

@@ -22,6 +22,8 @@ enum class EntityId;
 
 namespace vyk6::flatfile {
 
+class Line;
+
 bool GrabaEmpTransp(Engine& e);  // "Carrier", 680 characters, label "Reg Emp.Transp"
 bool GrabaConductor(Engine& e);  // "Driver", 853 characters, label "Reg Cond"
 bool GrabaVehiculo(Engine& e);   // "Vehicle", 1050 characters, label "Reg Vehic"
@@ -34,21 +36,21 @@ bool GrabaProveedor(Engine& e);  // "Supplier", 1551 characters, label "Reg prov
 bool GrabaOrden(Engine& e);
 
 // The builders' first step alone, for runs that write their records in
-// batches: each assembles its record into `line` (emptied first by the
+// batches: each appends its record's bytes to `line` (emptied first by the
 // caller) and throws Failure where its builder would show the box.
 // Assemble (RecordSupport.h) runs one into LineaReg.
-void ArmaEmpTransp(Engine& e, QString& line);
-void ArmaConductor(Engine& e, QString& line);
-void ArmaVehiculo(Engine& e, QString& line);
-void ArmaAgencia(Engine& e, QString& line);
-void ArmaCliente(Engine& e, QString& line);
-void ArmaProveedor(Engine& e, QString& line);
-void ArmaOrden(Engine& e, QString& line);
+void ArmaEmpTransp(Engine& e, Line& line);
+void ArmaConductor(Engine& e, Line& line);
+void ArmaVehiculo(Engine& e, Line& line);
+void ArmaAgencia(Engine& e, Line& line);
+void ArmaCliente(Engine& e, Line& line);
+void ArmaProveedor(Engine& e, Line& line);
+void ArmaOrden(Engine& e, Line& line);
 
 // An entity's builder: its error box label and its first step.
 struct Builder {
   QString label;
-  void (*assemble)(Engine&, QString&);
+  void (*assemble)(Engine&, Line&);
 };
 const Builder& BuilderOf(EntityId entity);
 

@@ -12,27 +12,30 @@
 namespace vyk6::flatfile {
 
 // clang-format off
-void ArmaVehiculo(Engine& e, QString& l) {
+void ArmaVehiculo(Engine& e, Line& l) {
   const Properties& p = e.p;
   const WorkingFields& w = e.w;
-  const QString expires = Yymmdd(p.VkFechaVence);
+  const Field expires = Yymmdd(p.VkFechaVence);
+  const auto repeated = [&](int times) {
+    for (int i = 0; i < times; ++i) l += expires;
+  };
   l += p.VkDbsName;                                  //   1- 50 header
   l += NumberOrText(p.VkTerminal, 7);                //  51- 57 TerminalID
   l += NumberOrText(w.RegTransp, 7);                 //  58- 64 CarrierNumber
   l += Text(w.RegPlaca, 10);                         //  65- 74 VehicleNumber
   l += Blanks(34);                                   //  75-108 State to CertificateNumber
-  l += expires.repeated(2);                          // 109-120 CertificateDate, CertificateExpDate
+  repeated(2);                                      // 109-120 CertificateDate, CertificateExpDate
   l += Blanks(10);                                   // 121-130 InsuranceNumber
-  l += expires.repeated(5);                          // 131-160 InsuranceDate to LocalExpiration2
+  repeated(5);                                      // 131-160 InsuranceDate to LocalExpiration2
   l += ZeroFilled(p.VkTerminal, 7);                  // 161-167 IssueTerminal
   l += QStringLiteral("N000000");                    // 168-174 LockedOut, LockoutDate
   l += Blanks(40);                                   // 175-214 LockoutReason
   l += QStringLiteral("2");                          // 215     VehicleType
   l += Zeros(47);                                    // 216-262 GrossVehicleWeight to OrderNumber
   l += QStringLiteral("N");                          // 263     SealRequired
-  l += expires.repeated(2);                          // 264-275 TagExpirationDate, OverweightExpiration
+  repeated(2);                                      // 264-275 TagExpirationDate, OverweightExpiration
   l += Zeros(6);                                     // 276-281 OverweightWeight
-  l += expires.repeated(3);                          // 282-299 HM183Expiration2 to HM183Expiration4
+  repeated(3);                                      // 282-299 HM183Expiration2 to HM183Expiration4
   l += QStringLiteral("N");                          // 300     CompatibilityCheck
   l += Blanks(11);                                   // 301-311 RouteByCarrier, AccessProfile
   l += QStringLiteral("NNNNN");                      // 312-316 ShipmentFlag to OtherVehicleFlag

@@ -107,10 +107,10 @@ struct PrivateSettings {
 // Data carried between the steps of one run; a run sets what it needs for
 // every row.
 struct WorkingFields {
-  QString SqlTexto;   // the run's complete statement; also scratch text
-  QString SqlCampos;  // SELECT column list; INSERT head of the Exp runs
-  QString SqlTablas;  // FROM/JOIN part of a source query
-  QString LineaReg;   // the flat-file record being built
+  QString SqlTexto;     // the run's complete statement; also scratch text
+  QString SqlCampos;    // SELECT column list; INSERT head of the Exp runs
+  QString SqlTablas;    // FROM/JOIN part of a source query
+  QByteArray LineaReg;  // the flat-file record being built, in Windows-1252
 
   // Values of the current row.
   QString RegTipo, RegDireccion, RegCiudad, RegTelefono, RegContacto, RegFechaIni, RegCuenta,

@@ -9,8 +9,8 @@
 
 namespace vyk6 {
 
-void Batch::Add(const QString& line, const QVariant& key) {
-  cp1252::AppendEncoded(line, records_);
+void Batch::Add(QByteArrayView line, const QVariant& key) {
+  records_.append(line);
   records_.append("\r\n", 2);
   ends_.append(records_.size());
   keys_.append(key);

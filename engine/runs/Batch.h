@@ -29,8 +29,9 @@ class Batch {
   // The rows marked with `update`, the run's UPDATE text ending in "=?".
   Batch(Engine& e, QString update) : e_(e), update_(std::move(update)) {}
 
-  // Adds the record `line` of the row whose key is `key`, encoded at once.
-  void Add(const QString& line, const QVariant& key);
+  // Adds the record `line` (its bytes, without CR LF) of the row whose key
+  // is `key`.
+  void Add(QByteArrayView line, const QVariant& key);
   qsizetype size() const { return keys_.size(); }
   bool empty() const { return keys_.isEmpty(); }
 

@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -105,10 +107,24 @@ class QtConnection : public Connection {
                     int busyTimeoutMs = 10000);
   Status Prepared(QSqlQuery& q, const QString& sql, const QVariantList& bound);
   QList<FieldInfo> Describe(QSqlQuery& q) const;
+  // The SQLite handle of an open QSQLITE connection; null otherwise.
+  sqlite3* NativeSqlite() const;
+  // Reads a query's result straight from SQLite, values and field types as
+  // Qt SQL's driver gives them. False when the statement is not a single
+  // read-only query with values of the types bound here, or fails: the Qt
+  // SQL path then runs it, with its own error texts.
+  bool ReadNative(const QString& sql, const QVariantList& bound, QList<FieldInfo>* fields,
+                  QList<QVariant>* cells);
+  // Runs `sql` once per value straight on SQLite from values[*done] on,
+  // advancing *done past each row run; stops where the Qt SQL path must
+  // take over (see ReadNative).
+  void ExecuteNative(const QString& sql, const QVariantList& values, qsizetype* done);
+  FieldInfo DeclaredField(const QString& name, const char* declared);
 
   QString name_;
   QString driver_;
   QStringList secrets_;
+  QHash<QByteArray, FieldInfo> declared_;  // SQLite declared types already read
 };
 
 Status QtConnection::OpenDatabase(const QString& driver,
@@ -287,13 +303,163 @@ Status QtConnection::Execute(const QString& sql, const QVariantList& bound, qint
 Status QtConnection::ExecuteForEach(const QString& sql, const QVariantList& values) {
   if (State() != ObjectState::Open) return NotOpen();
   if (values.isEmpty()) return Status::Ok();
+  qsizetype done = 0;
+  ExecuteNative(sql, values, &done);
+  if (done == values.size()) return Status::Ok();
   QSqlQuery q(QSqlDatabase::database(name_, false));
   if (!q.prepare(sql)) return FromSqlError(q.lastError(), driver_, secrets_);
-  for (const QVariant& v : values) {
-    q.bindValue(0, v);
+  for (qsizetype i = done; i < values.size(); ++i) {
+    q.bindValue(0, values[i]);
     if (!q.exec()) return FromSqlError(q.lastError(), driver_, secrets_);
   }
   return Status::Ok();
+}
+
+namespace {
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Prepares one statement; null when it does not prepare or is followed by
+// another (which Qt SQL refuses with its own message).
+Statement PrepareOne(sqlite3* db, const QString& sql) {
+  sqlite3_stmt* raw = nullptr;
+  const void* tail = nullptr;
+  const auto bytes = static_cast<int>(sql.size() * sizeof(QChar));
+  if (sqlite3_prepare16_v2(db, sql.utf16(), bytes, &raw, &tail) != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    return nullptr;
+  }
+  Statement st(raw);
+  const auto* rest = static_cast<const QChar*>(tail);
+  const qsizetype left = rest == nullptr ? 0 : sql.size() - (rest - sql.constData());
+  if (st == nullptr || !QStringView(rest, left).trimmed().isEmpty()) return nullptr;
+  return st;
+}
+
+// Binds a value as Qt SQL's SQLite driver does; false for the types it
+// converts first, left to it. Texts and byte arrays are bound without a
+// copy: `v` outlives the statement's step.
+bool Bind(sqlite3_stmt* st, int index, const QVariant& v) {
+  if (v.isNull()) return sqlite3_bind_null(st, index) == SQLITE_OK;
+  int rc = SQLITE_MISUSE;
+  switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+      const auto* ba = static_cast<const QByteArray*>(v.constData());
+      rc = sqlite3_bind_blob(st, index, ba->constData(), static_cast<int>(ba->size()),
+                             SQLITE_STATIC);
+      break;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool: rc = sqlite3_bind_int(st, index, v.toInt()); break;
+    case QMetaType::Double: rc = sqlite3_bind_double(st, index, v.toDouble()); break;
+    case QMetaType::UInt:
+    case QMetaType::LongLong: rc = sqlite3_bind_int64(st, index, v.toLongLong()); break;
+    case QMetaType::QString: {
+      const auto* text = static_cast<const QString*>(v.constData());
+      rc = sqlite3_bind_text16(st, index, text->utf16(),
+                               static_cast<int>(text->size() * sizeof(QChar)), SQLITE_STATIC);
+      break;
+    }
+    default: return false;
+  }
+  return rc == SQLITE_OK;
+}
+
+}  // namespace
+
+sqlite3* QtConnection::NativeSqlite() const {
+  if (driver_ != u"QSQLITE" || State() != ObjectState::Open) return nullptr;
+  const QVariant h = QSqlDatabase::database(name_, false).driver()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(h.constData());
+}
+
+void QtConnection::ExecuteNative(const QString& sql, const QVariantList& values, qsizetype* done) {
+  sqlite3* db = NativeSqlite();
+  if (db == nullptr) return;
+  const Statement st = PrepareOne(db, sql);
+  if (st == nullptr || sqlite3_bind_parameter_count(st.get()) != 1) return;
+  for (; *done < values.size(); ++*done) {
+    if (!Bind(st.get(), 1, values[*done])) return;
+    const int rc = sqlite3_step(st.get());
+    sqlite3_reset(st.get());
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return;  // its statement changed nothing
+  }
+}
+
+FieldInfo QtConnection::DeclaredField(const QString& name, const char* declared) {
+  const QByteArray key(declared);
+  auto it = declared_.constFind(key);
+  if (it == declared_.cend())
+    it = declared_.insert(key, FromDeclaredType(QString(), QString::fromUtf8(key)));
+  FieldInfo f = it.value();
+  f.name = name;
+  return f;
+}
+
+bool QtConnection::ReadNative(const QString& sql, const QVariantList& bound,
+                              QList<FieldInfo>* fields, QList<QVariant>* cells) {
+  sqlite3* db = NativeSqlite();
+  if (db == nullptr) return false;
+  const Statement owned = PrepareOne(db, sql);
+  sqlite3_stmt* st = owned.get();
+  if (st == nullptr || !sqlite3_stmt_readonly(st) ||
+      sqlite3_bind_parameter_count(st) != bound.size())
+    return false;
+  for (int i = 0; i < bound.size(); ++i)
+    if (!Bind(st, i + 1, bound[i])) return false;
+  int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+  const int n = sqlite3_column_count(st);
+  fields->clear();
+  fields->reserve(n);
+  for (int i = 0; i < n; ++i) {
+    QString name = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(st, i)));
+    name.remove(u'"');
+    if (const char* decl = sqlite3_column_decltype(st, i)) {
+      fields->append(DeclaredField(name, decl));
+      continue;
+    }
+    // No declared type: the first row's value type, as Qt SQL reads it.
+    int meta = QMetaType::UnknownType;
+    switch (rc == SQLITE_ROW ? sqlite3_column_type(st, i) : SQLITE_NULL) {
+      case SQLITE_INTEGER: meta = QMetaType::Int; break;
+      case SQLITE_FLOAT: meta = QMetaType::Double; break;
+      case SQLITE_BLOB: meta = QMetaType::QByteArray; break;
+      case SQLITE_TEXT: meta = QMetaType::QString; break;
+      default: break;
+    }
+    fields->append(FieldInfo{name, FromMetaType(meta), 0});
+  }
+  QVarLengthArray<bool, 64> normalised(n);
+  for (int i = 0; i < n; ++i)
+    normalised[i] = IsDate((*fields)[i].type) || (*fields)[i].type == adtype::kBoolean;
+  cells->clear();
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+    for (int i = 0; i < n; ++i) {
+      QVariant v;
+      switch (sqlite3_column_type(st, i)) {
+        case SQLITE_BLOB:
+          v = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                         sqlite3_column_bytes(st, i));
+          break;
+        case SQLITE_INTEGER: v = qlonglong{sqlite3_column_int64(st, i)}; break;
+        case SQLITE_FLOAT: v = sqlite3_column_double(st, i); break;
+        case SQLITE_NULL: v = QVariant(QMetaType::fromType<QString>()); break;
+        default: {
+          const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
+          v = QString(text, sqlite3_column_bytes16(st, i) / qsizetype{sizeof(QChar)});
+          break;
+        }
+      }
+      if (normalised[i]) v = Normalise(v, (*fields)[i].type);
+      cells->append(std::move(v));
+    }
+  }
+  return rc == SQLITE_DONE;
 }
 
 QList<FieldInfo> QtConnection::Describe(QSqlQuery& q) const {
@@ -327,6 +493,14 @@ QList<FieldInfo> QtConnection::Describe(QSqlQuery& q) const {
 Status QtConnection::OpenRecordSet(const QString& sql, RecordSet& rs, const QVariantList& bound) {
   rs.Close();
   if (State() != ObjectState::Open) return NotOpen();
+  {
+    QList<FieldInfo> fields;
+    QList<QVariant> cells;
+    if (ReadNative(sql, bound, &fields, &cells)) {
+      rs.Fill(std::move(fields), std::move(cells));
+      return Status::Ok();
+    }
+  }
   QSqlQuery q(QSqlDatabase::database(name_, false));
   q.setForwardOnly(true);
   Status s = Prepared(q, sql, bound);

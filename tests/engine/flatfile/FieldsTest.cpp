@@ -20,14 +20,14 @@ struct Case {
 TEST(FieldKinds, TextNeverTrimsAndCutsOnTheRight) {
   for (const Case& c : {Case{"AB", 5, "AB   "}, Case{" AB", 4, " AB "}, Case{"", 3, "   "},
                         Case{QString(60, 'x'), 50, QString(50, 'x')}, Case{"Peña", 5, "Peña "}})
-    EXPECT_EQ(Text(c.in, c.width), c.out) << c.in.toStdString();
+    EXPECT_EQ(Render(Text(c.in, c.width)), c.out) << c.in.toStdString();
 }
 
 TEST(FieldKinds, ZeroFilledKeepsTheValueUntrimmedAndUnchecked) {
   for (const Case& c : {Case{"123", 7, "0000123"}, Case{"", 7, "0000000"},
                         Case{"   ", 7, "0000000"}, Case{"  5", 7, "0000  5"},
                         Case{"12-4", 7, "00012-4"}, Case{"123456789012", 10, "1234567890"}})
-    EXPECT_EQ(ZeroFilled(c.in, c.width), c.out) << c.in.toStdString();
+    EXPECT_EQ(Render(ZeroFilled(c.in, c.width)), c.out) << c.in.toStdString();
 }
 
 TEST(FieldKinds, NumberOrTextAndNumericAlone) {
@@ -35,26 +35,26 @@ TEST(FieldKinds, NumberOrTextAndNumericAlone) {
        {Case{"1", 7, "0000001"}, Case{"T1", 7, "T1     "}, Case{"456", 7, "0000456"},
         Case{"AB-12", 7, "AB-12  "}, Case{"", 7, "       "}, Case{"12,5", 7, "00012,5"},
         Case{"1.5", 7, "1.5    "}}) {
-    EXPECT_EQ(NumberOrText(c.in, c.width), c.out) << c.in.toStdString();
-    EXPECT_EQ(NumericAlone(c.in, c.width), c.out) << c.in.toStdString();
+    EXPECT_EQ(Render(NumberOrText(c.in, c.width)), c.out) << c.in.toStdString();
+    EXPECT_EQ(Render(NumericAlone(c.in, c.width)), c.out) << c.in.toStdString();
   }
-  EXPECT_EQ(NumericAlone("1234567890", 8), "12345678");
+  EXPECT_EQ(Render(NumericAlone("1234567890", 8)), "12345678");
 }
 
 TEST(FieldKinds, DatesAndTimes) {
-  EXPECT_EQ(Yymmdd(MakeDateTime(QDate(2078, 12, 31))), "781231");
-  EXPECT_EQ(Yymmdd(MakeDateTime(QDate(2024, 3, 5), QTime(23, 59))), "240305");
-  EXPECT_EQ(Yymmdd(QDateTime()), "991230");  // the zero date
-  EXPECT_EQ(YymmddOfText("15/03/2030"), "300315");
-  EXPECT_EQ(YymmddOfText("20240105 14:05:09"), "240105");
-  EXPECT_EQ(Hhmm(MakeDateTime(QDate(1899, 12, 30), QTime(14, 5, 59))), "1405");
-  EXPECT_EQ(Hhmm(MakeDateTime(QDate(2024, 1, 1), QTime(0, 7))), "0007");
+  EXPECT_EQ(Render(Yymmdd(MakeDateTime(QDate(2078, 12, 31)))), "781231");
+  EXPECT_EQ(Render(Yymmdd(MakeDateTime(QDate(2024, 3, 5), QTime(23, 59)))), "240305");
+  EXPECT_EQ(Render(Yymmdd(QDateTime())), "991230");  // the zero date
+  EXPECT_EQ(Render(YymmddOfText("15/03/2030")), "300315");
+  EXPECT_EQ(Render(YymmddOfText("20240105 14:05:09")), "240105");
+  EXPECT_EQ(Render(Hhmm(MakeDateTime(QDate(1899, 12, 30), QTime(14, 5, 59)))), "1405");
+  EXPECT_EQ(Render(Hhmm(MakeDateTime(QDate(2024, 1, 1), QTime(0, 7)))), "0007");
 }
 
 TEST(FieldKinds, ADateTextThatIsNoDateFailsRatherThanChangeTheWidth) {
   for (const QString& text : {QString(""), QString("abc"), QString("31/02/2024")}) {
     try {
-      YymmddOfText(text);
+      (void)YymmddOfText(text);
       ADD_FAILURE() << "no failure for " << text.toStdString();
     } catch (const Failure& f) {
       EXPECT_EQ(f.info().number, err::kTypeMismatch);
@@ -68,15 +68,15 @@ TEST(FieldKinds, OptionCharacterTakesExactlyOneCharacter) {
     QString out;
   };
   for (const Row& r : {Row{"1", "1"}, Row{" ", " "}, Row{"", "0"}, Row{"10", "0"}, Row{" 1 ", "0"}})
-    EXPECT_EQ(OptionChar(r.setting, u'0'), r.out) << r.setting.toStdString();
+    EXPECT_EQ(Render(OptionChar(r.setting, '0')), r.out) << r.setting.toStdString();
 }
 
 TEST(FieldKinds, OptionSwitchIsBlankForABlankSetting) {
   for (const Case& c :
        {Case{"150000", 9, "000150000"}, Case{"0", 6, "000000"}, Case{"", 9, "         "},
         Case{"   ", 6, "      "}, Case{"1234567890", 9, "123456789"}})
-    EXPECT_EQ(OptionZeroFilled(c.in, c.width), c.out) << c.in.toStdString();
-  EXPECT_EQ(OptionSwitch("x", 3, "abc"), "abc");
+    EXPECT_EQ(Render(OptionZeroFilled(c.in, c.width)), c.out) << c.in.toStdString();
+  EXPECT_EQ(Render(OptionSwitch("x", 3, Field(u"abc"))), "abc");
 }
 
 TEST(FieldKinds, AmountsAreDecimalTextZeroFilled) {
@@ -87,13 +87,13 @@ TEST(FieldKinds, AmountsAreDecimalTextZeroFilled) {
   };
   for (const Row& r : {Row{8000, 5, "08000"}, Row{0, 5, "00000"}, Row{12345.5, 5, "12345"},
                        Row{12345.75, 6, "12345,"}, Row{5000, 6, "005000"}, Row{2.5, 6, "0002,5"}})
-    EXPECT_EQ(Amount(r.value, r.width), r.out) << r.value;
+    EXPECT_EQ(Render(Amount(r.value, r.width)), r.out) << r.value;
 }
 
 TEST(FieldKinds, UnfilledTrimmedIsNeitherFilledNorCut) {
-  EXPECT_EQ(UnfilledTrimmed(" R "), "R");
-  EXPECT_EQ(UnfilledTrimmed(""), "");
-  EXPECT_EQ(UnfilledTrimmed("AB"), "AB");
+  EXPECT_EQ(Render(UnfilledTrimmed(" R ")), "R");
+  EXPECT_EQ(Render(UnfilledTrimmed("")), "");
+  EXPECT_EQ(Render(UnfilledTrimmed("AB")), "AB");
 }
 
 }  // namespace

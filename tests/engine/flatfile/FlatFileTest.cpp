@@ -162,9 +162,9 @@ TEST_F(FlatFileTest, AnExpirationThatIsNoDateIsReportedAndNotWritten) {
 
 TEST_F(FlatFileTest, AccentsTakeOneByteAndMissingCharactersBecomeQuestionMarks) {
   Minimal(e());
-  e().p.VkNombre = "Łódź Peña €";  // Ł and ź are not in Windows-1252
-  const QString line = Build(GrabaEmpTransp, "Carrier");
-  EXPECT_EQ(Slice(line, 65, 75), "Łódź Peña €");
+  e().p.VkNombre = "Łódź Peña €";                         // Ł and ź are not in Windows-1252
+  const QString line = Build(GrabaEmpTransp, "Carrier");  // the record as written
+  EXPECT_EQ(Slice(line, 65, 75), "?ód? Peña €");
   const QByteArray bytes = FileBytes();
   ASSERT_EQ(bytes.size(), 680 + 2);
   EXPECT_EQ(bytes.mid(64, 11), QByteArray("?\xF3"
