@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "platform/ConnectionString.h"
 #include "platform/Regional.h"
+#include "platform/qt/ColumnTypes.h"
 #include "platform/qt/QtDataAccess.h"
 #include "tests/TestSupport.h"
 
@@ -89,6 +93,86 @@ TEST_F(DataAccessTest, RecordSetHoldsTheWholeResultWithTypesAndSizes) {
   EXPECT_EQ(v.toInt(), 1);
   rs.Close();
   EXPECT_EQ(rs.Get("CarrierName", &v).error().number, err::kObjectNotSet);
+}
+
+// SQLite results are read straight from SQLite for speed: every value must
+// come back exactly as Qt SQL's own driver gives it (type and value), for
+// stored values of every storage class, expressions and bound values of
+// every type; what it cannot read it leaves to Qt SQL, errors included.
+TEST_F(DataAccessTest, SqliteResultsReadAsQtSqlReadsThem) {
+  auto c = Open("Provider=SQLite;Data Source=" + path);
+  ASSERT_TRUE(c->Execute("CREATE TABLE t (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Qty FLOAT, "
+                         "Raw BLOB, Loose, Flag BIT, Day DATETIME, Num NUMERIC(10,2))")
+                  .ok());
+  const char* rows[] = {
+      "INSERT INTO t VALUES (1, 'Peña', 2.5, x'00FF', 7, 1, '20240315 14:05:09', 12.5)",
+      "INSERT INTO t VALUES (2, '', NULL, NULL, 'text', 'true', 20240316, '7')",
+      "INSERT INTO t VALUES (3, NULL, 1e308, x'', 2.25, NULL, NULL, NULL)",
+      "INSERT INTO t VALUES (9007199254740993, 'a' || char(0) || 'b', -0.0, 'blob?', x'41', 0, 'no "
+      "date', 'x')"};
+  for (const char* sql : rows) ASSERT_TRUE(c->Execute(QString::fromUtf8(sql)).ok()) << sql;
+  const QString select =
+      "SELECT t.*, Id * 2 AS Twice, Qty / 2, 'lit', NULL, COUNT(*) OVER () FROM t "
+      "WHERE Id > ? AND Name IS NOT ? ORDER BY Id";
+  const QVariantList bound{qlonglong{0}, QStringLiteral("zzz")};
+  RecordSet rs;
+  ASSERT_TRUE(c->OpenRecordSet(select, rs, bound).ok());
+
+  QSqlDatabase qt = QSqlDatabase::addDatabase("QSQLITE", "reference");
+  {
+    qt.setDatabaseName(path);
+    ASSERT_TRUE(qt.open());
+    QSqlQuery q(qt);
+    ASSERT_TRUE(q.prepare(select));
+    for (const QVariant& v : bound) q.addBindValue(v);
+    ASSERT_TRUE(q.exec());
+    ASSERT_EQ(rs.FieldCount(), q.record().count());
+    int row = 0;
+    for (; q.next(); ++row) {
+      ASSERT_FALSE(rs.Eof());
+      for (int i = 0; i < rs.FieldCount(); ++i) {
+        EXPECT_EQ(rs.Field(i).name, q.record().fieldName(i));
+        // The engine sees dates and Booleans as such (qtsql::Normalise).
+        const int type = rs.Field(i).type;
+        const QVariant want = qtsql::IsDate(type) || type == adtype::kBoolean
+                                  ? qtsql::Normalise(q.value(i), type)
+                                  : q.value(i);
+        const QVariant got = rs.Value(i);
+        EXPECT_EQ(got.typeId(), want.typeId()) << row << ' ' << i;
+        EXPECT_EQ(got, want) << row << ' ' << i;
+        EXPECT_EQ(got.isNull(), want.isNull()) << row << ' ' << i;
+      }
+      rs.MoveNext();
+    }
+    EXPECT_EQ(row, 4);
+    EXPECT_TRUE(rs.Eof());
+  }
+  qt = QSqlDatabase();
+  QSqlDatabase::removeDatabase("reference");
+
+  // A bound type Qt SQL converts first, and an empty result.
+  ASSERT_TRUE(c->OpenRecordSet("SELECT Id FROM t WHERE Day = ?", rs,
+                               {QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))})
+                  .ok());
+  EXPECT_EQ(rs.RecordCount(), 0);
+  EXPECT_EQ(rs.Field(0).type, adtype::kInteger);
+  // What only Qt SQL reads, it reads with its own errors.
+  Status s = c->OpenRecordSet("SELECT 1; SELECT 2", rs);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(rs.State(), ObjectState::Closed);
+  s = c->OpenRecordSet("SELECT * FROM Nope", rs);
+  ASSERT_FALSE(s.ok());
+  EXPECT_TRUE(s.error().description.contains("Nope"));
+  EXPECT_EQ(s.error().source, "QSQLITE");
+
+  // One statement for many values: a value that fails stops there, the
+  // ones before it done, with Qt SQL's error.
+  s = c->ExecuteForEach("INSERT INTO t (Id, Name) VALUES (?, 'n')",
+                        {qlonglong{10}, 11, QStringLiteral("12"), qlonglong{10}, qlonglong{13}});
+  ASSERT_FALSE(s.ok());
+  EXPECT_TRUE(s.error().description.contains("UNIQUE")) << s.error().description.toStdString();
+  ASSERT_TRUE(c->OpenRecordSet("SELECT Id FROM t WHERE Name = 'n' ORDER BY Id", rs).ok());
+  EXPECT_EQ(rs.RecordCount(), 3);
 }
 
 TEST_F(DataAccessTest, BoundValuesKeepQuotesOutOfTheStatement) {
