@@ -1,16 +1,28 @@
-// Records per second for each of the seven layouts, three ways side by side:
-//   assemble      the line is built, the file is closed (nothing written);
+// Records per second for each of the seven layouts, four ways side by side:
+//   memcpy        the bare C loop: the record's bytes filled field by field
+//                 with memcpy from values already in their final form (the
+//                 same layout, the same bytes);
+//   assemble      the record built by its builder from the engine's fields
+//                 (formatting and Windows-1252 encoding included), the file
+//                 closed (nothing written);
 //   write         built and handed to the system with write();
 //   write+fsync   the same with the durable switch on (one flush per record).
 // Usage: vyk6_bench [benchmark flags] [FOLDER]; the flat file goes to a
 // temporary folder inside FOLDER (default: the current folder, so that the
-// flush reaches a real disk rather than a memory file system).
+// flush reaches a real disk rather than a memory file system). At the end,
+// the ratio assemble/memcpy of each layout.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Layouts.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/Records.h"
@@ -26,9 +38,9 @@ using namespace vyk6;
 
 QString g_folder = QDir::currentPath();
 
-enum class Mode { kAssemble, kWrite, kDurable };
+enum class Mode { kMemcpy, kAssemble, kWrite, kDurable };
 
-struct Entity {
+struct Kind {
   const char* type;
   bool (*builder)(Engine&);
 };
@@ -70,7 +82,7 @@ void Fill(Engine& e) {
   e.w.OrdCantidades = {5000, 3000};
 }
 
-void BM_Record(benchmark::State& state, Entity entity, Mode mode) {
+void BM_Record(benchmark::State& state, Kind entity, Mode mode) {
   ScriptedMsgBox box;
   PosixFileSystem files(mode == Mode::kDurable);
   Platform platform = DefaultPlatform();
@@ -89,6 +101,29 @@ void BM_Record(benchmark::State& state, Entity entity, Mode mode) {
   flatfile::EncabezadoReg(e, QString::fromLatin1(entity.type), QStringLiteral("A"));
   if (mode != Mode::kAssemble && !flatfile::AbrirArchivo(e)) {
     state.SkipWithError("cannot open the flat file");
+    return;
+  }
+
+  if (mode == Mode::kMemcpy) {
+    // The same record's bytes as the values, each field copied in place.
+    entity.builder(e);
+    const QByteArray values = e.w.LineaReg;
+    const flatfile::Layout& layout = ParseEntity(QString::fromLatin1(entity.type))->layout();
+    if (values.size() != layout.length) {
+      state.SkipWithError("the record has not the layout's length");
+      return;
+    }
+    std::vector<char> line(static_cast<size_t>(layout.length) + 2);
+    for (auto _ : state) {
+      for (const flatfile::LayoutField& f : layout.fields)
+        std::memcpy(line.data() + f.first - 1, values.constData() + f.first - 1,
+                    static_cast<size_t>(f.width()));
+      line[static_cast<size_t>(layout.length)] = '\r';
+      line[static_cast<size_t>(layout.length) + 1] = '\n';
+      benchmark::DoNotOptimize(line.data());
+      benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
     return;
   }
 
@@ -114,25 +149,56 @@ void BM_Record(benchmark::State& state, Entity entity, Mode mode) {
   state.SetBytesProcessed(state.iterations() * (e.w.LineaReg.size() + 2));
 }
 
+// The console report, and the ratio assemble/memcpy of each layout.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      const auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end()) rates_[r.benchmark_name()] = it->second.value;
+    }
+  }
+  void PrintRatios() const {
+    std::printf("\n%-10s %14s %14s %8s\n", "layout", "memcpy rec/s", "assemble rec/s", "ratio");
+    for (const auto& [name, rate] : rates_) {
+      const auto slash = name.find("/memcpy");
+      if (slash == std::string::npos) continue;
+      const std::string layout = name.substr(0, slash);
+      const auto built = rates_.find(layout + "/assemble/real_time");
+      if (built == rates_.end()) continue;
+      std::printf("%-10s %14.0f %14.0f %8.2f\n", layout.c_str(), rate, built->second,
+                  built->second / rate);
+    }
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (argc > 1) g_folder = QString::fromLocal8Bit(argv[1]);
-  const Entity entities[] = {
+  const Kind entities[] = {
       {"Carrier", flatfile::GrabaEmpTransp}, {"Driver", flatfile::GrabaConductor},
       {"Vehicle", flatfile::GrabaVehiculo},  {"Account", flatfile::GrabaAgencia},
       {"Customer", flatfile::GrabaCliente},  {"Supplier", flatfile::GrabaProveedor},
       {"Delivery", flatfile::GrabaOrden},
   };
-  const std::pair<Mode, const char*> modes[] = {
-      {Mode::kAssemble, "assemble"}, {Mode::kWrite, "write"}, {Mode::kDurable, "write+fsync"}};
-  for (const Entity& entity : entities)
+  const std::pair<Mode, const char*> modes[] = {{Mode::kMemcpy, "memcpy"},
+                                                {Mode::kAssemble, "assemble"},
+                                                {Mode::kWrite, "write"},
+                                                {Mode::kDurable, "write+fsync"}};
+  for (const Kind& entity : entities)
     for (const auto& [mode, name] : modes)
       benchmark::RegisterBenchmark((std::string(entity.type) + "/" + name).c_str(), BM_Record,
                                    entity, mode)
           ->UseRealTime();  // a flush waits for the disk, not the processor
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
 }

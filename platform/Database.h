@@ -31,6 +31,7 @@ struct FieldInfo {
   QString name;
   int type = adtype::kVarWChar;  // an adtype code
   int definedSize = 0;           // declared size of a text column; 0 when unknown
+  friend bool operator==(const FieldInfo&, const FieldInfo&) = default;
 };
 
 // A client-side record set. Filled whole by Connection::OpenRecordSet, or
@@ -57,11 +58,18 @@ class VYK6_EXPORT RecordSet {
   // Rows: -1 when closed.
   qint64 RecordCount() const { return open_ ? rowCount_ : -1; }
   bool Eof() const { return !open_ || pos_ >= rowCount_; }
-  void MoveFirst() { pos_ = 0; }
+  void MoveFirst() {
+    pos_ = 0;
+    asked_ = 0;
+  }
   // Makes row `row` (0-based) current; past the last row, EOF.
-  void MoveTo(qint64 row) { pos_ = row < 0 || row > rowCount_ ? rowCount_ : row; }
+  void MoveTo(qint64 row) {
+    pos_ = row < 0 || row > rowCount_ ? rowCount_ : row;
+    asked_ = 0;
+  }
   void MoveNext() {
     if (pos_ < rowCount_) ++pos_;
+    asked_ = 0;
   }
 
   int FieldCount() const { return fields_.size(); }
@@ -98,6 +106,15 @@ class VYK6_EXPORT RecordSet {
   bool open_ = false;
   QList<FieldInfo> fields_;
   mutable QHash<QString, int> lookup_;  // names as asked for -> index
+  // The names asked for since the current row was made current, in the
+  // order asked: a reader that asks for the same columns in the same order
+  // on every row finds each by one comparison instead of a hash lookup.
+  struct Asked {
+    QString name;
+    int index;
+  };
+  mutable QList<Asked> sequence_;
+  mutable qsizetype asked_ = 0;
   QList<QVariant> cells_;
   qsizetype rowCount_ = 0;
   qsizetype pos_ = 0;

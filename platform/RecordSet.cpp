@@ -18,17 +18,21 @@ void RecordSet::Close() {
   cells_.clear();
   rowCount_ = 0;
   pos_ = 0;
+  asked_ = 0;
 }
 
 void RecordSet::AppendField(const FieldInfo& field) {
   fields_.append(field);
   lookup_.clear();
+  sequence_.clear();
+  asked_ = 0;
 }
 
 void RecordSet::Open() {
   cells_.clear();
   rowCount_ = 0;
   pos_ = 0;
+  asked_ = 0;
   open_ = true;
 }
 
@@ -36,6 +40,7 @@ Status RecordSet::AddNew() {
   if (!open_) return ClosedSet();
   cells_.resize(cells_.size() + fields_.size());
   pos_ = rowCount_++;
+  asked_ = 0;
   return Status::Ok();
 }
 
@@ -54,6 +59,7 @@ bool RecordSet::Find(const QString& field, const QVariant& value) {
     pos_ = rowCount_;
     return false;
   }
+  asked_ = 0;
   const QString wanted = value.toString();
   for (pos_ = 0; pos_ < rowCount_; ++pos_) {
     const QVariant& v = cells_[pos_ * fields_.size() + i];
@@ -63,11 +69,20 @@ bool RecordSet::Find(const QString& field, const QVariant& value) {
 }
 
 int RecordSet::IndexOf(const QString& name) const {
-  if (auto it = lookup_.constFind(name); it != lookup_.cend()) return it.value();
+  constexpr qsizetype kLongestSequence = 256;
+  if (asked_ < sequence_.size() && sequence_[asked_].name == name) return sequence_[asked_++].index;
   int found = -1;
-  for (int i = 0; i < fields_.size() && found < 0; ++i)
-    if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) found = i;
-  lookup_.insert(name, found);
+  if (auto it = lookup_.constFind(name); it != lookup_.cend()) {
+    found = it.value();
+  } else {
+    for (int i = 0; i < fields_.size() && found < 0; ++i)
+      if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) found = i;
+    lookup_.insert(name, found);
+  }
+  if (asked_ < sequence_.size())
+    sequence_[asked_++] = {name, found};
+  else if (asked_ < kLongestSequence)
+    sequence_.append({name, found}), ++asked_;
   return found;
 }
 
@@ -108,8 +123,12 @@ Status RecordSet::Get(int index, QVariant* value) const {
 }
 
 void RecordSet::Fill(QList<FieldInfo> fields, QList<QVariant> cells) {
-  fields_ = std::move(fields);
-  lookup_.clear();
+  if (fields_ != fields) {
+    fields_ = std::move(fields);
+    lookup_.clear();
+    sequence_.clear();
+  }
+  asked_ = 0;
   cells_ = std::move(cells);
   rowCount_ = fields_.isEmpty() ? 0 : cells_.size() / fields_.size();
   pos_ = 0;

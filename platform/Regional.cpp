@@ -29,16 +29,45 @@ bool IsBlankOrZero(const QString& text) {
 
 namespace {
 
-// Sign, digits with at most one comma (at least one digit), optional exponent.
-const QRegularExpression& NumberPattern() {
-  static const QRegularExpression re(
-      QStringLiteral(R"(^[+-]?(?:\d+(?:,\d*)?|,\d+)(?:[eE][+-]?\d+)?$)"));
-  return re;
+// Sign, digits with at most one comma (at least one digit), optional
+// exponent: ^[+-]?(?:\d+(?:,\d*)?|,\d+)(?:[eE][+-]?\d+)?$ with ASCII digits,
+// where, as in such a pattern, one line feed may end the text.
+bool NumberShape(QStringView t) {
+  if (t.endsWith(u'\n')) t.chop(1);
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  const auto digits = [&] {
+    qsizetype count = 0;
+    for (; i < n && t[i] >= u'0' && t[i] <= u'9'; ++i) ++count;
+    return count;
+  };
+  if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+  const qsizetype whole = digits();
+  qsizetype fraction = 0;
+  if (i < n && t[i] == u',') {
+    ++i;
+    fraction = digits();
+  }
+  if (whole == 0 && fraction == 0) return false;
+  if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    ++i;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == n;
+}
+
+QStringView TrimmedView(QStringView t) {
+  qsizetype begin = 0;
+  qsizetype end = t.size();
+  while (begin < end && t[begin] == u' ') ++begin;
+  while (end > begin && t[end - 1] == u' ') --end;
+  return t.mid(begin, end - begin);
 }
 
 }  // namespace
 
-bool IsNumericText(const QString& text) { return NumberPattern().match(Trim(text)).hasMatch(); }
+bool IsNumericText(const QString& text) { return NumberShape(TrimmedView(text)); }
 
 namespace {
 
@@ -78,7 +107,7 @@ std::optional<double> PlainInteger(QStringView t) {
 std::optional<double> TextToReal(const QString& text) {
   const QString t = Trim(text);
   if (const auto plain = PlainInteger(t)) return plain;
-  if (!NumberPattern().match(t).hasMatch()) return std::nullopt;
+  if (!NumberShape(t)) return std::nullopt;
   QString c = t;
   c.replace(u',', u'.');
   bool ok = false;
@@ -169,10 +198,13 @@ std::optional<QDateTime> Combine(int y, int m, int d, const QString& rest) {
   return MakeDateTime(date, *time);
 }
 
+// The date forms TextToDate reads beyond the common ones.
+std::optional<QDateTime> LongDateForms(const QString& t);
+
 }  // namespace
 
 std::optional<QDateTime> TextToDate(const QString& text) {
-  const QString t = text.trimmed();
+  const QStringView t = QStringView(text).trimmed();
   if (t.isEmpty()) return std::nullopt;
 
   // The forms the staging databases hold, read without the patterns:
@@ -200,6 +232,12 @@ std::optional<QDateTime> TextToDate(const QString& text) {
     }
   }
 
+  return LongDateForms(t.toString());
+}
+
+namespace {
+
+std::optional<QDateTime> LongDateForms(const QString& t) {
   // dd/mm/yyyy (also - and . as separators), then an optional time.
   static const QRegularExpression dmy(
       QStringLiteral(R"(^(\d{1,2})([/.-])(\d{1,2})\2(\d{4}|\d{2})(?=$|\s)(.*)$)"));
@@ -232,6 +270,8 @@ std::optional<QDateTime> TextToDate(const QString& text) {
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 bool IsDateText(const QString& text) { return TextToDate(text).has_value(); }
 

@@ -2,6 +2,7 @@
 #include "engine/flatfile/Fields.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 
@@ -43,10 +44,12 @@ void TwoDigits(char* to, int n) {
 
 }  // namespace
 
-char* Line::Grow(qsizetype count) {
-  const qsizetype at = bytes_.size();
-  bytes_.resize(at + count);
-  return bytes_.data() + at;
+Line::Line(QByteArray& bytes) : bytes_(bytes), size_(bytes.size()) { MakeRoom(2100); }
+
+void Line::MakeRoom(qsizetype count) {
+  room_ = std::max(size_ + count, 2 * room_);
+  bytes_.resize(room_);
+  data_ = bytes_.data();
 }
 
 void Line::Run(char c, qsizetype count) {
@@ -55,7 +58,22 @@ void Line::Run(char c, qsizetype count) {
 
 void Line::Encode(QStringView text) {
   char* to = Grow(text.size());
-  for (const QChar c : text) {
+  const char16_t* from = text.utf16();
+  const char16_t* const end = from + text.size();
+  // Plain ASCII four characters at a time.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - from >= 4; from += 4, to += 4) {
+      quint64 units = 0;
+      std::memcpy(&units, from, sizeof units);
+      if ((units & 0xFF80FF80FF80FF80ULL) != 0) break;
+      const auto bytes =
+          static_cast<quint32>((units & 0xFF) | ((units >> 8) & 0xFF00) |
+                               ((units >> 16) & 0xFF0000) | ((units >> 24) & 0xFF000000));
+      std::memcpy(to, &bytes, sizeof bytes);
+    }
+  }
+  for (; from != end; ++from) {
+    const QChar c(*from);
     const char16_t u = c.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
       *to++ = static_cast<char>(u);
@@ -89,36 +107,19 @@ Line& Line::operator+=(const Field& f) {
       break;
     }
     case Field::Kind::kRun: Run(f.fill, f.width); break;
-    case Field::Kind::kDate: {
-      const QDate d = f.date.isValid() ? f.date : QDate(1899, 12, 30);
-      if (d.year() < 0) {
-        Encode(d.toString(QStringLiteral("yyMMdd")));
-        break;
-      }
-      char* to = Grow(6);
-      TwoDigits(to, d.year() % 100);
-      TwoDigits(to + 2, d.month());
-      TwoDigits(to + 4, d.day());
+    case Field::Kind::kAscii:
+      std::memcpy(Grow(f.width), f.ascii, static_cast<size_t>(f.width));
       break;
-    }
-    case Field::Kind::kTime: {
-      char* to = Grow(4);
-      if (!f.time.isValid()) {
-        std::memcpy(to, "0000", 4);
-        break;
-      }
-      TwoDigits(to, f.time.hour());
-      TwoDigits(to + 2, f.time.minute());
-      break;
-    }
   }
   return *this;
 }
 
 QString Render(const Field& field) {
   QByteArray bytes;
-  Line line(bytes);
-  line += field;
+  {
+    Line line(bytes);
+    line += field;
+  }
   return cp1252::Decode(bytes);
 }
 
@@ -138,8 +139,21 @@ Field NumericAlone(const QString& value, int width) {
 }
 
 Field Yymmdd(QDate date) {
-  Field f = Make(Field::Kind::kDate, {}, 6);
-  f.date = date;
+  if (!date.isValid()) date = QDate(1899, 12, 30);
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  date.getDate(&year, &month, &day);
+  Field f;
+  if (year < 0) {  // not in any record's range, written as it always was
+    f.owned = date.toString(QStringLiteral("yyMMdd"));
+    f.ownsValue = true;
+    return f;
+  }
+  f = Make(Field::Kind::kAscii, {}, 6);
+  TwoDigits(f.ascii, year % 100);
+  TwoDigits(f.ascii + 2, month);
+  TwoDigits(f.ascii + 4, day);
   return f;
 }
 
@@ -153,8 +167,14 @@ Field YymmddOfText(const QString& text) {
 }
 
 Field Hhmm(const QDateTime& value) {
-  Field f = Make(Field::Kind::kTime, {}, 4);
-  f.time = value.time();
+  Field f = Make(Field::Kind::kAscii, {}, 4);
+  const QTime time = value.time();
+  if (!time.isValid()) {
+    std::memcpy(f.ascii, "0000", 4);
+    return f;
+  }
+  TwoDigits(f.ascii, time.hour());
+  TwoDigits(f.ascii + 2, time.minute());
   return f;
 }
 

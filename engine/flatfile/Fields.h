@@ -14,14 +14,13 @@ namespace vyk6::flatfile {
 // One field of a record, made by the functions below and appended to a
 // Line in the same statement: it may refer to the text it was made from.
 struct Field {
-  enum class Kind : quint8 { kAsIs, kText, kZeroFilled, kRun, kDate, kTime };
+  enum class Kind : quint8 { kAsIs, kText, kZeroFilled, kRun, kAscii };
   Kind kind = Kind::kAsIs;
   char fill = ' ';  // kRun: the character repeated
-  int width = 0;
+  int width = 0;    // kAscii: the number of characters in `ascii`
   QStringView value;
-  QDate date;     // kDate: invalid counts as the zero date
-  QTime time;     // kTime
-  QString owned;  // a value made for the field (ownsValue)
+  char ascii[8] = {};  // kAscii: a date or time already written
+  QString owned;       // a value made for the field (ownsValue)
   bool ownsValue = false;
 
   Field() = default;
@@ -32,21 +31,38 @@ struct Field {
 
 // A record being built: its bytes in Windows-1252 (a character the code
 // page lacks is written as '?', so the record keeps its length).
+// The bytes are appended to `bytes`, which has them all once the line is
+// destroyed.
 class Line {
  public:
-  explicit Line(QByteArray& bytes) : bytes_(bytes) {}
+  explicit Line(QByteArray& bytes);
+  ~Line() { bytes_.resize(size_); }
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+
   Line& operator+=(const Field& field);
   Line& operator+=(QStringView text) {
     Encode(text);
     return *this;
   }
-  qsizetype size() const { return bytes_.size(); }
+  qsizetype size() const { return size_; }
 
  private:
-  char* Grow(qsizetype count);
+  // Room for `count` more bytes; where they go.
+  char* Grow(qsizetype count) {
+    if (size_ + count > room_) MakeRoom(count);
+    char* at = data_ + size_;
+    size_ += count;
+    return at;
+  }
+  void MakeRoom(qsizetype count);
   void Encode(QStringView text);
   void Run(char c, qsizetype count);
+
   QByteArray& bytes_;
+  char* data_ = nullptr;  // bytes_'s, sized room_ until the line is done
+  qsizetype size_ = 0;
+  qsizetype room_ = 0;
 };
 
 // A field alone as text (the character of each of its bytes).

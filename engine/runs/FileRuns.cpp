@@ -39,6 +39,13 @@ struct FileRun {
 
 // ---------------------------------------------------------------- fillings
 
+// The names of numbered columns: `pattern` with %1 from 1 to `count`.
+QStringList Numbered(const QString& pattern, int count) {
+  QStringList names;
+  for (int i = 1; i <= count; ++i) names << pattern.arg(i);
+  return names;
+}
+
 void FillCarrier(Engine& e, const RecordSet& rs) {
   e.p.VkNit = Text(rs, QStringLiteral("CarrierNumber")).left(7);
   e.p.VkNombre = Text(rs, QStringLiteral("CarrierName"));
@@ -70,8 +77,8 @@ void FillVehicle(Engine& e, const RecordSet& rs) {
   w.RegPlaca = Text(rs, QStringLiteral("VehicleNumber"));
   w.RegNumCompart = Text(rs, QStringLiteral("NumberofCompartments"));
   w.RegTransp = TextOrEmpty(rs, QStringLiteral("CarrierNumber")).left(7);
-  for (int i = 0; i < 5; ++i)
-    w.VehCapacidades[i] = rows::Number(rs, QStringLiteral("Compart%1Size").arg(i + 1));
+  static const QStringList sizes = Numbered(QStringLiteral("Compart%1Size"), 5);
+  for (int i = 0; i < 5; ++i) w.VehCapacidades[i] = rows::Number(rs, sizes[i]);
 }
 
 // The expiration date of a record: the row's, else the engine's.
@@ -148,16 +155,19 @@ void FillDelivery(Engine& e, const RecordSet& rs) {
   w.OrdCompartimientos.fill(0);
   w.OrdProductos.fill(QString());
   w.OrdCantidades.fill(0);
+  static const QStringList compartments = Numbered(QStringLiteral("Compartment%1"), 5);
+  static const QStringList products = Numbered(QStringLiteral("ProductID%1"), 5);
+  static const QStringList quantities = Numbered(QStringLiteral("OrderQuantity%1"), 5);
   for (int n = 1; n <= 5; ++n) {
-    const QString column = QStringLiteral("Compartment%1").arg(n);
+    const QString& column = compartments[n - 1];
     const QVariant c = rows::Field(rs, column);
     qint16 compartment = 0;
     if (!c.isNull()) {
       const QString text = rows::ToText(c);
       compartment = rows::TextToInt16(IsBlank(text) ? QStringLiteral("0") : text, column);
     }
-    const QString product = Text(rs, QStringLiteral("ProductID%1").arg(n));
-    const double quantity = rows::Number(rs, QStringLiteral("OrderQuantity%1").arg(n));
+    const QString product = Text(rs, products[n - 1]);
+    const double quantity = rows::Number(rs, quantities[n - 1]);
     if (!IsBlank(product) && compartment > 0 && quantity > 0) {
       ++w.OrdNumComp;
       w.OrdCompartimientos[w.OrdNumComp] = compartment;
@@ -412,12 +422,29 @@ class Pages {
       return s;
     }
     const int keyField = page_.IndexOf(run_.entity.keyColumn);
-    QHash<QString, int> rowByKey;
-    rowByKey.reserve(page_.RecordCount());
-    for (qint64 r = 0; r < page_.RecordCount(); ++r)
-      rowByKey.insert(page_.Cell(r, keyField).toString(), static_cast<int>(r));
+    // Whole-number keys by their value, any other key by its text.
+    QHash<qlonglong, int> byNumber;
+    QHash<QString, int> byText;
+    const auto number = [](const QVariant& key, qlonglong* n) {
+      const int type = key.typeId();
+      if (type != QMetaType::LongLong && type != QMetaType::Int) return false;
+      *n = key.toLongLong();
+      return true;
+    };
+    for (qint64 r = 0; r < page_.RecordCount(); ++r) {
+      const QVariant key = page_.Cell(r, keyField);
+      qlonglong n = 0;
+      if (number(key, &n))
+        byNumber.insert(n, static_cast<int>(r));
+      else
+        byText.insert(key.toString(), static_cast<int>(r));
+    }
     rowOf_.resize(keys.size());
-    for (qsizetype i = 0; i < keys.size(); ++i) rowOf_[i] = rowByKey.value(keys[i].toString(), -1);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+      qlonglong n = 0;
+      rowOf_[i] =
+          number(keys[i], &n) ? byNumber.value(n, -1) : byText.value(keys[i].toString(), -1);
+    }
     return Status::Ok();
   }
 

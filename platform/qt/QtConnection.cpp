@@ -339,6 +339,13 @@ Statement PrepareOne(sqlite3* db, const QString& sql) {
   return st;
 }
 
+bool IsAscii(const char* text, int size) {
+  if (text == nullptr) return false;
+  for (int i = 0; i < size; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == 0) return false;
+  return true;
+}
+
 // Binds a value as Qt SQL's SQLite driver does; false for the types it
 // converts first, left to it. Texts and byte arrays are bound without a
 // copy: `v` outlives the statement's step.
@@ -450,8 +457,16 @@ bool QtConnection::ReadNative(const QString& sql, const QVariantList& bound,
         case SQLITE_FLOAT: v = sqlite3_column_double(st, i); break;
         case SQLITE_NULL: v = QVariant(QMetaType::fromType<QString>()); break;
         default: {
-          const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
-          v = QString(text, sqlite3_column_bytes16(st, i) / qsizetype{sizeof(QChar)});
+          // Plain ASCII as it is stored; any other text through SQLite's
+          // own UTF-16 conversion, as Qt SQL reads it.
+          const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+          const int size = sqlite3_column_bytes(st, i);
+          if (IsAscii(utf8, size)) {
+            v = QString::fromLatin1(utf8, size);
+          } else {
+            const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
+            v = QString(text, sqlite3_column_bytes16(st, i) / qsizetype{sizeof(QChar)});
+          }
           break;
         }
       }

@@ -1,6 +1,8 @@
 // Decimal comma and day/month/year: numbers and dates to and from text.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "platform/Regional.h"
 #include "tests/TestSupport.h"
 
@@ -18,6 +20,31 @@ TEST(IsNumericText, AcceptsSignDigitsOneCommaAndExponentOnly) {
     EXPECT_EQ(IsNumericText(r.in), r.numeric) << r.in.toStdString();
 }
 // clang-format on
+
+// The number test is written by hand for speed; it must accept exactly what
+// the pattern of its definition accepts. Every text of up to four characters
+// from an alphabet of the characters that matter is tried.
+TEST(IsNumericText, AcceptsExactlyWhatItsPatternAccepts) {
+  const QRegularExpression pattern(
+      QStringLiteral(R"(^[+-]?(?:\d+(?:,\d*)?|,\d+)(?:[eE][+-]?\d+)?$)"));
+  const QString alphabet = QStringLiteral("09,+-eE .\nx\u0663");  // \u0663: an Arabic-Indic three
+  QList<QString> texts{QString()};
+  for (int length = 1; length <= 4; ++length) {
+    QList<QString> longer;
+    for (const QString& t : texts)
+      if (t.size() == length - 1)
+        for (QChar c : alphabet) longer << t + c;
+    texts += longer;
+  }
+  int accepted = 0;
+  for (const QString& t : texts) {
+    const bool want = pattern.match(Trim(t)).hasMatch();
+    ASSERT_EQ(IsNumericText(t), want) << '"' << t.toStdString() << '"';
+    ASSERT_EQ(TextToReal(t).has_value(), want) << '"' << t.toStdString() << '"';
+    accepted += want;
+  }
+  EXPECT_GT(accepted, 100);
+}
 
 TEST(TextToReal, ReadsTheDecimalComma) {
   EXPECT_DOUBLE_EQ(*TextToReal("12345,75"), 12345.75);
