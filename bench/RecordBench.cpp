@@ -10,9 +10,11 @@
 // Usage: vyk6_bench [benchmark flags] [FOLDER]; the flat file goes to a
 // temporary folder inside FOLDER (default: the current folder, so that the
 // flush reaches a real disk rather than a memory file system). At the end,
-// the ratio assemble/memcpy of each layout.
+// the ratio assemble/memcpy of each layout, the best of each's repetitions:
+//   vyk6_bench --benchmark_filter='memcpy|assemble' --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -154,9 +156,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // The best of the repetitions (--benchmark_repetitions), as the
+    // machine's other work only ever slows a run down.
     for (const Run& r : runs) {
       const auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end()) rates_[r.benchmark_name()] = it->second.value;
+      if (r.run_type != Run::RT_Iteration || it == r.counters.end()) continue;
+      double& best = rates_[r.benchmark_name()];
+      best = std::max(best, it->second.value);
     }
   }
   void PrintRatios() const {

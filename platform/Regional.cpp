@@ -201,38 +201,60 @@ std::optional<QDateTime> Combine(int y, int m, int d, const QString& rest) {
 // The date forms TextToDate reads beyond the common ones.
 std::optional<QDateTime> LongDateForms(const QString& t);
 
+struct Parts {
+  Day day;
+  int hour = 0, minute = 0, second = 0;
+};
+
+bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// The forms the staging databases hold, read without the patterns:
+// yyyymmdd and dd/mm/yyyy, each alone or followed by " hh:mm:ss", a real
+// day of the years 1 to 9999 and a real time. Any other text (or an
+// impossible date) is left to the long way.
+std::optional<Parts> CommonForm(QStringView t) {
+  if (t.size() != 8 && t.size() != 10 && t.size() != 17 && t.size() != 19) return std::nullopt;
+  const bool slashes = t.size() == 10 || t.size() == 19;
+  Parts p;
+  p.day.year = slashes ? Digits(t, 6, 4) : Digits(t, 0, 4);
+  p.day.month = slashes ? Digits(t, 3, 2) : Digits(t, 4, 2);
+  p.day.day = slashes ? Digits(t, 0, 2) : Digits(t, 6, 2);
+  if (slashes && (t[2] != u'/' || t[5] != u'/')) return std::nullopt;
+  const qsizetype end = slashes ? 10 : 8;
+  if (t.size() != end) {
+    if (t[end] != u' ' || t[end + 3] != u':' || t[end + 6] != u':') return std::nullopt;
+    p.hour = Digits(t, end + 1, 2);
+    p.minute = Digits(t, end + 4, 2);
+    p.second = Digits(t, end + 7, 2);
+    if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59)
+      return std::nullopt;
+  }
+  static constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const Day& d = p.day;
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1) return std::nullopt;
+  if (d.day > kDaysIn[d.month - 1] + (d.month == 2 && LeapYear(d.year) ? 1 : 0))
+    return std::nullopt;
+  return p;
+}
+
 }  // namespace
 
 std::optional<QDateTime> TextToDate(const QString& text) {
   const QStringView t = QStringView(text).trimmed();
   if (t.isEmpty()) return std::nullopt;
-
-  // The forms the staging databases hold, read without the patterns:
-  // yyyymmdd and dd/mm/yyyy, each alone or followed by " hh:mm:ss". Any
-  // other text (or an impossible date) goes the long way below.
-  if (t.size() == 8 || t.size() == 10 || t.size() == 17 || t.size() == 19) {
-    const bool slashes = t.size() == 10 || t.size() == 19;
-    const int y = slashes ? Digits(t, 6, 4) : Digits(t, 0, 4);
-    const int m = slashes ? Digits(t, 3, 2) : Digits(t, 4, 2);
-    const int d = slashes ? Digits(t, 0, 2) : Digits(t, 6, 2);
-    const qsizetype end = slashes ? 10 : 8;
-    const bool dateOk = y >= 0 && m >= 0 && d >= 0 && (!slashes || (t[2] == u'/' && t[5] == u'/'));
-    bool timeOk = t.size() == end;
-    int h = 0, mi = 0, s = 0;
-    if (!timeOk && t[end] == u' ' && t[end + 3] == u':' && t[end + 6] == u':') {
-      h = Digits(t, end + 1, 2);
-      mi = Digits(t, end + 4, 2);
-      s = Digits(t, end + 7, 2);
-      timeOk = h >= 0 && mi >= 0 && s >= 0;
-    }
-    if (dateOk && timeOk) {
-      const QDate date(y, m, d);
-      const QTime time(h, mi, s);
-      if (date.isValid() && time.isValid()) return MakeDateTime(date, time);
-    }
-  }
-
+  if (const auto p = CommonForm(t))
+    return MakeDateTime(QDate(p->day.year, p->day.month, p->day.day),
+                        QTime(p->hour, p->minute, p->second));
   return LongDateForms(t.toString());
+}
+
+std::optional<Day> TextToDay(const QString& text) {
+  if (const auto p = CommonForm(QStringView(text).trimmed())) return p->day;
+  const auto date = TextToDate(text);
+  if (!date) return std::nullopt;
+  Day d;
+  date->date().getDate(&d.year, &d.month, &d.day);
+  return d;
 }
 
 namespace {
@@ -273,6 +295,6 @@ std::optional<QDateTime> LongDateForms(const QString& t) {
 
 }  // namespace
 
-bool IsDateText(const QString& text) { return TextToDate(text).has_value(); }
+bool IsDateText(const QString& text) { return TextToDay(text).has_value(); }
 
 }  // namespace vyk6::regional

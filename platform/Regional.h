@@ -53,6 +53,13 @@ VYK6_EXPORT QString DateToText(const QDateTime& value);
 //   TextToDate("20240315 14:05:09") == 15 March 2024 14:05:09
 VYK6_EXPORT std::optional<QDateTime> TextToDate(const QString& text);
 
+// The calendar day of a date text as TextToDate reads it, without making a
+// date-time (which the common forms never need).
+struct Day {
+  int year = 0, month = 0, day = 0;
+};
+VYK6_EXPORT std::optional<Day> TextToDay(const QString& text);
+
 // True when TextToDate reads the text.
 VYK6_EXPORT bool IsDateText(const QString& text);
 

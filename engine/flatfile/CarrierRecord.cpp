@@ -22,7 +22,7 @@ Field PoReleaseRequired(const QString& setting) {
 void ArmaEmpTransp(Engine& e, Line& l) {
   const Properties& p = e.p;
   const PrivateSettings& o = e.opt;
-  const Field expires = Yymmdd(p.VkFechaVence);
+  const Digits expires = Yymmdd(p.VkFechaVence);
   l += p.VkDbsName;                                      //   1- 50 header
   l += NumberOrText(p.VkTerminal, 7);                    //  51- 57 TerminalID
   l += NumberOrText(p.VkNit, 7);                         //  58- 64 CarrierNumber

@@ -44,10 +44,10 @@ Field CompartmentDigit(const Engine& e, int index) {
 
 // Item slot k (0-based index), 51 characters.
 // clang-format off
-void ItemSlot(Line& l, const Engine& e, int index) {
+void ItemSlot(Line& l, const Engine& e, int index, bool noTrailer) {
   const QString& trailer = e.opt.DelTrailer;
   if (index > e.w.OrdNumComp) {                                  // slot not in use:
-    l += OptionSwitch(trailer, 1, Field(u"0"));                  //  1     Trailer
+    l += noTrailer ? Blanks(1) : Zeros(1);                       //  1     Trailer
     l += Blanks(50);                                             //  2-51  the rest
     return;
   }
@@ -68,13 +68,14 @@ void ArmaOrden(Engine& e, Line& l) {
   const Properties& p = e.p;
   const PrivateSettings& o = e.opt;
   const WorkingFields& w = e.w;
+  const bool noTrailer = IsBlank(o.DelTrailer);
   l += UnfilledTrimmed(p.VkDbsName);                              //    1-  50 header (trimmed)
   l += UnfilledTrimmed(w.RegTipo);                                //   51      RecordType
   l += ZeroFilled(w.RegProveedor, 10);                            //   52-  61 SupplierNumber
   l += ZeroFilled(QString::number(w.RegOrden), 10);               //   62-  71 OrderNumber
   l += NumberOrText(p.VkTerminal, 7);                             //   72-  78 TerminalID
   l += ZeroFilled(p.VkNit, 10);                                   //   79-  88 CustomerNumber
-  l += regional::IsBlankOrZero(w.RegCuenta) ? Zeros(10) : ZeroFilled(w.RegCuenta, 10);  //   89-  98 AccountNumber
+  l += regional::IsBlankOrZero(w.RegCuenta) ? Field(Zeros(10)) : ZeroFilled(w.RegCuenta, 10);  //   89-  98 AccountNumber
   l += Blanks(10);                                                //   99- 108 DestinationNumber
   l += OrderStatus(o.DelOrderStatus);                             //  109      OrderStatus
   l += Blanks(40);                                                //  110- 149 OrderComments
@@ -82,7 +83,7 @@ void ArmaOrden(Engine& e, Line& l) {
   l += Yymmdd(w.RegFechaOrden);                                   //  156- 161 OrderDate
   l += Hhmm(w.RegHoraOrden);                                      //  162- 165 OrderTime
   l += Blanks(29);                                                //  166- 194 PONumber, ReleaseNumber, TotalQuantity
-  l += o.DelEnviaConductor > 0 ? ZeroFilled(w.RegConductor, 8) : Blanks(8);  //  195- 202 DriverNumber
+  l += o.DelEnviaConductor > 0 ? Field(ZeroFilled(w.RegConductor, 8)) : Blanks(8);  //  195- 202 DriverNumber
   l += ZeroFilled(w.RegTransp, 7);                                //  203- 209 CarrierNumber
   l += Text(w.RegPlaca, 10);                                      //  210- 219 TruckNumber
   l += Text(regional::IsBlankOrZero(w.RegRemolque) ? w.RegPlaca : w.RegRemolque, 10);  //  220- 229 TrailerNum1
@@ -96,7 +97,7 @@ void ArmaOrden(Engine& e, Line& l) {
   l += Blanks(20);                                                //  336- 355 TruckDriver, Seal1, Seal2
   l += QStringLiteral("NN ");                                     //  356- 358 EnablePreloading, PermiteEnvioOrd
   for (e.w.IdxComp = 0; e.w.IdxComp < kSlots; ++e.w.IdxComp)      //  359- 970 twelve item slots of 51
-    ItemSlot(l, e, e.w.IdxComp);
+    ItemSlot(l, e, e.w.IdxComp, noTrailer);
   l += Blanks(320);                                               //  971-1290 -
   l += QStringLiteral("NN0000");                                  // 1291-1296 -
   l += Blanks(24);                                                // 1297-1320 -

@@ -16,11 +16,12 @@ using regional::IsBlank;
 // CardNumber and CardSequence.
 void CardFields(Line& l, const QString& card, const QString& cardSequence) {
   const bool numeric = !IsBlank(card) && regional::IsNumericText(card);
-  l += numeric ? ZeroFilled(card, 8) : Zeros(8);
+  l += numeric ? Field(ZeroFilled(card, 8)) : Zeros(8);
   l += OptionSwitch(cardSequence, 9, ZeroFilled(numeric ? card : cardSequence, 9));
 }
 
-void Repeat(Line& l, const Field& piece, int times) {
+template <typename Kind>
+void Repeat(Line& l, const Kind& piece, int times) {
   for (int i = 0; i < times; ++i) l += piece;
 }
 
@@ -31,7 +32,7 @@ void ArmaConductor(Engine& e, Line& l) {
   const Properties& p = e.p;
   const PrivateSettings& o = e.opt;
   const WorkingFields& w = e.w;
-  const Field licenceExpiry =
+  const Digits licenceExpiry =
       regional::IsDateText(w.RegVenceLic) ? YymmddOfText(w.RegVenceLic) : Yymmdd(p.VkFechaVence);
   l += p.VkDbsName;                                        //   1- 50 header
   l += NumberOrText(p.VkTerminal, 7);                      //  51- 57 TerminalID
@@ -62,10 +63,10 @@ void ArmaConductor(Engine& e, Line& l) {
   l += Blanks(10);                                         // 366-375 AccessProfile
   l += QStringLiteral("NNNN");                             // 376-379 EmergencyFlag to EnableShipment
   l += Blanks(28);                                         // 380-407 TimesDriverOverfilled
-  Repeat(l, Field(u" 0000"), 5);                           // 408-432 SourceA1 to OutputSeqNumberA5
+  Repeat(l, QStringView(u" 0000"), 5);                     // 408-432 SourceA1 to OutputSeqNumberA5
   l += Zeros(50);                                          // 433-482 LoadDateA1 to LoadTimeA5
   l += Zeros(16);                                          // 483-498 TransactionSeqA1 to TransactionSeqA4
-  Repeat(l, Field(u"       000000000000"), 5);             // 499-593 TerminalIDA1 to InvoiceNumberA5
+  Repeat(l, QStringView(u"       000000000000"), 5);          // 499-593 TerminalIDA1 to InvoiceNumberA5
   l += QStringLiteral("N000000");                          // 594-600 HostLockedOut, HostLockoutDate
   l += Blanks(253);                                        // 601-853 -
 }

@@ -1,10 +1,15 @@
 // The field kinds of the flat-file records.
 #include "engine/flatfile/Fields.h"
 
-#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <chrono>
-#include <cstring>
+#include <cmath>
+#include <cstdlib>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"
@@ -20,26 +25,18 @@ bool Blank(QStringView text) {
   return true;
 }
 
-QStringView Trimmed(QStringView text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin] == u' ') ++begin;
-  while (end > begin && text[end - 1] == u' ') --end;
-  return text.mid(begin, end - begin);
-}
-
-Field Make(Field::Kind kind, QStringView value, int width, char fill = ' ') {
-  Field f;
-  f.kind = kind;
-  f.value = value;
-  f.width = std::max(width, 0);
-  f.fill = fill;
-  return f;
-}
-
 void TwoDigits(char* to, int n) {
   to[0] = static_cast<char>('0' + n / 10 % 10);
   to[1] = static_cast<char>('0' + n % 10);
+}
+
+Digits DayDigits(int year, int month, int day) {
+  Digits d;
+  d.width = 6;
+  TwoDigits(d.text, std::abs(year) % 100);  // years before the era are no record's
+  TwoDigits(d.text + 2, month);
+  TwoDigits(d.text + 4, day);
+  return d;
 }
 
 }  // namespace
@@ -52,14 +49,27 @@ void Line::MakeRoom(qsizetype count) {
   data_ = bytes_.data();
 }
 
-void Line::Run(char c, qsizetype count) {
-  if (count > 0) std::memset(Grow(count), c, static_cast<size_t>(count));
-}
-
 void Line::Encode(QStringView text) {
   char* to = Grow(text.size());
   const char16_t* from = text.utf16();
   const char16_t* const end = from + text.size();
+#ifdef __SSE2__
+  // Plain ASCII sixteen and eight characters at a time.
+  const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; end - from >= 16; from += 16, to += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
+    const __m128i high = _mm_and_si128(_mm_or_si128(a, b), notAscii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, b));
+  }
+  for (; end - from >= 8; from += 8, to += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i high = _mm_and_si128(a, notAscii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, a));
+  }
+#endif
   // Plain ASCII four characters at a time.
   if constexpr (std::endian::native == std::endian::little) {
     for (; end - from >= 4; from += 4, to += 4) {
@@ -73,61 +83,69 @@ void Line::Encode(QStringView text) {
     }
   }
   for (; from != end; ++from) {
-    const QChar c(*from);
-    const char16_t u = c.unicode();
+    const char16_t u = *from;
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
       *to++ = static_cast<char>(u);
     } else {
-      const auto b = cp1252::ToByte(c);
+      const auto b = cp1252::ToByte(QChar(u));
       *to++ = b ? static_cast<char>(*b) : '?';
     }
   }
 }
 
+Line& Line::operator+=(ZeroFill z) {
+  if (Blank(z.value)) {
+    Fill('0', z.width);
+    return *this;
+  }
+  // At most 30 zeros in front, as the zero-filled format has always been
+  // written.
+  const qsizetype n = std::min<qsizetype>(z.value.size(), z.width);
+  Fill('0', std::min<qsizetype>(z.width - n, 30));
+  Encode(z.value.first(n));
+  return *this;
+}
+
+Line& Line::operator+=(Quantity q) {
+  // The decimal text of regional::RealToText, written without making it:
+  // shortest digits, decimal comma. Other values take the long way.
+  const double v = q.value;
+  if (!std::isfinite(v) || std::fabs(v) >= 1e15) {
+    const QString text = regional::RealToText(v);
+    return *this += ZeroFill{text, q.width};
+  }
+  char buf[512];  // the smallest numbers take some 330 digits
+  qsizetype size = 1;
+  buf[0] = '0';
+  if (v != 0) {
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (res.ec != std::errc()) return *this += ZeroFill{regional::RealToText(v), q.width};
+    size = res.ptr - buf;
+    for (qsizetype i = 0; i < size; ++i)
+      if (buf[i] == '.') buf[i] = ',';
+  }
+  const qsizetype n = std::min<qsizetype>(size, q.width);
+  Fill('0', std::min<qsizetype>(q.width - n, 30));
+  std::memcpy(Grow(n), buf, static_cast<size_t>(n));
+  return *this;
+}
+
 Line& Line::operator+=(const Field& f) {
-  const QStringView value = f.Value();
   switch (f.kind) {
-    case Field::Kind::kAsIs: Encode(value); break;
-    case Field::Kind::kText: {
-      const qsizetype n = std::min<qsizetype>(value.size(), f.width);
-      Encode(value.first(n));
-      Run(' ', f.width - n);
-      break;
-    }
-    case Field::Kind::kZeroFilled: {
-      if (Blank(value)) {
-        Run('0', f.width);
-        break;
-      }
-      // At most 30 zeros in front, as the zero-filled format has always
-      // been written.
-      const qsizetype n = std::min<qsizetype>(value.size(), f.width);
-      Run('0', std::min<qsizetype>(f.width - n, 30));
-      Encode(value.first(n));
-      break;
-    }
-    case Field::Kind::kRun: Run(f.fill, f.width); break;
-    case Field::Kind::kAscii:
-      std::memcpy(Grow(f.width), f.ascii, static_cast<size_t>(f.width));
-      break;
+    case Field::Kind::kAsIs: return *this += f.value;
+    case Field::Kind::kRun: return *this += f.run;
+    case Field::Kind::kCut: return *this += Cut{f.value, f.width};
+    case Field::Kind::kZeroFill: return *this += ZeroFill{f.value, f.width};
+    case Field::Kind::kDigits: return *this += f.digits;
   }
   return *this;
 }
 
-QString Render(const Field& field) {
-  QByteArray bytes;
-  {
-    Line line(bytes);
-    line += field;
-  }
-  return cp1252::Decode(bytes);
-}
+QString RenderBytes(const QByteArray& bytes) { return cp1252::Decode(bytes); }
 
-Field Text(const QString& value, int width) { return Make(Field::Kind::kText, value, width); }
+Cut Text(const QString& value, int width) { return {value, std::max(width, 0)}; }
 
-Field ZeroFilled(const QString& value, int width) {
-  return Make(Field::Kind::kZeroFilled, value, width);
-}
+ZeroFill ZeroFilled(const QString& value, int width) { return {value, std::max(width, 0)}; }
 
 Field NumberOrText(const QString& value, int width) {
   if (!regional::IsBlank(value) && regional::IsNumericText(value)) return ZeroFilled(value, width);
@@ -135,74 +153,65 @@ Field NumberOrText(const QString& value, int width) {
 }
 
 Field NumericAlone(const QString& value, int width) {
-  return regional::IsNumericText(value) ? ZeroFilled(value, width) : Text(value, width);
+  if (regional::IsNumericText(value)) return ZeroFilled(value, width);
+  return Text(value, width);
 }
 
-Field Yymmdd(QDate date) {
+Digits Yymmdd(QDate date) {
   if (!date.isValid()) date = QDate(1899, 12, 30);
   int year = 0;
   int month = 0;
   int day = 0;
   date.getDate(&year, &month, &day);
-  Field f;
-  if (year < 0) {  // not in any record's range, written as it always was
-    f.owned = date.toString(QStringLiteral("yyMMdd"));
-    f.ownsValue = true;
-    return f;
-  }
-  f = Make(Field::Kind::kAscii, {}, 6);
-  TwoDigits(f.ascii, year % 100);
-  TwoDigits(f.ascii + 2, month);
-  TwoDigits(f.ascii + 4, day);
-  return f;
+  return DayDigits(year, month, day);
 }
 
-Field Yymmdd(const QDateTime& value) { return Yymmdd(value.isValid() ? value.date() : QDate()); }
+Digits Yymmdd(const QDateTime& value) { return Yymmdd(value.isValid() ? value.date() : QDate()); }
 
-Field YymmddOfText(const QString& text) {
-  const auto date = regional::TextToDate(text);
-  if (!date)
+Digits YymmddOfText(const QString& text) {
+  const auto day = regional::TextToDay(text);
+  if (!day)
     throw LibraryFailure(err::kTypeMismatch, QStringLiteral("«%1» no es una fecha").arg(text));
-  return Yymmdd(*date);
+  return DayDigits(day->year, day->month, day->day);
 }
 
-Field Hhmm(const QDateTime& value) {
-  Field f = Make(Field::Kind::kAscii, {}, 4);
+Digits Hhmm(const QDateTime& value) {
+  Digits d;
+  d.width = 4;
   const QTime time = value.time();
   if (!time.isValid()) {
-    std::memcpy(f.ascii, "0000", 4);
-    return f;
+    std::memcpy(d.text, "0000", 4);
+    return d;
   }
-  TwoDigits(f.ascii, time.hour());
-  TwoDigits(f.ascii + 2, time.minute());
-  return f;
+  TwoDigits(d.text, time.hour());
+  TwoDigits(d.text + 2, time.minute());
+  return d;
 }
 
 Field OptionChar(const QString& setting, char fallback) {
   if (setting.size() == 1) return Field(setting);
-  return Make(Field::Kind::kRun, {}, 1, fallback);
+  return Run{fallback, 1};
 }
 
 Field OptionSwitch(const QString& setting, int width, const Field& content) {
-  return regional::IsBlank(setting) ? Blanks(width) : content;
+  if (regional::IsBlank(setting)) return Blanks(width);
+  return content;
 }
 
 Field OptionZeroFilled(const QString& setting, int width) {
   return OptionSwitch(setting, width, ZeroFilled(setting, width));
 }
 
-Field Blanks(int width) { return Make(Field::Kind::kRun, {}, width, ' '); }
-
-Field Zeros(int width) { return Make(Field::Kind::kRun, {}, width, '0'); }
-
-Field UnfilledTrimmed(const QString& value) { return Field(Trimmed(value)); }
-
-Field Amount(double value, int width) {
-  Field f = Make(Field::Kind::kZeroFilled, {}, width);
-  f.owned = regional::RealToText(value);
-  f.ownsValue = true;
-  return f;
+QStringView UnfilledTrimmed(const QString& value) {
+  QStringView text(value);
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin] == u' ') ++begin;
+  while (end > begin && text[end - 1] == u' ') --end;
+  return text.mid(begin, end - begin);
 }
+
+Quantity Amount(double value, int width) { return {value, std::max(width, 0)}; }
 
 QDate Today() {
   using Clock = std::chrono::steady_clock;

@@ -3,7 +3,13 @@
 // Windows-1252). A builder appends its fields to a Line, the record's bytes
 // in Windows-1252, each field encoded and filled in place. In the examples a
 // field is shown as Render gives it, between « and », blanks included.
+//
+// A field made by these functions may refer to the text it was made from:
+// it is appended in the statement that makes it.
 #pragma once
+
+#include <algorithm>
+#include <cstring>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,28 +17,51 @@
 
 namespace vyk6::flatfile {
 
-// One field of a record, made by the functions below and appended to a
-// Line in the same statement: it may refer to the text it was made from.
-struct Field {
-  enum class Kind : quint8 { kAsIs, kText, kZeroFilled, kRun, kAscii };
-  Kind kind = Kind::kAsIs;
-  char fill = ' ';  // kRun: the character repeated
-  int width = 0;    // kAscii: the number of characters in `ascii`
+// The kinds of field, each appended in its own way.
+struct Run {  // `width` times `fill`
+  char fill = ' ';
+  int width = 0;
+};
+struct Cut {  // the value cut or blank-filled to `width`
   QStringView value;
-  char ascii[8] = {};  // kAscii: a date or time already written
-  QString owned;       // a value made for the field (ownsValue)
-  bool ownsValue = false;
+  int width = 0;
+};
+struct ZeroFill {  // the value behind zeros (ZeroFilled)
+  QStringView value;
+  int width = 0;
+};
+struct Digits {  // a date or time already written
+  char text[6] = {};
+  int width = 0;
+};
+struct Quantity {  // a number's decimal text behind zeros (Amount)
+  double value = 0;
+  int width = 0;
+};
+
+// Any one of the kinds, for the fields whose kind depends on a value or a
+// setting; a text alone is a field as it stands.
+struct Field {
+  enum class Kind : quint8 { kAsIs, kRun, kCut, kZeroFill, kDigits };
+  Kind kind = Kind::kAsIs;
+  Run run;
+  QStringView value;  // kAsIs, kCut, kZeroFill
+  int width = 0;      // kCut, kZeroFill
+  Digits digits;
 
   Field() = default;
-  // The text as it stands, neither filled nor cut.
-  Field(QStringView text) : value(text) {}  // NOLINT: a text is a field as it stands
-  QStringView Value() const { return ownsValue ? QStringView(owned) : value; }
+  // NOLINTBEGIN(google-explicit-constructor): each kind is a field
+  Field(QStringView text) : value(text) {}
+  Field(Run r) : kind(Kind::kRun), run(r) {}
+  Field(Cut c) : kind(Kind::kCut), value(c.value), width(c.width) {}
+  Field(ZeroFill z) : kind(Kind::kZeroFill), value(z.value), width(z.width) {}
+  Field(Digits d) : kind(Kind::kDigits), digits(d) {}
+  // NOLINTEND(google-explicit-constructor)
 };
 
 // A record being built: its bytes in Windows-1252 (a character the code
-// page lacks is written as '?', so the record keeps its length).
-// The bytes are appended to `bytes`, which has them all once the line is
-// destroyed.
+// page lacks is written as '?', so the record keeps its length). The bytes
+// are appended to `bytes`, which has them all once the line is destroyed.
 class Line {
  public:
   explicit Line(QByteArray& bytes);
@@ -40,11 +69,27 @@ class Line {
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
 
-  Line& operator+=(const Field& field);
   Line& operator+=(QStringView text) {
     Encode(text);
     return *this;
   }
+  Line& operator+=(Run r) {
+    Fill(r.fill, r.width);
+    return *this;
+  }
+  Line& operator+=(Cut c) {
+    const qsizetype n = std::min<qsizetype>(c.value.size(), c.width);
+    Encode(c.value.first(n));
+    Fill(' ', c.width - n);
+    return *this;
+  }
+  Line& operator+=(ZeroFill z);
+  Line& operator+=(Quantity q);
+  Line& operator+=(const Digits& d) {
+    std::memcpy(Grow(d.width), d.text, static_cast<size_t>(d.width));
+    return *this;
+  }
+  Line& operator+=(const Field& field);
   qsizetype size() const { return size_; }
 
  private:
@@ -55,9 +100,11 @@ class Line {
     size_ += count;
     return at;
   }
+  void Fill(char c, qsizetype count) {
+    if (count > 0) std::memset(Grow(count), c, static_cast<size_t>(count));
+  }
   void MakeRoom(qsizetype count);
   void Encode(QStringView text);
-  void Run(char c, qsizetype count);
 
   QByteArray& bytes_;
   char* data_ = nullptr;  // bytes_'s, sized room_ until the line is done
@@ -66,17 +113,26 @@ class Line {
 };
 
 // A field alone as text (the character of each of its bytes).
-QString Render(const Field& field);
+QString RenderBytes(const QByteArray& bytes);
+template <typename Kind>
+QString Render(const Kind& field) {
+  QByteArray bytes;
+  {
+    Line line(bytes);
+    line += field;
+  }
+  return RenderBytes(bytes);
+}
 
 // Text: the value untrimmed, cut on the right or blank-filled to `width`.
 //   Text(" AB", 4) == « AB »
-Field Text(const QString& value, int width);
+Cut Text(const QString& value, int width);
 
 // Zero-filled: `width` zeros for a blank value, otherwise the first `width`
 // characters of the untrimmed value right-justified behind zeros. The value
 // is not checked for digits.
 //   ZeroFilled("12-4", 7) == «00012-4»;  ZeroFilled("  5", 7) == «0000  5»
-Field ZeroFilled(const QString& value, int width);
+ZeroFill ZeroFilled(const QString& value, int width);
 
 // Number-or-text: zero-filled when the value is numeric and not blank,
 // otherwise text.
@@ -91,21 +147,21 @@ Field NumericAlone(const QString& value, int width);
 // Date "yymmdd" of a date value. An unset (invalid) value counts as the zero
 // date, 30 December 1899, as a date field that no run filled has always read.
 //   Yymmdd(31 December 2078) == «781231»
-Field Yymmdd(const QDateTime& value);
-Field Yymmdd(QDate date);
+Digits Yymmdd(const QDateTime& value);
+Digits Yymmdd(QDate date);
 
 // Date "yymmdd" of a date text (day/month/year and the other forms the
 // regional settings read). Throws Failure (type mismatch) for a text that is
 // no date, so that the record is not written with a field of another width.
 //   YymmddOfText("15/03/2030") == «300315»
-Field YymmddOfText(const QString& text);
+Digits YymmddOfText(const QString& text);
 
 // Time "hhmm", 24-hour clock; an unset value reads «0000».
-Field Hhmm(const QDateTime& value);
+Digits Hhmm(const QDateTime& value);
 
 // Option character: the setting's value when it is exactly one character
 // long (a single blank counts), otherwise `fallback`.
-//   OptionChar("1", u'0') == «1»;  OptionChar("10", u'0') == «0»
+//   OptionChar("1", '0') == «1»;  OptionChar("10", '0') == «0»
 Field OptionChar(const QString& setting, char fallback);
 
 // Option switch: `width` blanks when the setting is empty or only blanks,
@@ -117,18 +173,18 @@ Field OptionSwitch(const QString& setting, int width, const Field& content);
 Field OptionZeroFilled(const QString& setting, int width);
 
 // A run of blanks or zeros.
-Field Blanks(int width);
-Field Zeros(int width);
+inline Run Blanks(int width) { return {' ', std::max(width, 0)}; }
+inline Run Zeros(int width) { return {'0', std::max(width, 0)}; }
 
 // Unfilled, trimmed: the value without surrounding blanks, neither filled nor
 // cut (a one-character type code; an empty or longer value moves every later
 // field).
-Field UnfilledTrimmed(const QString& value);
+QStringView UnfilledTrimmed(const QString& value);
 
 // A quantity or capacity: its plain decimal text (decimal comma, no thousands
 // separator) zero-filled to `width`.
 //   Amount(8000, 5) == «08000»;  Amount(12345.75, 6) == «12345,»
-Field Amount(double value, int width);
+Quantity Amount(double value, int width);
 
 // Today's date, read from the clock at most once a second.
 QDate Today();

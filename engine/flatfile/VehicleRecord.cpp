@@ -15,7 +15,7 @@ namespace vyk6::flatfile {
 void ArmaVehiculo(Engine& e, Line& l) {
   const Properties& p = e.p;
   const WorkingFields& w = e.w;
-  const Field expires = Yymmdd(p.VkFechaVence);
+  const Digits expires = Yymmdd(p.VkFechaVence);
   const auto repeated = [&](int times) {
     for (int i = 0; i < times; ++i) l += expires;
   };

@@ -1,7 +1,10 @@
 // The field kinds shared by every record layout, one table per kind.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/flatfile/Fields.h"
+#include "platform/Cp1252.h"
 #include "platform/Regional.h"
 #include "platform/Status.h"
 #include "tests/TestSupport.h"
@@ -21,6 +24,23 @@ TEST(FieldKinds, TextNeverTrimsAndCutsOnTheRight) {
   for (const Case& c : {Case{"AB", 5, "AB   "}, Case{" AB", 4, " AB "}, Case{"", 3, "   "},
                         Case{QString(60, 'x'), 50, QString(50, 'x')}, Case{"Peña", 5, "Peña "}})
     EXPECT_EQ(Render(Text(c.in, c.width)), c.out) << c.in.toStdString();
+}
+
+// Texts are encoded many characters at a time while they are plain ASCII:
+// a character of any other kind, anywhere, is still written as the code
+// page has it.
+TEST(FieldKinds, TextIsEncodedAsTheCodePageHasIt) {
+  for (const QChar odd : {QChar(u'ñ'), QChar(u'€'), QChar(u'Ł'), QChar(0x80), QChar(0xFF)})
+    for (int length = 0; length <= 40; ++length)
+      for (int at = 0; at <= length; ++at) {
+        QString text;
+        for (int i = 0; i < length; ++i) text += QChar(u'a' + i % 26);
+        if (at < length) text[at] = odd;
+        const QString want = cp1252::Decode(cp1252::Encode(text.left(33))) +
+                             QString(std::max(0, 33 - static_cast<int>(text.size())), u' ');
+        ASSERT_EQ(Render(Text(text, 33)), want) << length << ' ' << at;
+        ASSERT_EQ(Render(ZeroFilled(text, 40)).right(length), cp1252::Decode(cp1252::Encode(text)));
+      }
 }
 
 TEST(FieldKinds, ZeroFilledKeepsTheValueUntrimmedAndUnchecked) {
@@ -88,6 +108,14 @@ TEST(FieldKinds, AmountsAreDecimalTextZeroFilled) {
   for (const Row& r : {Row{8000, 5, "08000"}, Row{0, 5, "00000"}, Row{12345.5, 5, "12345"},
                        Row{12345.75, 6, "12345,"}, Row{5000, 6, "005000"}, Row{2.5, 6, "0002,5"}})
     EXPECT_EQ(Render(Amount(r.value, r.width)), r.out) << r.value;
+  // Written in place, an amount is the zero-filled text of the number.
+  for (double v :
+       {0.0, -0.0, 0.1, 1e-7, -2.5, 123456.789, 99999999999999.9, 1e15, -1e15, 1e300, 5e-324,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()})
+    for (int width : {1, 5, 6, 40})
+      EXPECT_EQ(Render(Amount(v, width)), Render(ZeroFilled(regional::RealToText(v), width)))
+          << v << ' ' << width;
 }
 
 TEST(FieldKinds, UnfilledTrimmedIsNeitherFilledNorCut) {
