@@ -47,48 +47,61 @@ void Line::MakeRoom(qsizetype count) {
   room_ = std::max(size_ + count, 2 * room_);
   bytes_.resize(room_);
   data_ = bytes_.data();
+  std::memset(data_ + size_, ' ', static_cast<size_t>(room_ - size_));
 }
 
 void Line::Encode(QStringView text) {
   char* to = Grow(text.size());
   const char16_t* from = text.utf16();
   const char16_t* const end = from + text.size();
+  // Plain ASCII many characters at a time, and every other character on
+  // its own, the blocks resuming after it.
+  while (from != end) {
 #ifdef __SSE2__
-  // Plain ASCII sixteen and eight characters at a time.
-  const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  for (; end - from >= 16; from += 16, to += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
-    const __m128i high = _mm_and_si128(_mm_or_si128(a, b), notAscii);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, b));
-  }
-  for (; end - from >= 8; from += 8, to += 8) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i high = _mm_and_si128(a, notAscii);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, a));
-  }
-#endif
-  // Plain ASCII four characters at a time.
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - from >= 4; from += 4, to += 4) {
-      quint64 units = 0;
-      std::memcpy(&units, from, sizeof units);
-      if ((units & 0xFF80FF80FF80FF80ULL) != 0) break;
-      const auto bytes =
-          static_cast<quint32>((units & 0xFF) | ((units >> 8) & 0xFF00) |
-                               ((units >> 16) & 0xFF0000) | ((units >> 24) & 0xFF000000));
-      std::memcpy(to, &bytes, sizeof bytes);
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    if (end - from >= 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
+      const __m128i high = _mm_and_si128(_mm_or_si128(a, b), notAscii);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, b));
+        from += 16;
+        to += 16;
+        continue;
+      }
     }
-  }
-  for (; from != end; ++from) {
-    const char16_t u = *from;
+    if (end - from >= 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i high = _mm_and_si128(a, notAscii);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, a));
+        from += 8;
+        to += 8;
+        continue;
+      }
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+      if (end - from >= 4) {
+        quint64 units = 0;
+        std::memcpy(&units, from, sizeof units);
+        if ((units & 0xFF80FF80FF80FF80ULL) == 0) {
+          const auto bytes =
+              static_cast<quint32>((units & 0xFF) | ((units >> 8) & 0xFF00) |
+                                   ((units >> 16) & 0xFF0000) | ((units >> 24) & 0xFF000000));
+          std::memcpy(to, &bytes, sizeof bytes);
+          from += 4;
+          to += 4;
+          continue;
+        }
+      }
+    }
+    const char16_t u = *from++;
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
       *to++ = static_cast<char>(u);
     } else {
-      const auto b = cp1252::ToByte(QChar(u));
-      *to++ = b ? static_cast<char>(*b) : '?';
+      const auto byte = cp1252::ToByte(QChar(u));
+      *to++ = byte ? static_cast<char>(*byte) : '?';
     }
   }
 }

@@ -100,14 +100,18 @@ class Line {
     size_ += count;
     return at;
   }
+  // Blanks are already there (see data_).
   void Fill(char c, qsizetype count) {
-    if (count > 0) std::memset(Grow(count), c, static_cast<size_t>(count));
+    if (count <= 0) return;
+    char* at = Grow(count);
+    if (c != ' ') std::memset(at, c, static_cast<size_t>(count));
   }
   void MakeRoom(qsizetype count);
   void Encode(QStringView text);
 
   QByteArray& bytes_;
-  char* data_ = nullptr;  // bytes_'s, sized room_ until the line is done
+  // bytes_'s, sized room_ until the line is done; blanks from size_ on.
+  char* data_ = nullptr;
   qsizetype size_ = 0;
   qsizetype room_ = 0;
 };

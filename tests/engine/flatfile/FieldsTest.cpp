@@ -27,20 +27,35 @@ TEST(FieldKinds, TextNeverTrimsAndCutsOnTheRight) {
 }
 
 // Texts are encoded many characters at a time while they are plain ASCII:
-// a character of any other kind, anywhere, is still written as the code
-// page has it.
+// characters of any other kind, anywhere, are still written as the code
+// page has them.
 TEST(FieldKinds, TextIsEncodedAsTheCodePageHasIt) {
   for (const QChar odd : {QChar(u'ñ'), QChar(u'€'), QChar(u'Ł'), QChar(0x80), QChar(0xFF)})
     for (int length = 0; length <= 40; ++length)
       for (int at = 0; at <= length; ++at) {
         QString text;
         for (int i = 0; i < length; ++i) text += QChar(u'a' + i % 26);
-        if (at < length) text[at] = odd;
+        if (at < length) text[at] = text[length - 1 - at] = odd;  // one or two of them
         const QString want = cp1252::Decode(cp1252::Encode(text.left(33))) +
                              QString(std::max(0, 33 - static_cast<int>(text.size())), u' ');
         ASSERT_EQ(Render(Text(text, 33)), want) << length << ' ' << at;
         ASSERT_EQ(Render(ZeroFilled(text, 40)).right(length), cp1252::Decode(cp1252::Encode(text)));
       }
+}
+
+// The buffer of a line keeps the last record's bytes for its capacity:
+// blanks and the padding of texts never show them, however long the line.
+TEST(FieldKinds, ALineReusingItsBufferWritesItsOwnBlanks) {
+  QByteArray bytes(5000, 'x');
+  bytes.resize(0);
+  {
+    Line line(bytes);
+    line += QStringView(u"A");
+    line += Blanks(2500);
+    line += Text("B", 2000);
+    line += Zeros(3);
+  }
+  EXPECT_EQ(bytes, "A" + QByteArray(2500, ' ') + "B" + QByteArray(1999, ' ') + "000");
 }
 
 TEST(FieldKinds, ZeroFilledKeepsTheValueUntrimmedAndUnchecked) {
