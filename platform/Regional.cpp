@@ -240,15 +240,19 @@ std::optional<Parts> CommonForm(QStringView t) {
 }  // namespace
 
 std::optional<QDateTime> TextToDate(const QString& text) {
-  const QStringView t = QStringView(text).trimmed();
+  auto p = CommonForm(text);  // a common form has nothing to trim
+  const QStringView t = p ? QStringView(text) : QStringView(text).trimmed();
   if (t.isEmpty()) return std::nullopt;
-  if (const auto p = CommonForm(t))
+  if (!p) p = CommonForm(t);
+  if (p)
     return MakeDateTime(QDate(p->day.year, p->day.month, p->day.day),
                         QTime(p->hour, p->minute, p->second));
   return LongDateForms(t.toString());
 }
 
 std::optional<Day> TextToDay(const QString& text) {
+  // A common form starts and ends with a digit: trimming changes nothing.
+  if (const auto p = CommonForm(text)) return p->day;
   if (const auto p = CommonForm(QStringView(text).trimmed())) return p->day;
   const auto date = TextToDate(text);
   if (!date) return std::nullopt;
