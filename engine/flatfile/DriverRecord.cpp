@@ -63,10 +63,10 @@ void ArmaConductor(Engine& e, Line& l) {
   l += Blanks(10);                                         // 366-375 AccessProfile
   l += QStringLiteral("NNNN");                             // 376-379 EmergencyFlag to EnableShipment
   l += Blanks(28);                                         // 380-407 TimesDriverOverfilled
-  Repeat(l, QStringView(u" 0000"), 5);                     // 408-432 SourceA1 to OutputSeqNumberA5
+  for (int i = 0; i < 5; ++i) l += Blanks(1), l += Zeros(4);          // 408-432 SourceA1 to OutputSeqNumberA5
   l += Zeros(50);                                          // 433-482 LoadDateA1 to LoadTimeA5
   l += Zeros(16);                                          // 483-498 TransactionSeqA1 to TransactionSeqA4
-  Repeat(l, QStringView(u"       000000000000"), 5);          // 499-593 TerminalIDA1 to InvoiceNumberA5
+  for (int i = 0; i < 5; ++i) l += Blanks(7), l += Zeros(12);          // 499-593 TerminalIDA1 to InvoiceNumberA5
   l += QStringLiteral("N000000");                          // 594-600 HostLockedOut, HostLockoutDate
   l += Blanks(253);                                        // 601-853 -
 }

@@ -50,60 +50,51 @@ void Line::MakeRoom(qsizetype count) {
   std::memset(data_ + size_, ' ', static_cast<size_t>(room_ - size_));
 }
 
+char Line::ByteOf(char16_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
+  const auto byte = cp1252::ToByte(QChar(u));
+  return byte ? static_cast<char>(*byte) : '?';
+}
+
 void Line::Encode(QStringView text) {
   char* to = Grow(text.size());
   const char16_t* from = text.utf16();
   const char16_t* const end = from + text.size();
-  // Plain ASCII many characters at a time, and every other character on
-  // its own, the blocks resuming after it.
-  while (from != end) {
 #ifdef __SSE2__
-    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  // Plain ASCII sixteen or eight characters at a time: a block is written
+  // whole, and where it holds another character, the writing goes on from
+  // that character (written on its own) with the next block.
+  const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  const auto asciiLanes = [&](__m128i units) {  // two bits per plain ASCII character
+    return static_cast<quint32>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, notAscii), zero)));
+  };
+  while (end - from >= 8) {
+    quint32 plain = 0;
+    int count = 8;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     if (end - from >= 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
-      const __m128i high = _mm_and_si128(_mm_or_si128(a, b), notAscii);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, b));
-        from += 16;
-        to += 16;
-        continue;
-      }
-    }
-    if (end - from >= 8) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      const __m128i high = _mm_and_si128(a, notAscii);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, a));
-        from += 8;
-        to += 8;
-        continue;
-      }
-    }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-      if (end - from >= 4) {
-        quint64 units = 0;
-        std::memcpy(&units, from, sizeof units);
-        if ((units & 0xFF80FF80FF80FF80ULL) == 0) {
-          const auto bytes =
-              static_cast<quint32>((units & 0xFF) | ((units >> 8) & 0xFF00) |
-                                   ((units >> 16) & 0xFF0000) | ((units >> 24) & 0xFF000000));
-          std::memcpy(to, &bytes, sizeof bytes);
-          from += 4;
-          to += 4;
-          continue;
-        }
-      }
-    }
-    const char16_t u = *from++;
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      *to++ = static_cast<char>(u);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, b));
+      plain = asciiLanes(a) | (asciiLanes(b) << 16);
+      count = 16;
     } else {
-      const auto byte = cp1252::ToByte(QChar(u));
-      *to++ = byte ? static_cast<char>(*byte) : '?';
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, a));
+      plain = asciiLanes(a) | 0xFFFF0000U;
     }
+    if (plain == 0xFFFFFFFFU) {
+      from += count;
+      to += count;
+      continue;
+    }
+    const int ascii = std::countr_one(plain) / 2;  // plain characters before the other one
+    from += ascii;
+    to += ascii;
+    *to++ = ByteOf(*from++);
   }
+#endif
+  for (; from != end; ++from) *to++ = ByteOf(*from);
 }
 
 Line& Line::operator+=(ZeroFill z) {
@@ -201,9 +192,13 @@ Digits Hhmm(const QDateTime& value) {
   return d;
 }
 
-Field OptionChar(const QString& setting, char fallback) {
-  if (setting.size() == 1) return Field(setting);
-  return Run{fallback, 1};
+OneChar OptionChar(const QString& setting, char fallback) { return {setting, fallback}; }
+
+Field::Field(OneChar c) {
+  if (c.setting.size() == 1)
+    value = c.setting;
+  else
+    *this = Run{c.fallback, 1};
 }
 
 Field OptionSwitch(const QString& setting, int width, const Field& content) {
@@ -211,8 +206,20 @@ Field OptionSwitch(const QString& setting, int width, const Field& content) {
   return content;
 }
 
-Field OptionZeroFilled(const QString& setting, int width) {
-  return OptionSwitch(setting, width, ZeroFilled(setting, width));
+Switched OptionZeroFilled(const QString& setting, int width) {
+  return {setting, std::max(width, 0)};
+}
+
+Field::Field(Switched s) {
+  if (Blank(s.setting))
+    *this = Blanks(s.width);
+  else
+    *this = ZeroFill{s.setting, s.width};
+}
+
+Line& Line::operator+=(Switched s) {
+  if (Blank(s.setting)) return *this += Blanks(s.width);
+  return *this += ZeroFill{s.setting, s.width};
 }
 
 QStringView UnfilledTrimmed(const QString& value) {

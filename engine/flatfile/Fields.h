@@ -38,6 +38,14 @@ struct Quantity {  // a number's decimal text behind zeros (Amount)
   double value = 0;
   int width = 0;
 };
+struct Switched {  // blanks for a blank setting, else the setting zero-filled
+  QStringView setting;
+  int width = 0;
+};
+struct OneChar {  // a one-character setting, else the fallback
+  QStringView setting;
+  char fallback = ' ';
+};
 
 // Any one of the kinds, for the fields whose kind depends on a value or a
 // setting; a text alone is a field as it stands.
@@ -56,6 +64,8 @@ struct Field {
   Field(Cut c) : kind(Kind::kCut), value(c.value), width(c.width) {}
   Field(ZeroFill z) : kind(Kind::kZeroFill), value(z.value), width(z.width) {}
   Field(Digits d) : kind(Kind::kDigits), digits(d) {}
+  Field(OneChar c);
+  Field(Switched s);
   // NOLINTEND(google-explicit-constructor)
 };
 
@@ -70,7 +80,21 @@ class Line {
   Line& operator=(const Line&) = delete;
 
   Line& operator+=(QStringView text) {
-    Encode(text);
+    if (text.size() > 8) {
+      Encode(text);
+      return *this;
+    }
+    char* to = Grow(text.size());  // short texts, most of them constants
+    for (const QChar c : text) {
+      const char16_t u = c.unicode();
+      *to++ = u < 0x80 ? static_cast<char>(u) : ByteOf(u);
+    }
+    return *this;
+  }
+  Line& operator+=(Switched s);
+  Line& operator+=(OneChar c) {
+    if (c.setting.size() == 1) return *this += c.setting;
+    *Grow(1) = c.fallback;
     return *this;
   }
   Line& operator+=(Run r) {
@@ -108,6 +132,7 @@ class Line {
   }
   void MakeRoom(qsizetype count);
   void Encode(QStringView text);
+  static char ByteOf(char16_t u);  // one character's byte
 
   QByteArray& bytes_;
   // bytes_'s, sized room_ until the line is done; blanks from size_ on.
@@ -166,7 +191,7 @@ Digits Hhmm(const QDateTime& value);
 // Option character: the setting's value when it is exactly one character
 // long (a single blank counts), otherwise `fallback`.
 //   OptionChar("1", '0') == «1»;  OptionChar("10", '0') == «0»
-Field OptionChar(const QString& setting, char fallback);
+OneChar OptionChar(const QString& setting, char fallback);
 
 // Option switch: `width` blanks when the setting is empty or only blanks,
 // otherwise `content`.
@@ -174,7 +199,7 @@ Field OptionSwitch(const QString& setting, int width, const Field& content);
 
 // The common switch: blanks, or the setting's own value zero-filled.
 //   OptionZeroFilled("150000", 9) == «000150000»;  OptionZeroFilled("", 9) == 9 blanks
-Field OptionZeroFilled(const QString& setting, int width);
+Switched OptionZeroFilled(const QString& setting, int width);
 
 // A run of blanks or zeros.
 inline Run Blanks(int width) { return {' ', std::max(width, 0)}; }
