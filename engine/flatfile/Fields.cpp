@@ -97,19 +97,6 @@ void Line::Encode(QStringView text) {
   for (; from != end; ++from) *to++ = ByteOf(*from);
 }
 
-Line& Line::operator+=(ZeroFill z) {
-  if (Blank(z.value)) {
-    Fill('0', z.width);
-    return *this;
-  }
-  // At most 30 zeros in front, as the zero-filled format has always been
-  // written.
-  const qsizetype n = std::min<qsizetype>(z.value.size(), z.width);
-  Fill('0', std::min<qsizetype>(z.width - n, 30));
-  Encode(z.value.first(n));
-  return *this;
-}
-
 Line& Line::operator+=(Quantity q) {
   // The decimal text of regional::RealToText, written without making it:
   // shortest digits, decimal comma. Other values take the long way.
@@ -215,11 +202,6 @@ Field::Field(Switched s) {
     *this = Blanks(s.width);
   else
     *this = ZeroFill{s.setting, s.width};
-}
-
-Line& Line::operator+=(Switched s) {
-  if (Blank(s.setting)) return *this += Blanks(s.width);
-  return *this += ZeroFill{s.setting, s.width};
 }
 
 QStringView UnfilledTrimmed(const QString& value) {

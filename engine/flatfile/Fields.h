@@ -38,6 +38,10 @@ struct Quantity {  // a number's decimal text behind zeros (Amount)
   double value = 0;
   int width = 0;
 };
+// A run of blanks or zeros.
+inline Run Blanks(int width) { return {' ', std::max(width, 0)}; }
+inline Run Zeros(int width) { return {'0', std::max(width, 0)}; }
+
 struct Switched {  // blanks for a blank setting, else the setting zero-filled
   QStringView setting;
   int width = 0;
@@ -91,7 +95,10 @@ class Line {
     }
     return *this;
   }
-  Line& operator+=(Switched s);
+  Line& operator+=(Switched s) {
+    if (Blank(s.setting)) return *this += Blanks(s.width);
+    return *this += ZeroFill{s.setting, s.width};
+  }
   Line& operator+=(OneChar c) {
     if (c.setting.size() == 1) return *this += c.setting;
     *Grow(1) = c.fallback;
@@ -107,7 +114,17 @@ class Line {
     Fill(' ', c.width - n);
     return *this;
   }
-  Line& operator+=(ZeroFill z);
+  Line& operator+=(ZeroFill z) {
+    if (Blank(z.value)) {
+      Fill('0', z.width);
+      return *this;
+    }
+    // At most 30 zeros in front, as the zero-filled format has always been
+    // written.
+    const qsizetype n = std::min<qsizetype>(z.value.size(), z.width);
+    Fill('0', std::min<qsizetype>(z.width - n, 30));
+    return *this += z.value.first(n);
+  }
   Line& operator+=(Quantity q);
   Line& operator+=(const Digits& d) {
     std::memcpy(Grow(d.width), d.text, static_cast<size_t>(d.width));
@@ -132,7 +149,12 @@ class Line {
   }
   void MakeRoom(qsizetype count);
   void Encode(QStringView text);
-  static char ByteOf(char16_t u);  // one character's byte
+  static char ByteOf(char16_t u);        // one character's byte
+  static bool Blank(QStringView text) {  // empty or only blanks
+    for (const QChar c : text)
+      if (c != u' ') return false;
+    return true;
+  }
 
   QByteArray& bytes_;
   // bytes_'s, sized room_ until the line is done; blanks from size_ on.
@@ -200,10 +222,6 @@ Field OptionSwitch(const QString& setting, int width, const Field& content);
 // The common switch: blanks, or the setting's own value zero-filled.
 //   OptionZeroFilled("150000", 9) == «000150000»;  OptionZeroFilled("", 9) == 9 blanks
 Switched OptionZeroFilled(const QString& setting, int width);
-
-// A run of blanks or zeros.
-inline Run Blanks(int width) { return {' ', std::max(width, 0)}; }
-inline Run Zeros(int width) { return {'0', std::max(width, 0)}; }
 
 // Unfilled, trimmed: the value without surrounding blanks, neither filled nor
 // cut (a one-character type code; an empty or longer value moves every later
