@@ -72,12 +72,13 @@ bool IsNumericText(const QString& text) { return NumberShape(TrimmedView(text));
 namespace {
 
 // The value of `count` ASCII digits from `from`; -1 when one is not a digit.
-int Digits(QStringView t, qsizetype from, int count) {
+inline int Digits(QStringView t, qsizetype from, int count) {
+  const char16_t* p = t.utf16() + from;
   int v = 0;
-  for (qsizetype i = from; i < from + count; ++i) {
-    const char16_t c = t[i].unicode();
-    if (c < u'0' || c > u'9') return -1;
-    v = v * 10 + (c - u'0');
+  for (int i = 0; i < count; ++i) {
+    const unsigned d = static_cast<unsigned>(p[i]) - u'0';
+    if (d > 9) return -1;
+    v = v * 10 + static_cast<int>(d);
   }
   return v;
 }

@@ -26,8 +26,11 @@ bool Blank(QStringView text) {
 }
 
 void TwoDigits(char* to, int n) {
-  to[0] = static_cast<char>('0' + n / 10 % 10);
-  to[1] = static_cast<char>('0' + n % 10);
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::memcpy(to, kPairs + 2 * (n % 100), 2);
 }
 
 Digits DayDigits(int year, int month, int day) {
