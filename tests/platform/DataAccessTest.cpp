@@ -109,7 +109,9 @@ TEST_F(DataAccessTest, SqliteResultsReadAsQtSqlReadsThem) {
       "INSERT INTO t VALUES (2, '', NULL, NULL, 'text', 'true', 20240316, '7')",
       "INSERT INTO t VALUES (3, NULL, 1e308, x'', 2.25, NULL, NULL, NULL)",
       "INSERT INTO t VALUES (9007199254740993, 'a' || char(0) || 'b', -0.0, 'blob?', x'41', 0, 'no "
-      "date', 'x')"};
+      "date', 'x')",
+      // Bytes that are no UTF-8, stored as text.
+      "INSERT INTO t VALUES (9007199254740994, CAST(x'41C328FFE282' AS TEXT), 1, 2, 3, 4, 5, 6)"};
   for (const char* sql : rows) ASSERT_TRUE(c->Execute(QString::fromUtf8(sql)).ok()) << sql;
   const QString select =
       "SELECT t.*, Id * 2 AS Twice, Qty / 2, 'lit', NULL, COUNT(*) OVER () FROM t "
@@ -144,7 +146,7 @@ TEST_F(DataAccessTest, SqliteResultsReadAsQtSqlReadsThem) {
       }
       rs.MoveNext();
     }
-    EXPECT_EQ(row, 4);
+    EXPECT_EQ(row, 5);
     EXPECT_TRUE(rs.Eof());
   }
   qt = QSqlDatabase();
