@@ -1,6 +1,12 @@
 // The Windows-1252 table of bytes 0x80-0x9F; the rest is Latin-1.
 #include "platform/Cp1252.h"
 
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vyk6::cp1252 {
 
 namespace {
@@ -27,22 +33,64 @@ QChar FromByte(unsigned char b) {
   return QChar(static_cast<char16_t>(b));
 }
 
+namespace {
+
+// One unit's byte; '?' (counted in *missing) when the code page lacks it.
+char ByteOf(char16_t u, int* missing) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
+  if (const auto b = ToByte(QChar(u))) return static_cast<char>(*b);
+  ++*missing;
+  return '?';
+}
+
+}  // namespace
+
+int EncodeTo(QStringView text, char* to) {
+  const char16_t* from = text.utf16();
+  const char16_t* const end = from + text.size();
+  int missing = 0;
+#ifdef __SSE2__
+  // Plain ASCII sixteen or eight units at a time: a block is written whole,
+  // and where it holds another unit, the writing goes on from that unit
+  // (written on its own) with the next block.
+  const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  const auto asciiLanes = [&](__m128i units) {  // two bits per plain ASCII unit
+    return static_cast<quint32>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, notAscii), zero)));
+  };
+  while (end - from >= 8) {
+    quint32 plain = 0;
+    int count = 8;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if (end - from >= 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, b));
+      plain = asciiLanes(a) | (asciiLanes(b) << 16);
+      count = 16;
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, a));
+      plain = asciiLanes(a) | 0xFFFF0000U;
+    }
+    if (plain == 0xFFFFFFFFU) {
+      from += count;
+      to += count;
+      continue;
+    }
+    const int ascii = std::countr_one(plain) / 2;  // plain units before the other one
+    from += ascii;
+    to += ascii;
+    *to++ = ByteOf(*from++, &missing);
+  }
+#endif
+  for (; from != end; ++from) *to++ = ByteOf(*from, &missing);
+  return missing;
+}
+
 void AppendEncoded(QStringView text, QByteArray& out, int* replaced) {
   const qsizetype start = out.size();
   out.resize(start + text.size());
-  char* to = out.data() + start;
-  int missing = 0;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      *to++ = static_cast<char>(u);
-    } else if (auto b = ToByte(c)) {
-      *to++ = static_cast<char>(*b);
-    } else {
-      *to++ = '?';
-      ++missing;
-    }
-  }
+  const int missing = EncodeTo(text, out.data() + start);
   if (replaced) *replaced += missing;
 }
 

@@ -28,6 +28,9 @@ VYK6_EXPORT QByteArray Encode(const QString& text, int* replaced = nullptr);
 // Encode, appended to `out` (whose capacity a caller may keep from one
 // record to the next); adds the number of replaced units to *replaced.
 VYK6_EXPORT void AppendEncoded(QStringView text, QByteArray& out, int* replaced = nullptr);
+// Encode, written to `to`, which has room for text.size() bytes; returns
+// the number of replaced units. Plain ASCII goes many characters at a time.
+VYK6_EXPORT int EncodeTo(QStringView text, char* to);
 VYK6_EXPORT QString Decode(const QByteArray& bytes);
 
 }  // namespace vyk6::cp1252

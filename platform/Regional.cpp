@@ -9,17 +9,8 @@
 namespace vyk6::regional {
 
 QString Trim(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text.at(begin) == u' ') ++begin;
-  while (end > begin && text.at(end - 1) == u' ') --end;
-  return text.mid(begin, end - begin);
-}
-
-bool IsBlank(const QString& text) {
-  for (QChar c : text)
-    if (c != u' ') return false;
-  return true;
+  const QStringView t = TrimmedView(text);
+  return t.size() == text.size() ? text : t.toString();
 }
 
 bool IsBlankOrZero(const QString& text) {
@@ -55,14 +46,6 @@ bool NumberShape(QStringView t) {
     if (digits() == 0) return false;
   }
   return i == n;
-}
-
-QStringView TrimmedView(QStringView t) {
-  qsizetype begin = 0;
-  qsizetype end = t.size();
-  while (begin < end && t[begin] == u' ') ++begin;
-  while (end > begin && t[end - 1] == u' ') --end;
-  return t.mid(begin, end - begin);
 }
 
 }  // namespace
@@ -254,8 +237,7 @@ std::optional<QDateTime> TextToDate(const QString& text) {
 std::optional<Day> TextToDay(const QString& text) {
   // A common form starts and ends with a digit: trimming changes nothing.
   if (const auto p = CommonForm(text)) return p->day;
-  if (const auto p = CommonForm(QStringView(text).trimmed())) return p->day;
-  const auto date = TextToDate(text);
+  const auto date = TextToDate(text);  // the other forms, and any trimmed
   if (!date) return std::nullopt;
   Day d;
   date->date().getDate(&d.year, &d.month, &d.day);

@@ -15,8 +15,21 @@ namespace vyk6::regional {
 // Removes leading and trailing blanks (spaces only, as the classic Trim);
 // tabs and line ends stay.
 VYK6_EXPORT QString Trim(const QString& text);
+// Trim, as a view of the text.
+inline QStringView TrimmedView(QStringView text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin] == u' ') ++begin;
+  while (end > begin && text[end - 1] == u' ') --end;
+  return text.mid(begin, end - begin);
+}
 // True when Trim(text) is empty.
-VYK6_EXPORT bool IsBlank(const QString& text);
+inline bool IsBlank(QStringView text) {
+  for (const QChar c : text)
+    if (c != u' ') return false;
+  return true;
+}
+inline bool IsBlank(const QString& text) { return IsBlank(QStringView(text)); }
 // True when Trim(text) is empty or "0" (no code, no carrier, no account).
 VYK6_EXPORT bool IsBlankOrZero(const QString& text);
 

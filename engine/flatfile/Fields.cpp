@@ -1,15 +1,10 @@
 // The field kinds of the flat-file records.
 #include "engine/flatfile/Fields.h"
 
-#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"
@@ -18,12 +13,6 @@
 namespace vyk6::flatfile {
 
 namespace {
-
-bool Blank(QStringView text) {
-  for (QChar c : text)
-    if (c != u' ') return false;
-  return true;
-}
 
 void TwoDigits(char* to, int n) {
   static constexpr char kPairs[] =
@@ -51,53 +40,6 @@ void Line::MakeRoom(qsizetype count) {
   bytes_.resize(room_);
   data_ = bytes_.data();
   std::memset(data_ + size_, ' ', static_cast<size_t>(room_ - size_));
-}
-
-char Line::ByteOf(char16_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
-  const auto byte = cp1252::ToByte(QChar(u));
-  return byte ? static_cast<char>(*byte) : '?';
-}
-
-void Line::Encode(QStringView text) {
-  char* to = Grow(text.size());
-  const char16_t* from = text.utf16();
-  const char16_t* const end = from + text.size();
-#ifdef __SSE2__
-  // Plain ASCII sixteen or eight characters at a time: a block is written
-  // whole, and where it holds another character, the writing goes on from
-  // that character (written on its own) with the next block.
-  const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i zero = _mm_setzero_si128();
-  const auto asciiLanes = [&](__m128i units) {  // two bits per plain ASCII character
-    return static_cast<quint32>(
-        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, notAscii), zero)));
-  };
-  while (end - from >= 8) {
-    quint32 plain = 0;
-    int count = 8;
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    if (end - from >= 16) {
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, b));
-      plain = asciiLanes(a) | (asciiLanes(b) << 16);
-      count = 16;
-    } else {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, a));
-      plain = asciiLanes(a) | 0xFFFF0000U;
-    }
-    if (plain == 0xFFFFFFFFU) {
-      from += count;
-      to += count;
-      continue;
-    }
-    const int ascii = std::countr_one(plain) / 2;  // plain characters before the other one
-    from += ascii;
-    to += ascii;
-    *to++ = ByteOf(*from++);
-  }
-#endif
-  for (; from != end; ++from) *to++ = ByteOf(*from);
 }
 
 Line& Line::operator+=(Quantity q) {
@@ -201,20 +143,13 @@ Switched OptionZeroFilled(const QString& setting, int width) {
 }
 
 Field::Field(Switched s) {
-  if (Blank(s.setting))
+  if (regional::IsBlank(s.setting))
     *this = Blanks(s.width);
   else
     *this = ZeroFill{s.setting, s.width};
 }
 
-QStringView UnfilledTrimmed(const QString& value) {
-  QStringView text(value);
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin] == u' ') ++begin;
-  while (end > begin && text[end - 1] == u' ') --end;
-  return text.mid(begin, end - begin);
-}
+QStringView UnfilledTrimmed(const QString& value) { return regional::TrimmedView(value); }
 
 Quantity Amount(double value, int width) { return {value, std::max(width, 0)}; }
 

@@ -15,6 +15,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include "platform/Cp1252.h"
+#include "platform/Regional.h"
+
 namespace vyk6::flatfile {
 
 // The kinds of field, each appended in its own way.
@@ -84,19 +87,19 @@ class Line {
   Line& operator=(const Line&) = delete;
 
   Line& operator+=(QStringView text) {
-    if (text.size() > 8) {
+    // Short plain ASCII texts, most of them constants, are written here.
+    bool plain = text.size() <= 8;
+    for (qsizetype i = 0; plain && i < text.size(); ++i) plain = text[i].unicode() < 0x80;
+    if (!plain) {
       Encode(text);
       return *this;
     }
-    char* to = Grow(text.size());  // short texts, most of them constants
-    for (const QChar c : text) {
-      const char16_t u = c.unicode();
-      *to++ = u < 0x80 ? static_cast<char>(u) : ByteOf(u);
-    }
+    char* to = Grow(text.size());
+    for (const QChar c : text) *to++ = static_cast<char>(c.unicode());
     return *this;
   }
   Line& operator+=(Switched s) {
-    if (Blank(s.setting)) return *this += Blanks(s.width);
+    if (regional::IsBlank(s.setting)) return *this += Blanks(s.width);
     return *this += ZeroFill{s.setting, s.width};
   }
   Line& operator+=(OneChar c) {
@@ -115,7 +118,7 @@ class Line {
     return *this;
   }
   Line& operator+=(ZeroFill z) {
-    if (Blank(z.value)) {
+    if (regional::IsBlank(z.value)) {
       Fill('0', z.width);
       return *this;
     }
@@ -148,13 +151,7 @@ class Line {
     if (c != ' ') std::memset(at, c, static_cast<size_t>(count));
   }
   void MakeRoom(qsizetype count);
-  void Encode(QStringView text);
-  static char ByteOf(char16_t u);        // one character's byte
-  static bool Blank(QStringView text) {  // empty or only blanks
-    for (const QChar c : text)
-      if (c != u' ') return false;
-    return true;
-  }
+  void Encode(QStringView text) { cp1252::EncodeTo(text, Grow(text.size())); }
 
   QByteArray& bytes_;
   // bytes_'s, sized room_ until the line is done; blanks from size_ on.
