@@ -50,14 +50,18 @@ int EncodeTo(QStringView text, char* to) {
   const char16_t* const end = from + text.size();
   int missing = 0;
 #ifdef __SSE2__
-  // Plain ASCII sixteen or eight units at a time: a block is written whole,
-  // and where it holds another unit, the writing goes on from that unit
-  // (written on its own) with the next block.
-  const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  // Sixteen or eight units at a time: a block of units that are their own
+  // byte (ASCII and A0-FF, Latin-1's half of the code page) is written
+  // whole, and where it holds another unit, the writing goes on from that
+  // unit (written on its own) with the next block.
+  const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
+  const __m128i controlBlock = _mm_set1_epi16(static_cast<short>(0xFFE0));
+  const __m128i controls = _mm_set1_epi16(0x0080);  // 80-9F, the code page's own
   const __m128i zero = _mm_setzero_si128();
-  const auto asciiLanes = [&](__m128i units) {  // two bits per plain ASCII unit
-    return static_cast<quint32>(
-        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, notAscii), zero)));
+  const auto asciiLanes = [&](__m128i units) {  // two bits per unit that is its byte
+    const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(units, highByte), zero);
+    const __m128i control = _mm_cmpeq_epi16(_mm_and_si128(units, controlBlock), controls);
+    return static_cast<quint32>(_mm_movemask_epi8(_mm_andnot_si128(control, latin1)));
   };
   while (end - from >= 8) {
     quint32 plain = 0;
@@ -77,7 +81,7 @@ int EncodeTo(QStringView text, char* to) {
       to += count;
       continue;
     }
-    const int ascii = std::countr_one(plain) / 2;  // plain units before the other one
+    const int ascii = std::countr_one(plain) / 2;  // units before the other one
     from += ascii;
     to += ascii;
     *to++ = ByteOf(*from++, &missing);

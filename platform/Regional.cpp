@@ -196,52 +196,53 @@ bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 // yyyymmdd and dd/mm/yyyy, each alone or followed by " hh:mm:ss", a real
 // day of the years 1 to 9999 and a real time. Any other text (or an
 // impossible date) is left to the long way.
-std::optional<Parts> CommonForm(QStringView t) {
-  if (t.size() != 8 && t.size() != 10 && t.size() != 17 && t.size() != 19) return std::nullopt;
+Q_ALWAYS_INLINE bool CommonForm(QStringView t, Parts& p) {
+  if (t.size() != 8 && t.size() != 10 && t.size() != 17 && t.size() != 19) return false;
   const bool slashes = t.size() == 10 || t.size() == 19;
-  Parts p;
   p.day.year = slashes ? Digits(t, 6, 4) : Digits(t, 0, 4);
   p.day.month = slashes ? Digits(t, 3, 2) : Digits(t, 4, 2);
   p.day.day = slashes ? Digits(t, 0, 2) : Digits(t, 6, 2);
-  if (slashes && (t[2] != u'/' || t[5] != u'/')) return std::nullopt;
+  if (slashes && (t[2] != u'/' || t[5] != u'/')) return false;
   const qsizetype end = slashes ? 10 : 8;
   if (t.size() != end) {
-    if (t[end] != u' ' || t[end + 3] != u':' || t[end + 6] != u':') return std::nullopt;
+    if (t[end] != u' ' || t[end + 3] != u':' || t[end + 6] != u':') return false;
     p.hour = Digits(t, end + 1, 2);
     p.minute = Digits(t, end + 4, 2);
     p.second = Digits(t, end + 7, 2);
     if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59)
-      return std::nullopt;
+      return false;
   }
   static constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const Day& d = p.day;
-  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1) return std::nullopt;
-  if (d.day > kDaysIn[d.month - 1] + (d.month == 2 && LeapYear(d.year) ? 1 : 0))
-    return std::nullopt;
-  return p;
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1) return false;
+  if (d.day > kDaysIn[d.month - 1] + (d.month == 2 && LeapYear(d.year) ? 1 : 0)) return false;
+  return true;
 }
 
 }  // namespace
 
 std::optional<QDateTime> TextToDate(const QString& text) {
-  auto p = CommonForm(text);  // a common form has nothing to trim
-  const QStringView t = p ? QStringView(text) : QStringView(text).trimmed();
+  Parts p;
+  bool common = CommonForm(text, p);  // a common form has nothing to trim
+  const QStringView t = common ? QStringView(text) : QStringView(text).trimmed();
   if (t.isEmpty()) return std::nullopt;
-  if (!p) p = CommonForm(t);
-  if (p)
-    return MakeDateTime(QDate(p->day.year, p->day.month, p->day.day),
-                        QTime(p->hour, p->minute, p->second));
+  if (!common) common = CommonForm(t, p);
+  if (common)
+    return MakeDateTime(QDate(p.day.year, p.day.month, p.day.day),
+                        QTime(p.hour, p.minute, p.second));
   return LongDateForms(t.toString());
 }
 
-std::optional<Day> TextToDay(const QString& text) {
+bool TextToDay(const QString& text, Day* day) {
   // A common form starts and ends with a digit: trimming changes nothing.
-  if (const auto p = CommonForm(text)) return p->day;
+  if (Parts p; CommonForm(text, p)) {
+    *day = p.day;
+    return true;
+  }
   const auto date = TextToDate(text);  // the other forms, and any trimmed
-  if (!date) return std::nullopt;
-  Day d;
-  date->date().getDate(&d.year, &d.month, &d.day);
-  return d;
+  if (!date) return false;
+  date->date().getDate(&day->year, &day->month, &day->day);
+  return true;
 }
 
 namespace {
@@ -282,6 +283,9 @@ std::optional<QDateTime> LongDateForms(const QString& t) {
 
 }  // namespace
 
-bool IsDateText(const QString& text) { return TextToDay(text).has_value(); }
+bool IsDateText(const QString& text) {
+  Day day;
+  return TextToDay(text, &day);
+}
 
 }  // namespace vyk6::regional

@@ -67,11 +67,12 @@ VYK6_EXPORT QString DateToText(const QDateTime& value);
 VYK6_EXPORT std::optional<QDateTime> TextToDate(const QString& text);
 
 // The calendar day of a date text as TextToDate reads it, without making a
-// date-time (which the common forms never need).
+// date-time (which the common forms never need): true and the day in *day
+// when the text is a date.
 struct Day {
   int year = 0, month = 0, day = 0;
 };
-VYK6_EXPORT std::optional<Day> TextToDay(const QString& text);
+VYK6_EXPORT bool TextToDay(const QString& text, Day* day);
 
 // True when TextToDate reads the text.
 VYK6_EXPORT bool IsDateText(const QString& text);

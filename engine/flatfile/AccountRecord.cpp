@@ -27,19 +27,18 @@ void ArmaAgencia(Engine& e, Line& l) {
   l += Blanks(60);                          //  426- 485 FaxGroup, EmailGroup
   l += Text(w.RegContacto, 50);             //  486- 535 ContactName
   l += Blanks(80);                          //  536- 615 DeliveryIns, EquipmentIns
-  l += QStringLiteral("N");                 //  616      CreditRisk
-  FillEffectiveDate(e);
-  l += YymmddOfText(w.RegFechaIni);         //  617- 622 EffectiveDate
+  l += "N";                                 //  616      CreditRisk
+  l += EffectiveDate(e);                    //  617- 622 EffectiveDate
   l += YymmddOfText(w.RegFechaFin);         //  623- 628 ExpirationDate
-  l += QStringLiteral("N000000");           //  629- 635 LockedOut, LockoutDate
+  l += "N000000";                           //  629- 635 LockedOut, LockoutDate
   l += Blanks(210);                         //  636- 845 LockoutReason to EmergencyContact
-  l += QStringLiteral("N");                 //  846      FreightPaid
+  l += "N";                                 //  846      FreightPaid
   l += Blanks(102);                         //  847- 948 COTMajor to ContractNumber
-  l += QStringLiteral("N");                 //  949      AdvanceShipNotice
+  l += "N";                                 //  949      AdvanceShipNotice
   l += Blanks(59);                          //  950-1008 ZoneId to FederalIDNumber
-  l += QStringLiteral("YBNNNN");            // 1009-1014 CustomerPO to IsConsignor
+  l += "YBNNNN";                            // 1009-1014 CustomerPO to IsConsignor
   l += Blanks(208);                         // 1015-1222 LastUpdateUser to CompanyRegulatoryNumber
-  l += QStringLiteral("Y");                 // 1223      InheritCustomerProducts
+  l += "Y";                                 // 1223      InheritCustomerProducts
   l += Blanks(327);                         // 1224-1550 -
 }
 // clang-format on

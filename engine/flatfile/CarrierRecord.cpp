@@ -29,12 +29,12 @@ void ArmaEmpTransp(Engine& e, Line& l) {
   l += Text(p.VkNombre, 50);                             //  65-114 CarrierName
   l += OptionChar(o.CarTrailerRequired, '0');           // 115     TrailerRequired
   l += OptionChar(o.CarTruckRequired, '0');             // 116     TruckRequired
-  l += QStringLiteral("00002359YYYYYYY");                // 117-131 AccessFromTime, AccessToTime, AccessDays
+  l += "00002359YYYYYYY";                                // 117-131 AccessFromTime, AccessToTime, AccessDays
   l += OptionChar(o.CarEntryType, 'D');                 // 132     EntryType
   l += OptionChar(o.CarCarrierType, 'T');               // 133     CarrierType
   l += expires;                                          // 134-139 InsuranceExpDate
   l += Blanks(4);                                        // 140-143 SCACCode
-  l += QStringLiteral("N");                              // 144     LockedOut
+  l += "N";                                              // 144     LockedOut
   l += OptionZeroFilled(o.CarLockoutDate, 6);            // 145-150 LockoutDate
   l += Blanks(80);                                       // 151-230 LockoutReason to ICCPermit
   l += Text(e.w.RegDireccion, 50);                       // 231-280 Address
@@ -43,7 +43,7 @@ void ArmaEmpTransp(Engine& e, Line& l) {
   l += Text(e.w.RegTelefono, 20);                        // 343-362 Phone
   l += Blanks(20);                                       // 363-382 EPANumber, FederalIdNumber
   l += OptionZeroFilled(o.CarLiabilityAmount, 9);        // 383-391 LiabilityAmount
-  l += QStringLiteral("N");                              // 392     HazardousExclusion
+  l += "N";                                              // 392     HazardousExclusion
   l += Blanks(7);                                        // 393-399 HostCarrierNumber
   l += OptionZeroFilled(o.CarVehicleLiabExpiration, 6);  // 400-405 VehicleLiabExpiration
   l += OptionZeroFilled(o.CarVehicleLiabAmount, 9);      // 406-414 VehicleLiabAmount
@@ -51,7 +51,7 @@ void ArmaEmpTransp(Engine& e, Line& l) {
   l += OptionZeroFilled(o.CarExcessLiabAmount, 9);       // 421-429 ExcessLiabAmount
   l += OptionZeroFilled(o.CarWorkerCompExpiration, 6);   // 430-435 WorkerCompExpiration
   l += OptionZeroFilled(o.CarWorkerCompExpense, 9);      // 436-444 WorkerCompExpense
-  l += QStringLiteral("N");                              // 445     HostLocked
+  l += "N";                                              // 445     HostLocked
   l += OptionZeroFilled(o.CarHostLockoutDate, 6);        // 446-451 HostLockoutDate
   l += Blanks(40);                                       // 452-491 HostLockoutReason
   l += Text(o.CarHostRouteCode, 5);                      // 492-496 HostRouteCode
@@ -59,7 +59,7 @@ void ArmaEmpTransp(Engine& e, Line& l) {
   l += expires;                                          // 498-503 GeneralExpiration
   l += OptionZeroFilled(o.CarGeneralAmount, 9);          // 504-512 GeneralAmount
   l += Blanks(16);                                       // 513-528 AccessProfile, MaxLoadAmount
-  l += QStringLiteral("NN");                             // 529-530 OwnConsumption, EnableFullRedirect
+  l += "NN";                                             // 529-530 OwnConsumption, EnableFullRedirect
   l += Blanks(150);                                      // 531-680 -
 }
 // clang-format on

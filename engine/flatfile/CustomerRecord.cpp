@@ -25,18 +25,17 @@ void ArmaCliente(Engine& e, Line& l) {
   l += Text(w.RegTelefono, 20);             //  396- 415 Phone
   l += Blanks(60);                          //  416- 475 FaxGroup, EmailGroup
   l += Text(w.RegContacto, 50);             //  476- 525 ContactName
-  FillEffectiveDate(e);
-  l += YymmddOfText(w.RegFechaIni);         //  526- 531 EffectiveDate
+  l += EffectiveDate(e);                    //  526- 531 EffectiveDate
   l += YymmddOfText(w.RegFechaFin);         //  532- 537 ExpirationDate
-  l += QStringLiteral("N000000");           //  538- 544 LockedOut, LockoutDate
+  l += "N000000";                           //  538- 544 LockedOut, LockoutDate
   l += Blanks(140);                         //  545- 684 LockoutReason to UserDataLine5
-  l += QStringLiteral("N");                 //  685      FreightPaid
+  l += "N";                                 //  685      FreightPaid
   l += Blanks(112);                         //  686- 797 COTMajor to DestinationSPLCCode
-  l += QStringLiteral("N");                 //  798      CreditRisk
+  l += "N";                                 //  798      CreditRisk
   l += Blanks(94);                          //  799- 892 CreditID to VATNumber
   l += Text(p.VkIsoLeng, 8);                //  893- 900 ISOLanguage
   l += Blanks(30);                          //  901- 930 CompanyRegNumber
-  l += QStringLiteral("Y ");                //  931- 932 InheritSupProducts, IsConsignor
+  l += "Y ";                                //  931- 932 InheritSupProducts, IsConsignor
   l += Blanks(619);                         //  933-1551 -
 }
 // clang-format on

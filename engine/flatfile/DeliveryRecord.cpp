@@ -88,18 +88,18 @@ void ArmaOrden(Engine& e, Line& l) {
   l += Text(w.RegPlaca, 10);                                      //  210- 219 TruckNumber
   l += Text(regional::IsBlankOrZero(w.RegRemolque) ? w.RegPlaca : w.RegRemolque, 10);  //  220- 229 TrailerNum1
   l += Blanks(61);                                                //  230- 290 TrailerNum2 to DestinationCode
-  l += QStringLiteral("N");                                       //  291      FloodLoad
+  l += "N";                                                       //  291      FloodLoad
   l += Blanks(4);                                                 //  292- 295 LoadSeqNumber
-  l += QStringLiteral("N");                                       //  296      ProcessedFlag
+  l += "N";                                                       //  296      ProcessedFlag
   l += Zeros(14);                                                 //  297- 310 LoadDate, LoadStartTime, LoadStopTime
   l += Blanks(24);                                                //  311- 334 SupplierRackNumber, MorvaneConsignee
-  l += QStringLiteral("N");                                       //  335      AdditionalDoc
+  l += "N";                                                       //  335      AdditionalDoc
   l += Blanks(20);                                                //  336- 355 TruckDriver, Seal1, Seal2
-  l += QStringLiteral("NN ");                                     //  356- 358 EnablePreloading, PermiteEnvioOrd
+  l += "NN ";                                                     //  356- 358 EnablePreloading, PermiteEnvioOrd
   for (e.w.IdxComp = 0; e.w.IdxComp < kSlots; ++e.w.IdxComp)      //  359- 970 twelve item slots of 51
     ItemSlot(l, e, e.w.IdxComp, noTrailer);
   l += Blanks(320);                                               //  971-1290 -
-  l += QStringLiteral("NN0000");                                  // 1291-1296 -
+  l += "NN0000";                                                  // 1291-1296 -
   l += Blanks(24);                                                // 1297-1320 -
   l += Zeros(10);                                                 // 1321-1330 -
   l += Blanks(55);                                                // 1331-1385 -

@@ -14,22 +14,8 @@ namespace vyk6::flatfile {
 
 namespace {
 
-void TwoDigits(char* to, int n) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  std::memcpy(to, kPairs + 2 * (n % 100), 2);
-}
-
-Digits DayDigits(int year, int month, int day) {
-  Digits d;
-  d.width = 6;
-  TwoDigits(d.text, std::abs(year) % 100);  // years before the era are no record's
-  TwoDigits(d.text + 2, month);
-  TwoDigits(d.text + 4, day);
-  return d;
-}
+// Two digits of a number below 100.
+quint8 Pair(int n) { return static_cast<quint8>(n % 100); }
 
 }  // namespace
 
@@ -79,10 +65,6 @@ Line& Line::operator+=(const Field& f) {
 
 QString RenderBytes(const QByteArray& bytes) { return cp1252::Decode(bytes); }
 
-Cut Text(const QString& value, int width) { return {value, std::max(width, 0)}; }
-
-ZeroFill ZeroFilled(const QString& value, int width) { return {value, std::max(width, 0)}; }
-
 Field NumberOrText(const QString& value, int width) {
   if (!regional::IsBlank(value) && regional::IsNumericText(value)) return ZeroFilled(value, width);
   return Text(value, width);
@@ -95,36 +77,40 @@ Field NumericAlone(const QString& value, int width) {
 
 Digits Yymmdd(QDate date) {
   if (!date.isValid()) date = QDate(1899, 12, 30);
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  date.getDate(&year, &month, &day);
-  return DayDigits(year, month, day);
+  regional::Day day;
+  // The day of the Gregorian calendar from the day number, by the civil
+  // calendar's arithmetic (400-year eras of 146,097 days, years from March);
+  // days before the era are left to the calendar.
+  constexpr qint64 kFirstOfJanuaryYear1 = 1721426;
+  const qint64 julian = date.toJulianDay();
+  if (julian < kFirstOfJanuaryYear1) {
+    date.getDate(&day.year, &day.month, &day.day);
+    return Yymmdd(day);
+  }
+  const qint64 z = julian - kFirstOfJanuaryYear1 + 306;  // days since 1 March of year 0
+  const qint64 era = z / 146097;
+  const qint64 dayOfEra = z - era * 146097;
+  const qint64 yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const qint64 fromMarch = (5 * dayOfYear + 2) / 153;
+  day.day = static_cast<int>(dayOfYear - (153 * fromMarch + 2) / 5 + 1);
+  day.month = static_cast<int>(fromMarch < 10 ? fromMarch + 3 : fromMarch - 9);
+  day.year = static_cast<int>(yearOfEra + era * 400 + (day.month <= 2 ? 1 : 0));
+  return Yymmdd(day);
 }
 
 Digits Yymmdd(const QDateTime& value) { return Yymmdd(value.isValid() ? value.date() : QDate()); }
 
-Digits YymmddOfText(const QString& text) {
-  const auto day = regional::TextToDay(text);
-  if (!day)
-    throw LibraryFailure(err::kTypeMismatch, QStringLiteral("«%1» no es una fecha").arg(text));
-  return DayDigits(day->year, day->month, day->day);
+void ThrowNoDate(const QString& text) {
+  throw LibraryFailure(err::kTypeMismatch, QStringLiteral("«%1» no es una fecha").arg(text));
 }
 
 Digits Hhmm(const QDateTime& value) {
-  Digits d;
-  d.width = 4;
   const QTime time = value.time();
-  if (!time.isValid()) {
-    std::memcpy(d.text, "0000", 4);
-    return d;
-  }
-  TwoDigits(d.text, time.hour());
-  TwoDigits(d.text + 2, time.minute());
-  return d;
+  if (!time.isValid()) return {{0, 0}, 2};
+  return {{Pair(time.hour()), Pair(time.minute())}, 2};
 }
-
-OneChar OptionChar(const QString& setting, char fallback) { return {setting, fallback}; }
 
 Field::Field(OneChar c) {
   if (c.setting.size() == 1)
@@ -138,20 +124,12 @@ Field OptionSwitch(const QString& setting, int width, const Field& content) {
   return content;
 }
 
-Switched OptionZeroFilled(const QString& setting, int width) {
-  return {setting, std::max(width, 0)};
-}
-
 Field::Field(Switched s) {
   if (regional::IsBlank(s.setting))
     *this = Blanks(s.width);
   else
     *this = ZeroFill{s.setting, s.width};
 }
-
-QStringView UnfilledTrimmed(const QString& value) { return regional::TrimmedView(value); }
-
-Quantity Amount(double value, int width) { return {value, std::max(width, 0)}; }
 
 QDate Today() {
   using Clock = std::chrono::steady_clock;

@@ -33,9 +33,9 @@ struct ZeroFill {  // the value behind zeros (ZeroFilled)
   QStringView value;
   int width = 0;
 };
-struct Digits {  // a date or time already written
-  char text[6] = {};
-  int width = 0;
+struct Digits {  // a date or time: up to three numbers of two digits
+  quint8 pair[3] = {};
+  quint8 pairs = 0;
 };
 struct Quantity {  // a number's decimal text behind zeros (Amount)
   double value = 0;
@@ -98,11 +98,17 @@ class Line {
     for (const QChar c : text) *to++ = static_cast<char>(c.unicode());
     return *this;
   }
-  Line& operator+=(Switched s) {
+  // A constant of the layout, in plain ASCII.
+  template <size_t N>
+  Line& operator+=(const char (&ascii)[N]) {
+    std::memcpy(Grow(N - 1), ascii, N - 1);
+    return *this;
+  }
+  Line& operator+=(const Switched& s) {
     if (regional::IsBlank(s.setting)) return *this += Blanks(s.width);
     return *this += ZeroFill{s.setting, s.width};
   }
-  Line& operator+=(OneChar c) {
+  Line& operator+=(const OneChar& c) {
     if (c.setting.size() == 1) return *this += c.setting;
     *Grow(1) = c.fallback;
     return *this;
@@ -111,13 +117,13 @@ class Line {
     Fill(r.fill, r.width);
     return *this;
   }
-  Line& operator+=(Cut c) {
+  Line& operator+=(const Cut& c) {
     const qsizetype n = std::min<qsizetype>(c.value.size(), c.width);
     Encode(c.value.first(n));
     Fill(' ', c.width - n);
     return *this;
   }
-  Line& operator+=(ZeroFill z) {
+  Line& operator+=(const ZeroFill& z) {
     if (regional::IsBlank(z.value)) {
       Fill('0', z.width);
       return *this;
@@ -129,14 +135,20 @@ class Line {
     return *this += z.value.first(n);
   }
   Line& operator+=(Quantity q);
-  Line& operator+=(const Digits& d) {
-    std::memcpy(Grow(d.width), d.text, static_cast<size_t>(d.width));
+  Line& operator+=(Digits d) {
+    char* to = Grow(2 * d.pairs);
+    for (int i = 0; i < d.pairs; ++i, to += 2) std::memcpy(to, kPairs + 2 * d.pair[i], 2);
     return *this;
   }
   Line& operator+=(const Field& field);
   qsizetype size() const { return size_; }
 
  private:
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+
   // Room for `count` more bytes; where they go.
   char* Grow(qsizetype count) {
     if (size_ + count > room_) MakeRoom(count);
@@ -174,13 +186,13 @@ QString Render(const Kind& field) {
 
 // Text: the value untrimmed, cut on the right or blank-filled to `width`.
 //   Text(" AB", 4) == « AB »
-Cut Text(const QString& value, int width);
+inline Cut Text(const QString& value, int width) { return {value, std::max(width, 0)}; }
 
 // Zero-filled: `width` zeros for a blank value, otherwise the first `width`
 // characters of the untrimmed value right-justified behind zeros. The value
 // is not checked for digits.
 //   ZeroFilled("12-4", 7) == «00012-4»;  ZeroFilled("  5", 7) == «0000  5»
-ZeroFill ZeroFilled(const QString& value, int width);
+inline ZeroFill ZeroFilled(const QString& value, int width) { return {value, std::max(width, 0)}; }
 
 // Number-or-text: zero-filled when the value is numeric and not blank,
 // otherwise text.
@@ -197,12 +209,22 @@ Field NumericAlone(const QString& value, int width);
 //   Yymmdd(31 December 2078) == «781231»
 Digits Yymmdd(const QDateTime& value);
 Digits Yymmdd(QDate date);
+inline Digits Yymmdd(regional::Day day) {
+  const auto pair = [](int n) { return static_cast<quint8>(n % 100); };
+  return {{pair(std::abs(day.year)), pair(day.month), pair(day.day)},
+          3};  // years before the era are no record's
+}
 
 // Date "yymmdd" of a date text (day/month/year and the other forms the
 // regional settings read). Throws Failure (type mismatch) for a text that is
 // no date, so that the record is not written with a field of another width.
 //   YymmddOfText("15/03/2030") == «300315»
-Digits YymmddOfText(const QString& text);
+[[noreturn]] void ThrowNoDate(const QString& text);
+inline Digits YymmddOfText(const QString& text) {
+  regional::Day day;
+  if (!regional::TextToDay(text, &day)) ThrowNoDate(text);
+  return Yymmdd(day);
+}
 
 // Time "hhmm", 24-hour clock; an unset value reads «0000».
 Digits Hhmm(const QDateTime& value);
@@ -210,7 +232,7 @@ Digits Hhmm(const QDateTime& value);
 // Option character: the setting's value when it is exactly one character
 // long (a single blank counts), otherwise `fallback`.
 //   OptionChar("1", '0') == «1»;  OptionChar("10", '0') == «0»
-OneChar OptionChar(const QString& setting, char fallback);
+inline OneChar OptionChar(const QString& setting, char fallback) { return {setting, fallback}; }
 
 // Option switch: `width` blanks when the setting is empty or only blanks,
 // otherwise `content`.
@@ -218,17 +240,19 @@ Field OptionSwitch(const QString& setting, int width, const Field& content);
 
 // The common switch: blanks, or the setting's own value zero-filled.
 //   OptionZeroFilled("150000", 9) == «000150000»;  OptionZeroFilled("", 9) == 9 blanks
-Switched OptionZeroFilled(const QString& setting, int width);
+inline Switched OptionZeroFilled(const QString& setting, int width) {
+  return {setting, std::max(width, 0)};
+}
 
 // Unfilled, trimmed: the value without surrounding blanks, neither filled nor
 // cut (a one-character type code; an empty or longer value moves every later
 // field).
-QStringView UnfilledTrimmed(const QString& value);
+inline QStringView UnfilledTrimmed(const QString& value) { return regional::TrimmedView(value); }
 
 // A quantity or capacity: its plain decimal text (decimal comma, no thousands
 // separator) zero-filled to `width`.
 //   Amount(8000, 5) == «08000»;  Amount(12345.75, 6) == «12345,»
-Quantity Amount(double value, int width);
+inline Quantity Amount(double value, int width) { return {value, std::max(width, 0)}; }
 
 // Today's date, read from the clock at most once a second.
 QDate Today();

@@ -22,8 +22,9 @@ bool BuildAndWrite(Engine& e, const QString& label, void (*assemble)(Engine&, Li
   return written;
 }
 
-void FillEffectiveDate(Engine& e) {
-  if (!regional::IsDateText(e.w.RegFechaIni)) e.w.RegFechaIni = regional::DateToText(e.p.VkFecha);
+Digits FallBackEffectiveDate(Engine& e) {
+  e.w.RegFechaIni = regional::DateToText(e.p.VkFecha);
+  return YymmddOfText(e.w.RegFechaIni);
 }
 
 }  // namespace vyk6::flatfile

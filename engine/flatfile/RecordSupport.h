@@ -21,8 +21,14 @@ void Assemble(Engine& e, void (*assemble)(Engine&, Line&));
 // `label`.
 bool BuildAndWrite(Engine& e, const QString& label, void (*assemble)(Engine&, Line&));
 
-// When RegFechaIni is blank or no date, it becomes VkFecha as a date text;
-// the field keeps that value afterwards.
-void FillEffectiveDate(Engine& e);
+// The effective date of RegFechaIni. When RegFechaIni is blank or no date,
+// it becomes VkFecha as a date text, which the field keeps afterwards (and
+// which throws Failure when VkFecha is no date either).
+Digits FallBackEffectiveDate(Engine& e);
+inline Digits EffectiveDate(Engine& e) {
+  regional::Day day;
+  if (regional::TextToDay(e.w.RegFechaIni, &day)) return Yymmdd(day);
+  return FallBackEffectiveDate(e);
+}
 
 }  // namespace vyk6::flatfile

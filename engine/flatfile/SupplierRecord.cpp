@@ -24,10 +24,9 @@ void ArmaProveedor(Engine& e, Line& l) {
   l += Text(p.VkPais, 2);                   //  404- 405 Country
   l += Blanks(60);                          //  406- 465 FaxGroup, EmailGroup
   l += Text(w.RegContacto, 50);             //  466- 515 ContactName
-  FillEffectiveDate(e);
-  l += YymmddOfText(w.RegFechaIni);         //  516- 521 EffectiveDate
+  l += EffectiveDate(e);                    //  516- 521 EffectiveDate
   l += YymmddOfText(w.RegFechaFin);         //  522- 527 ExpirationDate
-  l += QStringLiteral("N000000");           //  528- 534 LockedOut, LockoutDate
+  l += "N000000";                           //  528- 534 LockedOut, LockoutDate
   l += Blanks(331);                         //  535- 865 LockoutReason to VATNumber
   l += Text(p.VkIsoLeng, 8);                //  866- 873 ISOLanguage
   l += Blanks(678);                         //  874-1551 CompanyRegNumber and after

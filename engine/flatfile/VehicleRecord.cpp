@@ -28,30 +28,30 @@ void ArmaVehiculo(Engine& e, Line& l) {
   l += Blanks(10);                                   // 121-130 InsuranceNumber
   repeated(5);                                      // 131-160 InsuranceDate to LocalExpiration2
   l += ZeroFilled(p.VkTerminal, 7);                  // 161-167 IssueTerminal
-  l += QStringLiteral("N000000");                    // 168-174 LockedOut, LockoutDate
+  l += "N000000";                                    // 168-174 LockedOut, LockoutDate
   l += Blanks(40);                                   // 175-214 LockoutReason
-  l += QStringLiteral("2");                          // 215     VehicleType
+  l += "2";                                          // 215     VehicleType
   l += Zeros(47);                                    // 216-262 GrossVehicleWeight to OrderNumber
-  l += QStringLiteral("N");                          // 263     SealRequired
+  l += "N";                                          // 263     SealRequired
   repeated(2);                                      // 264-275 TagExpirationDate, OverweightExpiration
   l += Zeros(6);                                     // 276-281 OverweightWeight
   repeated(3);                                      // 282-299 HM183Expiration2 to HM183Expiration4
-  l += QStringLiteral("N");                          // 300     CompatibilityCheck
+  l += "N";                                          // 300     CompatibilityCheck
   l += Blanks(11);                                   // 301-311 RouteByCarrier, AccessProfile
-  l += QStringLiteral("NNNNN");                      // 312-316 ShipmentFlag to OtherVehicleFlag
+  l += "NNNNN";                                      // 312-316 ShipmentFlag to OtherVehicleFlag
   l += Blanks(10);                                   // 317-326 VSXGroup
-  l += QStringLiteral("N");                          // 327     Preloaded
+  l += "N";                                          // 327     Preloaded
   l += Blanks(7);                                    // 328-334 OnTruckTerminalID
   l += Zeros(12);                                    // 335-346 OnTruckFolio, OnTruckBOL
-  l += QStringLiteral("YN");                         // 347-348 EnableTopLoading, EnableBottomLoading
+  l += "YN";                                         // 347-348 EnableTopLoading, EnableBottomLoading
   l += Zeros(10);                                    // 349-358 RackOrder
-  l += QStringLiteral("ON");                         // 359-360 OrderType, PromptForContract
+  l += "ON";                                         // 359-360 OrderType, PromptForContract
   l += Zeros(20);                                    // 361-380 ConfiguredVehicle, HostVehicle
-  l += QStringLiteral("NN");                         // 381-382 EnableShipmentToPlanned, VRULoading
+  l += "NN";                                         // 381-382 EnableShipmentToPlanned, VRULoading
   l += Blanks(23);                                   // 383-405 VOCLoading to ProductCompatibility
   l += Zeros(10);                                    // 406-415 TransactionRefNumber
   l += Blanks(37);                                   // 416-452 VehicleClass, VehiclePhone, HomeTerminalID
-  l += QStringLiteral("Y");                          // 453     Metered
+  l += "Y";                                          // 453     Metered
   l += ZeroFilled(w.RegNumCompart, 2);               // 454-455 NumberofCompartments
   l += Blanks(268);                                  // 456-723 -
   l += Zeros(12);                                    // 724-735 UnladenWeight, GrossCombinationWeight

@@ -86,6 +86,26 @@ TEST(FieldKinds, DatesAndTimes) {
   EXPECT_EQ(Render(Hhmm(MakeDateTime(QDate(2024, 1, 1), QTime(0, 7)))), "0007");
 }
 
+TEST(FieldKinds, EveryDayOfTheCalendarWritesItsOwnYymmdd) {
+  // Every day from before the era to the year 9999, against the calendar's
+  // own reading of the day.
+  const qint64 first = QDate(-2, 12, 25).toJulianDay();
+  const qint64 last = QDate(9999, 12, 31).toJulianDay();
+  for (qint64 julian = first; julian <= last; ++julian) {
+    const QDate date = QDate::fromJulianDay(julian);
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    const Digits d = Yymmdd(date);
+    if (d.pairs != 3 || d.pair[0] != std::abs(year) % 100 || d.pair[1] != month ||
+        d.pair[2] != day) {
+      ADD_FAILURE() << date.toString(Qt::ISODate).toStdString() << ": " << Render(d).toStdString();
+      break;
+    }
+  }
+  EXPECT_EQ(Render(Yymmdd(QDate(1, 1, 1))), "010101");
+  EXPECT_EQ(Render(Yymmdd(QDate(2000, 2, 29))), "000229");
+}
+
 TEST(FieldKinds, ADateTextThatIsNoDateFailsRatherThanChangeTheWidth) {
   for (const QString& text : {QString(""), QString("abc"), QString("31/02/2024")}) {
     try {
