@@ -13,7 +13,6 @@ using regional::IsBlank;
 // CardNumber and CardSequence (positions 116-132). A numeric card number is
 // written in both; otherwise zeros, then the sequence setting itself. A blank
 // DrvCardSequence leaves CardSequence blank.
-// CardNumber and CardSequence.
 void CardFields(Line& l, const QString& card, const QString& cardSequence) {
   const bool numeric = !IsBlank(card) && regional::IsNumericText(card);
   l += numeric ? Field(ZeroFilled(card, 8)) : Zeros(8);

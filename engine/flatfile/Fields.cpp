@@ -12,14 +12,9 @@
 
 namespace vyk6::flatfile {
 
-namespace {
-
-// Two digits of a number below 100.
-quint8 Pair(int n) { return static_cast<quint8>(n % 100); }
-
-}  // namespace
-
-Line::Line(QByteArray& bytes) : bytes_(bytes), size_(bytes.size()) { MakeRoom(2100); }
+Line::Line(QByteArray& bytes, qsizetype room) : bytes_(bytes), size_(bytes.size()) {
+  MakeRoom(std::max<qsizetype>(room, 1));
+}
 
 void Line::MakeRoom(qsizetype count) {
   room_ = std::max(size_ + count, 2 * room_);
@@ -52,51 +47,37 @@ Line& Line::operator+=(Quantity q) {
   return *this;
 }
 
-Line& Line::operator+=(const Field& f) {
-  switch (f.kind) {
-    case Field::Kind::kAsIs: return *this += f.value;
-    case Field::Kind::kRun: return *this += f.run;
-    case Field::Kind::kCut: return *this += Cut{f.value, f.width};
-    case Field::Kind::kZeroFill: return *this += ZeroFill{f.value, f.width};
-    case Field::Kind::kDigits: return *this += f.digits;
-  }
-  return *this;
-}
-
 QString RenderBytes(const QByteArray& bytes) { return cp1252::Decode(bytes); }
-
-Field NumberOrText(const QString& value, int width) {
-  if (!regional::IsBlank(value) && regional::IsNumericText(value)) return ZeroFilled(value, width);
-  return Text(value, width);
-}
-
-Field NumericAlone(const QString& value, int width) {
-  if (regional::IsNumericText(value)) return ZeroFilled(value, width);
-  return Text(value, width);
-}
 
 Digits Yymmdd(QDate date) {
   if (!date.isValid()) date = QDate(1899, 12, 30);
   regional::Day day;
   // The day of the Gregorian calendar from the day number, by the civil
-  // calendar's arithmetic (400-year eras of 146,097 days, years from March);
-  // days before the era are left to the calendar.
+  // calendar's arithmetic in 32 bits (Neri and Schneider's Euclidean affine
+  // functions: 400-year eras, years from March); days before the era, or
+  // past some two million years, are left to the calendar.
   constexpr qint64 kFirstOfJanuaryYear1 = 1721426;
+  constexpr qint64 kFirstOfJanuary1970 = 2440588;
   const qint64 julian = date.toJulianDay();
-  if (julian < kFirstOfJanuaryYear1) {
+  if (julian < kFirstOfJanuaryYear1 || julian > kFirstOfJanuaryYear1 + 800'000'000LL) {
     date.getDate(&day.year, &day.month, &day.day);
     return Yymmdd(day);
   }
-  const qint64 z = julian - kFirstOfJanuaryYear1 + 306;  // days since 1 March of year 0
-  const qint64 era = z / 146097;
-  const qint64 dayOfEra = z - era * 146097;
-  const qint64 yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const qint64 fromMarch = (5 * dayOfYear + 2) / 153;
-  day.day = static_cast<int>(dayOfYear - (153 * fromMarch + 2) / 5 + 1);
-  day.month = static_cast<int>(fromMarch < 10 ? fromMarch + 3 : fromMarch - 9);
-  day.year = static_cast<int>(yearOfEra + era * 400 + (day.month <= 2 ? 1 : 0));
+  constexpr quint32 kEras = 82;  // shifts every day of the range above zero
+  constexpr quint32 kShift = 719468 + 146097 * kEras;
+  const auto n = static_cast<quint32>(julian - kFirstOfJanuary1970 + kShift);
+  const quint32 n1 = 4 * n + 3;
+  const quint32 century = n1 / 146097;
+  const quint32 n2 = n1 % 146097 | 3;
+  const quint64 p2 = quint64{2939745} * n2;
+  const auto yearOfCentury = static_cast<quint32>(p2 >> 32);
+  const quint32 dayOfYear = static_cast<quint32>(p2) / 2939745 / 4;
+  const quint32 n3 = 2141 * dayOfYear + 197913;
+  const bool januaryOrFebruary = dayOfYear >= 306;
+  day.year = static_cast<int>(100 * century + yearOfCentury + (januaryOrFebruary ? 1 : 0)) -
+             static_cast<int>(400 * kEras);
+  day.month = static_cast<int>(januaryOrFebruary ? (n3 >> 16) - 12 : n3 >> 16);
+  day.day = static_cast<int>((n3 & 0xFFFF) / 2141 + 1);
   return Yymmdd(day);
 }
 
@@ -108,27 +89,8 @@ void ThrowNoDate(const QString& text) {
 
 Digits Hhmm(const QDateTime& value) {
   const QTime time = value.time();
-  if (!time.isValid()) return {{0, 0}, 2};
-  return {{Pair(time.hour()), Pair(time.minute())}, 2};
-}
-
-Field::Field(OneChar c) {
-  if (c.setting.size() == 1)
-    value = c.setting;
-  else
-    *this = Run{c.fallback, 1};
-}
-
-Field OptionSwitch(const QString& setting, int width, const Field& content) {
-  if (regional::IsBlank(setting)) return Blanks(width);
-  return content;
-}
-
-Field::Field(Switched s) {
-  if (regional::IsBlank(s.setting))
-    *this = Blanks(s.width);
-  else
-    *this = ZeroFill{s.setting, s.width};
+  if (!time.isValid()) return Digits::Of(0, 0);
+  return Digits::Of(time.hour(), time.minute());
 }
 
 QDate Today() {

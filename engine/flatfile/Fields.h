@@ -33,9 +33,25 @@ struct ZeroFill {  // the value behind zeros (ZeroFilled)
   QStringView value;
   int width = 0;
 };
-struct Digits {  // a date or time: up to three numbers of two digits
-  quint8 pair[3] = {};
-  quint8 pairs = 0;
+// The two digits of each number below 100.
+inline constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+struct Digits {      // a date or time already written: `count` digits in `text`
+  quint64 text = 0;  // the first digit in the lowest byte
+  int count = 0;
+  // Numbers from 0 to 99, two digits each, put together in a register.
+  static Digits Of(int a, int b) { return {Two(a) | Two(b) << 16, 4}; }
+  static Digits Of(int a, int b, int c) { return {Two(a) | Two(b) << 16 | Two(c) << 32, 6}; }
+
+ private:
+  static quint64 Two(int n) {
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the digits are stored lowest byte first");
+    quint16 two = 0;
+    std::memcpy(&two, kTwoDigits + 2 * (static_cast<unsigned>(n) % 100), 2);
+    return two;
+  }
 };
 struct Quantity {  // a number's decimal text behind zeros (Amount)
   double value = 0;
@@ -81,7 +97,8 @@ struct Field {
 // are appended to `bytes`, which has them all once the line is destroyed.
 class Line {
  public:
-  explicit Line(QByteArray& bytes);
+  // `room`: the bytes the line is expected to take (it grows beyond).
+  explicit Line(QByteArray& bytes, qsizetype room = 256);
   ~Line() { bytes_.resize(size_); }
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
@@ -124,31 +141,18 @@ class Line {
     return *this;
   }
   Line& operator+=(const ZeroFill& z) {
-    if (regional::IsBlank(z.value)) {
-      Fill('0', z.width);
-      return *this;
-    }
-    // At most 30 zeros in front, as the zero-filled format has always been
-    // written.
-    const qsizetype n = std::min<qsizetype>(z.value.size(), z.width);
-    Fill('0', std::min<qsizetype>(z.width - n, 30));
-    return *this += z.value.first(n);
+    AppendZeroFilled(z.value, z.width);  // the parts handed on in registers
+    return *this;
   }
   Line& operator+=(Quantity q);
   Line& operator+=(Digits d) {
-    char* to = Grow(2 * d.pairs);
-    for (int i = 0; i < d.pairs; ++i, to += 2) std::memcpy(to, kPairs + 2 * d.pair[i], 2);
+    std::memcpy(Grow(d.count), &d.text, static_cast<size_t>(d.count));
     return *this;
   }
-  Line& operator+=(const Field& field);
+  Line& operator+=(const Field& f);
   qsizetype size() const { return size_; }
 
  private:
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-
   // Room for `count` more bytes; where they go.
   char* Grow(qsizetype count) {
     if (size_ + count > room_) MakeRoom(count);
@@ -160,9 +164,29 @@ class Line {
   void Fill(char c, qsizetype count) {
     if (count <= 0) return;
     char* at = Grow(count);
-    if (c != ' ') std::memset(at, c, static_cast<size_t>(count));
+    if (c == ' ') return;
+    if (count > 64) {
+      std::memset(at, c, static_cast<size_t>(count));
+    } else if (count >= 8) {  // the short runs of zeros, eight at a time
+      const quint64 eight = 0x0101010101010101ULL * static_cast<unsigned char>(c);
+      for (qsizetype i = 0; i + 8 < count; i += 8) std::memcpy(at + i, &eight, 8);
+      std::memcpy(at + count - 8, &eight, 8);
+    } else {
+      for (qsizetype i = 0; i < count; ++i) at[i] = c;
+    }
   }
   void MakeRoom(qsizetype count);
+  void AppendZeroFilled(QStringView value, int width) {
+    if (regional::IsBlank(value)) {
+      Fill('0', width);
+      return;
+    }
+    // At most 30 zeros in front, as the zero-filled format has always been
+    // written.
+    const qsizetype n = std::min<qsizetype>(value.size(), width);
+    Fill('0', std::min<qsizetype>(width - n, 30));
+    *this += value.first(n);
+  }
   void Encode(QStringView text) { cp1252::EncodeTo(text, Grow(text.size())); }
 
   QByteArray& bytes_;
@@ -171,6 +195,31 @@ class Line {
   qsizetype size_ = 0;
   qsizetype room_ = 0;
 };
+
+inline Line& Line::operator+=(const Field& f) {
+  switch (f.kind) {
+    case Field::Kind::kAsIs: return *this += f.value;
+    case Field::Kind::kRun: return *this += f.run;
+    case Field::Kind::kCut: return *this += Cut{f.value, f.width};
+    case Field::Kind::kZeroFill: return *this += ZeroFill{f.value, f.width};
+    case Field::Kind::kDigits: return *this += f.digits;
+  }
+  return *this;
+}
+
+inline Field::Field(OneChar c) {
+  if (c.setting.size() == 1)
+    value = c.setting;
+  else
+    *this = Run{c.fallback, 1};
+}
+
+inline Field::Field(Switched s) {
+  if (regional::IsBlank(s.setting))
+    *this = Blanks(s.width);
+  else
+    *this = ZeroFill{s.setting, s.width};
+}
 
 // A field alone as text (the character of each of its bytes).
 QString RenderBytes(const QByteArray& bytes);
@@ -197,12 +246,18 @@ inline ZeroFill ZeroFilled(const QString& value, int width) { return {value, std
 // Number-or-text: zero-filled when the value is numeric and not blank,
 // otherwise text.
 //   NumberOrText("1", 7) == «0000001»;  NumberOrText("T1", 7) == «T1     »
-Field NumberOrText(const QString& value, int width);
+inline Field NumberOrText(const QString& value, int width) {
+  if (!regional::IsBlank(value) && regional::IsNumericText(value)) return ZeroFilled(value, width);
+  return Text(value, width);
+}
 
 // Numeric alone: zero-filled when the value is numeric, otherwise text; with
 // no blank test of its own, an empty value is written as `width` blanks.
 //   NumericAlone("", 8) == «        »
-Field NumericAlone(const QString& value, int width);
+inline Field NumericAlone(const QString& value, int width) {
+  if (regional::IsNumericText(value)) return ZeroFilled(value, width);
+  return Text(value, width);
+}
 
 // Date "yymmdd" of a date value. An unset (invalid) value counts as the zero
 // date, 30 December 1899, as a date field that no run filled has always read.
@@ -210,9 +265,8 @@ Field NumericAlone(const QString& value, int width);
 Digits Yymmdd(const QDateTime& value);
 Digits Yymmdd(QDate date);
 inline Digits Yymmdd(regional::Day day) {
-  const auto pair = [](int n) { return static_cast<quint8>(n % 100); };
-  return {{pair(std::abs(day.year)), pair(day.month), pair(day.day)},
-          3};  // years before the era are no record's
+  return Digits::Of(std::abs(day.year) % 100, day.month,
+                    day.day);  // years before the era are no record's
 }
 
 // Date "yymmdd" of a date text (day/month/year and the other forms the
@@ -236,7 +290,10 @@ inline OneChar OptionChar(const QString& setting, char fallback) { return {setti
 
 // Option switch: `width` blanks when the setting is empty or only blanks,
 // otherwise `content`.
-Field OptionSwitch(const QString& setting, int width, const Field& content);
+inline Field OptionSwitch(const QString& setting, int width, const Field& content) {
+  if (regional::IsBlank(setting)) return Blanks(width);
+  return content;
+}
 
 // The common switch: blanks, or the setting's own value zero-filled.
 //   OptionZeroFilled("150000", 9) == «000150000»;  OptionZeroFilled("", 9) == 9 blanks

@@ -6,10 +6,11 @@
 namespace vyk6::flatfile {
 
 void Assemble(Engine& e, void (*assemble)(Engine&, Line&)) {
+  // The last record's room, which the next one of its kind takes again.
   QByteArray& bytes = e.w.LineaReg;
-  bytes.resize(0);  // keeps the capacity of the last record
-  bytes.reserve(2100);
-  Line line(bytes);
+  const qsizetype last = bytes.size();
+  bytes.resize(0);  // keeps the capacity
+  Line line(bytes, last > 0 ? last : 2100);
   assemble(e, line);
 }
 

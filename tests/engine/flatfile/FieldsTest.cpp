@@ -96,13 +96,13 @@ TEST(FieldKinds, EveryDayOfTheCalendarWritesItsOwnYymmdd) {
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
     const Digits d = Yymmdd(date);
-    if (d.pairs != 3 || d.pair[0] != std::abs(year) % 100 || d.pair[1] != month ||
-        d.pair[2] != day) {
+    if (d.count != 6 || d.text != Yymmdd(regional::Day{year, month, day}).text) {
       ADD_FAILURE() << date.toString(Qt::ISODate).toStdString() << ": " << Render(d).toStdString();
       break;
     }
   }
   EXPECT_EQ(Render(Yymmdd(QDate(1, 1, 1))), "010101");
+  EXPECT_EQ(Render(Yymmdd(QDate(-1, 12, 31))), "011231");
   EXPECT_EQ(Render(Yymmdd(QDate(2000, 2, 29))), "000229");
 }
 
