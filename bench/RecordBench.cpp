@@ -11,7 +11,9 @@
 // temporary folder inside FOLDER (default: the current folder, so that the
 // flush reaches a real disk rather than a memory file system). At the end,
 // the ratio assemble/memcpy of each layout, the best of each's repetitions:
-//   vyk6_bench --benchmark_filter='memcpy|assemble' --benchmark_repetitions=5
+//   vyk6_bench --benchmark_filter='memcpy|assemble' --benchmark_repetitions=9
+//              --benchmark_enable_random_interleaving=true
+// (interleaved, the two meet the same moments of a busy machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
