@@ -43,9 +43,15 @@ char ByteOf(char16_t u, int* missing) {
   return '?';
 }
 
-}  // namespace
+// ByteOf, with the C0 control characters and DEL as blanks when asked.
+template <Controls kControls>
+char FieldByteOf(char16_t u, int* missing) {
+  if (kControls == Controls::kBlanked && (u < 0x20 || u == 0x7F)) return ' ';
+  return ByteOf(u, missing);
+}
 
-int EncodeTo(QStringView text, char* to) {
+template <Controls kControls>
+int EncodeUnits(QStringView text, char* to) {
   const char16_t* from = text.utf16();
   const char16_t* const end = from + text.size();
   int missing = 0;
@@ -58,9 +64,14 @@ int EncodeTo(QStringView text, char* to) {
   const __m128i controlBlock = _mm_set1_epi16(static_cast<short>(0xFFE0));
   const __m128i controls = _mm_set1_epi16(0x0080);  // 80-9F, the code page's own
   const __m128i zero = _mm_setzero_si128();
+  [[maybe_unused]] const __m128i del = _mm_set1_epi16(0x007F);
   const auto asciiLanes = [&](__m128i units) {  // two bits per unit that is its byte
     const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(units, highByte), zero);
-    const __m128i control = _mm_cmpeq_epi16(_mm_and_si128(units, controlBlock), controls);
+    __m128i control = _mm_cmpeq_epi16(_mm_and_si128(units, controlBlock), controls);
+    if constexpr (kControls == Controls::kBlanked) {  // 00-1F and 7F are no unit's own byte
+      control = _mm_or_si128(control, _mm_cmpeq_epi16(_mm_and_si128(units, controlBlock), zero));
+      control = _mm_or_si128(control, _mm_cmpeq_epi16(units, del));
+    }
     return static_cast<quint32>(_mm_movemask_epi8(_mm_andnot_si128(control, latin1)));
   };
   while (end - from >= 8) {
@@ -84,11 +95,18 @@ int EncodeTo(QStringView text, char* to) {
     const int ascii = std::countr_one(plain) / 2;  // units before the other one
     from += ascii;
     to += ascii;
-    *to++ = ByteOf(*from++, &missing);
+    *to++ = FieldByteOf<kControls>(*from++, &missing);
   }
 #endif
-  for (; from != end; ++from) *to++ = ByteOf(*from, &missing);
+  for (; from != end; ++from) *to++ = FieldByteOf<kControls>(*from, &missing);
   return missing;
+}
+
+}  // namespace
+
+int EncodeTo(QStringView text, char* to, Controls controls) {
+  if (controls == Controls::kBlanked) return EncodeUnits<Controls::kBlanked>(text, to);
+  return EncodeUnits<Controls::kKept>(text, to);
 }
 
 void AppendEncoded(QStringView text, QByteArray& out, int* replaced) {

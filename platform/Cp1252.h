@@ -28,9 +28,14 @@ VYK6_EXPORT QByteArray Encode(const QString& text, int* replaced = nullptr);
 // Encode, appended to `out` (whose capacity a caller may keep from one
 // record to the next); adds the number of replaced units to *replaced.
 VYK6_EXPORT void AppendEncoded(QStringView text, QByteArray& out, int* replaced = nullptr);
+// What EncodeTo makes of the C0 control characters (U+0000-U+001F) and DEL:
+// their own bytes, or blanks (for the fields of a fixed-width record, where
+// a line end or a NUL would break the record or its line).
+enum class Controls { kKept, kBlanked };
 // Encode, written to `to`, which has room for text.size() bytes; returns
-// the number of replaced units. Plain ASCII goes many characters at a time.
-VYK6_EXPORT int EncodeTo(QStringView text, char* to);
+// the number of replaced units (blanked controls are not counted). Plain
+// ASCII goes many characters at a time.
+VYK6_EXPORT int EncodeTo(QStringView text, char* to, Controls controls = Controls::kKept);
 VYK6_EXPORT QString Decode(const QByteArray& bytes);
 
 }  // namespace vyk6::cp1252

@@ -43,6 +43,7 @@ namespace sql {
 QString Quoted(const QString& text) {
   QString value = text;
   value.replace(u'\'', QStringLiteral("''"));
+  value.replace(QChar(0), u' ');  // a NUL would end the statement's text
   return u'\'' + value + u'\'';
 }
 

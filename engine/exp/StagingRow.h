@@ -38,7 +38,8 @@ class StagingRow {
 namespace sql {
 
 // The text between apostrophes as it stands (not trimmed, not cut), an
-// apostrophe inside doubled.
+// apostrophe inside doubled and a NUL character (which no statement's text
+// can carry) made a blank.
 //   Quoted(" A'B") == «' A''B'»
 QString Quoted(const QString& text);
 

@@ -25,22 +25,33 @@ void Line::MakeRoom(qsizetype count) {
 
 Line& Line::operator+=(Quantity q) {
   // The decimal text of regional::RealToText, written without making it:
-  // shortest digits, decimal comma. Other values take the long way.
+  // shortest digits, decimal comma. A value whose whole part does not fit
+  // the field, or that is no finite number, fails rather than be cut.
   const double v = q.value;
-  if (!std::isfinite(v) || std::fabs(v) >= 1e15) {
-    const QString text = regional::RealToText(v);
-    return *this += ZeroFill{text, q.width};
-  }
+  if (std::isnan(v))
+    throw LibraryFailure(err::kTypeMismatch, QStringLiteral("«%1» no es un número").arg(v));
+  const auto tooLarge = [&] {
+    return LibraryFailure(
+        err::kOverflow,
+        QStringLiteral("«%1» no cabe en %2 posiciones").arg(regional::RealToText(v)).arg(q.width));
+  };
+  if (std::isinf(v) || std::fabs(v) >= 1e15) throw tooLarge();  // no field is that wide
   char buf[512];  // the smallest numbers take some 330 digits
   qsizetype size = 1;
   buf[0] = '0';
+  qsizetype whole = 1;  // characters before the decimal comma, sign included
   if (v != 0) {
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (res.ec != std::errc()) return *this += ZeroFill{regional::RealToText(v), q.width};
+    if (res.ec != std::errc()) throw tooLarge();
     size = res.ptr - buf;
+    whole = size;
     for (qsizetype i = 0; i < size; ++i)
-      if (buf[i] == '.') buf[i] = ',';
+      if (buf[i] == '.') {
+        buf[i] = ',';
+        whole = i;
+      }
   }
+  if (whole > q.width) throw tooLarge();
   const qsizetype n = std::min<qsizetype>(size, q.width);
   Fill('0', std::min<qsizetype>(q.width - n, 30));
   std::memcpy(Grow(n), buf, static_cast<size_t>(n));

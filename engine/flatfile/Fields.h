@@ -93,7 +93,8 @@ struct Field {
 };
 
 // A record being built: its bytes in Windows-1252 (a character the code
-// page lacks is written as '?', so the record keeps its length). The bytes
+// page lacks is written as '?', and a control character (00-1F, 7F) as a
+// blank, so the record keeps its length and its line). The bytes
 // are appended to `bytes`, which has them all once the line is destroyed.
 class Line {
  public:
@@ -104,9 +105,10 @@ class Line {
   Line& operator=(const Line&) = delete;
 
   Line& operator+=(QStringView text) {
-    // Short plain ASCII texts, most of them constants, are written here.
+    // Short texts of printable ASCII are written here.
     bool plain = text.size() <= 8;
-    for (qsizetype i = 0; plain && i < text.size(); ++i) plain = text[i].unicode() < 0x80;
+    for (qsizetype i = 0; plain && i < text.size(); ++i)
+      plain = text[i].unicode() >= 0x20 && text[i].unicode() < 0x7F;
     if (!plain) {
       Encode(text);
       return *this;
@@ -187,7 +189,9 @@ class Line {
     Fill('0', std::min<qsizetype>(width - n, 30));
     *this += value.first(n);
   }
-  void Encode(QStringView text) { cp1252::EncodeTo(text, Grow(text.size())); }
+  void Encode(QStringView text) {
+    cp1252::EncodeTo(text, Grow(text.size()), cp1252::Controls::kBlanked);
+  }
 
   QByteArray& bytes_;
   // bytes_'s, sized room_ until the line is done; blanks from size_ on.

@@ -35,6 +35,7 @@ QString PuntoDecimal(const QString& text) {
 QString SqlCadena(const QString& text, int maximum) {
   QString value = maximum <= 0 ? Trim(text) : CortaTexto(text, maximum);
   value.replace(u'\'', QStringLiteral("''"));
+  value.replace(QChar(0), u' ');  // a NUL would end the statement's text
   return u'\'' + value + u'\'';
 }
 

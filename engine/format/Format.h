@@ -34,7 +34,8 @@ QString NumeroOCero(const QString& text);
 QString PuntoDecimal(const QString& text);
 
 // An SQL text literal: the text trimmed (and cut to `maximum` when it is
-// above 0) between apostrophes, an apostrophe inside doubled.
+// above 0) between apostrophes, an apostrophe inside doubled and a NUL
+// character (which no statement's text can carry) made a blank.
 //   SqlCadena(" ABC ", 0) == «'ABC'»;  SqlCadena("D'Ávila", 0) == «'D''Ávila'»
 QString SqlCadena(const QString& text, int maximum);
 

@@ -120,5 +120,50 @@ TEST(DirectCli, AfterAKilledPassCutsItsEndOrRefuses) {
   for (const QString& r : records) EXPECT_TRUE(r.startsWith("Delivery")) << r.toStdString();
 }
 
+// Control characters in the business texts: a NUL is stored in staging as a
+// blank (no statement's text can carry it), and in a record every control
+// character is written as a blank, so that each record keeps its length and
+// its line, through the staging tables and straight.
+TEST(DirectCli, ControlCharactersInTextsKeepEachRecordOnItsLine) {
+  QTemporaryDir tmp;
+  const QString app = tmp.filePath("app");
+  ASSERT_EQ(RunCli({"init", app, "--demo"}).exitCode, 0);
+  QString carrier;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dirty-business");
+    db.setDatabaseName(app + "/business.db");
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("SELECT IdTercero FROM Terceros WHERE EsTransportador=1 LIMIT 1") &&
+                q.next());
+    carrier = q.value(0).toString();
+    ASSERT_TRUE(
+        q.exec("UPDATE Terceros SET RazonSocial='Trans'||char(0)||'portes'||"
+               "char(13,10)||'Uni'||char(9)||'dos', Direccion='Calle'||char(10)||"
+               "'9'||char(127) WHERE IdTercero='" +
+               carrier + "'"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("dirty-business");
+  const QString where = "T.IdTercero='" + carrier + "'";
+
+  const CliRun exported = RunCli({"export", "carriers", "--where", where, "--app", app});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+  const CliRun sent = RunCli({"send", "--app", app});
+  ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+  ASSERT_TRUE(QFile::rename(app + "/Felsa40.mnt", app + "/staging.mnt"));
+  const CliRun direct = RunCli({"direct", "carriers", "--where", where, "--app", app});
+  ASSERT_EQ(direct.exitCode, 0) << direct.err.toStdString();
+
+  for (const QString& file : {app + "/staging.mnt", app + "/Felsa40.mnt"}) {
+    const QStringList records = Records(file);
+    ASSERT_EQ(records.size(), 1) << file.toStdString();
+    EXPECT_EQ(records[0].size(), 680);
+    EXPECT_EQ(records[0].mid(64, 50), QString("Trans portes  Uni dos").leftJustified(50));
+    EXPECT_EQ(records[0].mid(230, 50), QString("Calle 9 ").leftJustified(50));
+    EXPECT_EQ(RunCli({"decode", file}).exitCode, 0);
+  }
+}
+
 }  // namespace
 }  // namespace vyk6::test

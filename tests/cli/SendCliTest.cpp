@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <limits>
 
 #include <QFileInfo>
 #include <QProcess>
@@ -86,6 +87,30 @@ TEST_F(SendCli, ANullStopsItsRunButNotTheOtherTables) {
   EXPECT_TRUE(run.out.contains(QRegularExpression("Customer +3 +1 +1 +FAILED")));
   EXPECT_EQ(Unmarked("Customer"), 2);
   EXPECT_EQ(Unmarked("Supplier"), 0);
+}
+
+// A quantity or capacity that is no finite number, or too large for its
+// field, fails its row (which stays unmarked) instead of being written cut
+// or in exponent form.
+TEST_F(SendCli, ANumberOutOfItsFieldFailsTheRow) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* table;
+    const char* column;
+    QVariant value;
+  };
+  for (const Case& c :
+       {Case{"Delivery", "OrderQuantity1", inf}, Case{"Delivery", "OrderQuantity1", 1e7},
+        Case{"Vehicle", "Compart1Size", 1e308}, Case{"Vehicle", "Compart1Size", -inf}}) {
+    SetUp();
+    app->Insert(c.table, {{c.column, c.value}});
+    const CliRun run = Vyk6({"send", "--on-error", "cancel"});
+    EXPECT_EQ(run.exitCode, 1) << c.table << ' ' << c.value.toDouble();
+    EXPECT_TRUE(run.err.contains("Overflow") || run.err.contains("Desbordamiento"))
+        << run.err.toStdString();
+    EXPECT_EQ(Unmarked(c.table), 1);
+    EXPECT_TRUE(app->Lines().isEmpty());
+  }
 }
 
 TEST_F(SendCli, RetryPolicyRetriesThenCancels) {

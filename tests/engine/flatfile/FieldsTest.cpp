@@ -1,6 +1,7 @@
 // The field kinds shared by every record layout, one table per kind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/flatfile/Fields.h"
@@ -26,21 +27,37 @@ TEST(FieldKinds, TextNeverTrimsAndCutsOnTheRight) {
     EXPECT_EQ(Render(Text(c.in, c.width)), c.out) << c.in.toStdString();
 }
 
+// The code page's bytes of a text, with its control characters as blanks.
+QString Written(const QString& text) {
+  QByteArray bytes = cp1252::Encode(text);
+  for (char& b : bytes)
+    if (static_cast<unsigned char>(b) < 0x20 || b == 0x7F) b = ' ';
+  return cp1252::Decode(bytes);
+}
+
 // Texts are encoded many characters at a time while they are plain ASCII:
 // characters of any other kind, anywhere, are still written as the code
-// page has them.
+// page has them, and control characters (a line end would split the
+// record) as blanks.
 TEST(FieldKinds, TextIsEncodedAsTheCodePageHasIt) {
-  for (const QChar odd : {QChar(u'ñ'), QChar(u'€'), QChar(u'Ł'), QChar(0x80), QChar(0xFF)})
+  for (const QChar odd :
+       {QChar(u'ñ'), QChar(u'€'), QChar(u'Ł'), QChar(0x80), QChar(0xFF), QChar(u'\r'), QChar(u'\n'),
+        QChar(0), QChar(u'\t'), QChar(0x1B), QChar(0x1F), QChar(0x7F), QChar(0x20), QChar(0x7E)})
     for (int length = 0; length <= 40; ++length)
       for (int at = 0; at <= length; ++at) {
         QString text;
         for (int i = 0; i < length; ++i) text += QChar(u'a' + i % 26);
         if (at < length) text[at] = text[length - 1 - at] = odd;  // one or two of them
-        const QString want = cp1252::Decode(cp1252::Encode(text.left(33))) +
-                             QString(std::max(0, 33 - static_cast<int>(text.size())), u' ');
+        const QString want =
+            Written(text.left(33)) + QString(std::max(0, 33 - static_cast<int>(text.size())), u' ');
         ASSERT_EQ(Render(Text(text, 33)), want) << length << ' ' << at;
-        ASSERT_EQ(Render(ZeroFilled(text, 40)).right(length), cp1252::Decode(cp1252::Encode(text)));
+        if (!regional::IsBlank(text)) {  // a blank one is all zeros
+          ASSERT_EQ(Render(ZeroFilled(text, 40)).right(length), Written(text));
+        }
+        ASSERT_EQ(Render(QStringView(text)), Written(text));
       }
+  EXPECT_EQ(Render(OptionChar("\n", '0')), " ");
+  EXPECT_EQ(Render(UnfilledTrimmed("\r")), " ");
 }
 
 // The buffer of a line keeps the last record's bytes for its capacity:
@@ -143,14 +160,29 @@ TEST(FieldKinds, AmountsAreDecimalTextZeroFilled) {
   for (const Row& r : {Row{8000, 5, "08000"}, Row{0, 5, "00000"}, Row{12345.5, 5, "12345"},
                        Row{12345.75, 6, "12345,"}, Row{5000, 6, "005000"}, Row{2.5, 6, "0002,5"}})
     EXPECT_EQ(Render(Amount(r.value, r.width)), r.out) << r.value;
-  // Written in place, an amount is the zero-filled text of the number.
+  // Written in place, an amount is the zero-filled text of the number; one
+  // whose whole part does not fit, or no finite number, fails instead of
+  // being cut (overflow; a NaN is a type mismatch).
   for (double v :
        {0.0, -0.0, 0.1, 1e-7, -2.5, 123456.789, 99999999999999.9, 1e15, -1e15, 1e300, 5e-324,
         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
         std::numeric_limits<double>::quiet_NaN()})
-    for (int width : {1, 5, 6, 40})
-      EXPECT_EQ(Render(Amount(v, width)), Render(ZeroFilled(regional::RealToText(v), width)))
-          << v << ' ' << width;
+    for (int width : {1, 5, 6, 40}) {
+      const QString text = regional::RealToText(v);
+      const qsizetype comma = text.indexOf(u',');
+      const bool fits =
+          std::isfinite(v) && !text.contains(u'E') && (comma < 0 ? text.size() : comma) <= width;
+      if (fits) {
+        EXPECT_EQ(Render(Amount(v, width)), Render(ZeroFilled(text, width))) << v << ' ' << width;
+        continue;
+      }
+      try {
+        (void)Render(Amount(v, width));
+        ADD_FAILURE() << "no failure for " << v << " in " << width;
+      } catch (const Failure& f) {
+        EXPECT_EQ(f.info().number, std::isnan(v) ? err::kTypeMismatch : err::kOverflow) << v;
+      }
+    }
 }
 
 TEST(FieldKinds, UnfilledTrimmedIsNeitherFilledNorCut) {
