@@ -99,6 +99,9 @@ void PrintSummary(const pass::Result& r) {
   PrintRows({QStringLiteral("Table"), QStringLiteral("Selected"), QStringLiteral("Written"),
              QStringLiteral("Marked"), QStringLiteral("Result")},
             rows, Format::Table);
+  // The row each failed table stopped at, as its box named it.
+  for (const pass::TableResult& t : r.tables)
+    if (!t.ok && !t.failure.isEmpty()) Out(t.entity->table + QStringLiteral(": ") + t.failure);
 }
 
 int Send(Cli& cli, const Filters& f, bool dryRun) {

@@ -7,6 +7,7 @@
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
+#include "engine/flatfile/Records.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/RowValues.h"
@@ -214,6 +215,7 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
       StagingRow c;
       OrderColumns(en, r, c);
       source::ArmaCompartimientos(en, r.number, r.cia, source, *kardex);
+      flatfile::CheckCompartments(en, 5);  // no staging row the pass could never write
       CompartmentColumns(en.w, c);
       ClosingColumns(en, r, c);
       return c.ValuesText();

@@ -1,5 +1,7 @@
 // The Delivery record: one loading order with up to twelve compartment items,
 // 2053 characters with a one-character record type.
+#include <algorithm>
+
 #include <QDate>
 
 #include "engine/flatfile/Fields.h"
@@ -26,11 +28,9 @@ Field OrderStatus(const QString& setting) {
 // Compartment position of a slot in use. The layout has one position for it:
 // a number of two digits would move every later field of the record, so such
 // an item is refused (the record is not written).
-Field CompartmentDigit(const Engine& e, int index) {
-  if (IsBlank(e.opt.DelEnviaCompart)) return Blanks(1);
+void CheckCompartment(const Engine& e, int index) {
   const qint16 number = e.w.OrdCompartimientos[static_cast<size_t>(index)];
-  if (number < 1) return Field(u"1");
-  if (number > 9)
+  if (number > 9 && !IsBlank(e.opt.DelEnviaCompart))
     throw LibraryFailure(
         err::kInvalidCall,
         QStringLiteral("compartimiento %1 en el ítem %2 de la orden %3: el registro "
@@ -38,6 +38,13 @@ Field CompartmentDigit(const Engine& e, int index) {
             .arg(number)
             .arg(index + 1)
             .arg(e.w.RegOrden));
+}
+
+Field CompartmentDigit(const Engine& e, int index) {
+  if (IsBlank(e.opt.DelEnviaCompart)) return Blanks(1);
+  const qint16 number = e.w.OrdCompartimientos[static_cast<size_t>(index)];
+  if (number < 1) return Field(u"1");
+  CheckCompartment(e, index);
   static constexpr char16_t kDigits[] = u"123456789";
   return Field(QStringView(kDigits + number - 1, 1));
 }
@@ -62,6 +69,11 @@ void ItemSlot(Line& l, const Engine& e, int index, bool noTrailer) {
 // clang-format on
 
 }  // namespace
+
+void CheckCompartments(const Engine& e, int items) {
+  items = std::min(items, static_cast<int>(e.w.OrdCompartimientos.size()));
+  for (int i = 0; i <= e.w.OrdNumComp && i < items; ++i) CheckCompartment(e, i);
+}
 
 // clang-format off
 void ArmaOrden(Engine& e, Line& l) {

@@ -17,8 +17,10 @@ void Assemble(Engine& e, void (*assemble)(Engine&, Line&)) {
 bool BuildAndWrite(Engine& e, const QString& label, void (*assemble)(Engine&, Line&)) {
   bool written = false;
   e.errors.Report(label, [&] {
-    Assemble(e, assemble);
-    written = WriteRecord(e);
+    return e.stats.AtRow(RunStep([&] {
+      Assemble(e, assemble);
+      written = WriteRecord(e);
+    }));
   });
   return written;
 }

@@ -47,6 +47,11 @@ void ArmaCliente(Engine& e, Line& line);
 void ArmaProveedor(Engine& e, Line& line);
 void ArmaOrden(Engine& e, Line& line);
 
+// Throws Failure (invalid call), as ArmaOrden would, when one of the first
+// `items` items in use (up to OrdNumComp) has a compartment of two digits
+// while the record writes compartments: such an order can never be written.
+void CheckCompartments(const Engine& e, int items);
+
 // An entity's builder: its error box label and its first step.
 struct Builder {
   QString label;

@@ -148,6 +148,7 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
   const ErrorBox& errors = e.errors;
   const Entity& entity = EntityOf(run.entity);
   const QString& label = entity.directLabel;
+  e.stats.row.clear();  // a business row is no staging row
   Connection* source = nullptr;
   if (!source::OpenSource(e, label, run.entity, agCri, agOCnnx, agCetna, &source)) return false;
   RecordSet& rs = *e.RsOrigen;

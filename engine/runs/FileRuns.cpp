@@ -330,7 +330,7 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
       }))
     return false;
   RunStats& stats = e.stats;
-  stats = RunStats{run.entity.fileLabel, e.RsDestino->RecordCount(), 0, 0};
+  stats = RunStats{run.entity.fileLabel, e.RsDestino->RecordCount(), 0, 0, {}, {}};
   if (e.RsDestino->RecordCount() < 1) {
     e.RsDestino->Close();
     return true;
@@ -340,20 +340,32 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
   return true;
 }
 
+// How a box names a staging row: "Carrier CarrierId=17".
+QString RowName(const FileRun& run, const QVariant& key) {
+  return run.entity.table + u' ' + run.entity.keyColumn + u'=' +
+         (key.isNull() ? QStringLiteral("Null") : key.toString());
+}
+
 // Step 7 for one row: header, fields, record, mark. False ends the run.
 bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
   const ErrorBox& errors = e.errors;
   const QString& label = run.entity.fileLabel;
   if (!e.platform.pump->Pump({label, e.stats.written + 1, e.stats.selected})) return false;
+  e.stats.row = RowName(run, rs.Value(run.entity.keyColumn));
   if (!errors.Retry(label, [&] {
         flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
       }))
     return false;
-  if (!errors.Retry(label, [&] { run.fill(e, rs); })) return false;
+  if (!errors.Retry(label, [&] {
+        e.stats.failure.clear();
+        return e.stats.AtRow(RunStep([&] { run.fill(e, rs); }));
+      }))
+    return false;
   if (!run.build(e)) {
     rs.Close();
     return false;
   }
+  e.stats.row.clear();
   ++e.stats.written;
   if (e.markRows && !errors.Retry(label, [&] {
         return e.CnnDestino->Execute(run.update +
@@ -495,13 +507,15 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
       }
       const RecordSet& rs = *row;
       QVariant key;
-      failed = RunStep([&] {
+      failed = RunStep([&] { key = rows::Field(rs, run.entity.keyColumn); });
+      if (!failed.ok()) break;
+      e.stats.row = RowName(run, key);
+      failed = e.stats.AtRow(RunStep([&] {
         flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
         run.fill(e, rs);
-        key = rows::Field(rs, run.entity.keyColumn);
-      });
+      }));
       if (!failed.ok()) break;
-      failed = RunStep([&] { flatfile::Assemble(e, builder.assemble); });
+      failed = e.stats.AtRow(RunStep([&] { flatfile::Assemble(e, builder.assemble); }));
       if (!failed.ok()) {
         builderFailed = true;
         break;
@@ -526,12 +540,16 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
       return false;
     }
     if (!failed.ok()) {
-      if (errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0) continue;
+      if (errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0) {
+        e.stats.failure.clear();  // that row is tried again
+        continue;
+      }
       return false;
     }
     if (pages.AtEnd()) break;
   }
   pages.Close();
+  e.stats.row.clear();
   return true;
 }
 

@@ -147,7 +147,8 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
     e.stats = RunStats{};
     const bool ok = (engine.*entity->file)(criterion);
     if (!ok) ++result.failures;
-    result.tables.append({entity, ok, e.stats.selected, e.stats.written, e.stats.marked});
+    result.tables.append(
+        {entity, ok, e.stats.selected, e.stats.written, e.stats.marked, e.stats.failure});
   }
   e.markRows = true;
   e.pass = nullptr;

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "platform/Status.h"
+
 namespace vyk6 {
 
 struct RunStats {
@@ -10,6 +12,18 @@ struct RunStats {
   qint64 selected = 0;  // rows the run selected
   qint64 written = 0;   // records written to the flat file
   qint64 marked = 0;    // rows marked processed
+  QString row;          // the staging row in work, as a box names it: "Carrier CarrierId=17"
+  QString failure;      // the error that stopped the run at a row, naming the row
+
+  // A failure at the row in work: the row named after the error's
+  // description, "... (Carrier CarrierId=17)", and kept in `failure`.
+  Status AtRow(const Status& failed) {
+    if (failed.ok() || row.isEmpty()) return failed;
+    ErrorInfo info = failed.error();
+    info.description += QStringLiteral(" (") + row + u')';
+    failure = info.description;
+    return Status::Error(info);
+  }
 };
 
 }  // namespace vyk6

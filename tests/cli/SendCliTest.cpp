@@ -78,13 +78,19 @@ TEST_F(SendCli, SendsEveryTableInPassOrderAndThenNothing) {
 
 TEST_F(SendCli, ANullStopsItsRunButNotTheOtherTables) {
   app->Insert("Customer", {{"CustomerNumber", "1"}});
-  app->Insert("Customer", {{"CustomerNumber", "2"}, {"CustomerName", QVariant()}});
+  const qint64 failing =
+      app->Insert("Customer", {{"CustomerNumber", "2"}, {"CustomerName", QVariant()}});
   app->Insert("Customer", {{"CustomerNumber", "3"}});
   app->Insert("Supplier");
   const CliRun run = Vyk6({"send", "--on-error", "cancel"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains("File Clientes")) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QRegularExpression("Customer +3 +1 +1 +FAILED")));
+  // The box and the summary name the row it stopped at.
+  const QString row = QString("(Customer CustomerId=%1)").arg(failing);
+  EXPECT_TRUE(run.err.contains("CustomerName " + row)) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("Customer: Uso no válido de Null: columna CustomerName " + row))
+      << run.out.toStdString();
   EXPECT_EQ(Unmarked("Customer"), 2);
   EXPECT_EQ(Unmarked("Supplier"), 0);
 }

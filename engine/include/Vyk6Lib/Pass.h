@@ -44,6 +44,9 @@ struct TableResult {
   qint64 selected = 0;
   qint64 written = 0;
   qint64 marked = 0;
+  // The error that stopped the run at one of its rows, with the row named
+  // after its description: "... (Carrier CarrierId=17)". Empty otherwise.
+  QString failure;
 };
 
 struct Result {

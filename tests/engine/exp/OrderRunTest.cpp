@@ -136,6 +136,43 @@ TEST_F(OrderRun, ACompartmentThatIsNoSixteenBitWholeNumberStopsTheRun) {
   }
 }
 
+// The record has one digit for a compartment: an order whose stored items
+// hold compartment 10 or above could never be written, so the run refuses
+// it (Retry reads it again, Cancel stops the run) and makes no staging row.
+// With compartments left out of the record (option 51 blank), it is stored.
+TEST_F(OrderRun, ACompartmentOfTwoDigitsIsRefusedWhileTheRecordWritesCompartments) {
+  for (const QString& pairs : {QString("10=1"), QString("1=5;99=1"), QString("3=1;2=1;12=1")}) {
+    SCOPED_TRACE(pairs.toStdString());
+    Business("DELETE FROM Trn_OComb");
+    Business("DELETE FROM Trn_Kardex");
+    Staging("DELETE FROM Delivery");
+    tp.box.Clear();
+    State().opt.DelEnviaCompart = "1";
+    AddOrder(1001);
+    AddMovements(1001, {{pairs}});
+    tp.box.Push({BoxAnswer::Retry, BoxAnswer::Cancel});
+    EXPECT_FALSE(engine->ExpOrdenes(""));
+    ASSERT_EQ(tp.box.count(), 2);
+    EXPECT_TRUE(tp.box.last().text.contains("Exp Ordenes"));
+    EXPECT_TRUE(tp.box.last().text.contains("admite un solo dígito"));
+    EXPECT_EQ(Count("Delivery"), 0);
+
+    State().opt.DelEnviaCompart = " ";
+    EXPECT_TRUE(engine->ExpOrdenes(""));
+    EXPECT_EQ(Count("Delivery"), 1);
+  }
+  // Beyond the five stored items, a compartment of two digits is no staging
+  // row's.
+  Business("DELETE FROM Trn_OComb");
+  Business("DELETE FROM Trn_Kardex");
+  Staging("DELETE FROM Delivery");
+  State().opt.DelEnviaCompart = "1";
+  AddOrder(1002);
+  AddMovements(1002, {{"1=1;2=1;3=1;4=1;5=1;10=1"}});
+  EXPECT_TRUE(engine->ExpOrdenes(""));
+  EXPECT_EQ(Count("Delivery"), 1);
+}
+
 TEST_F(OrderRun, CarrierFromTheOrdersCompanyElseTheVehiclesCodeElseItsNit) {
   AddParty("890000001", "Transportes Uno", {{"Codigo", "45"}});
   AddParty("890000002", "Transportes Dos", {{"Codigo", "0"}});
