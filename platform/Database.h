@@ -185,7 +185,8 @@ class VYK6_EXPORT DataAccess {
   // Creates the configuration store at `path`, a database that a connection
   // ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=PATH;Jet OLEDB:Database
   // Password=PASSWORD") opens only with `password`; readable and writable by
-  // its owner only. Fails, changing nothing, when the file exists.
+  // its owner only. Fails, changing nothing, when the file exists or `path`
+  // is a symbolic link (never followed).
   virtual Status CreateConfigStore(const QString& path, const QString& password) = 0;
 };
 
