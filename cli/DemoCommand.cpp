@@ -200,7 +200,9 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
   QList<QVariantList> rows;
   for (const pass::TableResult& t : r.tables)
     rows << QVariantList{t.entity->table, t.selected, t.written, t.marked,
-                         t.ok ? u"ok"_s : u"FAILED"_s};
+                         t.stopped ? u"stopped"_s
+                         : t.ok    ? u"ok"_s
+                                   : u"FAILED"_s};
   PrintRows({u"Table"_s, u"Selected"_s, u"Written"_s, u"Marked"_s, u"Result"_s}, rows,
             Format::Table);
 

@@ -344,7 +344,10 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
 bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
   const ErrorBox& errors = e.errors;
   const QString& label = run.entity.fileLabel;
-  if (!e.platform.pump->Pump({label, e.stats.written + 1, e.stats.selected})) return false;
+  if (!e.platform.pump->Pump({label, e.stats.written + 1, e.stats.selected})) {
+    e.stats.stopped = true;
+    return false;
+  }
   if (!errors.Retry(label, [&] {
         flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
       }))
@@ -482,6 +485,7 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
         sincePump.start();
         if (!e.platform.pump->Pump({label, e.stats.written + batch.size() + 1, e.stats.selected})) {
           stop = true;
+          e.stats.stopped = true;
           break;
         }
       }
