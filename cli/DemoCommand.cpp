@@ -17,6 +17,7 @@
 #include "demo/DemoData.h"
 #include "platform/Cp1252.h"
 #include "platform/Database.h"
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
 namespace vyk6::cli {
@@ -25,11 +26,25 @@ using namespace Qt::StringLiterals;
 
 bool WriteDemoBusiness(const QString& folder, int orders) {
   const QString path = folder + u"business.db"_s;
-  if (QFileInfo::exists(path)) return true;
+  FileSystem& files = *DefaultPlatform().files;
+  if (files.IsLink(path)) {
+    Err(u"vyk6: %1 is a symbolic link; nothing is written through it"_s.arg(path));
+    return false;
+  }
+  if (files.Exists(path)) return true;
+  // Built under a temporary name and renamed when complete, as init does.
+  const QString temporary = path + u".tmp"_s;
+  auto removeTemporary = [&] {
+    for (const QString& suffix : {u""_s, u"-journal"_s, u"-wal"_s, u"-shm"_s})
+      files.Remove(temporary + suffix);
+  };
+  removeTemporary();
   demo::Counts n;
-  const Status s = demo::CreateBusinessDatabase(path, *DefaultPlatform().data,
-                                                demo::Options{orders, 20240315}, &n);
+  Status s = demo::CreateBusinessDatabase(temporary, *DefaultPlatform().data,
+                                          demo::Options{orders, 20240315}, &n);
+  if (s.ok()) s = files.Rename(temporary, path);
   if (!s.ok()) {
+    removeTemporary();
     Err(u"vyk6: the demo business database could not be written: "_s + s.error().description);
     return false;
   }
@@ -185,7 +200,9 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
   QList<QVariantList> rows;
   for (const pass::TableResult& t : r.tables)
     rows << QVariantList{t.entity->table, t.selected, t.written, t.marked,
-                         t.ok ? u"ok"_s : u"FAILED"_s};
+                         t.stopped ? u"stopped"_s
+                         : t.ok    ? u"ok"_s
+                                   : u"FAILED"_s};
   PrintRows({u"Table"_s, u"Selected"_s, u"Written"_s, u"Marked"_s, u"Result"_s}, rows,
             Format::Table);
 

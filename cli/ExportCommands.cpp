@@ -55,6 +55,7 @@ QString Quoted(const QString& text) {
 // Each selected order on its own, then its missing master data.
 bool RunCascade(Cli& cli, Vyk6Lib::clVyk6& engine, const QString& source, const QString& where) {
   auto cnn = DefaultPlatform().data->NewConnection();
+  cnn->SetReadOnly(true);
   cnn->SetConnectionString(source);
   Status s = cnn->Open();
   RecordSet orders;

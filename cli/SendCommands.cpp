@@ -95,7 +95,9 @@ void PrintSummary(const pass::Result& r) {
   QList<QVariantList> rows;
   for (const pass::TableResult& t : r.tables)
     rows << QVariantList{t.entity->table, t.selected, t.written, t.marked,
-                         t.ok ? QStringLiteral("ok") : QStringLiteral("FAILED")};
+                         t.stopped ? QStringLiteral("stopped")
+                         : t.ok    ? QStringLiteral("ok")
+                                   : QStringLiteral("FAILED")};
   PrintRows({QStringLiteral("Table"), QStringLiteral("Selected"), QStringLiteral("Written"),
              QStringLiteral("Marked"), QStringLiteral("Result")},
             rows, Format::Table);
@@ -175,13 +177,23 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
     }
     qint64 written = 0;
     for (const auto& t : r.tables) written += t.written;
+    QString outcome = QStringLiteral("ok");
+    if (r.failures > 0) outcome = QStringLiteral("%1 run(s) failed").arg(r.failures);
+    if (r.stopped)
+      outcome = r.failures > 0 ? outcome + QStringLiteral(", then stopped")
+                               : QStringLiteral("stopped before its end");
     Out(QStringLiteral("%1  pass %2: %3 records, %4")
             .arg(when)
             .arg(done + 1)
             .arg(written)
-            .arg(r.ok ? QStringLiteral("ok") : QStringLiteral("%1 run(s) failed").arg(r.failures)));
-    if (r.stopped) break;
-    if (!r.ok) {
+            .arg(outcome));
+    if (r.stopped) {
+      Out(QStringLiteral("Stopped in the middle of pass %1; its remaining rows are sent by the "
+                         "next pass.")
+              .arg(done + 1));
+      return kFailed;
+    }
+    if (r.failures > 0) {
       allOk = false;
       if (stopOnError) {
         Err(QStringLiteral("vyk6: stopping after a failed pass (--stop-on-error)"));
@@ -189,7 +201,7 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
       }
     }
   }
-  if (Cli::StopRequested()) Out(QStringLiteral("Stopped."));
+  if (Cli::StopRequested()) Out(QStringLiteral("Stopped between passes."));
   return allOk ? kOk : kFailed;
 }
 

@@ -130,6 +130,13 @@ class VYK6_EXPORT Connection {
   void SetConnectionString(const QString& text) { connectionString_ = text; }
   const QString& ConnectionString() const { return connectionString_; }
 
+  // With `readOnly`, Open opens the database for reading only and writes
+  // nothing to it: an SQLite file keeps its journal mode, a file or folder
+  // the process may not write opens, and readers holding it do not delay
+  // the opening. Off by default; takes effect at the next Open.
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  bool ReadOnly() const { return readOnly_; }
+
   // Opens with ConnectionString(). Fails when already open.
   virtual Status Open() = 0;
   // Closes when open; does nothing otherwise.
@@ -166,6 +173,7 @@ class VYK6_EXPORT Connection {
 
  private:
   QString connectionString_;
+  bool readOnly_ = false;
 };
 
 // Creates connections (the stand-in for the data-access runtime) and the
@@ -177,7 +185,8 @@ class VYK6_EXPORT DataAccess {
   // Creates the configuration store at `path`, a database that a connection
   // ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=PATH;Jet OLEDB:Database
   // Password=PASSWORD") opens only with `password`; readable and writable by
-  // its owner only. Fails, changing nothing, when the file exists.
+  // its owner only. Fails, changing nothing, when the file exists or `path`
+  // is a symbolic link (never followed).
   virtual Status CreateConfigStore(const QString& path, const QString& password) = 0;
 };
 

@@ -35,8 +35,20 @@ class VYK6_EXPORT FileSystem {
   // its owner only from the start. The bytes have reached the operating
   // system when this returns ok.
   virtual Status WriteAll(const QString& path, const QByteArray& bytes, bool ownerOnly) = 0;
-  // Removes the file at `path`; ok when there is none.
+  // Removes the file at `path` (a symbolic link itself, not its target); ok
+  // when there is none.
   virtual Status Remove(const QString& path) = 0;
+  // Whether `path` is a symbolic link, dangling or not.
+  virtual bool IsLink(const QString& path) = 0;
+  // Creates a new file at `path`, writes `bytes` into it and flushes it to
+  // the disk; with `ownerOnly` it is readable and writable by its owner only.
+  // Fails when anything is at `path`: a symbolic link there is never
+  // followed. A file whose writing fails is removed.
+  virtual Status WriteNew(const QString& path, const QByteArray& bytes, bool ownerOnly) = 0;
+  // Renames the file `from` to `to` in one step, replacing what is at `to`
+  // (a symbolic link there is replaced, not followed), and flushes the
+  // folder of `to` to the disk.
+  virtual Status Rename(const QString& from, const QString& to) = 0;
 };
 
 }  // namespace vyk6

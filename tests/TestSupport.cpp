@@ -13,10 +13,16 @@ TestPlatform::TestPlatform() {
   platform.box = &box;
 }
 
-CliRun RunCli(const QStringList& args, const QString& workDir, const QStringList& extraEnv) {
+CliRun RunCli(const QStringList& args, const QString& workDir, const QStringList& extraEnv,
+              const QStringList& wrapper) {
   QProcess p;
-  p.setProgram(QStringLiteral(VYK6_CLI));
-  p.setArguments(args);
+  if (wrapper.isEmpty()) {
+    p.setProgram(QStringLiteral(VYK6_CLI));
+    p.setArguments(args);
+  } else {
+    p.setProgram(wrapper.front());
+    p.setArguments(wrapper.mid(1) + QStringList{QStringLiteral(VYK6_CLI)} + args);
+  }
   if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const QString& kv : extraEnv) env.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));

@@ -32,8 +32,9 @@ struct CliRun {
   QString err;
 };
 
-// Runs the vyk6 tool with `args` (no standard input), in `workDir` when given.
+// Runs the vyk6 tool with `args` (no standard input), in `workDir` when given;
+// with `wrapper`, as its last argument (e.g. {"setpriv", "--reuid=65534"}).
 CliRun RunCli(const QStringList& args, const QString& workDir = QString(),
-              const QStringList& extraEnv = {});
+              const QStringList& extraEnv = {}, const QStringList& wrapper = {});
 
 }  // namespace vyk6::test

@@ -1,5 +1,10 @@
-// Creating APPINI.ini and the configuration store.
+// Creating APPINI.ini, the staging database and the configuration store.
+// Each file is built under a temporary name beside its own and renamed into
+// place when complete; the store comes last, so a folder with a store is a
+// complete one.
 #include "Vyk6Lib/Setup.h"
+
+#include <functional>
 
 #include <QRandomGenerator>
 
@@ -28,9 +33,77 @@ QString NewPassword() {
   return out;
 }
 
+// The name a file is built under before it is renamed to `path`.
+QString Temporary(const QString& path) { return path + QStringLiteral(".tmp"); }
+
+// Refuses a symbolic link at `path`: the folder's files are never written
+// through one.
+Status RefuseLink(FileSystem& files, const QString& path) {
+  if (!files.IsLink(path)) return Status::Ok();
+  return LibraryError(err::kPathFileAccess,
+                      QStringLiteral("%1 es un enlace simbólico; no se escribe a través de él "
+                                     "(bórrelo y repita)")
+                          .arg(path));
+}
+
+// Removes what a set-up cut short left under `temporary`: the file and the
+// journals SQLite keeps beside it (a journal left there would be replayed
+// into the next file of that name). Links are removed, not followed.
+void RemoveLeftovers(FileSystem& files, const QString& temporary) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    files.Remove(temporary + QLatin1String(suffix));
+}
+
+// Builds the file `path` under its temporary name with `build`, then
+// renames it into place. On failure nothing is left under either name, and
+// the status names `path` and the cause.
+Status BuildThenRename(FileSystem& files, const QString& path,
+                       const std::function<Status(const QString& temporary)>& build) {
+  const QString temporary = Temporary(path);
+  RemoveLeftovers(files, temporary);
+  Status s = build(temporary);
+  if (s.ok()) s = files.Rename(temporary, path);
+  if (s.ok()) return s;
+  RemoveLeftovers(files, temporary);
+  const ErrorInfo& e = s.error();
+  return Status::Error(e.number, QStringLiteral("No se pudo crear %1: %2").arg(path, e.description),
+                       e.source);
+}
+
 Status WriteSettingsFile(FileSystem& files, const QString& path, const QString& scrambled) {
-  return files.WriteAll(
-      path, cp1252::Encode(QStringLiteral("[PWD]=") + scrambled + QStringLiteral("\r\n")), true);
+  return BuildThenRename(files, path, [&](const QString& temporary) {
+    return files.WriteNew(
+        temporary, cp1252::Encode(QStringLiteral("[PWD]=") + scrambled + QStringLiteral("\r\n")),
+        true);
+  });
+}
+
+// Fills a new configuration store at `path` with every option at its
+// initial value for `folder`.
+Status FillStore(Engine& e, const QString& path, const QString& password, const QString& folder) {
+  Status s = e.platform.data->CreateConfigStore(path, password);
+  if (!s.ok()) return s;
+  auto cnn = e.NewConnection();
+  cnn->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+                           QStringLiteral(";Jet OLEDB:Database Password=") + password);
+  if (!(s = cnn->Open()).ok()) return s;
+  if (!(s = RunScript(*cnn, QString::fromUtf8(embedded::kConfigSchemaSqlite))).ok()) return s;
+  if (!(s = cnn->BeginTrans()).ok()) return s;
+  for (const OptionInfo& o : Options()) {
+    QString value = o.initial;
+    if (o.number == 1) value = folder;
+    if (o.number == 21) value = QStringLiteral("staging.db");
+    if (o.number == 22) value = QStringLiteral("SQLITE");
+    s = cnn->Execute(QStringLiteral("INSERT INTO VykOptions (NumOpc, Valor) VALUES (?, ?)"),
+                     {o.number, value});
+    if (!s.ok()) {
+      cnn->RollbackTrans();
+      return s;
+    }
+  }
+  s = cnn->CommitTrans();
+  cnn->Close();
+  return s;
 }
 
 }  // namespace
@@ -51,9 +124,13 @@ Status InitApplicationFolder(const QString& dir, const Platform& platform) {
   const QString folder = BarInvert(absolute);
   const QString store = folder + QStringLiteral("dbini.mdb");
   const QString settings = folder + QStringLiteral("APPINI.ini");
+  const QString staging = folder + QStringLiteral("staging.db");
+  for (const QString& path : {settings, staging, store})
+    if (Status s = RefuseLink(files, path); !s.ok()) return s;
   if (files.Exists(store))
     return LibraryError(err::kPathFileAccess,
                         QStringLiteral("ya existe una base de datos de configuración en ") + store);
+  for (const QString& path : {settings, staging, store}) RemoveLeftovers(files, Temporary(path));
 
   // The password: the one APPINI.ini already holds, or a new one.
   e.p.VkDirApp = folder;
@@ -72,53 +149,32 @@ Status InitApplicationFolder(const QString& dir, const Platform& platform) {
     if (!s.ok()) return s;
   }
 
-  Status s = e.platform.data->CreateConfigStore(store, password);
-  if (!s.ok()) return s;
-  auto fail = [&](const Status& st) {
-    files.Remove(store);
-    return st;
-  };
-  auto cnn = e.NewConnection();
-  cnn->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + store +
-                           QStringLiteral(";Jet OLEDB:Database Password=") + password);
-  if (!(s = cnn->Open()).ok()) return fail(s);
-  if (!(s = RunScript(*cnn, QString::fromUtf8(embedded::kConfigSchemaSqlite))).ok()) return fail(s);
-  if (!(s = cnn->BeginTrans()).ok()) return fail(s);
-  for (const OptionInfo& o : Options()) {
-    QString value = o.initial;
-    if (o.number == 1) value = folder;
-    if (o.number == 21) value = QStringLiteral("staging.db");
-    if (o.number == 22) value = QStringLiteral("SQLITE");
-    s = cnn->Execute(QStringLiteral("INSERT INTO VykOptions (NumOpc, Valor) VALUES (?, ?)"),
-                     {o.number, value});
-    if (!s.ok()) {
-      cnn->RollbackTrans();
-      return fail(s);
-    }
-  }
-  if (!(s = cnn->CommitTrans()).ok()) return fail(s);
-  cnn->Close();
+  if (!files.Exists(staging))
+    if (const Status s = CreateStagingDatabase(staging, platform); !s.ok()) return s;
 
-  const QString staging = folder + QStringLiteral("staging.db");
-  if (!files.Exists(staging)) return CreateStagingDatabase(staging, platform);
-  return Status::Ok();
+  // Last: a store under its own name marks the folder complete.
+  return BuildThenRename(files, store, [&](const QString& temporary) {
+    return FillStore(e, temporary, password, folder);
+  });
 }
 
 Status CreateStagingDatabase(const QString& path, const Platform& platform) {
   Engine e(platform);
   FileSystem& files = *e.platform.files;
+  if (Status s = RefuseLink(files, path); !s.ok()) return s;
   if (files.Exists(path))
     return LibraryError(err::kPathFileAccess, QStringLiteral("ya existe ") + path);
-  Status s = files.WriteAll(path, QByteArray(), false);
-  if (!s.ok()) return s;
-  auto cnn = e.NewConnection();
-  cnn->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + path);
-  s = cnn->Open();
-  if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(embedded::kStagingSchemaSqlite));
-  if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(embedded::kJournalSqlite));
-  cnn->Close();
-  if (!s.ok()) files.Remove(path);
-  return s;
+  return BuildThenRename(files, path, [&](const QString& temporary) {
+    Status s = files.WriteNew(temporary, QByteArray(), false);
+    if (!s.ok()) return s;
+    auto cnn = e.NewConnection();
+    cnn->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + temporary);
+    s = cnn->Open();
+    if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(embedded::kStagingSchemaSqlite));
+    if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(embedded::kJournalSqlite));
+    cnn->Close();
+    return s;
+  });
 }
 
 }  // namespace vyk6::config

@@ -15,6 +15,7 @@ namespace {
 
 void PrepareSource(Engine& e) {
   e.CnnOrigen = e.NewConnection();
+  e.CnnOrigen->SetReadOnly(true);  // the business database is only ever read
   e.RsOrigen = std::make_unique<RecordSet>();
   e.p.CnnOrigIniciado = true;
 }

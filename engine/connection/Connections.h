@@ -1,7 +1,8 @@
 // The engine's two database connections: the source (business database,
-// connection string from the caller) and the destination (staging database,
-// connection string built from the options). Each side is prepared once
-// (objects created, flag set), then opened, closed and re-opened.
+// connection string from the caller, opened read-only) and the destination
+// (staging database, connection string built from the options). Each side is
+// prepared once (objects created, flag set), then opened, closed and
+// re-opened.
 #pragma once
 
 #include <QString>

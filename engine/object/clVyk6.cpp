@@ -170,6 +170,7 @@ void IniciarPasos(vyk6::Engine& e, const QString& agCnxS, const QString& agDirFi
   if (!e.errors.Retry(label, [&] {
         if (p.CnnOrigIniciado) return;
         e.CnnOrigen = e.NewConnection();
+        e.CnnOrigen->SetReadOnly(true);
         e.CnnOrigen->SetConnectionString(p.CnnOrigString);
         e.RsOrigen = std::make_unique<vyk6::RecordSet>();
         p.CnnOrigIniciado = true;

@@ -330,7 +330,7 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
       }))
     return false;
   RunStats& stats = e.stats;
-  stats = RunStats{run.entity.fileLabel, e.RsDestino->RecordCount(), 0, 0, {}, {}};
+  stats = RunStats{run.entity.fileLabel, e.RsDestino->RecordCount(), 0, 0, false, {}, {}};
   if (e.RsDestino->RecordCount() < 1) {
     e.RsDestino->Close();
     return true;
@@ -350,7 +350,10 @@ QString RowName(const FileRun& run, const QVariant& key) {
 bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
   const ErrorBox& errors = e.errors;
   const QString& label = run.entity.fileLabel;
-  if (!e.platform.pump->Pump({label, e.stats.written + 1, e.stats.selected})) return false;
+  if (!e.platform.pump->Pump({label, e.stats.written + 1, e.stats.selected})) {
+    e.stats.stopped = true;
+    return false;
+  }
   e.stats.row = RowName(run, rs.Value(run.entity.keyColumn));
   if (!errors.Retry(label, [&] {
         flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
@@ -494,6 +497,7 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
         sincePump.start();
         if (!e.platform.pump->Pump({label, e.stats.written + batch.size() + 1, e.stats.selected})) {
           stop = true;
+          e.stats.stopped = true;
           break;
         }
       }

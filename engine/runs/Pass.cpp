@@ -146,9 +146,14 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
     if (hooks.onTable) hooks.onTable(*entity);
     e.stats = RunStats{};
     const bool ok = (engine.*entity->file)(criterion);
-    if (!ok) ++result.failures;
-    result.tables.append(
-        {entity, ok, e.stats.selected, e.stats.written, e.stats.marked, e.stats.failure});
+    const bool stopped = !ok && e.stats.stopped;
+    if (!ok && !stopped) ++result.failures;
+    result.tables.append({entity, ok, e.stats.selected, e.stats.written, e.stats.marked, stopped,
+                          e.stats.failure});
+    if (stopped) {
+      result.stopped = true;
+      break;
+    }
   }
   e.markRows = true;
   e.pass = nullptr;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/posix/PosixTextFile.h"
 #include "platform/posix/SystemErrors.h"
@@ -101,6 +102,60 @@ Status PosixFileSystem::WriteAll(const QString& path, const QByteArray& bytes, b
     const int code = errno;
     return SystemError(WriteErrorNumber(code), path, code);
   }
+  return Status::Ok();
+}
+
+bool PosixFileSystem::IsLink(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+Status PosixFileSystem::WriteNew(const QString& path, const QByteArray& bytes, bool ownerOnly) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        ownerOnly ? 0600 : 0666);
+  if (fd < 0) {
+    const int code = errno;
+    return SystemError(OpenErrorNumber(code), path, code);
+  }
+  auto fail = [&](int code) {
+    ::close(fd);
+    ::unlink(name.constData());
+    return SystemError(WriteErrorNumber(code), path, code);
+  };
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+    done += n;
+  }
+  if (::fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0 && errno != EINTR) {
+    const int code = errno;
+    ::unlink(name.constData());
+    return SystemError(WriteErrorNumber(code), path, code);
+  }
+  return Status::Ok();
+}
+
+Status PosixFileSystem::Rename(const QString& from, const QString& to) {
+  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+    const int code = errno;
+    return SystemError(OpenErrorNumber(code), to, code);
+  }
+  // The new name reaches the disk with its folder.
+  const QString folder = QFileInfo(to).absolutePath();
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    const int code = errno;
+    return SystemError(OpenErrorNumber(code), folder, code);
+  }
+  const int synced = ::fsync(fd);
+  const int code = errno;
+  ::close(fd);
+  if (synced != 0) return SystemError(WriteErrorNumber(code), folder, code);
   return Status::Ok();
 }
 

@@ -18,6 +18,9 @@ class VYK6_EXPORT PosixFileSystem : public FileSystem {
   Status ReadAll(const QString& path, QByteArray* bytes) override;
   Status WriteAll(const QString& path, const QByteArray& bytes, bool ownerOnly) override;
   Status Remove(const QString& path) override;
+  bool IsLink(const QString& path) override;
+  Status WriteNew(const QString& path, const QByteArray& bytes, bool ownerOnly) override;
+  Status Rename(const QString& from, const QString& to) override;
 
   // Applies to the text files made afterwards.
   void SetDurable(bool durable) { durable_ = durable; }

@@ -65,17 +65,18 @@ Status CheckStorePassword(QSqlDatabase& db, const QString& path, const QString& 
 }
 
 Status CreateConfigStore(const QString& path, const QString& password) {
-  if (QFileInfo::exists(path))
+  if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
     return Status::Error(err::kPathFileAccess,
                          QStringLiteral("El archivo '%1' ya existe").arg(path), kStoreSource);
   {
-    // Create the file empty with owner-only permissions before SQLite opens it.
+    // Create the file empty with owner-only permissions before SQLite opens
+    // it; only a new file, never through a symbolic link.
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
       return Status::Error(err::kPathFileAccess,
                            QStringLiteral("No se puede crear '%1': %2").arg(path, f.errorString()),
                            kStoreSource);
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
   const QString name = QStringLiteral("vyk6-store-%1").arg(++storeCounter);
   Status result;

@@ -15,7 +15,7 @@ namespace vyk6::qtsql {
 inline const QString kStoreSource = QStringLiteral("Vyk6Lib.ConfigStore");
 
 // Creates the store at `path` with the hash of `password`. Fails, changing
-// nothing, when the file exists.
+// nothing, when the file exists or `path` is a symbolic link (never followed).
 Status CreateConfigStore(const QString& path, const QString& password);
 
 // Checks `password` against the hash in the open store `db` (at `path`):

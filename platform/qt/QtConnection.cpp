@@ -102,7 +102,8 @@ class QtConnection : public Connection {
   }
   Status OpenDatabase(const QString& driver, const std::function<void(QSqlDatabase&)>& setup);
   // `busyTimeoutMs`: how long a statement waits for another connection's
-  // write lock before it fails.
+  // write lock before it fails. A read-only connection (ReadOnly()) opens
+  // the file for reading and leaves its journal mode as it is.
   Status OpenSqlite(const QString& path, bool store, const QString& password,
                     int busyTimeoutMs = 10000);
   Status Prepared(QSqlQuery& q, const QString& sql, const QVariantList& bound);
@@ -161,11 +162,14 @@ Status QtConnection::OpenSqlite(const QString& path, bool store, const QString& 
         err::kFileNotFound,
         QStringLiteral("No se encuentra el archivo de base de datos '%1'").arg(path),
         QStringLiteral("QSQLITE"));
+  const bool readOnly = ReadOnly() && !store;
   Status s = OpenDatabase(QStringLiteral("QSQLITE"), [&](QSqlDatabase& db) {
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
   });
-  if (!s.ok()) return s;
+  if (!s.ok() || readOnly) return s;
   QSqlDatabase db = QSqlDatabase::database(name_, false);
   QSqlQuery q(db);
   if (store) {

@@ -2,6 +2,15 @@
 // back split into its fields, and damaged lines are reported by number.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -168,6 +177,117 @@ TEST_F(DecodeCliTest, AnEmptyWriterRecordTypeIsDamagedAndUsageErrorsExitWithTwo)
   EXPECT_TRUE(missing.err.contains("cannot read"));
   EXPECT_EQ(RunCli({"decode", path(), "--format", "xml"}).exitCode, 2);
   EXPECT_EQ(RunCli({"decode"}).exitCode, 2);
+}
+
+// A byte below 0x20 or DEL inside a record (before its CR LF) marks the line
+// as written by another program or damaged, wherever it stands.
+TEST_F(DecodeCliTest, AControlByteInsideARecordIsReportedWithItsLine) {
+  WriteAllSeven();
+  object->CerrarArchivo();
+  QList<QByteArray> lines = Bytes().split('\n');  // each still ends with CR
+  lines.removeLast();                             // after the last LF
+  struct Row {
+    int line;  // 1-based
+    int position;
+    char byte;
+  };
+  for (const Row& r : {Row{1, 60, '\t'}, Row{2, 1, '\0'}, Row{3, 200, '\x7f'}, Row{4, 100, '\r'},
+                       Row{6, 153, '\x1f'}})
+    lines[r.line - 1][r.position - 1] = r.byte;
+  QFile f(path());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(lines.join('\n') + '\n');
+  f.close();
+  const CliRun run = RunCli({"decode", path(), "--format", "json"});
+  EXPECT_EQ(run.exitCode, 1);
+  QList<int> shown;
+  for (const QJsonValue& r : QJsonDocument::fromJson(run.out.toUtf8()).array())
+    shown << r["line"].toInt();
+  EXPECT_EQ(shown, (QList<int>{5, 7}));
+  for (const char* expected :
+       {"line 1: control byte 0x09 at position 60", "line 2: control byte 0x00 at position 1",
+        "line 3: control byte 0x7f at position 200", "line 4: control byte 0x0d at position 100",
+        "line 6: control byte 0x1f at position 153", "5 damaged line(s)"})
+    EXPECT_TRUE(run.err.contains(expected)) << expected << "\n" << run.err.toStdString();
+}
+
+struct Measured {
+  int exitCode = -1;
+  QString out;
+  QString err;
+  long peakKb = -1;  // the process's peak resident memory
+};
+
+// Runs the tool with `args`, its output into files of `dir`, and measures
+// its peak resident memory.
+Measured RunMeasured(const QStringList& args, const QString& dir) {
+  QList<QByteArray> words{VYK6_CLI_PATH};
+  for (const QString& a : args) words << QFile::encodeName(a);
+  std::vector<char*> argv;
+  for (QByteArray& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const QByteArray out = QFile::encodeName(dir + "/out.txt");
+  const QByteArray err = QFile::encodeName(dir + "/err.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  Measured m;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return m;
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) != pid) return m;
+  m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  m.peakKb = usage.ru_maxrss;
+  QFile o(dir + "/out.txt"), e(dir + "/err.txt");
+  if (o.open(QIODevice::ReadOnly)) m.out = QString::fromUtf8(o.readAll());
+  if (e.open(QIODevice::ReadOnly)) m.err = QString::fromUtf8(e.readAll());
+  return m;
+}
+
+// Lines of 48 MB, one with its CR LF, one cut short at the end of the file,
+// around good records: each is reported as it is read, never held whole,
+// and the records after it are shown.
+TEST_F(DecodeCliTest, ALineLongerThanAnyLayoutIsReportedWithoutBeingHeld) {
+  WriteAllSeven();
+  object->CerrarArchivo();
+  const Measured small = RunMeasured({"decode", path()}, dir.path());
+  ASSERT_EQ(small.exitCode, 0) << small.err.toStdString();
+  const QList<QByteArray> good = Bytes().split('\n');
+  constexpr qint64 kLong = 48 << 20;
+  QFile f(path());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  const QByteArray block(1 << 20, 'x');
+  auto writeLong = [&](const QByteArray& end) {
+    f.write(QByteArray("Delivery").leftJustified(49, ' '));
+    for (qint64 left = kLong - 49; left > 0; left -= block.size())
+      f.write(block.constData(), std::min<qint64>(left, block.size()));
+    f.write(end);
+  };
+  f.write(good[0] + '\n');
+  writeLong("\r\n");
+  f.write(good[1] + '\n');
+  writeLong("");
+  f.close();
+  const Measured run = RunMeasured({"decode", path()}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.out.startsWith("Line 1: Carrier")) << run.out.left(100).toStdString();
+  EXPECT_TRUE(run.out.contains("\nLine 3: Driver")) << run.out.left(100).toStdString();
+  for (const QString& expected :
+       {QString("line 2: Delivery record of %1 characters; its layout has 2053").arg(kLong),
+        QString("line 4: Delivery record of %1 characters; its layout has 2053").arg(kLong),
+        QString("2 damaged line(s)")})
+    EXPECT_TRUE(run.err.contains(expected)) << expected.toStdString() << "\n"
+                                            << run.err.toStdString();
+  // Held whole, one such line would take 48 MB as bytes, twice that as text.
+  EXPECT_GT(small.peakKb, 0);
+  EXPECT_LT(run.peakKb, small.peakKb + 16 * 1024) << "a long line is held";
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 // vyk6 init --demo, vyk6 export and vyk6 demo from the command line.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -8,6 +15,39 @@
 
 namespace vyk6::test {
 namespace {
+
+// An SQLite handle of the test's own, beside the tool's.
+class Sqlite {
+ public:
+  explicit Sqlite(const QString& path, int flags = SQLITE_OPEN_READWRITE) {
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+  }
+  ~Sqlite() { sqlite3_close(db_); }
+  Sqlite(const Sqlite&) = delete;
+  Sqlite& operator=(const Sqlite&) = delete;
+  // Runs `sql`; the error's text when it fails, empty when it does not.
+  QString Exec(const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    const QString text = rc == SQLITE_OK ? QString() : QString::fromUtf8(message);
+    sqlite3_free(message);
+    return rc == SQLITE_OK ? QString() : text.isEmpty() ? QString::number(rc) : text;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The journal kind an SQLite file's header names: 1 a rollback journal, 2 WAL.
+int JournalKind(const QString& path) {
+  const QByteArray header = Bytes(path).left(20);
+  return header.size() == 20 ? header[18] : -1;
+}
 
 class ExportCli : public ::testing::Test {
  protected:
@@ -19,6 +59,19 @@ class ExportCli : public ::testing::Test {
   static int Inserted(const QString& out, const QString& table) {
     const auto m = QRegularExpression("\\n" + table + " +(\\d+) +(\\d+)").match(out);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+  }
+  // The demo business database moved into folder `sub` of the temporary
+  // folder, in rollback-journal mode; its path.
+  QString RollbackBusiness(const QString& sub) {
+    const CliRun init = RunCli({"init", app, "--demo"});
+    EXPECT_EQ(init.exitCode, 0) << init.err.toStdString();
+    const QString folder = tmp.filePath(sub);
+    const QString path = folder + "/business.db";
+    EXPECT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(QFile::rename(app + "/business.db", path));
+    EXPECT_EQ(Sqlite(path).Exec("PRAGMA journal_mode=DELETE"), "");
+    EXPECT_EQ(JournalKind(path), 1);
+    return path;
   }
   QTemporaryDir tmp;
   QString app;
@@ -76,6 +129,66 @@ TEST_F(ExportCli, UsageAndFailures) {
       {"export", "customers", "--where", "NoSuchColumn=1", "--source", source, "--app", app});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_TRUE(bad.err.contains("Exp Clientes")) << bad.err.toStdString();
+}
+
+// The business database is read, never written: not even its journal mode
+// changes, whichever run reads it.
+TEST_F(ExportCli, TheBusinessDatabaseIsOnlyRead) {
+  const QString business = RollbackBusiness("business");
+  const QByteArray before = Bytes(business);
+  for (const QStringList& args :
+       {QStringList{"export", "customers", "--where", "EsCliente=1"},
+        QStringList{"export", "orders", "--cascade", "--where", "IdCia='01' AND OCargue<=1002"},
+        QStringList{"direct", "carriers"}}) {
+    const CliRun run = RunCli(args + QStringList{"--source", business, "--app", app});
+    EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString() << ": " << run.err.toStdString();
+  }
+  EXPECT_EQ(JournalKind(business), 1);
+  EXPECT_TRUE(Bytes(business) == before);
+  EXPECT_EQ(QDir(tmp.filePath("business")).entryList(QDir::Files), QStringList{"business.db"});
+}
+
+// A business file the tool may not write (nor its folder) exports. Run as
+// root, the tool runs as nobody, whom the permissions hold.
+TEST_F(ExportCli, AReadOnlyBusinessFileOrFolderExports) {
+  const QString business = RollbackBusiness("business");
+  ASSERT_EQ(::chmod(QFile::encodeName(business).constData(), 0444), 0);
+  QStringList wrapper;
+  if (::geteuid() == 0) {
+    wrapper = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    QDirIterator it(app, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList owned{app};
+    while (it.hasNext()) owned << it.next();
+    for (const QString& path : owned)
+      ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0)
+          << path.toStdString();
+  }
+  const QString folder = tmp.filePath("business");
+  for (const mode_t folderMode : {mode_t{0777}, mode_t{0555}}) {
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+    const CliRun run =
+        RunCli({"export", "suppliers", "--source", business, "--app", app}, {}, {}, wrapper);
+    EXPECT_EQ(run.exitCode, 0) << std::oct << folderMode << ": " << run.err.toStdString();
+    EXPECT_GT(Inserted(run.out, "Supplier"), 0) << run.out.toStdString();
+  }
+  ::chmod(QFile::encodeName(folder).constData(), 0755);
+  EXPECT_EQ(JournalKind(business), 1);
+}
+
+// Another program reading the business database (a read transaction open)
+// does not hold the export up.
+TEST_F(ExportCli, AReaderOfTheBusinessDatabaseDoesNotDelayTheExport) {
+  const QString business = RollbackBusiness("business");
+  Sqlite reader(business, SQLITE_OPEN_READONLY);
+  ASSERT_EQ(reader.Exec("BEGIN; SELECT COUNT(*) FROM Terceros;"), "");
+  QElapsedTimer timer;
+  timer.start();
+  const CliRun run = RunCli({"export", "carriers", "--source", business, "--app", app});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_EQ(reader.Exec("COMMIT"), "");
+  EXPECT_EQ(JournalKind(business), 1);
 }
 
 TEST_F(ExportCli, DemoFillsTheStagingTablesWritesTheFileAndRunsAgainAddingACopy) {

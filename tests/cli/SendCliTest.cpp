@@ -337,7 +337,39 @@ TEST_F(SendCli, AutoStopsCleanlyOnSigterm) {
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
-  EXPECT_TRUE((out + QString::fromUtf8(p.readAllStandardOutput())).contains("Stopped."));
+  out += QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(out.contains("pass 1: 0 records, ok\n")) << out.toStdString();
+  EXPECT_TRUE(out.endsWith("Stopped between passes.\n")) << out.toStdString();
+}
+
+// A stop in the middle of a pass: its batch is committed, the pass says it
+// was stopped (no run failed) and the tool exits with 1.
+TEST_F(SendCli, AutoStoppedInTheMiddleOfAPassSaysSoAndExitsWithOne) {
+  InsertCarriers(100000);
+  app->SetOption(30, "1");
+  app->SetOption(31, "0,1");
+  QProcess p;
+  QString out;
+  StartAuto(p, &out);
+  while (QFileInfo(app->flatFile()).size() == 0 && !p.waitForFinished(2)) {
+  }
+  ASSERT_EQ(p.state(), QProcess::Running) << "the pass ended before it could be stopped";
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1);
+  out += QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(QRegularExpression("pass 1: \\d+ records, stopped before its end\n")))
+      << out.toStdString();
+  EXPECT_TRUE(
+      out.endsWith("Stopped in the middle of pass 1; its remaining rows are sent by the "
+                   "next pass.\n"))
+      << out.toStdString();
+  EXPECT_FALSE(out.contains("failed")) << out.toStdString();
+  EXPECT_FALSE(out.contains("between passes")) << out.toStdString();
+  const int unmarked = Unmarked("Carrier");
+  EXPECT_GT(unmarked, 0);
+  EXPECT_EQ(app->Lines().size(), 100000 - unmarked);
 }
 
 // An interval near the largest the option can hold (years) waits: it is

@@ -44,6 +44,7 @@ struct TableResult {
   qint64 selected = 0;
   qint64 written = 0;
   qint64 marked = 0;
+  bool stopped = false;  // the host asked the run to stop before its end (ok is false)
   // The error that stopped the run at one of its rows, with the row named
   // after its description: "... (Carrier CarrierId=17)". Empty otherwise.
   QString failure;
@@ -51,9 +52,10 @@ struct TableResult {
 
 struct Result {
   bool ok = true;             // no run failed
-  int failures = 0;           // runs that returned false
+  int failures = 0;           // runs that failed (a run stopped on request is none)
   bool refused = false;       // another pass holds the flat file: nothing ran
-  bool stopped = false;       // the host asked to stop; later tables did not run
+  bool stopped = false;       // the host asked to stop: the pass was cut short, a run
+                              // stopped before its end or later tables did not run
   QString message;            // why it was refused, when it was
   QList<TableResult> tables;  // the tables that ran, in pass order
   // Said once in a process: the journal of the pass cannot be kept in the

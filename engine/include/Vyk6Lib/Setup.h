@@ -1,6 +1,6 @@
 // Making a new application folder: APPINI.ini with a fresh password in
-// scrambled form, and the configuration store dbini.mdb with every option at
-// its initial value.
+// scrambled form, the staging database, and the configuration store
+// dbini.mdb with every option at its initial value.
 #pragma once
 
 #include <QString>
@@ -15,17 +15,23 @@ struct Platform;
 
 namespace vyk6::config {
 
-// Creates `dir` when needed, then APPINI.ini and dbini.mdb in it. Refuses
-// (and changes nothing) when dbini.mdb exists. An APPINI.ini that already
-// holds a password is kept, and the store is made with that password.
-// Option 1 is the folder itself, option 21 "staging.db", option 22 "SQLITE";
-// staging.db, the embedded staging database, is created with its seven
-// tables unless it exists (its rows are never touched).
+// Creates `dir` when needed, then APPINI.ini, staging.db and dbini.mdb in
+// it, in that order. Each file is built under its name plus ".tmp" (what an
+// earlier set-up left there is removed first) and renamed into place when
+// complete; dbini.mdb comes last, so a folder that has it is complete, and
+// one without it (a set-up killed or short of disk) is completed by the
+// next call. Refuses (and changes nothing) when dbini.mdb exists, or when
+// any of the three names is a symbolic link: nothing is written through
+// one. An APPINI.ini that already holds a password is kept, and the store
+// is made with that password. Option 1 is the folder itself, option 21
+// "staging.db", option 22 "SQLITE"; staging.db, the embedded staging
+// database, is created with its seven tables unless it exists (its rows are
+// never touched). A failure names the file and the system's reason.
 VYK6_EXPORT Status InitApplicationFolder(const QString& dir, const Platform& platform);
 
 // Creates the SQLite staging database at `path` with the staging tables and
-// the journal of the passes.
-// Fails when the file exists.
+// the journal of the passes, built under `path` plus ".tmp" and renamed into
+// place. Fails when the file exists or `path` is a symbolic link.
 VYK6_EXPORT Status CreateStagingDatabase(const QString& path, const Platform& platform);
 
 // Runs every statement of an SQL script on an open connection, stopping at

@@ -103,6 +103,8 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   // The folder path ending with the separator (see vyk6::BarInvert).
   QString BarInvert(const QString& agPath);
   // Opens (or re-opens) the source connection; "??" keeps CnnOrigString.
+  // The source is opened read-only: the business database is never written
+  // to (an SQLite file keeps its journal mode).
   void Conectarse(const QString& agCnxion = QStringLiteral("??"));
   // The source connection in its current state; null if never created.
   vyk6::Connection* CnxOrigen();

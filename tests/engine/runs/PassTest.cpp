@@ -179,6 +179,11 @@ TEST_F(PassTest, AStopRequestEndsThePassBetweenRows) {
   const pass::Result r = pass::Procesar(stopping, {}, hooks);
   EXPECT_TRUE(r.stopped);
   EXPECT_FALSE(r.ok);
+  // The run stopped on request failed in nothing, and the pass ends with it.
+  EXPECT_EQ(r.failures, 0);
+  ASSERT_EQ(r.tables.size(), 1);
+  EXPECT_TRUE(r.tables[0].stopped);
+  EXPECT_EQ(r.tables[0].written, 2);
   EXPECT_EQ(app->Scalar("SELECT COUNT(*) FROM Delivery WHERE StatusFlag=1").toInt(), 2);
   EXPECT_EQ(RecordTypes().size(), 2);
 }
