@@ -148,8 +148,8 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
     const bool ok = (engine.*entity->file)(criterion);
     const bool stopped = !ok && e.stats.stopped;
     if (!ok && !stopped) ++result.failures;
-    result.tables.append({entity, ok, e.stats.selected, e.stats.written, e.stats.marked, stopped,
-                          e.stats.failure});
+    result.tables.append(
+        {entity, ok, e.stats.selected, e.stats.written, e.stats.marked, stopped, e.stats.failure});
     if (stopped) {
       result.stopped = true;
       break;
