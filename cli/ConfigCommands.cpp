@@ -64,10 +64,13 @@ int Show(Cli& cli) {
           .arg(QStringLiteral("Num"), -5)
           .arg(QStringLiteral("Setting"), -26)
           .arg(QStringLiteral("Value")));
+  QString terminal, supplier;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
     const int number = rs.Value(QStringLiteral("NumOpc")).toInt();
     const OptionInfo* info = FindOption(number);
     QString value = rs.Value(QStringLiteral("Valor")).toString();
+    if (number == 3) supplier = value;
+    if (number == 4) terminal = regional::Trim(value);
     if (!info || info->secret) value = info ? Masked(value) : value;
     Out(QStringLiteral("%1  %2  %3")
             .arg(number, -5)
@@ -80,6 +83,12 @@ int Show(Cli& cli) {
       rs);
   if (!s.ok()) return Fail(s);
   Out(QString());
+  bool numeric = false;
+  terminal.toLongLong(&numeric);
+  if (!terminal.isEmpty() && !numeric)
+    Out(QStringLiteral("Terminal \"%1\" (option 4) is not a number, so it cannot have companies: "
+                       "its orders use the supplier of option 3 (%2)")
+            .arg(terminal, supplier));
   if (rs.RecordCount() == 0) {
     Out(QStringLiteral(
         "Companies: none enabled per terminal (every company uses the default supplier)"));
@@ -168,7 +177,9 @@ int Company(Cli& cli, const CompanyArgs& a) {
   bool isNumber = false;
   const qlonglong term = terminal.toLongLong(&isNumber);
   if (!isNumber) {
-    Err(QStringLiteral("vyk6: the terminal \"%1\" is not a number").arg(terminal));
+    Err(QStringLiteral("vyk6: the terminal \"%1\" is not a number, so it cannot have companies "
+                       "(VykCias.IdTerm is numeric): its orders use the supplier of option 3")
+            .arg(terminal));
     return kUsage;
   }
 

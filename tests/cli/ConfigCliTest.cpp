@@ -58,6 +58,22 @@ TEST_F(ConfigCli, CompaniesAreAddedReplacedAndRemoved) {
   EXPECT_EQ(RunCli({"config", "company", "02", "--app", app}).exitCode, 2);  // no --provider
 }
 
+TEST_F(ConfigCli, ATerminalThatIsNoNumberIsShownWithoutCompanies) {
+  ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
+  ASSERT_EQ(RunCli({"config", "set", "4", "T1", "--app", app}).exitCode, 0);
+  const CliRun show = RunCli({"config", "show", "--app", app});
+  ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
+  EXPECT_TRUE(
+      show.out.contains("Terminal \"T1\" (option 4) is not a number, so it cannot have "
+                        "companies: its orders use the supplier of option 3 (1)"))
+      << show.out.toStdString();
+  const CliRun company = RunCli({"config", "company", "01", "--provider", "5", "--app", app});
+  EXPECT_EQ(company.exitCode, 2);
+  EXPECT_TRUE(company.err.contains("cannot have companies")) << company.err.toStdString();
+  ASSERT_EQ(RunCli({"config", "set", "4", "7", "--app", app}).exitCode, 0);
+  EXPECT_FALSE(RunCli({"config", "show", "--app", app}).out.contains("is not a number"));
+}
+
 TEST_F(ConfigCli, ClearErrors) {
   EXPECT_EQ(RunCli({"config", "show", "--app", app}).exitCode, 1);  // no store yet
   ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
