@@ -470,6 +470,7 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
   Batch batch(e, run.update + u'?');
   QElapsedTimer sincePump;
   bool pumpNow = true;
+  bool rowRetried = false;  // the row being built failed and was retried
   for (;;) {
     Status failed;
     bool builderFailed = false;
@@ -508,13 +509,16 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
       }
       batch.Add(e.w.LineaReg, key);
       pages.Advance();
+      if (rowRetried) errors.Succeeded();
+      rowRetried = false;
     }
-    while (!batch.empty()) {
+    for (bool commitRetried = false; !batch.empty(); commitRetried = true) {
       const qsizetype rows = batch.size();
       const Status committed = batch.Commit();
       if (committed.ok()) {
         e.stats.written += rows;
         e.stats.marked += rows;
+        if (commitRetried) errors.Succeeded();
         break;
       }
       if (errors.Show(committed.error(), label, BoxStyle::ErrorRetryCancel()) != 0) return false;
@@ -526,7 +530,8 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
       return false;
     }
     if (!failed.ok()) {
-      if (errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0) continue;
+      rowRetried = errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0;
+      if (rowRetried) continue;
       return false;
     }
     if (pages.AtEnd()) break;
