@@ -1,5 +1,17 @@
 // vyk6 init and vyk6 config: making an application folder, and showing and
 // changing the options and companies of its configuration store.
+#include <csignal>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -41,6 +53,53 @@ std::unique_ptr<Connection> OpenStore(const Cli& cli) {
     return nullptr;
   }
   return cnn;
+}
+
+#if !defined(_WIN32)
+termios shownTerminal;  // the terminal's settings while a secret is typed unseen
+
+void RestoreTerminalAndStop(int signal) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &shownTerminal);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+#endif
+
+// One line of standard input, without its line end (LF or CR LF), in UTF-8;
+// nullopt when the input ends before a line. On a terminal `prompt` is shown
+// on standard error first and, where the terminal allows it, what is typed
+// is not echoed.
+std::optional<QString> ReadSecretLine(const QString& prompt) {
+#if defined(_WIN32)
+  const bool terminal = _isatty(_fileno(stdin));
+#else
+  const bool terminal = isatty(STDIN_FILENO);
+#endif
+#if !defined(_WIN32)
+  // Echo goes off before the prompt shows, so nothing typed after it is seen.
+  const bool unseen = terminal && tcgetattr(STDIN_FILENO, &shownTerminal) == 0;
+  if (unseen) {
+    std::signal(SIGINT, RestoreTerminalAndStop);
+    std::signal(SIGTERM, RestoreTerminalAndStop);
+    termios quiet = shownTerminal;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+#endif
+  if (terminal) std::cerr << prompt.toStdString() << std::flush;
+  std::string line;
+  const bool read = static_cast<bool>(std::getline(std::cin, line));
+#if !defined(_WIN32)
+  if (unseen) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &shownTerminal);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+  }
+#endif
+  if (terminal) std::cerr << std::endl;
+  if (!read) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return QString::fromStdString(line);
 }
 
 int Fail(const Status& s) {
@@ -122,6 +181,19 @@ int Set(Cli& cli, const std::string& numberText, const std::string& valueText) {
   if (!info) {
     Err(QStringLiteral("vyk6: there is no option %1 (see vyk6 config show)").arg(number));
     return kUsage;
+  }
+  if (info->secret && value == u"-") {
+    // Typed or piped, the password stays out of the process list and the
+    // shell's history.
+    const std::optional<QString> typed =
+        ReadSecretLine(QStringLiteral("Option %1 (%2): ").arg(number).arg(info->field));
+    if (!typed) {
+      Err(QStringLiteral("vyk6: option %1 takes its value from standard input, which ended "
+                         "before a line")
+              .arg(number));
+      return kUsage;
+    }
+    value = *typed;
   }
   auto cnn = OpenStore(cli);
   if (!cnn) return kFailed;
@@ -255,11 +327,15 @@ void AddConfigCommands(CLI::App& app, Cli& cli) {
   cli.Action(show, [&cli] { return Show(cli); });
 
   static std::string setNumber, setValue;
-  CLI::App* set = config->add_subcommand("set",
-                                         "Change an option: vyk6 config set NUM VALUE (option 24 "
-                                         "takes the password plain and stores it scrambled)");
+  CLI::App* set = config->add_subcommand(
+      "set",
+      "Change an option: vyk6 config set NUM VALUE (option 24 takes the password plain and "
+      "stores it scrambled; give it as - to type it unseen or pipe it on standard input)");
   set->add_option("NUM", setNumber, "Option number")->required();
-  set->add_option("VALUE", setValue, "New value (may be empty: \"\")")->required();
+  set->add_option("VALUE", setValue,
+                  "New value (may be empty: \"\"; for option 24, - reads one line of standard "
+                  "input)")
+      ->required();
   cli.Action(set, [&cli] { return Set(cli, setNumber, setValue); });
 
   static CompanyArgs company;

@@ -13,7 +13,10 @@ TestPlatform::TestPlatform() {
   platform.box = &box;
 }
 
-CliRun RunCli(const QStringList& args, const QString& workDir, const QStringList& extraEnv) {
+namespace {
+
+CliRun Run(const QStringList& args, const QByteArray* input, const QString& workDir,
+           const QStringList& extraEnv) {
   QProcess p;
   p.setProgram(QStringLiteral(VYK6_CLI));
   p.setArguments(args);
@@ -21,8 +24,12 @@ CliRun RunCli(const QStringList& args, const QString& workDir, const QStringList
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const QString& kv : extraEnv) env.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
   p.setProcessEnvironment(env);
-  p.setStandardInputFile(QProcess::nullDevice());
+  if (!input) p.setStandardInputFile(QProcess::nullDevice());
   p.start();
+  if (input) {
+    p.write(*input);
+    p.closeWriteChannel();
+  }
   CliRun r;
   if (!p.waitForFinished(120000)) {
     p.kill();
@@ -34,6 +41,16 @@ CliRun RunCli(const QStringList& args, const QString& workDir, const QStringList
   r.out = QString::fromUtf8(p.readAllStandardOutput());
   r.err = QString::fromUtf8(p.readAllStandardError());
   return r;
+}
+
+}  // namespace
+
+CliRun RunCli(const QStringList& args, const QString& workDir, const QStringList& extraEnv) {
+  return Run(args, nullptr, workDir, extraEnv);
+}
+
+CliRun RunCliWithInput(const QStringList& args, const QByteArray& input, const QString& workDir) {
+  return Run(args, &input, workDir, {});
 }
 
 }  // namespace vyk6::test

@@ -35,5 +35,8 @@ struct CliRun {
 // Runs the vyk6 tool with `args` (no standard input), in `workDir` when given.
 CliRun RunCli(const QStringList& args, const QString& workDir = QString(),
               const QStringList& extraEnv = {});
+// Runs the vyk6 tool with `args`, `input` on its standard input (a pipe).
+CliRun RunCliWithInput(const QStringList& args, const QByteArray& input,
+                       const QString& workDir = QString());
 
 }  // namespace vyk6::test

@@ -1,9 +1,17 @@
 // vyk6 init and vyk6 config from the command line.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include <QFile>
 #include <QRegularExpression>
 
+#include "Vyk6Lib/clVyk6.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {
@@ -15,9 +23,51 @@ class ConfigCli : public ::testing::Test {
     ASSERT_TRUE(tmp.isValid());
     app = tmp.filePath("app");
   }
+  // The password option 24 holds, unscrambled, as the engine reads it.
+  QString StoredPassword() {
+    TestPlatform tp;
+    Vyk6Lib::clVyk6 e(tp.platform);
+    EXPECT_TRUE(e.ReadParametes(app));
+    return e.PwdDecrypt();
+  }
   QTemporaryDir tmp;
   QString app;
 };
+
+// What the terminal showed while `vyk6 ARGS` ran on it, `typed` being typed
+// once the tool has shown `prompt`; the exit code in *exitCode.
+QByteArray RunOnATerminal(const QStringList& args, const QByteArray& prompt,
+                          const QByteArray& typed, int* exitCode) {
+  QList<QByteArray> bytes{QByteArrayLiteral("vyk6")};
+  for (const QString& a : args) bytes << a.toUtf8();
+  std::vector<char*> argv;
+  for (QByteArray& b : bytes) argv.push_back(b.data());
+  argv.push_back(nullptr);
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    execv(VYK6_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  QByteArray shown;
+  bool sent = false;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) break;
+    char buf[256];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // the tool has ended
+    shown.append(buf, n);
+    if (!sent && shown.contains(prompt)) {
+      sent = write(master, typed.constData(), typed.size()) == typed.size();
+    }
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return shown;
+}
 
 TEST_F(ConfigCli, InitSetAndShow) {
   ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
@@ -38,6 +88,45 @@ TEST_F(ConfigCli, PasswordsAreStoredScrambledAndShownMasked) {
   const CliRun show = RunCli({"config", "show", "--app", app});
   EXPECT_TRUE(show.out.contains(QRegularExpression("\\n24 +OptPassword +\\*{8}\\n")));
   EXPECT_FALSE(show.out.contains("s3creto"));
+}
+
+TEST_F(ConfigCli, APasswordGivenAsDashIsReadFromStandardInput) {
+  ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
+  struct Row {
+    QByteArray input;
+    QString stored;
+  };
+  for (const Row& r : {Row{"s3creto ñ\n", "s3creto ñ"}, Row{"con blanco \r\n", "con blanco "},
+                       Row{"sin fin de linea", "sin fin de linea"},
+                       Row{"primera\nsegunda\n", "primera"}, Row{"\n", ""}}) {
+    SCOPED_TRACE(r.input.toStdString());
+    const CliRun set = RunCliWithInput({"config", "set", "24", "-", "--app", app}, r.input);
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(set.out, r.stored.isEmpty() ? "Option 24 (OptPassword) = \n"
+                                          : "Option 24 (OptPassword) = ********\n");
+    if (!r.stored.isEmpty()) {
+      EXPECT_FALSE(set.out.contains(r.stored));
+    }
+    EXPECT_EQ(StoredPassword(), r.stored);
+  }
+  const CliRun ended = RunCliWithInput({"config", "set", "24", "-", "--app", app}, "");
+  EXPECT_EQ(ended.exitCode, 2);
+  EXPECT_TRUE(ended.err.contains("standard input")) << ended.err.toStdString();
+  // The password as an argument still works; a "-" for another option is a value.
+  ASSERT_EQ(RunCli({"config", "set", "24", "plain", "--app", app}).exitCode, 0);
+  EXPECT_EQ(StoredPassword(), "plain");
+  ASSERT_EQ(RunCli({"config", "set", "8", "-", "--app", app}).exitCode, 0);
+}
+
+TEST_F(ConfigCli, OnATerminalThePasswordIsAskedForAndNotEchoed) {
+  ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
+  int exitCode = -1;
+  const QByteArray shown = RunOnATerminal({"config", "set", "24", "-", "--app", app},
+                                          "Option 24 (OptPassword): ", "oculta 7\r", &exitCode);
+  EXPECT_EQ(exitCode, 0) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("Option 24 (OptPassword): ")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("oculta")) << shown.toStdString();
+  EXPECT_EQ(StoredPassword(), "oculta 7");
 }
 
 TEST_F(ConfigCli, CompaniesAreAddedReplacedAndRemoved) {
