@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include "Vyk6Lib/Format.h"
+#include "Vyk6Lib/OptionCheck.h"
 #include "Vyk6Lib/Options.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clEncry.h"
@@ -197,6 +198,22 @@ int Set(Cli& cli, const std::string& numberText, const std::string& valueText) {
   }
   auto cnn = OpenStore(cli);
   if (!cnn) return kFailed;
+  OptionValues stored;
+  RecordSet rs;
+  Status s = cnn->OpenRecordSet(QStringLiteral("SELECT NumOpc, Valor FROM VykOptions"), rs);
+  if (!s.ok()) return Fail(s);
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+    stored.insert(rs.Value(0).toInt(), rs.Value(1).toString());
+  rs.Close();
+  // The options dialog's checks, with its messages.
+  const CheckedOptions checked = CheckOptions({{number, value}}, stored, DefaultPlatform());
+  if (!checked.ok) {
+    Err(QStringLiteral("vyk6: option %1 was not changed: %2")
+            .arg(number)
+            .arg(QString(checked.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+    return kUsage;
+  }
+  value = checked.values.value(number);
   if (info->secret && !value.isEmpty()) {
     // The store keeps passwords scrambled; the command takes them plain.
     Vyk6Lib::clEncry encry;
@@ -205,8 +222,8 @@ int Set(Cli& cli, const std::string& numberText, const std::string& valueText) {
     value = encry.EnyNuevaCadena();
   }
   qint64 changed = 0;
-  const Status s = cnn->Execute(QStringLiteral("UPDATE VykOptions SET Valor=? WHERE NumOpc=?"),
-                                {value, number}, &changed);
+  s = cnn->Execute(QStringLiteral("UPDATE VykOptions SET Valor=? WHERE NumOpc=?"), {value, number},
+                   &changed);
   if (!s.ok()) return Fail(s);
   if (changed == 0) {
     Err(QStringLiteral("vyk6: option %1 has no row in this store; nothing changed").arg(number));

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -127,6 +128,50 @@ TEST_F(ConfigCli, OnATerminalThePasswordIsAskedForAndNotEchoed) {
   EXPECT_TRUE(shown.contains("Option 24 (OptPassword): ")) << shown.toStdString();
   EXPECT_FALSE(shown.contains("oculta")) << shown.toStdString();
   EXPECT_EQ(StoredPassword(), "oculta 7");
+}
+
+TEST_F(ConfigCli, ValuesAreCheckedAsTheOptionsDialogChecksThem) {
+  ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
+  const QString out = tmp.filePath("out");
+  ASSERT_TRUE(QDir().mkpath(out));
+  const CliRun set = RunCli({"config", "set", "1", out, "--app", app});
+  ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+  EXPECT_EQ(set.out, "Option 1 (VkDirArchivo) = " + out + "/\n");
+  struct Case {
+    QStringList setting;
+    QString message;
+  };
+  const QList<Case> cases = {
+      {{"1", tmp.filePath("no/such")}, "Directorio incorrecto: Ubicación de archivo no existe !"},
+      {{"1", "/proc"}, "Directorio incorrecto: no se puede escribir en la ubicación de archivo !"},
+      {{"1", ""},
+       "El campo o variable 'UBICACIÓN DE ARCHIVO PLANO' No puede contener un valor "
+       "NULO o de longitud cero! Escriba un valor correcto en este campo"},
+      {{"20", " "}, "'NOMBRE DEL SERVIDOR' No puede contener un valor NULO"},
+      {{"31", "1,60"}, "Valor inválido en el campo segundos. Máximo 59"},
+      {{"31", "1000,0"}, "Valor inválido en el campo minutos. Máximo 999"},
+      {{"30", "1"},
+       "El valor del intervalo de tiempo (minutos/segundos) debe ser mayor que cero !"},
+      {{"99", "31/02/2030"}, "Fecha de vencimiento incorrecta !"},
+      {{"33", QString(256, 'x')}, "'OPCIÓN 33' No puede contener más de 255 caracteres!"},
+      {{"24", QString(51, 'x')}, "'CONTRASEÑA' No puede contener más de 50 caracteres!"},
+  };
+  const QString before = RunCli({"config", "show", "--app", app}).out;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting.join(' ').left(40).toStdString());
+    const CliRun refused =
+        RunCli(QStringList{"config", "set"} + c.setting + QStringList{"--app", app});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.startsWith("vyk6: option " + c.setting[0] + " was not changed: "))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(c.message)) << refused.err.toStdString();
+  }
+  EXPECT_EQ(RunCli({"config", "show", "--app", app}).out, before);
+  // In the order that makes sense, the interval and automatic sending.
+  ASSERT_EQ(RunCli({"config", "set", "31", "2", "--app", app}).exitCode, 0);
+  ASSERT_EQ(RunCli({"config", "set", "30", "1", "--app", app}).exitCode, 0);
+  const QString show = RunCli({"config", "show", "--app", app}).out;
+  EXPECT_TRUE(show.contains(QRegularExpression("\\n31 +OptTiempo +2,0\\n"))) << show.toStdString();
 }
 
 TEST_F(ConfigCli, CompaniesAreAddedReplacedAndRemoved) {
