@@ -1,9 +1,22 @@
 // vyk6 init and vyk6 config: making an application folder, and showing and
 // changing the options and companies of its configuration store.
+#include <csignal>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 
 #include "Vyk6Lib/Format.h"
+#include "Vyk6Lib/OptionCheck.h"
 #include "Vyk6Lib/Options.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clEncry.h"
@@ -43,6 +56,53 @@ std::unique_ptr<Connection> OpenStore(const Cli& cli) {
   return cnn;
 }
 
+#if !defined(_WIN32)
+termios shownTerminal;  // the terminal's settings while a secret is typed unseen
+
+void RestoreTerminalAndStop(int signal) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &shownTerminal);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+#endif
+
+// One line of standard input, without its line end (LF or CR LF), in UTF-8;
+// nullopt when the input ends before a line. On a terminal `prompt` is shown
+// on standard error first and, where the terminal allows it, what is typed
+// is not echoed.
+std::optional<QString> ReadSecretLine(const QString& prompt) {
+#if defined(_WIN32)
+  const bool terminal = _isatty(_fileno(stdin));
+#else
+  const bool terminal = isatty(STDIN_FILENO);
+#endif
+#if !defined(_WIN32)
+  // Echo goes off before the prompt shows, so nothing typed after it is seen.
+  const bool unseen = terminal && tcgetattr(STDIN_FILENO, &shownTerminal) == 0;
+  if (unseen) {
+    std::signal(SIGINT, RestoreTerminalAndStop);
+    std::signal(SIGTERM, RestoreTerminalAndStop);
+    termios quiet = shownTerminal;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+#endif
+  if (terminal) std::cerr << prompt.toStdString() << std::flush;
+  std::string line;
+  const bool read = static_cast<bool>(std::getline(std::cin, line));
+#if !defined(_WIN32)
+  if (unseen) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &shownTerminal);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+  }
+#endif
+  if (terminal) std::cerr << std::endl;
+  if (!read) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return QString::fromStdString(line);
+}
+
 int Fail(const Status& s) {
   Err(QStringLiteral("vyk6: ") + s.error().description);
   return kFailed;
@@ -64,10 +124,13 @@ int Show(Cli& cli) {
           .arg(QStringLiteral("Num"), -5)
           .arg(QStringLiteral("Setting"), -26)
           .arg(QStringLiteral("Value")));
+  QString terminal, supplier;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
     const int number = rs.Value(QStringLiteral("NumOpc")).toInt();
     const OptionInfo* info = FindOption(number);
     QString value = rs.Value(QStringLiteral("Valor")).toString();
+    if (number == 3) supplier = value;
+    if (number == 4) terminal = regional::Trim(value);
     if (!info || info->secret) value = info ? Masked(value) : value;
     Out(QStringLiteral("%1  %2  %3")
             .arg(number, -5)
@@ -80,6 +143,12 @@ int Show(Cli& cli) {
       rs);
   if (!s.ok()) return Fail(s);
   Out(QString());
+  bool numeric = false;
+  terminal.toLongLong(&numeric);
+  if (!terminal.isEmpty() && !numeric)
+    Out(QStringLiteral("Terminal \"%1\" (option 4) is not a number, so it cannot have companies: "
+                       "its orders use the supplier of option 3 (%2)")
+            .arg(terminal, supplier));
   if (rs.RecordCount() == 0) {
     Out(QStringLiteral(
         "Companies: none enabled per terminal (every company uses the default supplier)"));
@@ -114,8 +183,37 @@ int Set(Cli& cli, const std::string& numberText, const std::string& valueText) {
     Err(QStringLiteral("vyk6: there is no option %1 (see vyk6 config show)").arg(number));
     return kUsage;
   }
+  if (info->secret && value == u"-") {
+    // Typed or piped, the password stays out of the process list and the
+    // shell's history.
+    const std::optional<QString> typed =
+        ReadSecretLine(QStringLiteral("Option %1 (%2): ").arg(number).arg(info->field));
+    if (!typed) {
+      Err(QStringLiteral("vyk6: option %1 takes its value from standard input, which ended "
+                         "before a line")
+              .arg(number));
+      return kUsage;
+    }
+    value = *typed;
+  }
   auto cnn = OpenStore(cli);
   if (!cnn) return kFailed;
+  OptionValues stored;
+  RecordSet rs;
+  Status s = cnn->OpenRecordSet(QStringLiteral("SELECT NumOpc, Valor FROM VykOptions"), rs);
+  if (!s.ok()) return Fail(s);
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+    stored.insert(rs.Value(0).toInt(), rs.Value(1).toString());
+  rs.Close();
+  // The options dialog's checks, with its messages.
+  const CheckedOptions checked = CheckOptions({{number, value}}, stored, DefaultPlatform());
+  if (!checked.ok) {
+    Err(QStringLiteral("vyk6: option %1 was not changed: %2")
+            .arg(number)
+            .arg(QString(checked.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+    return kUsage;
+  }
+  value = checked.values.value(number);
   if (info->secret && !value.isEmpty()) {
     // The store keeps passwords scrambled; the command takes them plain.
     Vyk6Lib::clEncry encry;
@@ -124,8 +222,8 @@ int Set(Cli& cli, const std::string& numberText, const std::string& valueText) {
     value = encry.EnyNuevaCadena();
   }
   qint64 changed = 0;
-  const Status s = cnn->Execute(QStringLiteral("UPDATE VykOptions SET Valor=? WHERE NumOpc=?"),
-                                {value, number}, &changed);
+  s = cnn->Execute(QStringLiteral("UPDATE VykOptions SET Valor=? WHERE NumOpc=?"), {value, number},
+                   &changed);
   if (!s.ok()) return Fail(s);
   if (changed == 0) {
     Err(QStringLiteral("vyk6: option %1 has no row in this store; nothing changed").arg(number));
@@ -168,7 +266,9 @@ int Company(Cli& cli, const CompanyArgs& a) {
   bool isNumber = false;
   const qlonglong term = terminal.toLongLong(&isNumber);
   if (!isNumber) {
-    Err(QStringLiteral("vyk6: the terminal \"%1\" is not a number").arg(terminal));
+    Err(QStringLiteral("vyk6: the terminal \"%1\" is not a number, so it cannot have companies "
+                       "(VykCias.IdTerm is numeric): its orders use the supplier of option 3")
+            .arg(terminal));
     return kUsage;
   }
 
@@ -244,11 +344,15 @@ void AddConfigCommands(CLI::App& app, Cli& cli) {
   cli.Action(show, [&cli] { return Show(cli); });
 
   static std::string setNumber, setValue;
-  CLI::App* set = config->add_subcommand("set",
-                                         "Change an option: vyk6 config set NUM VALUE (option 24 "
-                                         "takes the password plain and stores it scrambled)");
+  CLI::App* set = config->add_subcommand(
+      "set",
+      "Change an option: vyk6 config set NUM VALUE (option 24 takes the password plain and "
+      "stores it scrambled; give it as - to type it unseen or pipe it on standard input)");
   set->add_option("NUM", setNumber, "Option number")->required();
-  set->add_option("VALUE", setValue, "New value (may be empty: \"\")")->required();
+  set->add_option("VALUE", setValue,
+                  "New value (may be empty: \"\"; for option 24, - reads one line of standard "
+                  "input)")
+      ->required();
   cli.Action(set, [&cli] { return Set(cli, setNumber, setValue); });
 
   static CompanyArgs company;

@@ -147,7 +147,7 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
   if (!engine->OptAutomatico() || interval <= 0) {
     Err(QStringLiteral("vyk6: the options of %1 are set for manual sending (option 30 = \"%2\", "
                        "option 31 = \"%3\"); switch automatic sending on with\n"
-                       "      vyk6 config set 30 1 and vyk6 config set 31 MINUTES,SECONDS")
+                       "      vyk6 config set 31 MINUTES,SECONDS and vyk6 config set 30 1")
             .arg(cli.AppFolder(),
                  engine->OptAutomatico() ? QStringLiteral("1") : QStringLiteral("0"),
                  engine->OptTiempo()));

@@ -25,6 +25,11 @@ class VYK6_EXPORT FileSystem {
   virtual std::unique_ptr<TextFile> NewTextFile() = 0;
   // Whether a file or a folder exists at `path`.
   virtual bool Exists(const QString& path) = 0;
+  // Whether `path` names an existing folder.
+  virtual bool IsFolder(const QString& path) = 0;
+  // Ok when this process can create a file in the folder `path`: tried by
+  // creating a file of its own there and removing it again.
+  virtual Status CheckWritable(const QString& path) = 0;
   // Creates the folder `path` with the parents it lacks (ok when it exists)
   // and gives its absolute path in *absolute when asked.
   virtual Status MakeFolder(const QString& path, QString* absolute = nullptr) = 0;

@@ -53,6 +53,11 @@ class VYK6_EXPORT MsgBox {
   // Shows `text` under `title` and waits for the answer. The answer is always
   // one of AnswersOf(style.buttons).
   virtual BoxAnswer Show(const QString& text, const QString& title, const BoxStyle& style) = 0;
+  // Tells the box that the step its last Retry/Cancel box was about has
+  // succeeded on a Retry. A box that answers by itself (the console box's
+  // "retry=N") starts counting afresh for the next failure; by default
+  // nothing happens.
+  virtual void StepSucceeded() {}
 };
 
 }  // namespace vyk6

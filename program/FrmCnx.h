@@ -61,9 +61,15 @@ class FrmCnx : public QWidget {
   void LlenarProveedores(const QString& terminal);
   // Checks, confirms and writes; see the class comment.
   void Guardar();
-  // The checks of a save, in order; false after the first that failed (its
-  // box shown, the focus on its box).
+  // The checks of a save (vyk6::CheckOptions), then the confirmation; false
+  // after the first check that failed (its box shown, the focus on its box)
+  // or without a Yes. The folder, supplier, terminal and order type boxes
+  // are left as they are to be stored.
   bool Validar();
+  // Option 22 as the radio buttons choose it.
+  QString Autenticacion() const;
+  // Option 31 as the interval boxes give it ("0,0" when not automatic).
+  QString Tiempo() const;
   // Writes the options and the provider rows in one transaction; false when
   // the operator cancelled a failure (everything rolled back).
   bool Escribir(const QString& companias, const QString& clave);

@@ -1,9 +1,9 @@
 // The options dialog's save: the checks, the confirmation, the writing in
 // one transaction and the refresh of the engine's settings.
-#include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
 
+#include "Vyk6Lib/OptionCheck.h"
 #include "Vyk6Lib/Options.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
@@ -40,43 +40,55 @@ void FrmCnx::Command3_Click() {
 }
 
 bool FrmCnx::Validar() {
-  auto falla = [](QWidget* w) {
-    w->setFocus();
-    return false;
-  };
-  if (!mVyk6::ValidaCampo(ui->Text1->text(), QStringLiteral("Nombre del Servidor")))
-    return falla(ui->Text1);
-  if (!mVyk6::ValidaCampo(ui->Text2->text(), QStringLiteral("Nombre de base de datos")))
-    return falla(ui->Text2);
-  if (ui->Option2->isChecked() &&
-      !mVyk6::ValidaCampo(ui->Text3->text(), QStringLiteral("Nombre de usuario")))
-    return falla(ui->Text3);
-  if (!mVyk6::ValidaCampo(ui->TxtDir->toPlainText(), QStringLiteral("Ubicación de archivo plano")))
-    return falla(ui->TxtDir);
-  if (!QFileInfo(ui->TxtDir->toPlainText()).isDir()) {
-    mVyk6::Validacion(QStringLiteral("Directorio incorrecto: Ubicación de archivo no existe !"));
-    return falla(ui->TxtDir);
-  }
-  ui->TxtDir->setPlainText(mVyk6::oMotor->BarInvert(ui->TxtDir->toPlainText()));
-  if (!mVyk6::ValidaCampo(ui->TxtNom->text(), QStringLiteral("nombre de archivo plano")))
-    return falla(ui->TxtNom);
-  if (ui->TxtPro->text().isEmpty()) ui->TxtPro->setText(QStringLiteral("0"));
-  if (ui->TxtTer->text().isEmpty()) ui->TxtTer->setText(QStringLiteral("0"));
-  if (ui->TxtTip->text().isEmpty()) ui->TxtTip->setText(QStringLiteral("O"));
-  if (ui->Check1->isChecked()) {
+  QStringList items;
+  for (int i = 0; i < ui->List1->count(); ++i) items << ui->List1->item(i)->text();
+  const bool automatico = ui->Check1->isChecked();
+  if (automatico) {
     if (ui->TxtMin->text().isEmpty()) ui->TxtMin->setText(QStringLiteral("0"));
     if (ui->TxtSeg->text().isEmpty()) ui->TxtSeg->setText(QStringLiteral("0"));
-    const qint64 minutos = Entero(ui->TxtMin->text());
-    const qint64 segundos = Entero(ui->TxtSeg->text());
-    if (segundos > 59) {
-      mVyk6::Validacion(QStringLiteral("Valor inválido en el campo segundos. Máximo 59"));
-      return falla(ui->TxtSeg);
+  }
+  const vyk6::CheckedOptions checked = vyk6::CheckOptions(
+      {
+          {1, ui->TxtDir->toPlainText()},
+          {2, ui->TxtNom->text()},
+          {3, ui->TxtPro->text()},
+          {4, ui->TxtTer->text()},
+          {5, ui->TxtTip->text()},
+          {6, items.join(u',')},
+          {20, ui->Text1->text()},
+          {21, ui->Text2->text()},
+          {22, Autenticacion()},
+          {23, ui->Text3->text()},
+          {24, ui->Text4->text()},
+          {30, automatico ? QStringLiteral("1") : QStringLiteral("0")},
+          {31, Tiempo()},
+      },
+      {}, vyk6::DefaultPlatform());
+  // The values checked before a failure are shown as they will be stored.
+  if (checked.values.contains(1)) ui->TxtDir->setPlainText(checked.values.value(1));
+  if (checked.values.contains(3)) ui->TxtPro->setText(checked.values.value(3));
+  if (checked.values.contains(4)) ui->TxtTer->setText(checked.values.value(4));
+  if (checked.values.contains(5)) ui->TxtTip->setText(checked.values.value(5));
+  if (!checked.ok) {
+    mVyk6::Validacion(checked.message, checked.title);
+    QWidget* entrada = ui->Text1;
+    switch (checked.number) {
+      case 1: entrada = ui->TxtDir; break;
+      case 2: entrada = ui->TxtNom; break;
+      case 3: entrada = ui->TxtPro; break;
+      case 4: entrada = ui->TxtTer; break;
+      case 5: entrada = ui->TxtTip; break;
+      case 6: entrada = ui->TxtCia; break;
+      case 21: entrada = ui->Text2; break;
+      case 22: entrada = ui->Option2; break;
+      case 23: entrada = ui->Text3; break;
+      case 24: entrada = ui->Text4; break;
+      case 30: entrada = ui->Check1; break;
+      case 31: entrada = checked.seconds ? ui->TxtSeg : ui->TxtMin; break;
+      default: break;
     }
-    if (minutos + segundos == 0) {
-      mVyk6::Validacion(QStringLiteral(
-          "El valor del intervalo de tiempo (minutos/segundos) debe ser mayor que cero !"));
-      return falla(ui->TxtMin);
-    }
+    entrada->setFocus();
+    return false;
   }
   const vyk6::BoxAnswer answer = vyk6::DefaultPlatform().box->Show(
       QStringLiteral("Va a modificar el registro de configuración de vyk6 \r\n"
@@ -84,6 +96,18 @@ bool FrmCnx::Validar() {
       QStringLiteral("Guardar Opciones"),
       {vyk6::BoxIcon::Exclamation, vyk6::BoxButtons::YesNoCancel, 2});
   return answer == vyk6::BoxAnswer::Yes;
+}
+
+QString FrmCnx::Autenticacion() const {
+  return ui->Option2->isChecked()   ? QStringLiteral("SQL")
+         : ui->Option3->isChecked() ? QStringLiteral("SQLITE")
+                                    : QStringLiteral("WINDOWS");
+}
+
+QString FrmCnx::Tiempo() const {
+  if (!ui->Check1->isChecked()) return QStringLiteral("0,0");
+  return QString::number(Entero(ui->TxtMin->text())) + u',' +
+         QString::number(Entero(ui->TxtSeg->text()));
 }
 
 void FrmCnx::Guardar() {
@@ -116,9 +140,7 @@ void FrmCnx::Guardar() {
   motor.OptExiste(true);
   motor.OptServidor(ui->Text1->text());
   motor.OptBasedeDatos(ui->Text2->text());
-  motor.OptAutenticacion(ui->Option2->isChecked()   ? QStringLiteral("SQL")
-                         : ui->Option3->isChecked() ? QStringLiteral("SQLITE")
-                                                    : QStringLiteral("WINDOWS"));
+  motor.OptAutenticacion(Autenticacion());
   motor.OptUsuario(ui->Text3->text());
   motor.OptPassword(clave);
   motor.VkDirArchivo(ui->TxtDir->toPlainText());
@@ -127,9 +149,7 @@ void FrmCnx::Guardar() {
   motor.VkTerminal(ui->TxtTer->text());
   motor.VkTipoOrden(ui->TxtTip->text());
   motor.OptAutomatico(automatico);
-  motor.OptTiempo(automatico ? QString::number(Entero(ui->TxtMin->text())) + u',' +
-                                   QString::number(Entero(ui->TxtSeg->text()))
-                             : QString());
+  motor.OptTiempo(automatico ? Tiempo() : QString());
   motor.VkCompania(companias);
   motor.SetStringCnxion();
   motor.ReadCiasProvee();
@@ -141,9 +161,6 @@ void FrmCnx::Guardar() {
 
 bool FrmCnx::Escribir(const QString& companias, const QString& clave) {
   const bool automatico = ui->Check1->isChecked();
-  const QString tiempo = automatico ? QString::number(Entero(ui->TxtMin->text())) + u',' +
-                                          QString::number(Entero(ui->TxtSeg->text()))
-                                    : QStringLiteral("0,0");
   const QList<QPair<int, QString>> opciones = {
       {1, ui->TxtDir->toPlainText()},
       {2, ui->TxtNom->text()},
@@ -153,13 +170,11 @@ bool FrmCnx::Escribir(const QString& companias, const QString& clave) {
       {6, companias},
       {20, ui->Text1->text()},
       {21, ui->Text2->text()},
-      {22, ui->Option2->isChecked()   ? QStringLiteral("SQL")
-           : ui->Option3->isChecked() ? QStringLiteral("SQLITE")
-                                      : QStringLiteral("WINDOWS")},
+      {22, Autenticacion()},
       {23, ui->Text3->text()},
       {24, clave},
       {30, automatico ? QStringLiteral("1") : QStringLiteral("0")},
-      {31, tiempo},
+      {31, Tiempo()},
   };
   const qint64 terminal = Entero(ui->TxtTer->text());
 

@@ -13,8 +13,10 @@ TestPlatform::TestPlatform() {
   platform.box = &box;
 }
 
-CliRun RunCli(const QStringList& args, const QString& workDir, const QStringList& extraEnv,
-              const QStringList& wrapper) {
+namespace {
+
+CliRun Run(const QStringList& args, const QByteArray* input, const QString& workDir,
+           const QStringList& extraEnv, const QStringList& wrapper) {
   QProcess p;
   if (wrapper.isEmpty()) {
     p.setProgram(QStringLiteral(VYK6_CLI));
@@ -27,8 +29,12 @@ CliRun RunCli(const QStringList& args, const QString& workDir, const QStringList
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const QString& kv : extraEnv) env.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
   p.setProcessEnvironment(env);
-  p.setStandardInputFile(QProcess::nullDevice());
+  if (!input) p.setStandardInputFile(QProcess::nullDevice());
   p.start();
+  if (input) {
+    p.write(*input);
+    p.closeWriteChannel();
+  }
   CliRun r;
   if (!p.waitForFinished(120000)) {
     p.kill();
@@ -40,6 +46,17 @@ CliRun RunCli(const QStringList& args, const QString& workDir, const QStringList
   r.out = QString::fromUtf8(p.readAllStandardOutput());
   r.err = QString::fromUtf8(p.readAllStandardError());
   return r;
+}
+
+}  // namespace
+
+CliRun RunCli(const QStringList& args, const QString& workDir, const QStringList& extraEnv,
+              const QStringList& wrapper) {
+  return Run(args, nullptr, workDir, extraEnv, wrapper);
+}
+
+CliRun RunCliWithInput(const QStringList& args, const QByteArray& input, const QString& workDir) {
+  return Run(args, &input, workDir, {}, {});
 }
 
 }  // namespace vyk6::test

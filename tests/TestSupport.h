@@ -36,5 +36,8 @@ struct CliRun {
 // with `wrapper`, as its last argument (e.g. {"setpriv", "--reuid=65534"}).
 CliRun RunCli(const QStringList& args, const QString& workDir = QString(),
               const QStringList& extraEnv = {}, const QStringList& wrapper = {});
+// Runs the vyk6 tool with `args`, `input` on its standard input (a pipe).
+CliRun RunCliWithInput(const QStringList& args, const QByteArray& input,
+                       const QString& workDir = QString());
 
 }  // namespace vyk6::test

@@ -21,16 +21,14 @@ namespace {
 const QString kPwdMarker = QStringLiteral("[PWD]=");
 
 // VykCias rows of the terminal into the companies table. The terminal goes
-// into the statement as a bound number.
+// into the statement as a bound value: a number when it reads as one, else
+// its text, which no row's numeric IdTerm equals, so such a terminal simply
+// has no companies.
 void FillCompanies(Engine& e, Connection& cnn) {
+  const QString code = Trim(e.p.VkTerminal);
   bool isNumber = false;
-  const qlonglong terminal = Trim(e.p.VkTerminal).toLongLong(&isNumber);
-  if (!isNumber)
-    throw LibraryFailure(
-        err::kTypeMismatch,
-        QStringLiteral("el terminal '%1' no es un número; no se selecciona ninguna "
-                       "compañía")
-            .arg(e.p.VkTerminal));
+  const qlonglong number = code.toLongLong(&isNumber);
+  const QVariant terminal = isNumber ? QVariant(number) : QVariant(code);
   RecordSet rs;
   const Status s =
       cnn.OpenRecordSet(QStringLiteral("SELECT * FROM VykCias WHERE IdTerm=?"), rs, {terminal});

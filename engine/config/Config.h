@@ -25,7 +25,8 @@ void GetPwdDbConfig(Engine& e, const QString& agPath = QString());
 // The connection text of VkDirApp/dbini.mdb with the current VkPassword.
 QString GetCnxionParametros(Engine& e, const QString& agPath = QString());
 // Reads every option and the terminal's companies; true when both were read
-// to the end ("Read parameters").
+// to the end ("Read parameters"). A terminal (option 4) that is not a number
+// has no companies: IdTerm is numeric.
 bool ReadParametes(Engine& e, const QString& agPath = QString());
 // Re-reads the terminal's companies only ("Read Cias  proveedores").
 void ReadCiasProvee(Engine& e, const QString& agPath = QString(),

@@ -62,17 +62,24 @@ class ErrorBox {
 
   // Runs `step` until it succeeds, showing the Retry/Cancel box after each
   // failure. True when the step succeeded, or the answer was to go on with
-  // the next step; false when the person cancelled.
+  // the next step; false when the person cancelled. A step that succeeds
+  // after a box tells the box so (MsgBox::StepSucceeded).
   template <typename Step>
   bool Retry(const QString& label, Step&& step) const {
-    for (;;) {
+    for (bool retried = false;; retried = true) {
       const Status s = RunStep(step);
-      if (s.ok()) return true;
+      if (s.ok()) {
+        if (retried) Succeeded();
+        return true;
+      }
       const int answer = Show(s.error(), label, BoxStyle::ErrorRetryCancel());
       if (answer == 0) continue;
       return answer == 1;
     }
   }
+
+  // For a step retried by hand after Show: it has now succeeded.
+  void Succeeded() const { box_->StepSucceeded(); }
 
   // Runs `step` once; after a failure shows the OK/Cancel box and ignores the
   // answer. True when the step succeeded.

@@ -485,6 +485,7 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
   Batch batch(e, run.update + u'?');
   QElapsedTimer sincePump;
   bool pumpNow = true;
+  bool rowRetried = false;  // the row being built failed and was retried
   for (;;) {
     Status failed;
     bool builderFailed = false;
@@ -526,13 +527,16 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
       }
       batch.Add(e.w.LineaReg, key);
       pages.Advance();
+      if (rowRetried) errors.Succeeded();
+      rowRetried = false;
     }
-    while (!batch.empty()) {
+    for (bool commitRetried = false; !batch.empty(); commitRetried = true) {
       const qsizetype rows = batch.size();
       const Status committed = batch.Commit();
       if (committed.ok()) {
         e.stats.written += rows;
         e.stats.marked += rows;
+        if (commitRetried) errors.Succeeded();
         break;
       }
       if (errors.Show(committed.error(), label, BoxStyle::ErrorRetryCancel()) != 0) return false;
@@ -544,7 +548,8 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
       return false;
     }
     if (!failed.ok()) {
-      if (errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0) {
+      rowRetried = errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0;
+      if (rowRetried) {
         e.stats.failure.clear();  // that row is tried again
         continue;
       }

@@ -1,13 +1,15 @@
-// The scrambler: a character mapping over fixed alphabets, reversal, and a
-// random shift of the Windows-1252 codes, announced by the first character.
+// The scrambler object: a random shift for each scrambling, checked by
+// unscrambling, and the scrambler's own error box. The scrambling itself is
+// in Scrambling.cpp.
 #include "Vyk6Lib/clEncry.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include <QList>
 #include <QRandomGenerator>
 
 #include "Vyk6Lib/ModVyk6.h"
+#include "engine/scrambler/Scrambling.h"
 #include "platform/Cp1252.h"
 #include "platform/MsgBox.h"
 #include "platform/Platform.h"
@@ -18,20 +20,11 @@ namespace Vyk6Lib {
 
 namespace {
 
-// The fixed alphabets. Every program that scrambles or unscrambles must use
-// these same orders: changing one makes every stored password unreadable.
-const QString kVocales = QStringLiteral("EoAiUeOuaI");  // digit d <-> position d + 1
-const QString kConsonantesMay = QStringLiteral("BCDFGHJKLMNPQRSTVWXYZ");
-const QString kConsonantesMin = QStringLiteral("bcdfghjklmnpqrstvwxyz");
-constexpr int kPasoMay = 5;  // walk steps over the 21 consonants (prime to 21)
-constexpr int kPasoMin = 8;
+using vyk6::scrambling::kFirstShift;
+using vyk6::scrambling::kLastShift;
 
-// The consonants in the order of a walk of `step` positions from `start`.
-QString Walk(const QString& letters, int start, int step) {
-  QString out;
-  for (int i = 0, pos = start; i < letters.size(); ++i, pos = (pos + step) % letters.size())
-    out += letters.at(pos);
-  return out;
+int RandomBelow(qsizetype n) {
+  return static_cast<int>(QRandomGenerator::global()->bounded(static_cast<int>(n)));
 }
 
 }  // namespace
@@ -41,30 +34,12 @@ clEncry::clEncry() : clEncry(vyk6::DefaultPlatform()) {}
 clEncry::clEncry(const vyk6::Platform& platform)
     : box_(platform.box ? platform.box : vyk6::DefaultPlatform().box) {
   ModVyk6::ModuloActual() = QStringLiteral("Encryp Cad");
-  vocales_ = kVocales;
   enyNuevaCadena_.clear();
-  ArmaConsonantes();
 }
 
 clEncry::~clEncry() { ModVyk6::ModuloActual().clear(); }
 
 QString clEncry::ProgId() const { return QStringLiteral("Vyk6Lib.clEncry"); }
-
-void clEncry::ArmaConsonantes() {
-  consonantesMay_ = Walk(kConsonantesMay, 0, kPasoMay);
-  consonantesMin_ = Walk(kConsonantesMin, 3, kPasoMin);
-}
-
-QChar clEncry::Mapea(QChar c) const {
-  if (c >= u'0' && c <= u'9') return vocales_.at(c.unicode() - u'0');
-  if (const qsizetype v = vocales_.indexOf(c); v >= 0)
-    return QChar(static_cast<char16_t>(u'0' + v));
-  if (const qsizetype p = consonantesMay_.indexOf(c); p >= 0)
-    return consonantesMay_.at(consonantesMay_.size() - 1 - p);
-  if (const qsizetype p = consonantesMin_.indexOf(c); p >= 0)
-    return consonantesMin_.at(consonantesMin_.size() - 1 - p);
-  return c;
-}
 
 void clEncry::Falla(const QString& function, qint32 number, const QString& description) {
   enyNuevaCadena_.clear();
@@ -76,83 +51,66 @@ void clEncry::Encrytar(const QString& agCad) {
   if (!vyk6::regional::IsBlank(agCad)) enyCadena_ = agCad;
   enyNuevaCadena_.clear();
   if (enyCadena_.isEmpty()) return;
-
+  const QString plain = enyCadena_;
   std::reverse(enyCadena_.begin(), enyCadena_.end());
-  QString trabajo;
-  trabajo.reserve(enyCadena_.size());
-  for (QChar c : enyCadena_) trabajo += Mapea(c);
 
-  const int shift = static_cast<int>(QRandomGenerator::global()->bounded(26)) + 35;
-  QString out;
-  out.reserve(trabajo.size() + 1);
-  out += vyk6::cp1252::FromByte(static_cast<unsigned char>(3 * shift + 11));
-  for (QChar c : trabajo) {
-    int code;
-    if (c == u'ñ') {
-      code = 254;
-    } else if (c == u'Ñ') {
-      code = 255;
-    } else {
-      const auto b = vyk6::cp1252::ToByte(c);
-      if (!b) {
-        Falla(
-            QStringLiteral("Encryptar"), vyk6::err::kInvalidCall,
+  // The character with the highest code decides which shifts can carry the
+  // text (ñ and Ñ have fixed codes and carry with any).
+  QChar highest;
+  int highestCode = -1;
+  for (QChar c : plain) {
+    if (c == u'ñ' || c == u'Ñ') continue;
+    const auto b = vyk6::cp1252::ToByte(c);
+    if (!b) {
+      Falla(QStringLiteral("Encryptar"), vyk6::err::kInvalidCall,
             vyk6::StandardDescription(vyk6::err::kInvalidCall) +
                 QStringLiteral(" (el carácter «%1» no existe en la página de códigos Windows-1252)")
                     .arg(c));
-        return;
-      }
-      code = *b + shift;
-      if (code > 255) {
-        Falla(QStringLiteral("Encryptar"), vyk6::err::kInvalidCall,
-              vyk6::StandardDescription(vyk6::err::kInvalidCall) +
-                  QStringLiteral(" (el carácter «%1», código %2, no admite el desplazamiento %3)")
-                      .arg(c)
-                      .arg(*b)
-                      .arg(shift));
-        return;
-      }
+      return;
     }
-    out += vyk6::cp1252::FromByte(static_cast<unsigned char>(code));
+    if (*b > highestCode) {
+      highest = c;
+      highestCode = *b;
+    }
   }
-  enyNuevaCadena_ = out;
+
+  std::optional<QString> out =
+      vyk6::scrambling::Scramble(plain, kFirstShift + RandomBelow(kLastShift - kFirstShift + 1));
+  if (!out) {
+    // That shift would not read back as the text: another of the range,
+    // drawn among those that do.
+    QList<QString> carried;
+    for (int shift = kFirstShift; shift <= kLastShift; ++shift)
+      if (auto s = vyk6::scrambling::Scramble(plain, shift)) carried.append(*s);
+    if (!carried.isEmpty()) out = carried.at(RandomBelow(carried.size()));
+  }
+  if (!out) {
+    Falla(QStringLiteral("Encryptar"), vyk6::err::kInvalidCall,
+          vyk6::StandardDescription(vyk6::err::kInvalidCall) +
+              QStringLiteral(" (el carácter «%1», código %2, no admite ningún desplazamiento "
+                             "de %3 a %4)")
+                  .arg(highest)
+                  .arg(highestCode)
+                  .arg(kFirstShift)
+                  .arg(kLastShift));
+    return;
+  }
+  enyNuevaCadena_ = *out;
 }
 
 void clEncry::Decrytar(const QString& agCad) {
   if (!vyk6::regional::IsBlank(agCad)) enyCadena_ = agCad;
   enyNuevaCadena_.clear();
   if (enyCadena_.isEmpty()) return;
-
-  auto invalid = [&](QChar c) {
+  QChar bad;
+  const std::optional<QString> plain = vyk6::scrambling::Unscramble(enyCadena_, &bad);
+  if (!plain) {
     Falla(QStringLiteral("Decryptar"), vyk6::err::kInvalidCall,
           vyk6::StandardDescription(vyk6::err::kInvalidCall) +
-              QStringLiteral(" (el carácter «%1» no pertenece a un texto cifrado)").arg(c));
-  };
-  const auto first = vyk6::cp1252::ToByte(enyCadena_.at(0));
-  if (!first) return invalid(enyCadena_.at(0));
-  const int shift = static_cast<int>(std::lround((*first - 11) / 3.0));
-
-  QString trabajo;
-  trabajo.reserve(enyCadena_.size());
-  for (qsizetype i = 1; i < enyCadena_.size(); ++i) {
-    const QChar c = enyCadena_.at(i);
-    const auto b = vyk6::cp1252::ToByte(c);
-    if (!b) return invalid(c);
-    if (*b == 254) {
-      trabajo += u'ñ';
-    } else if (*b == 255) {
-      trabajo += u'Ñ';
-    } else {
-      const int code = *b - shift;
-      if (code < 0) return invalid(c);
-      trabajo += vyk6::cp1252::FromByte(static_cast<unsigned char>(code));
-    }
+              QStringLiteral(" (el carácter «%1» no pertenece a un texto cifrado)").arg(bad));
+    return;
   }
-  QString out;
-  out.reserve(trabajo.size());
-  for (QChar c : trabajo) out += Mapea(c);
-  std::reverse(out.begin(), out.end());
-  enyNuevaCadena_ = out;
+  enyNuevaCadena_ = *plain;
 }
 
 QString clEncry::EnyCadena() const { return enyCadena_; }

@@ -47,6 +47,11 @@ BoxAnswer ConsoleMsgBox::Show(const QString& text, const QString& title, const B
   return answer;
 }
 
+void ConsoleMsgBox::StepSucceeded() {
+  lastKey_.clear();
+  retriesGiven_ = 0;
+}
+
 BoxAnswer ConsoleMsgBox::Ask(const BoxStyle& style) {
   const QList<BoxAnswer> answers = AnswersOf(style.buttons);
   const int def = std::clamp(style.defaultButton, 1, static_cast<int>(answers.size()));

@@ -13,8 +13,10 @@
 namespace vyk6 {
 
 // How an unattended box is answered: "cancel" cancels every failure;
-// "retry=N" answers Retry up to N times for the same failing step (the same
-// box text shown again in a row), then Cancel.
+// "retry=N" answers Retry up to N times for one failing step (the same box
+// text shown again in a row, without the step succeeding in between), then
+// Cancel. Each failing step gets its own N: the count starts again when the
+// step succeeds (StepSucceeded), when another box is shown or after Cancel.
 struct VYK6_EXPORT BoxPolicy {
   enum class Mode { Cancel, Retry };
   Mode mode = Mode::Cancel;
@@ -34,6 +36,7 @@ class VYK6_EXPORT ConsoleMsgBox : public MsgBox {
   explicit ConsoleMsgBox(BoxPolicy policy);
 
   BoxAnswer Show(const QString& text, const QString& title, const BoxStyle& style) override;
+  void StepSucceeded() override;
 
   void SetPolicy(const BoxPolicy& policy) { policy_ = policy; }
   const BoxPolicy& policy() const { return policy_; }

@@ -1,6 +1,7 @@
 // Whole-file operations over open()/read()/write()/unlink().
 #include "platform/posix/PosixFileSystem.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -27,6 +28,28 @@ std::unique_ptr<TextFile> PosixFileSystem::NewTextFile() {
 bool PosixFileSystem::Exists(const QString& path) {
   struct stat st {};
   return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool PosixFileSystem::IsFolder(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Status PosixFileSystem::CheckWritable(const QString& path) {
+  // Permission bits do not tell (root, access lists, read-only mounts): a
+  // file is made and removed.
+  static std::atomic<unsigned> serial{0};
+  const QString probe = path + (path.endsWith(u'/') ? QString() : QStringLiteral("/")) +
+                        QStringLiteral(".vyk6-probe-%1-%2").arg(::getpid()).arg(serial++);
+  const QByteArray name = QFile::encodeName(probe);
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int code = errno;
+    return SystemError(OpenErrorNumber(code), path, code);
+  }
+  ::close(fd);
+  ::unlink(name.constData());
+  return Status::Ok();
 }
 
 Status PosixFileSystem::MakeFolder(const QString& path, QString* absolute) {

@@ -14,6 +14,8 @@ class VYK6_EXPORT PosixFileSystem : public FileSystem {
 
   std::unique_ptr<TextFile> NewTextFile() override;
   bool Exists(const QString& path) override;
+  bool IsFolder(const QString& path) override;
+  Status CheckWritable(const QString& path) override;
   Status MakeFolder(const QString& path, QString* absolute = nullptr) override;
   Status ReadAll(const QString& path, QByteArray* bytes) override;
   Status WriteAll(const QString& path, const QByteArray& bytes, bool ownerOnly) override;

@@ -1,11 +1,19 @@
 // vyk6 init and vyk6 config from the command line.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "Vyk6Lib/clVyk6.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {
@@ -29,11 +37,53 @@ class ConfigCli : public ::testing::Test {
   QStringList Files() const {
     return QDir(app).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
   }
+  // The password option 24 holds, unscrambled, as the engine reads it.
+  QString StoredPassword() {
+    TestPlatform tp;
+    Vyk6Lib::clVyk6 e(tp.platform);
+    EXPECT_TRUE(e.ReadParametes(app));
+    return e.PwdDecrypt();
+  }
   QTemporaryDir tmp;
   QString app;
 };
 
 const QStringList kComplete{"APPINI.ini", "dbini.mdb", "staging.db"};
+
+// What the terminal showed while `vyk6 ARGS` ran on it, `typed` being typed
+// once the tool has shown `prompt`; the exit code in *exitCode.
+QByteArray RunOnATerminal(const QStringList& args, const QByteArray& prompt,
+                          const QByteArray& typed, int* exitCode) {
+  QList<QByteArray> bytes{QByteArrayLiteral("vyk6")};
+  for (const QString& a : args) bytes << a.toUtf8();
+  std::vector<char*> argv;
+  for (QByteArray& b : bytes) argv.push_back(b.data());
+  argv.push_back(nullptr);
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    execv(VYK6_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  QByteArray shown;
+  bool sent = false;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) break;
+    char buf[256];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // the tool has ended
+    shown.append(buf, n);
+    if (!sent && shown.contains(prompt)) {
+      sent = write(master, typed.constData(), typed.size()) == typed.size();
+    }
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return shown;
+}
 
 TEST_F(ConfigCli, InitSetAndShow) {
   ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
@@ -56,6 +106,89 @@ TEST_F(ConfigCli, PasswordsAreStoredScrambledAndShownMasked) {
   EXPECT_FALSE(show.out.contains("s3creto"));
 }
 
+TEST_F(ConfigCli, APasswordGivenAsDashIsReadFromStandardInput) {
+  ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
+  struct Row {
+    QByteArray input;
+    QString stored;
+  };
+  for (const Row& r : {Row{"s3creto ñ\n", "s3creto ñ"}, Row{"con blanco \r\n", "con blanco "},
+                       Row{"sin fin de linea", "sin fin de linea"},
+                       Row{"primera\nsegunda\n", "primera"}, Row{"\n", ""}}) {
+    SCOPED_TRACE(r.input.toStdString());
+    const CliRun set = RunCliWithInput({"config", "set", "24", "-", "--app", app}, r.input);
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(set.out, r.stored.isEmpty() ? "Option 24 (OptPassword) = \n"
+                                          : "Option 24 (OptPassword) = ********\n");
+    if (!r.stored.isEmpty()) {
+      EXPECT_FALSE(set.out.contains(r.stored));
+    }
+    EXPECT_EQ(StoredPassword(), r.stored);
+  }
+  const CliRun ended = RunCliWithInput({"config", "set", "24", "-", "--app", app}, "");
+  EXPECT_EQ(ended.exitCode, 2);
+  EXPECT_TRUE(ended.err.contains("standard input")) << ended.err.toStdString();
+  // The password as an argument still works; a "-" for another option is a value.
+  ASSERT_EQ(RunCli({"config", "set", "24", "plain", "--app", app}).exitCode, 0);
+  EXPECT_EQ(StoredPassword(), "plain");
+  ASSERT_EQ(RunCli({"config", "set", "8", "-", "--app", app}).exitCode, 0);
+}
+
+TEST_F(ConfigCli, OnATerminalThePasswordIsAskedForAndNotEchoed) {
+  ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
+  int exitCode = -1;
+  const QByteArray shown = RunOnATerminal({"config", "set", "24", "-", "--app", app},
+                                          "Option 24 (OptPassword): ", "oculta 7\r", &exitCode);
+  EXPECT_EQ(exitCode, 0) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("Option 24 (OptPassword): ")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("oculta")) << shown.toStdString();
+  EXPECT_EQ(StoredPassword(), "oculta 7");
+}
+
+TEST_F(ConfigCli, ValuesAreCheckedAsTheOptionsDialogChecksThem) {
+  ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
+  const QString out = tmp.filePath("out");
+  ASSERT_TRUE(QDir().mkpath(out));
+  const CliRun set = RunCli({"config", "set", "1", out, "--app", app});
+  ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+  EXPECT_EQ(set.out, "Option 1 (VkDirArchivo) = " + out + "/\n");
+  struct Case {
+    QStringList setting;
+    QString message;
+  };
+  const QList<Case> cases = {
+      {{"1", tmp.filePath("no/such")}, "Directorio incorrecto: Ubicación de archivo no existe !"},
+      {{"1", "/proc"}, "Directorio incorrecto: no se puede escribir en la ubicación de archivo !"},
+      {{"1", ""},
+       "El campo o variable 'UBICACIÓN DE ARCHIVO PLANO' No puede contener un valor "
+       "NULO o de longitud cero! Escriba un valor correcto en este campo"},
+      {{"20", " "}, "'NOMBRE DEL SERVIDOR' No puede contener un valor NULO"},
+      {{"31", "1,60"}, "Valor inválido en el campo segundos. Máximo 59"},
+      {{"31", "1000,0"}, "Valor inválido en el campo minutos. Máximo 999"},
+      {{"30", "1"},
+       "El valor del intervalo de tiempo (minutos/segundos) debe ser mayor que cero !"},
+      {{"99", "31/02/2030"}, "Fecha de vencimiento incorrecta !"},
+      {{"33", QString(256, 'x')}, "'OPCIÓN 33' No puede contener más de 255 caracteres!"},
+      {{"24", QString(51, 'x')}, "'CONTRASEÑA' No puede contener más de 50 caracteres!"},
+  };
+  const QString before = RunCli({"config", "show", "--app", app}).out;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting.join(' ').left(40).toStdString());
+    const CliRun refused =
+        RunCli(QStringList{"config", "set"} + c.setting + QStringList{"--app", app});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.startsWith("vyk6: option " + c.setting[0] + " was not changed: "))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(c.message)) << refused.err.toStdString();
+  }
+  EXPECT_EQ(RunCli({"config", "show", "--app", app}).out, before);
+  // In the order that makes sense, the interval and automatic sending.
+  ASSERT_EQ(RunCli({"config", "set", "31", "2", "--app", app}).exitCode, 0);
+  ASSERT_EQ(RunCli({"config", "set", "30", "1", "--app", app}).exitCode, 0);
+  const QString show = RunCli({"config", "show", "--app", app}).out;
+  EXPECT_TRUE(show.contains(QRegularExpression("\\n31 +OptTiempo +2,0\\n"))) << show.toStdString();
+}
+
 TEST_F(ConfigCli, CompaniesAreAddedReplacedAndRemoved) {
   ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
   ASSERT_EQ(
@@ -72,6 +205,22 @@ TEST_F(ConfigCli, CompaniesAreAddedReplacedAndRemoved) {
   ASSERT_EQ(RunCli({"config", "company", "01", "--remove", "--app", app}).exitCode, 0);
   EXPECT_EQ(RunCli({"config", "company", "01", "--remove", "--app", app}).exitCode, 1);
   EXPECT_EQ(RunCli({"config", "company", "02", "--app", app}).exitCode, 2);  // no --provider
+}
+
+TEST_F(ConfigCli, ATerminalThatIsNoNumberIsShownWithoutCompanies) {
+  ASSERT_EQ(RunCli({"init", app}).exitCode, 0);
+  ASSERT_EQ(RunCli({"config", "set", "4", "T1", "--app", app}).exitCode, 0);
+  const CliRun show = RunCli({"config", "show", "--app", app});
+  ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
+  EXPECT_TRUE(
+      show.out.contains("Terminal \"T1\" (option 4) is not a number, so it cannot have "
+                        "companies: its orders use the supplier of option 3 (1)"))
+      << show.out.toStdString();
+  const CliRun company = RunCli({"config", "company", "01", "--provider", "5", "--app", app});
+  EXPECT_EQ(company.exitCode, 2);
+  EXPECT_TRUE(company.err.contains("cannot have companies")) << company.err.toStdString();
+  ASSERT_EQ(RunCli({"config", "set", "4", "7", "--app", app}).exitCode, 0);
+  EXPECT_FALSE(RunCli({"config", "show", "--app", app}).out.contains("is not a number"));
 }
 
 TEST_F(ConfigCli, ClearErrors) {

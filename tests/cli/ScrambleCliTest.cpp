@@ -24,6 +24,16 @@ TEST(ScrambleCli, AnOutOfRangeCharacterShowsTheBoxOnStderrAndPrintsNothing) {
   EXPECT_TRUE(s.err.contains("Error No.5"));
 }
 
+TEST(ScrambleCli, ATextSomeShiftsCannotCarryAlwaysRoundTrips) {
+  // Ó (211) leaves only the shifts 35-42: the others are drawn again.
+  for (int i = 0; i < 12; ++i) {
+    const CliRun s = RunCli({"scramble", "CLAVEÓ"});
+    ASSERT_EQ(s.exitCode, 0) << s.err.toStdString();
+    const CliRun u = RunCli({"unscramble", s.out.chopped(1)});
+    ASSERT_EQ(u.out, "CLAVEÓ\n") << u.err.toStdString();
+  }
+}
+
 TEST(ScrambleCli, UsageErrorsExitWithTwo) {
   EXPECT_EQ(RunCli({"scramble"}).exitCode, 2);
   EXPECT_EQ(RunCli({"scramble", "   "}).exitCode, 2);

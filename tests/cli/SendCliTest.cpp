@@ -5,6 +5,7 @@
 #include <csignal>
 #include <limits>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -54,6 +55,18 @@ class SendCli : public ::testing::Test {
   TestPlatform tp;
   std::unique_ptr<StagingApp> app;
 };
+
+TEST_F(SendCli, AFolderSetWithoutItsSeparatorReceivesTheFlatFile) {
+  const QString out = app->folder() + "out";
+  ASSERT_TRUE(QDir().mkpath(out));
+  ASSERT_EQ(Vyk6({"config", "set", "1", out}).exitCode, 0);
+  app->Insert("Carrier");
+  const CliRun send = Vyk6({"send"});
+  ASSERT_EQ(send.exitCode, 0) << send.err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(out + "/Felsa40.mnt"));
+  EXPECT_FALSE(QFileInfo::exists(out + "Felsa40.mnt"));
+  EXPECT_EQ(Unmarked("Carrier"), 0);
+}
 
 TEST_F(SendCli, SendsEveryTableInPassOrderAndThenNothing) {
   app->Insert("Vehicle");

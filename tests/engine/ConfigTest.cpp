@@ -226,14 +226,21 @@ TEST_F(ConfigTest, CompaniaProveeBeforeAnyReadingUsesTheSupplier) {
   EXPECT_FALSE(e.CiaCerrarOrden());
 }
 
-TEST_F(ConfigTest, ATerminalThatIsNoNumberSelectsNoCompanyAndSaysSo) {
-  MakeStore("KWT4827MB", {{4, "T1"}}, {{1, "01", "1234", "O", 1}});
+TEST_F(ConfigTest, ATerminalThatIsNoNumberHasNoCompaniesAndReadsWithoutError) {
+  MakeStore("KWT4827MB", {{3, "900"}, {4, "T1"}},
+            {{1, "01", "1234", "O", 1}, {0, "01", "5678", "O", 1}});
   clVyk6 e(tp.platform);
-  EXPECT_FALSE(e.ReadParametes(folder));
-  ASSERT_EQ(tp.box.count(), 1);
-  EXPECT_TRUE(tp.box.last().text.contains("T1"));
+  ASSERT_TRUE(e.ReadParametes(folder));
+  EXPECT_EQ(tp.box.count(), 0);
+  EXPECT_EQ(e.VkTerminal(), "T1");
   e.CompaniaProvee("01");
-  EXPECT_EQ(e.CiaIdProvee(), "1");
+  EXPECT_EQ(e.CiaIdProvee(), "900");  // the supplier of option 3
+  EXPECT_FALSE(e.CiaCerrarOrden());
+  e.ReadCiasProvee(QString(), "T1");
+  EXPECT_EQ(tp.box.count(), 0);
+  e.ReadCiasProvee(QString(), " 1 ");  // a number still finds its rows
+  e.CompaniaProvee("01");
+  EXPECT_EQ(e.CiaIdProvee(), "1234");
 }
 
 TEST_F(ConfigTest, CompaniaOkIsASubstringTestUnlessTheListIsEmptyOrZero) {

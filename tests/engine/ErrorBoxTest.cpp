@@ -1,11 +1,14 @@
 // The library error box: its text and title, and the Retry/Cancel convention.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 
 #include "Vyk6Lib/ModVyk6.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/error/ErrorBox.h"
+#include "platform/console/ConsoleMsgBox.h"
 #include "tests/StagingApp.h"
 #include "tests/TestSupport.h"
 
@@ -143,6 +146,49 @@ TEST(ExceptionContract, NoExceptionLeavesAPublicMember) {
   EXPECT_NO_THROW(engine.EditaRegistro("Trucks", "1"));
   EXPECT_FALSE(engine.RegExiste());
   EXPECT_GE(box.shown, 4);
+}
+
+// The console box of an unattended run, with the test putting the failure's
+// cause right each time a box is shown (before the box answers).
+class ConsoleWithFixes : public MsgBox {
+ public:
+  ConsoleWithFixes(BoxPolicy policy, std::function<void()> fix)
+      : console_(policy, false, in_, err_), fix_(std::move(fix)) {}
+  BoxAnswer Show(const QString& text, const QString& title, const BoxStyle& style) override {
+    fix_();
+    return console_.Show(text, title, style);
+  }
+  void StepSucceeded() override { console_.StepSucceeded(); }
+  QString printed() const { return QString::fromStdString(err_.str()); }
+
+ private:
+  std::istringstream in_;
+  std::ostringstream err_;
+  ConsoleMsgBox console_;
+  std::function<void()> fix_;
+};
+
+TEST(UnattendedRetries, AStepThatFailsAgainAfterSucceedingGetsItsWholeCount) {
+  test::TestPlatform tp;
+  test::StagingApp app(tp.platform);
+  int boxes = 0;  // in the current reading
+  ConsoleWithFixes box(*BoxPolicy::Parse("retry=2"), [&] {
+    if (++boxes == 2) app.ExecStore("ALTER TABLE VykOptionsAside RENAME TO VykOptions");
+  });
+  Platform platform = tp.platform;
+  platform.box = &box;
+  Vyk6Lib::clVyk6 engine(platform);
+  // Each reading finds the options table away, and it is back at the second
+  // box: two retries every time, the same box text every time.
+  for (int reading = 1; reading <= 3; ++reading) {
+    SCOPED_TRACE(reading);
+    app.ExecStore("ALTER TABLE VykOptions RENAME TO VykOptionsAside");
+    boxes = 0;
+    EXPECT_TRUE(engine.ReadParametes(app.folder()));
+    EXPECT_EQ(boxes, 2);
+  }
+  EXPECT_EQ(box.printed().count("-> Reintentar"), 6) << box.printed().toStdString();
+  EXPECT_EQ(box.printed().count("-> Cancelar"), 0);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // The scrambler: round trips, the form of a scrambled text, its own error box.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include <QSet>
 
 #include "Vyk6Lib/ModVyk6.h"
 #include "Vyk6Lib/clEncry.h"
+#include "engine/scrambler/Scrambling.h"
 #include "platform/Cp1252.h"
+#include "platform/Status.h"
 #include "tests/TestSupport.h"
 
 namespace Vyk6Lib {
@@ -103,6 +108,70 @@ TEST_F(ScramblerTest, AnUnscramblableCharacterShowsItsOwnBoxAndGivesNothing) {
   c.Decrytar(QStringLiteral("\u0100abc"));  // not a Windows-1252 character
   EXPECT_EQ(c.EnyNuevaCadena(), QString());
   EXPECT_TRUE(tp.box.last().text.startsWith(QStringLiteral("Error en función Decryptar: ")));
+}
+
+TEST_F(ScramblerTest, EveryShiftEitherReadsBackAsTheTextOrIsRefused) {
+  using vyk6::scrambling::kFirstShift;
+  using vyk6::scrambling::kLastShift;
+  struct Row {
+    QString text;
+    int lastCarrying;  // the shifts kFirstShift..lastCarrying carry it; below: none
+  };
+  // clang-format off
+  const Row rows[] = {
+      {Printable(), kLastShift},
+      {QStringLiteral("\u0001\u001F \u007F"), kLastShift},  // the low edge of the code page
+      {QStringLiteral("Contraseña 123"), kLastShift},
+      {QStringLiteral("€ŸŒ\u0081\u009D"), kLastShift},     // 0x80-0x9F
+      {QStringLiteral("Á"), kLastShift},   // 193 + 60 = 253
+      {QStringLiteral("Â"), 59},           // 194 + 60 lands on ñ's 254
+      {QStringLiteral("CLAVEÓ"), 42},      // Ó = 211: 43 gives ñ, 44 gives Ñ
+      {QStringLiteral("Ú"), kFirstShift},  // 218 + 35 = 253
+      {QStringLiteral("Û"), 0},            // 219 and above: no shift
+      {QStringLiteral("café"), 0},
+      {QStringLiteral("þ"), 0},
+      {QStringLiteral("ÿ"), 0},            // the high edge
+      {QStringLiteral("\u0100"), 0},       // outside the code page
+  };
+  // clang-format on
+  for (const Row& r : rows) {
+    for (int shift = kFirstShift - 1; shift <= kLastShift + 1; ++shift) {
+      SCOPED_TRACE(r.text.toStdString() + " shift " + std::to_string(shift));
+      const std::optional<QString> s = vyk6::scrambling::Scramble(r.text, shift);
+      ASSERT_EQ(s.has_value(), shift >= kFirstShift && shift <= r.lastCarrying);
+      if (!s) continue;
+      EXPECT_EQ(*vyk6::cp1252::ToByte(s->at(0)), 3 * shift + 11);
+      clEncry d(tp.platform);
+      d.Decrytar(*s);
+      EXPECT_EQ(d.EnyNuevaCadena(), r.text);
+    }
+  }
+  EXPECT_EQ(tp.box.count(), 0);
+}
+
+TEST_F(ScramblerTest, AStoredPasswordAlwaysReadsBackAsTyped) {
+  for (const QString& t : {QStringLiteral("CLAVEÓ"), QStringLiteral("Â"), QStringLiteral("Ú")}) {
+    for (int i = 0; i < 200; ++i) {
+      clEncry c(tp.platform);
+      c.Encrytar(t);
+      ASSERT_FALSE(c.EnyNuevaCadena().isEmpty()) << t.toStdString();
+      clEncry d(tp.platform);
+      d.Decrytar(c.EnyNuevaCadena());
+      ASSERT_EQ(d.EnyNuevaCadena(), t);
+    }
+  }
+  EXPECT_EQ(tp.box.count(), 0);
+
+  clEncry c(tp.platform);
+  c.Encrytar(QStringLiteral("CLAVEÛ"));
+  EXPECT_EQ(c.EnyNuevaCadena(), QString());
+  ASSERT_EQ(tp.box.count(), 1);
+  EXPECT_EQ(tp.box.last().text,
+            QStringLiteral("Error en función Encryptar: ") +
+                vyk6::StandardDescription(vyk6::err::kInvalidCall) +
+                QStringLiteral(" (el carácter «Û», código 219, no admite ningún desplazamiento "
+                               "de 35 a 60)"));
+  EXPECT_EQ(tp.box.last().title, QStringLiteral("Error No.5"));
 }
 
 TEST_F(ScramblerTest, SetsAndClearsTheModuleLabel) {

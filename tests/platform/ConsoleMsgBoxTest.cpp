@@ -42,6 +42,19 @@ TEST(ConsoleMsgBox, UnattendedRetryRetriesTheSameStepNTimesThenCancels) {
   EXPECT_EQ(box.Show("falla B", "Error No. 2", kRetryCancel), BoxAnswer::Retry);
 }
 
+TEST(ConsoleMsgBox, UnattendedRetryCountsAfreshOnceTheStepSucceeded) {
+  std::istringstream in;
+  std::ostringstream err;
+  ConsoleMsgBox box(*BoxPolicy::Parse("retry=2"), false, in, err);
+  EXPECT_EQ(box.Show("falla A", "Error No. 1", kRetryCancel), BoxAnswer::Retry);
+  EXPECT_EQ(box.Show("falla A", "Error No. 1", kRetryCancel), BoxAnswer::Retry);
+  box.StepSucceeded();
+  // The same step failing later gets its whole count again.
+  EXPECT_EQ(box.Show("falla A", "Error No. 1", kRetryCancel), BoxAnswer::Retry);
+  EXPECT_EQ(box.Show("falla A", "Error No. 1", kRetryCancel), BoxAnswer::Retry);
+  EXPECT_EQ(box.Show("falla A", "Error No. 1", kRetryCancel), BoxAnswer::Cancel);
+}
+
 TEST(ConsoleMsgBox, OnATerminalAsksAndTakesNumbersCaptionsOrTheDefault) {
   std::istringstream in("x\n2\n\nrein\n");
   std::ostringstream err;

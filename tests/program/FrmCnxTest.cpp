@@ -277,6 +277,8 @@ TEST_F(FrmCnxTest, TheChecksOfASaveInTheirOrder) {
        "El campo o variable 'UBICACIÓN DE ARCHIVO PLANO" + blank, "TxtDir"},
       {"missing folder", [this] { Dir()->setPlainText(app->folder() + "no/such"); },
        "Directorio incorrecto: Ubicación de archivo no existe !", "TxtDir"},
+      {"folder it cannot write in", [this] { Dir()->setPlainText("/proc"); },
+       "Directorio incorrecto: no se puede escribir en la ubicación de archivo !", "TxtDir"},
       {"file name", [this] { Edit("TxtNom")->clear(); },
        "El campo o variable 'NOMBRE DE ARCHIVO PLANO" + blank, "TxtNom"},
       {"seconds 60",

@@ -7,10 +7,12 @@
 //   QString stored = c.EnyNuevaCadena();   // one character longer, differs per call
 //   c.Decrytar(stored);                    // c.EnyNuevaCadena() == "Contraseña 123"
 //
-// Characters are handled by their Windows-1252 codes. A character that cannot
-// be scrambled (a small accented vowel, whose code plus the shift passes 255,
-// or one outside the code page) shows the scrambler's own error box and gives
-// the empty text.
+// Characters are handled by their Windows-1252 codes. Every scrambled text is
+// checked by unscrambling it: a random shift that would not read back as the
+// text (a code pushed past 255, or onto the codes that stand for ñ and Ñ) is
+// replaced by another shift that does. A text that no shift can carry (one
+// with a character outside the code page, or with a code above 218 other than
+// ñ, such as é) shows the scrambler's own error box and gives the empty text.
 #pragma once
 
 #include <QString>
@@ -27,7 +29,7 @@ namespace Vyk6Lib {
 
 class VYK6_EXPORT clEncry : public LibObject {
  public:
-  // Creation: sets the module label "Encryp Cad" and builds the alphabets.
+  // Creation: sets the module label "Encryp Cad".
   clEncry();
   explicit clEncry(const vyk6::Platform& platform);
   // End: empties the module label.
@@ -50,16 +52,11 @@ class VYK6_EXPORT clEncry : public LibObject {
   void EnyNuevaCadena(const QString& nCde);
 
  private:
-  void ArmaConsonantes();
-  QChar Mapea(QChar c) const;
   void Falla(const QString& function, qint32 number, const QString& description);
 
   vyk6::MsgBox* box_;  // where the scrambler's errors are shown
   QString enyCadena_;
   QString enyNuevaCadena_;
-  QString vocales_;
-  QString consonantesMay_;
-  QString consonantesMin_;
 };
 
 }  // namespace Vyk6Lib

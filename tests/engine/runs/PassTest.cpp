@@ -99,6 +99,21 @@ TEST_F(PassTest, RunsTheSevenTablesInPassOrderAndClosesUp) {
     EXPECT_EQ(t.marked, 1) << t.entity->table.toStdString();
 }
 
+TEST_F(PassTest, ATerminalThatIsNoNumberReadsItsOptionsAndSends) {
+  app->SetOption(4, "T1");
+  ASSERT_TRUE(engine->ReadParametes(app->folder()));
+  engine->SetStringCnxion();
+  const pass::Result r = pass::Procesar(*engine, {});
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(tp.box.count(), 0);
+  EXPECT_EQ(RecordTypes(), TableNames(PassOrder()));
+  for (const QString& line : app->Lines()) {
+    if (line.startsWith("Carrier")) {
+      EXPECT_EQ(line.mid(50, 7), "T1     ");  // TerminalID
+    }
+  }
+}
+
 TEST_F(PassTest, AFailedRunDoesNotStopTheOthers) {
   app->Insert("Carrier", {{"CarrierName", QVariant()}});
   const pass::Result r = pass::Procesar(*engine, {});
