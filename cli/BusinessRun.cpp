@@ -4,6 +4,7 @@
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Exports.h"
+#include "platform/ConnectionString.h"
 
 namespace vyk6::cli {
 
@@ -67,10 +68,11 @@ QString SourceOf(const QString& given, const QString& appFolder) {
               .arg(given));
       return QString();
     }
-    return u"Provider=SQLite;Data Source="_s + file.absoluteFilePath();
+    return u"Provider=SQLite;Data Source="_s + ConnectionValue(file.absoluteFilePath());
   }
   const QString business = appFolder + u"business.db"_s;
-  if (QFileInfo(business).isFile()) return u"Provider=SQLite;Data Source="_s + business;
+  if (QFileInfo(business).isFile())
+    return u"Provider=SQLite;Data Source="_s + ConnectionValue(business);
   Err(u"vyk6: name the business database with --source CONN (there is no %1; "
       "vyk6 init DIR --demo makes one)"_s.arg(business));
   return QString();

@@ -23,6 +23,7 @@
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Cli.h"
 #include "cli/Exports.h"
+#include "platform/ConnectionString.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"
@@ -314,19 +315,86 @@ int Company(Cli& cli, const CompanyArgs& a) {
   return kOk;
 }
 
+// The staging server of `vyk6 init --staging CONN`; the password, when CONN
+// has none, is read as `config set 24 -` reads it. Nullopt after saying why.
+std::optional<config::StagingServer> StagingServerOf(const QString& text) {
+  const ConnectionString cs(text);
+  if (ProviderOf(cs) != Provider::PostgreSQL) {
+    Err(
+        QStringLiteral("vyk6: --staging takes a PostgreSQL server: "
+                       "Provider=PostgreSQL;Host=H;Port=N;Database=D;User ID=U "
+                       "(the password is asked for when the string has none)"));
+    return std::nullopt;
+  }
+  config::StagingServer server;
+  server.host = cs.ValueOf({"Host", "Server", "Data Source"}).trimmed();
+  server.port = cs.Value(QStringLiteral("Port")).trimmed();
+  server.database = cs.ValueOf({"Database", "Initial Catalog"}).trimmed();
+  server.user = cs.ValueOf({"User ID", "Username", "User"}).trimmed();
+  const QString mode = cs.ValueOf({"sslmode", "SSL Mode"}).trimmed().toLower();
+  if (!mode.isEmpty()) server.sslmode = mode;
+  for (const auto& [what, value] :
+       {std::pair{"Host", server.host}, std::pair{"Database", server.database},
+        std::pair{"User ID", server.user}})
+    if (value.isEmpty()) {
+      Err(QStringLiteral("vyk6: --staging needs %1=...").arg(QLatin1String(what)));
+      return std::nullopt;
+    }
+  // The checks of the options dialog, for what goes into the store.
+  OptionValues values{{20, server.ServerOption()},
+                      {21, server.database},
+                      {22, QStringLiteral("POSTGRESQL")},
+                      {23, server.user},
+                      {25, server.sslmode}};
+  if (cs.Has(QStringLiteral("Password"))) {
+    server.password = cs.Value(QStringLiteral("Password"));
+  } else {
+    const std::optional<QString> typed = ReadSecretLine(
+        QStringLiteral("Password of %1 on %2: ").arg(server.user, server.ServerOption()));
+    if (!typed) {
+      Err(
+          QStringLiteral("vyk6: the password of --staging comes from standard input, which "
+                         "ended before a line (or give Password= in the string)"));
+      return std::nullopt;
+    }
+    server.password = *typed;
+  }
+  values.insert(24, server.password);
+  const CheckedOptions checked = CheckOptions(values, {}, DefaultPlatform());
+  if (!checked.ok) {
+    Err(QStringLiteral("vyk6: --staging: %1")
+            .arg(QString(checked.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+    return std::nullopt;
+  }
+  return server;
+}
+
 }  // namespace
 
 void AddConfigCommands(CLI::App& app, Cli& cli) {
   static std::string initDir;
   static bool initDemo = false;
+  static std::string initStaging;
   CLI::App* init = app.add_subcommand("init",
                                       "Make an application folder: APPINI.ini with a new password "
                                       "and the configuration store dbini.mdb");
   init->add_option("DIR", initDir, "The folder (created when missing)")->required();
   init->add_flag("--demo", initDemo, "Also write business.db, a demo business database");
+  init->add_option("--staging", initStaging,
+                   "Keep the staging tables on a PostgreSQL server instead of staging.db: "
+                   "Provider=PostgreSQL;Host=H;Port=N;Database=D;User ID=U[;sslmode=M] (the "
+                   "tables are created in D, which must have none of them; without Password= "
+                   "the password is read from standard input, unseen on a terminal)");
   cli.Action(init, [] {
-    const Status s =
-        config::InitApplicationFolder(QString::fromStdString(initDir), DefaultPlatform());
+    Status s;
+    if (initStaging.empty()) {
+      s = config::InitApplicationFolder(QString::fromStdString(initDir), DefaultPlatform());
+    } else {
+      const auto server = StagingServerOf(QString::fromStdString(initStaging));
+      if (!server) return static_cast<int>(kUsage);
+      s = config::InitApplicationFolder(QString::fromStdString(initDir), DefaultPlatform(),
+                                        *server);
+    }
     if (!s.ok()) return Fail(s);
     Out(QStringLiteral("Application folder ready: %1").arg(QString::fromStdString(initDir)));
     if (initDemo &&

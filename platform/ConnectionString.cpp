@@ -1,6 +1,8 @@
 // Parsing connection strings and telling their provider.
 #include "platform/ConnectionString.h"
 
+#include <algorithm>
+
 namespace vyk6 {
 
 ConnectionString::ConnectionString(const QString& text) {
@@ -18,11 +20,20 @@ ConnectionString::ConnectionString(const QString& text) {
       const QChar open = i < n ? text[i] : QChar();
       const QChar close = open == u'{' ? QChar(u'}') : open;
       if (open == u'"' || open == u'\'' || open == u'{') {
+        // The closing character twice stands for itself.
         ++i;
-        const qsizetype end = text.indexOf(close, i);
-        const qsizetype stop = end < 0 ? n : end;
-        value = text.mid(i, stop - i);
-        i = stop + 1;
+        while (i < n) {
+          if (text[i] == close) {
+            if (i + 1 < n && text[i + 1] == close) {
+              value += close;
+              i += 2;
+              continue;
+            }
+            break;
+          }
+          value += text[i++];
+        }
+        ++i;
         while (i < n && text[i] != u';') ++i;
       } else {
         const qsizetype end = text.indexOf(u';', i);
@@ -43,7 +54,7 @@ bool ConnectionString::Has(const QString& key) const {
 
 QString ConnectionString::Value(const QString& key) const {
   for (const auto& p : pairs_)
-    if (p.first.compare(key, Qt::CaseInsensitive) == 0) return p.second.trimmed();
+    if (p.first.compare(key, Qt::CaseInsensitive) == 0) return p.second;
   return QString();
 }
 
@@ -53,6 +64,20 @@ QString ConnectionString::ValueOf(std::initializer_list<const char*> keys) const
     if (!v.isEmpty()) return v;
   }
   return QString();
+}
+
+QString ConnectionValue(const QString& value) {
+  // Read back as it stands: no ; (which ends a value), no opening quote or
+  // brace (which encloses one), nothing that trimming would take away.
+  const bool opens =
+      !value.isEmpty() && (value[0] == u'"' || value[0] == u'\'' || value[0] == u'{');
+  const bool plain = !opens && value.trimmed() == value &&
+                     std::none_of(value.begin(), value.end(),
+                                  [](QChar c) { return c == u';' || c.unicode() < 0x20; });
+  if (plain) return value;
+  QString quoted = value;
+  quoted.replace(u'}', QStringLiteral("}}"));
+  return u'{' + quoted + u'}';
 }
 
 Provider ProviderOf(const ConnectionString& cs) {

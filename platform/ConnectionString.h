@@ -1,5 +1,8 @@
 // Connection strings: "Key=Value;Key=Value". Keys in any letter case; a value
-// may be enclosed in "...", '...' or {...} to hold a semicolon.
+// may be enclosed in "...", '...' or {...} to hold a semicolon, and inside
+// them the closing character is written twice to stand for itself
+// ({a}}b} is "a}b"). A value enclosed is taken exactly; one that is not is
+// trimmed.
 #pragma once
 
 #include <QList>
@@ -15,7 +18,7 @@ class VYK6_EXPORT ConnectionString {
   explicit ConnectionString(const QString& text);
 
   bool Has(const QString& key) const;
-  // The value of the first pair with `key`, trimmed; empty when absent.
+  // The value of the first pair with `key`; empty when absent.
   QString Value(const QString& key) const;
   // The first non-empty value among `keys`.
   QString ValueOf(std::initializer_list<const char*> keys) const;
@@ -37,5 +40,12 @@ enum class Provider {
 };
 
 VYK6_EXPORT Provider ProviderOf(const ConnectionString& cs);
+
+// `value` as a connection string writes it after "Key=": as it is when it
+// reads back the same (an = or a quote inside a value is part of it), else
+// enclosed in {...}, so that no ;, opening brace or quote, or blank at
+// either end can end the value or add a key.
+//   ConnectionValue("o'neil") == "o'neil"    ConnectionValue("p;w}") == "{p;w}}}"
+VYK6_EXPORT QString ConnectionValue(const QString& value);
 
 }  // namespace vyk6

@@ -127,7 +127,10 @@ class VYK6_EXPORT Connection {
  public:
   virtual ~Connection() = default;
 
-  void SetConnectionString(const QString& text) { connectionString_ = text; }
+  void SetConnectionString(const QString& text) {
+    connectionString_ = text;
+    provider_ = ProviderOf(vyk6::ConnectionString(text));
+  }
   const QString& ConnectionString() const { return connectionString_; }
 
   // With `readOnly`, Open opens the database for reading only and writes
@@ -169,10 +172,11 @@ class VYK6_EXPORT Connection {
   virtual Status RollbackTrans() = 0;
 
   // The kind of database of the connection string.
-  Provider provider() const { return ProviderOf(vyk6::ConnectionString(connectionString_)); }
+  Provider provider() const { return provider_; }
 
  private:
   QString connectionString_;
+  Provider provider_ = Provider::Unknown;
   bool readOnly_ = false;
 };
 

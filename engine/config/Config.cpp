@@ -6,6 +6,7 @@
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/RowValues.h"
+#include "platform/ConnectionString.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 #include "platform/Regional.h"
@@ -105,10 +106,11 @@ void GetPwdDbConfig(Engine& e, const QString& agPath) {
 
 QString GetCnxionParametros(Engine& e, const QString& agPath) {
   ApplyPath(e, agPath);
-  QString text = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + e.p.VkDirApp +
-                 QStringLiteral("dbini.mdb;Persist Security Info=False");
+  QString text = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                 ConnectionValue(e.p.VkDirApp + QStringLiteral("dbini.mdb")) +
+                 QStringLiteral(";Persist Security Info=False");
   if (!e.p.VkPassword.isEmpty())
-    text += QStringLiteral(";Jet OLEDB:Database Password=") + e.p.VkPassword;
+    text += QStringLiteral(";Jet OLEDB:Database Password=") + ConnectionValue(e.p.VkPassword);
   return text;
 }
 

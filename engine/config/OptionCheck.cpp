@@ -41,9 +41,10 @@ const QList<Entry>& Entries() {
       {6, QStringLiteral("Compañías"), kColumnLength},
       {20, QStringLiteral("Nombre del Servidor"), 250},
       {21, QStringLiteral("Nombre de base de datos"), 50},
-      {22, QStringLiteral("Autenticación"), 7},
+      {22, QStringLiteral("Autenticación"), 10},
       {23, QStringLiteral("Nombre de usuario"), 50},
       {24, QStringLiteral("Contraseña"), 50},
+      {25, QStringLiteral("Modo TLS"), 11},
   };
   return entries;
 }
@@ -70,14 +71,24 @@ class Checker {
       case 21:
       case 2: return NotBlank(n) && Keep(n, v);
       case 22:
-        if (!QStringList{QStringLiteral("SQL"), QStringLiteral("WINDOWS"), QStringLiteral("SQLITE")}
+        if (!QStringList{QStringLiteral("SQL"), QStringLiteral("WINDOWS"), QStringLiteral("SQLITE"),
+                         QStringLiteral("POSTGRESQL")}
                  .contains(Trim(v)))
-          return Fail(n, QStringLiteral("Autenticación incorrecta: debe ser SQL, WINDOWS o "
-                                        "SQLITE !"));
+          return Fail(n, QStringLiteral("Autenticación incorrecta: debe ser SQL, WINDOWS, "
+                                        "SQLITE o POSTGRESQL !"));
         return Keep(n, v);
       case 23:
-        if (Trim(Value(22)) == u"SQL" && !NotBlank(23)) return false;
+        if ((Trim(Value(22)) == u"SQL" || Trim(Value(22)) == u"POSTGRESQL") && !NotBlank(23))
+          return false;
         return !Changed(23) || Keep(n, v);
+      case 25:
+        if (!QStringList{QStringLiteral("disable"), QStringLiteral("allow"),
+                         QStringLiteral("prefer"), QStringLiteral("require"),
+                         QStringLiteral("verify-ca"), QStringLiteral("verify-full")}
+                 .contains(Trim(v)))
+          return Fail(n, QStringLiteral("Modo TLS incorrecto: debe ser disable, allow, prefer, "
+                                        "require, verify-ca o verify-full !"));
+        return Keep(n, Trim(v));
       case 30:
         if (Trim(v) != u"0" && Trim(v) != u"1")
           return Fail(n, QStringLiteral("Valor inválido en el campo envío automático: 0 ó 1"));
@@ -185,7 +196,7 @@ CheckedOptions CheckOptions(const OptionValues& changed, const OptionValues& sto
   CheckedOptions r;
   Checker check(changed, stored, platform, r);
   // The dialog's order; a rule of two options runs when either changes.
-  const int order[] = {20, 21, 22, 23, 24, 1, 2, 3, 4, 5, 6, 30, 31, 99};
+  const int order[] = {20, 21, 22, 23, 24, 25, 1, 2, 3, 4, 5, 6, 30, 31, 99};
   auto due = [&](int n) {
     if (n == 23) return check.Changed(22) || check.Changed(23);
     if (n == 31) return check.Changed(30) || check.Changed(31);

@@ -35,6 +35,7 @@ const QList<OptionInfo>& Options() {
       {22, QStringLiteral("OptAutenticacion"), QStringLiteral("SQL"), false},
       {23, QStringLiteral("OptUsuario"), QStringLiteral("corvan"), false},
       {24, QStringLiteral("OptPassword"), QString(), true},
+      {25, QStringLiteral("OptModoTls"), QStringLiteral("prefer"), false},
       {30, QStringLiteral("OptAutomatico"), QStringLiteral("0"), false},
       {31, QStringLiteral("OptTiempo"), QString(), false},
       {32, QStringLiteral("VkEnviarNitEmp"), QStringLiteral("0"), false},
@@ -105,6 +106,7 @@ void ApplyOption(Engine& e, int number, const QString& v) {
     case 22: p.OptAutenticacion = v; break;
     case 23: p.OptUsuario = v; break;
     case 24: p.OptPassword = v; break;
+    case 25: p.OptModoTls = v; break;
     case 30: p.OptAutomatico = NumericValue(v) != 0; break;
     case 31: p.OptTiempo = v; break;
     case 32: p.VkEnviarNitEmp = NumericValue(v) != 0; break;
@@ -153,6 +155,7 @@ void ResetOptions(Engine& e) {
   p.OptAutenticacion = QStringLiteral("SQL");
   p.OptUsuario = QStringLiteral("corvan");
   p.OptPassword.clear();
+  p.OptModoTls = QStringLiteral("prefer");
   p.OptAutomatico = false;
   p.OptTiempo.clear();
   p.VkCompania.clear();

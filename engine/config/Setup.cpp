@@ -8,12 +8,15 @@
 
 #include <QRandomGenerator>
 
+#include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/clEncry.h"
 #include "engine/config/Config.h"
 #include "engine/config/EmbeddedSql.h"
 #include "engine/config/Options.h"
+#include "engine/connection/Dialect.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
+#include "platform/ConnectionString.h"
 #include "platform/Cp1252.h"
 #include "platform/Database.h"
 #include "platform/FileSystem.h"
@@ -79,13 +82,24 @@ Status WriteSettingsFile(FileSystem& files, const QString& path, const QString& 
 }
 
 // Fills a new configuration store at `path` with every option at its
-// initial value for `folder`.
-Status FillStore(Engine& e, const QString& path, const QString& password, const QString& folder) {
+// initial value for `folder`; with a `server`, options 20-25 name it.
+Status FillStore(Engine& e, const QString& path, const QString& password, const QString& folder,
+                 const StagingServer* server) {
+  QString scrambled;
+  if (server && !server->password.isEmpty()) {
+    Vyk6Lib::clEncry encry(e.platform);
+    encry.Encrytar(server->password);
+    scrambled = encry.EnyNuevaCadena();
+    if (scrambled.isEmpty())
+      return LibraryError(err::kInternal,
+                          QStringLiteral("la contraseña del servidor no se puede guardar cifrada"));
+  }
   Status s = e.platform.data->CreateConfigStore(path, password);
   if (!s.ok()) return s;
   auto cnn = e.NewConnection();
-  cnn->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
-                           QStringLiteral(";Jet OLEDB:Database Password=") + password);
+  cnn->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                           ConnectionValue(path) + QStringLiteral(";Jet OLEDB:Database Password=") +
+                           ConnectionValue(password));
   if (!(s = cnn->Open()).ok()) return s;
   if (!(s = RunScript(*cnn, QString::fromUtf8(embedded::kConfigSchemaSqlite))).ok()) return s;
   if (!(s = cnn->BeginTrans()).ok()) return s;
@@ -94,6 +108,14 @@ Status FillStore(Engine& e, const QString& path, const QString& password, const 
     if (o.number == 1) value = folder;
     if (o.number == 21) value = QStringLiteral("staging.db");
     if (o.number == 22) value = QStringLiteral("SQLITE");
+    if (server) {
+      if (o.number == 20) value = server->ServerOption();
+      if (o.number == 21) value = server->database;
+      if (o.number == 22) value = QStringLiteral("POSTGRESQL");
+      if (o.number == 23) value = server->user;
+      if (o.number == 24) value = scrambled;
+      if (o.number == 25) value = server->sslmode;
+    }
     s = cnn->Execute(QStringLiteral("INSERT INTO VykOptions (NumOpc, Valor) VALUES (?, ?)"),
                      {o.number, value});
     if (!s.ok()) {
@@ -116,8 +138,79 @@ Status RunScript(Connection& cnn, const QString& script) {
   return Status::Ok();
 }
 
-Status InitApplicationFolder(const QString& dir, const Platform& platform) {
+QString StagingServer::ConnectionText() const {
+  QString s = QStringLiteral("Provider=PostgreSQL;Host=") + ConnectionValue(host);
+  if (!port.isEmpty()) s += QStringLiteral(";Port=") + ConnectionValue(port);
+  return s + QStringLiteral(";Database=") + ConnectionValue(database) +
+         QStringLiteral(";User ID=") + ConnectionValue(user) + QStringLiteral(";Password=") +
+         ConnectionValue(password) + QStringLiteral(";sslmode=") + ConnectionValue(sslmode);
+}
+
+QString StagingServer::ServerOption() const {
+  if (port.isEmpty()) return host;
+  return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + port;
+}
+
+namespace {
+
+// The staging tables (and the journal) that the database `cnn` opens
+// already holds.
+Status TablesFound(Connection& cnn, QStringList* found) {
+  QStringList tables = TableNames();
+  tables << QStringLiteral("VykPassJournal");
+  QVariantList bound;
+  for (const QString& t : tables) bound << t.toLower();
+  RecordSet rs;
+  const Status s =
+      cnn.OpenRecordSet(dialect::TablesFoundQuery(cnn.provider(), tables.size()), rs, bound);
+  if (!s.ok()) return s;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    const QString name = rs.Value(0).toString();
+    for (const QString& t : tables)
+      if (t.compare(name, Qt::CaseInsensitive) == 0) *found << t;
+  }
+  return Status::Ok();
+}
+
+// Opens `server` and checks that it holds none of the staging tables.
+Status OpenEmptyServer(Engine& e, const StagingServer& server, std::unique_ptr<Connection>* cnn) {
+  *cnn = e.NewConnection();
+  (*cnn)->SetConnectionString(server.ConnectionText());
+  if (Status s = (*cnn)->Open(); !s.ok())
+    return Status::Error(s.error().number,
+                         QStringLiteral("No se pudo abrir la base de datos %1 en %2: %3")
+                             .arg(server.database, server.ServerOption(), s.error().description),
+                         s.error().source);
+  QStringList found;
+  if (Status s = TablesFound(**cnn, &found); !s.ok()) return s;
+  if (!found.isEmpty())
+    return LibraryError(
+        err::kPathFileAccess,
+        QStringLiteral("la base de datos %1 en %2 ya tiene tablas de la interfaz (%3); "
+                       "use una base de datos sin ellas")
+            .arg(server.database, server.ServerOption(), found.join(QStringLiteral(", "))));
+  return Status::Ok();
+}
+
+// Creates the staging tables and the journal on the open server, all or
+// none.
+Status CreateServerTables(Connection& cnn) {
+  const char* script = dialect::StagingSchema(cnn.provider());
+  if (!script)
+    return LibraryError(err::kInternal,
+                        QStringLiteral("no se crean tablas de la interfaz en este servidor"));
+  if (Status s = cnn.BeginTrans(); !s.ok()) return s;
+  Status s = RunScript(cnn, QString::fromUtf8(script));
+  if (s.ok()) s = cnn.CommitTrans();
+  if (!s.ok()) cnn.RollbackTrans();
+  return s;
+}
+
+Status InitFolder(const QString& dir, const Platform& platform, const StagingServer* server) {
   Engine e(platform);
+  std::unique_ptr<Connection> serverCnn;
+  if (server)
+    if (Status s = OpenEmptyServer(e, *server, &serverCnn); !s.ok()) return s;
   FileSystem& files = *e.platform.files;
   QString absolute;
   if (const Status made = files.MakeFolder(dir, &absolute); !made.ok()) return made;
@@ -149,13 +242,27 @@ Status InitApplicationFolder(const QString& dir, const Platform& platform) {
     if (!s.ok()) return s;
   }
 
-  if (!files.Exists(staging))
+  if (!server && !files.Exists(staging))
     if (const Status s = CreateStagingDatabase(staging, platform); !s.ok()) return s;
 
-  // Last: a store under its own name marks the folder complete.
+  // Last: a store under its own name marks the folder complete; the
+  // server's tables are made just before.
   return BuildThenRename(files, store, [&](const QString& temporary) {
-    return FillStore(e, temporary, password, folder);
+    Status s = FillStore(e, temporary, password, folder, server);
+    if (s.ok() && serverCnn) s = CreateServerTables(*serverCnn);
+    return s;
   });
+}
+
+}  // namespace
+
+Status InitApplicationFolder(const QString& dir, const Platform& platform) {
+  return InitFolder(dir, platform, nullptr);
+}
+
+Status InitApplicationFolder(const QString& dir, const Platform& platform,
+                             const StagingServer& server) {
+  return InitFolder(dir, platform, &server);
 }
 
 Status CreateStagingDatabase(const QString& path, const Platform& platform) {
@@ -168,10 +275,11 @@ Status CreateStagingDatabase(const QString& path, const Platform& platform) {
     Status s = files.WriteNew(temporary, QByteArray(), false);
     if (!s.ok()) return s;
     auto cnn = e.NewConnection();
-    cnn->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + temporary);
+    cnn->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") +
+                             ConnectionValue(temporary));
     s = cnn->Open();
-    if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(embedded::kStagingSchemaSqlite));
-    if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(embedded::kJournalSqlite));
+    if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(dialect::StagingSchema(Provider::SQLite)));
+    if (s.ok()) s = RunScript(*cnn, QString::fromUtf8(dialect::JournalSchema(Provider::SQLite)));
     cnn->Close();
     return s;
   });

@@ -5,6 +5,7 @@
 
 #include "Vyk6Lib/clEncry.h"
 #include "engine/object/Engine.h"
+#include "platform/ConnectionString.h"
 #include "platform/Regional.h"
 
 namespace vyk6::connection {
@@ -31,21 +32,47 @@ bool IsOpen(const std::unique_ptr<Connection>& c) { return c && c->IsOpen(); }
 }  // namespace
 
 void SetStringCnxion(Engine& e) {
+  // Each value is written so that no character in it can end it or add a key.
+  auto pair = [](const char* key, const QString& value) {
+    return u';' + QLatin1String(key) + u'=' + ConnectionValue(value);
+  };
   QString s = QStringLiteral("Provider=SQLOLEDB");
   const QString auth = Trim(e.p.OptAutenticacion);
   if (auth == u"WINDOWS") {
-    s += QStringLiteral(";Integrated Security=SSPI;Initial Catalog=") + e.p.OptBasedeDatos +
-         QStringLiteral(";Data Source=") + e.p.OptServidor;
+    s += QStringLiteral(";Integrated Security=SSPI") + pair("Initial Catalog", e.p.OptBasedeDatos) +
+         pair("Data Source", e.p.OptServidor);
   } else if (auth == u"SQLITE") {
     const QString file = Trim(e.p.OptBasedeDatos);
     const QString path = QDir::isAbsolutePath(file) ? file : e.p.VkDirApp + file;
-    s = QStringLiteral("Provider=SQLite;Data Source=") + path;
+    s = QStringLiteral("Provider=SQLite") + pair("Data Source", path);
+  } else if (auth == u"POSTGRESQL") {
+    const auto [host, port] = HostAndPort(Trim(e.p.OptServidor));
+    s = QStringLiteral("Provider=PostgreSQL") + pair("Host", host);
+    if (!port.isEmpty()) s += pair("Port", port);
+    s += pair("Database", e.p.OptBasedeDatos) + pair("User ID", e.p.OptUsuario) +
+         pair("Password", PwdDecrypt(e));
+    const QString mode = Trim(e.p.OptModoTls);
+    s += pair("sslmode", mode.isEmpty() ? QStringLiteral("prefer") : mode);
   } else {
-    s += QStringLiteral(";Data Source=") + e.p.OptServidor + QStringLiteral(";Initial Catalog=") +
-         e.p.OptBasedeDatos + QStringLiteral(";User ID=") + e.p.OptUsuario +
-         QStringLiteral(";Password=") + PwdDecrypt(e);
+    s += pair("Data Source", e.p.OptServidor) + pair("Initial Catalog", e.p.OptBasedeDatos) +
+         pair("User ID", e.p.OptUsuario) + pair("Password", PwdDecrypt(e));
   }
   e.p.CnnDestString = s;
+}
+
+std::pair<QString, QString> HostAndPort(const QString& server) {
+  // "[::1]:5432" and "[::1]" for an IPv6 address; one with no brackets has
+  // no port.
+  if (server.startsWith(u'[')) {
+    const qsizetype close = server.indexOf(u']');
+    if (close > 0) {
+      const QString rest = server.mid(close + 1);
+      return {server.mid(1, close - 1), rest.startsWith(u':') ? rest.mid(1) : QString()};
+    }
+  }
+  const qsizetype colon = server.indexOf(u':');
+  if (colon < 0 || server.indexOf(u':', colon + 1) >= 0) return {server, QString()};
+  return {server.left(colon), server.mid(colon + 1)};
 }
 
 QString PwdDecrypt(Engine& e) {
@@ -135,6 +162,13 @@ void FinCnxDestino(Engine& e) {
 }
 
 bool CnnDestIsOpen(const Engine& e) { return e.p.CnnDestIniciado && IsOpen(e.CnnDestino); }
+
+Status ReopenIfLost(Engine& e) {
+  if (!e.p.CnnDestIniciado || !e.CnnDestino || e.CnnDestino->IsOpen()) return Status::Ok();
+  e.CnnDestino->Close();
+  e.CnnDestino->SetConnectionString(e.p.CnnDestString);
+  return e.CnnDestino->Open();
+}
 
 void VerificaConexiones(Engine& e, bool agCetna, bool necesitaDestino) {
   const QString label = QStringLiteral("Check Conections");

@@ -5,11 +5,14 @@
 // re-opened.
 #pragma once
 
+#include <utility>
+
 #include <QString>
 
 namespace vyk6 {
 class Engine;
-}
+class Status;
+}  // namespace vyk6
 
 namespace vyk6::connection {
 
@@ -18,9 +21,15 @@ inline const QString kKeep = QStringLiteral("??");
 
 // Builds CnnDestString from the destination options: "WINDOWS" (integrated
 // security), "SQLITE" (a local database file; a relative name is taken from
-// the application folder) or anything else (user and password). Opens
-// nothing. Passes errors on (throws Failure).
+// the application folder), "POSTGRESQL" (a server: option 20 is its host or
+// host:port, with the TLS mode of option 25) or anything else (SQL Server,
+// user and password). Every value is enclosed where it must be, so that
+// none can add a key. Opens nothing. Passes errors on (throws Failure).
 void SetStringCnxion(Engine& e);
+// The host and the port of a server option: "db1:5433" gives {"db1",
+// "5433"}, "db1" gives {"db1", ""}; an IPv6 address takes its port after
+// brackets ("[::1]:5433").
+std::pair<QString, QString> HostAndPort(const QString& server);
 // OptPassword unscrambled; empty when there is none or on failure ("Pwd Decrypt").
 QString PwdDecrypt(Engine& e);
 
@@ -35,6 +44,11 @@ void FinConexions(Engine& e);
 void FinCnxDestino(Engine& e);
 
 bool CnnDestIsOpen(const Engine& e);
+
+// Opens the prepared destination again when it is closed: a server
+// connection that was lost reads as closed. One that is open, or was never
+// prepared, stays as it is. No box: the status says why it failed.
+Status ReopenIfLost(Engine& e);
 
 // First step of every Direct run (necesitaDestino false) and Exp run (true):
 // opens the source unless the caller supplies it (agCetna), and the

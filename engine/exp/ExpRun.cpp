@@ -3,6 +3,7 @@
 
 #include "Vyk6Lib/Entities.h"
 #include "engine/connection/Connections.h"
+#include "engine/connection/Dialect.h"
 #include "engine/object/Engine.h"
 #include "engine/source/SourceQueries.h"
 #include "platform/EventPump.h"
@@ -38,7 +39,8 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
     if (!errors.Retry(label, [&]() -> Status {
           if (!e.CnnDestino)
             return LibraryError(err::kObjectNotSet, QStringLiteral("la conexión de destino"));
-          return e.CnnDestino->Execute(e.w.SqlCampos + values);
+          return e.CnnDestino->Execute(
+              dialect::Adapted(e.CnnDestino->provider(), e.w.SqlCampos + values));
         }))
       return false;
     rs.MoveNext();

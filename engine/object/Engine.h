@@ -58,6 +58,7 @@ struct Properties {
   QString OptAutenticacion;
   QString OptUsuario;
   QString OptPassword;
+  QString OptModoTls;  // sslmode of a PostgreSQL destination: disable ... verify-full
   bool OptAutomatico = false;
   QString OptTiempo;
   bool OptDirecta = false;
@@ -157,7 +158,7 @@ class Engine {
   bool markRows = true;
   // The pass running the File runs, which then write their records in
   // batches; null outside a pass (a row is then marked at a time).
-  const PassState* pass = nullptr;
+  PassState* pass = nullptr;
 
   // The creation step, in the order the object defines it.
   void Create();

@@ -22,6 +22,7 @@ class Engine;
 struct PassState {
   QString flatFile;      // VkDirArchivo + VkFilename
   bool journal = false;  // the journal is kept (else: a row marked at a time)
+  bool inDoubt = false;  // a batch's commit was lost with the connection, unresolved
 };
 
 class Batch {
@@ -40,16 +41,32 @@ class Batch {
   // rolled back, the records written are cut from the file (those that went
   // into a file taken away in between are the importer's now), the batch
   // keeps its rows, and the status says why.
+  //
+  // A server connection that was lost is opened again first. When the
+  // connection is lost in the commit itself, the server may have committed
+  // or not: the records stay in the file and the batch is in doubt until
+  // the journal, read on the next call, tells which. Committed, the batch is
+  // done; not committed, its records are cut and it is committed again.
+  // Without the journal a batch in doubt is taken as committed: its rows
+  // may then be sent again, but no record is lost.
   Status Commit();
+  bool inDoubt() const { return inDoubt_; }
 
  private:
   Status Undo(const Status& failure, qint64 startSize, qint64 startTakes);
+  // Settles a batch in doubt; *committed says how it went.
+  Status Resolve(bool* committed);
+  void Clear();
 
   Engine& e_;
   QString update_;
   QByteArray records_;     // the records one after another, line ends included
   QList<qsizetype> ends_;  // where each record ends in records_
   QVariantList keys_;
+  bool inDoubt_ = false;
+  qint64 doubtStart_ = 0;  // the file's size and takes before the batch in doubt
+  qint64 doubtTakes_ = 0;
+  qint64 doubtEnd_ = 0;  // ... and its size after it
 };
 
 }  // namespace vyk6

@@ -8,6 +8,7 @@
 
 #include "Vyk6Lib/Entities.h"
 #include "engine/connection/Connections.h"
+#include "engine/connection/Dialect.h"
 #include "engine/error/ErrorBox.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/RecordSupport.h"
@@ -326,7 +327,8 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
   if (!errors.Retry(label, [&]() -> Status {
         if (!e.CnnDestino)
           return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
-        return e.CnnDestino->OpenRecordSet(e.w.SqlTexto, *e.RsDestino);
+        return e.CnnDestino->OpenRecordSet(dialect::Adapted(e.CnnDestino->provider(), e.w.SqlTexto),
+                                           *e.RsDestino);
       }))
     return false;
   RunStats& stats = e.stats;
@@ -428,10 +430,16 @@ class Pages {
     QString marks = QStringLiteral("?");
     marks.reserve(keys.size() * 2);
     for (qsizetype i = 1; i < keys.size(); ++i) marks += QStringLiteral(",?");
-    const QString sql = run_.select + QStringLiteral(" WHERE ") + run_.entity.keyColumn +
-                        QStringLiteral(" IN (") + marks + u')';
+    const QString sql =
+        dialect::Adapted(e_.CnnDestino ? e_.CnnDestino->provider() : Provider::Unknown,
+                         run_.select + QStringLiteral(" WHERE ") + run_.entity.keyColumn +
+                             QStringLiteral(" IN (") + marks + u')');
     if (!e_.CnnDestino)
       return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
+    if (const Status s = connection::ReopenIfLost(e_); !s.ok()) {
+      pageEnd_ = pageStart_;
+      return s;
+    }
     if (const Status s = e_.CnnDestino->OpenRecordSet(sql, page_, keys); !s.ok()) {
       pageEnd_ = pageStart_;  // read again on Retry
       return s;

@@ -6,7 +6,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
-#include "engine/config/EmbeddedSql.h"
+#include "engine/connection/Dialect.h"
 #include "platform/Database.h"
 #include "platform/SqlScript.h"
 
@@ -35,20 +35,16 @@ Status TailDigest(const TextFile& file, qint64 length, QString* digest) {
 }  // namespace
 
 Status Ensure(Connection& staging) {
-  const char* script = nullptr;
-  switch (staging.provider()) {
-    case Provider::SQLite: script = embedded::kJournalSqlite; break;
-    case Provider::SqlServer: script = embedded::kJournalSqlServer; break;
-    default: break;
-  }
-  if (script) {
+  // Asked first: a journal that is there needs no right to create tables.
+  const QString probe = QStringLiteral("SELECT FlatFile FROM VykPassJournal WHERE FlatFile=?");
+  RecordSet rs;
+  if (staging.OpenRecordSet(probe, rs, {QString()}).ok()) return Status::Ok();
+  if (const char* script = dialect::JournalSchema(staging.provider())) {
     for (const QString& statement : SplitSqlScript(QString::fromUtf8(script)))
       if (const Status s = staging.Execute(statement); !s.ok()) return s;
   }
   // Whatever the database, the table must answer.
-  RecordSet rs;
-  return staging.OpenRecordSet(
-      QStringLiteral("SELECT FlatFile FROM VykPassJournal WHERE FlatFile=?"), rs, {QString()});
+  return staging.OpenRecordSet(probe, rs, {QString()});
 }
 
 Status Read(Connection& staging, const QString& flatFile, Entry* entry, bool* found) {

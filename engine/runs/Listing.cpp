@@ -3,6 +3,7 @@
 
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Request.h"
+#include "engine/connection/Dialect.h"
 #include "platform/Regional.h"
 
 namespace vyk6::listing {
@@ -66,9 +67,7 @@ QString Query(const Request& r) {
   if (r.state == State::Processed) condition = QStringLiteral("StatusFlag<>0");
   if (r.from && r.to) {
     if (!regional::IsBlank(condition)) condition += QStringLiteral(" AND ");
-    condition += QStringLiteral("UpdateDate BETWEEN '") +
-                 r.from->toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("' AND '") +
-                 r.to->toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" 23:59:00'");
+    condition += dialect::UpdatedBetween(*r.from, *r.to);
   }
   const QString code = ActionCode(r.action);  // only ever A, U or D in the statement
   if (!code.isEmpty()) {

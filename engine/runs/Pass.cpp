@@ -8,6 +8,7 @@
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/connection/Connections.h"
+#include "engine/connection/Dialect.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/object/EngineAccess.h"
 #include "engine/runs/Batch.h"
@@ -31,9 +32,7 @@ Request RequestOf(const CheckedRequest& checked) {
 QString Criterion(const Request& r) {
   QString c;
   if (r.from && r.to) {
-    c = QStringLiteral("UpdateDate BETWEEN '") + r.from->toString(QStringLiteral("yyyyMMdd")) +
-        QStringLiteral("' AND '") + r.to->toString(QStringLiteral("yyyyMMdd")) +
-        QStringLiteral(" 23:59:00'");
+    c = dialect::UpdatedBetween(*r.from, *r.to);
   } else {
     c = QStringLiteral("StatusFlag=0");
   }
@@ -76,8 +75,8 @@ bool StartJournal(Engine& e, PassState& state, QString* unusable) {
   if (!connection::CnnDestIsOpen(e)) return true;  // the runs say why, as ever
   Connection& staging = *e.CnnDestino;
   Status s;
-  if (staging.provider() == Provider::SQLite)
-    s = staging.Execute(QStringLiteral("PRAGMA synchronous=FULL"));
+  for (const QString& setting : dialect::PassSettings(staging.provider()))
+    if (s.ok()) s = staging.Execute(setting);
   if (s.ok()) s = journal::Ensure(staging);
   if (!s.ok()) {
     *unusable = s.error().description;
@@ -160,7 +159,9 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
   // The pass is over; should that not reach the journal, the marker stays
   // in the lock file, and the next writer checks the file's end against the
   // journal before it writes.
-  if (state.journal && !(e.p.FileIsOpen && WriteEntry(e, state, false).ok())) claim->KeepMarker();
+  // A batch whose commit was lost with the server is left to the journal.
+  if (state.journal && (state.inDoubt || !(e.p.FileIsOpen && WriteEntry(e, state, false).ok())))
+    claim->KeepMarker();
   engine.CerrarArchivo();
   engine.FinCnxDestino();
   result.ok = result.failures == 0 && !result.stopped;

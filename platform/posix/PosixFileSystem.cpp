@@ -21,6 +21,24 @@ using posix::OpenErrorNumber;
 using posix::SystemError;
 using posix::WriteErrorNumber;
 
+namespace {
+
+// Writes all of `bytes` to `fd`, again after an interruption; a write that
+// takes nothing is a full disk. The errno of the failure, or 0.
+int WriteBytes(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    done += n;
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::unique_ptr<TextFile> PosixFileSystem::NewTextFile() {
   return std::make_unique<PosixTextFile>(durable_);
 }
@@ -109,17 +127,9 @@ Status PosixFileSystem::WriteAll(const QString& path, const QByteArray& bytes, b
     ::close(fd);
     return SystemError(OpenErrorNumber(code), path, code);
   }
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int code = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      return SystemError(WriteErrorNumber(code), path, code);
-    }
-    done += n;
+  if (const int code = WriteBytes(fd, bytes); code != 0) {
+    ::close(fd);
+    return SystemError(WriteErrorNumber(code), path, code);
   }
   if (::close(fd) != 0 && errno != EINTR) {
     const int code = errno;
@@ -146,14 +156,7 @@ Status PosixFileSystem::WriteNew(const QString& path, const QByteArray& bytes, b
     ::unlink(name.constData());
     return SystemError(WriteErrorNumber(code), path, code);
   };
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
-    done += n;
-  }
+  if (const int code = WriteBytes(fd, bytes); code != 0) return fail(code);
   if (::fsync(fd) != 0) return fail(errno);
   if (::close(fd) != 0 && errno != EINTR) {
     const int code = errno;

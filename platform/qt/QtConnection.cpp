@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QFileInfo>
@@ -73,9 +74,20 @@ class QtConnection : public Connection {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (db.isOpen()) db.close();
   }
+  // A server connection that was lost (the server went away, or the
+  // network) reads as closed, so that the runs open it again.
   ObjectState State() const override {
     if (!QSqlDatabase::contains(name_)) return ObjectState::Closed;
-    return QSqlDatabase::database(name_, false).isOpen() ? ObjectState::Open : ObjectState::Closed;
+    const QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (!db.isOpen()) return ObjectState::Closed;
+    if (driver_ == u"QPSQL") {
+      const QVariant handle = db.driver()->handle();
+      if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+        if (!conn || PQstatus(conn) == CONNECTION_BAD) return ObjectState::Closed;
+      }
+    }
+    return ObjectState::Open;
   }
   Status Execute(const QString& sql, const QVariantList& bound, qint64* rowsAffected) override;
   Status ExecuteForEach(const QString& sql, const QVariantList& values) override;
@@ -107,7 +119,9 @@ class QtConnection : public Connection {
   Status OpenSqlite(const QString& path, bool store, const QString& password,
                     int busyTimeoutMs = 10000);
   Status Prepared(QSqlQuery& q, const QString& sql, const QVariantList& bound);
-  QList<FieldInfo> Describe(QSqlQuery& q) const;
+  // The fields of a query's result; `sql` gives back the case of names that
+  // the server folded to lower case.
+  QList<FieldInfo> Describe(QSqlQuery& q, const QString& sql) const;
   // The SQLite handle of an open QSQLITE connection; null otherwise.
   sqlite3* NativeSqlite() const;
   // Reads a query's result straight from SQLite, values and field types as
@@ -120,12 +134,23 @@ class QtConnection : public Connection {
   // advancing *done past each row run; stops where the Qt SQL path must
   // take over (see ReadNative).
   void ExecuteNative(const QString& sql, const QVariantList& values, qsizetype* done);
+  // The libpq handle of an open QPSQL connection; null otherwise.
+  PGconn* NativePg() const;
+  // Runs `sql` (one ? placeholder) once per value straight on libpq, on a
+  // statement prepared once per connection: one round trip per value, no
+  // statement text built. False, with nothing run, where the Qt SQL path
+  // must run it (not PostgreSQL, another placeholder count, a value that is
+  // not a whole number or a text); otherwise *status says how it went.
+  bool ExecuteNativePg(const QString& sql, const QVariantList& values, Status* status);
   FieldInfo DeclaredField(const QString& name, const char* declared);
 
   QString name_;
   QString driver_;
   QStringList secrets_;
-  QHash<QByteArray, FieldInfo> declared_;  // SQLite declared types already read
+  QHash<QByteArray, FieldInfo> declared_;    // SQLite declared types already read
+  PGconn* pgConn_ = nullptr;                 // the connection pgStatements_ belong to
+  QHash<QString, QByteArray> pgStatements_;  // statements prepared on it, by text
+  int pgPrepared_ = 0;
 };
 
 Status QtConnection::OpenDatabase(const QString& driver,
@@ -254,16 +279,36 @@ Status QtConnection::Open() {
         db.setDatabaseName(SqlServerOdbc(cs));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
       });
-    case Provider::PostgreSQL:
+    case Provider::PostgreSQL: {
+      // The TLS mode goes into the server's connection options as it is,
+      // so only its own words are taken.
+      static const QStringList modes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                        QStringLiteral("prefer"),    QStringLiteral("require"),
+                                        QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+      const QString mode = cs.ValueOf({"sslmode", "SSL Mode"}).trimmed().toLower();
+      if (!mode.isEmpty() && !modes.contains(mode))
+        return Status::Error(kProviderError,
+                             QStringLiteral("sslmode '%1' no se reconoce (use %2)")
+                                 .arg(mode, modes.join(QStringLiteral(", "))),
+                             QStringLiteral("QPSQL"));
+      bool numeric = false;
+      const QString port = cs.Value(QStringLiteral("Port")).trimmed();
+      const int portNumber = port.toInt(&numeric);
+      if (!port.isEmpty() && (!numeric || portNumber <= 0 || portNumber > 65535))
+        return Status::Error(kProviderError,
+                             QStringLiteral("El puerto '%1' no es un número de puerto").arg(port),
+                             QStringLiteral("QPSQL"));
       return OpenDatabase(QStringLiteral("QPSQL"), [&](QSqlDatabase& db) {
         db.setHostName(cs.ValueOf({"Host", "Server", "Data Source"}));
-        const QString port = cs.Value(QStringLiteral("Port"));
-        if (!port.isEmpty()) db.setPort(port.toInt());
+        if (!port.isEmpty()) db.setPort(portNumber);
         db.setDatabaseName(cs.ValueOf({"Database", "Initial Catalog"}));
         db.setUserName(cs.ValueOf({"User ID", "Username", "User"}));
         db.setPassword(cs.ValueOf({"Password"}));
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        QString options = QStringLiteral("connect_timeout=10");
+        if (!mode.isEmpty()) options += QStringLiteral(";sslmode=") + mode;
+        db.setConnectOptions(options);
       });
+    }
     case Provider::Odbc:
       return OpenDatabase(QStringLiteral("QODBC"), [&](QSqlDatabase& db) {
         db.setDatabaseName(this->ConnectionString());
@@ -304,9 +349,82 @@ Status QtConnection::Execute(const QString& sql, const QVariantList& bound, qint
   return s;
 }
 
+PGconn* QtConnection::NativePg() const {
+  if (driver_ != u"QPSQL" || !QSqlDatabase::contains(name_)) return nullptr;
+  const QSqlDatabase db = QSqlDatabase::database(name_, false);
+  if (!db.isOpen()) return nullptr;
+  const QVariant handle = db.driver()->handle();
+  if (qstrcmp(handle.typeName(), "PGconn*") != 0) return nullptr;
+  return *static_cast<PGconn* const*>(handle.constData());
+}
+
+bool QtConnection::ExecuteNativePg(const QString& sql, const QVariantList& values, Status* status) {
+  PGconn* conn = NativePg();
+  if (conn == nullptr) return false;
+  for (const QVariant& v : values) {
+    const int type = v.typeId();
+    if (v.isNull() ||
+        (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::QString))
+      return false;
+  }
+  QString text;
+  text.reserve(sql.size() + 1);
+  int marks = 0;
+  bool inText = false;
+  for (const QChar c : sql) {
+    if (c == u'\'') inText = !inText;
+    if (!inText && c == u'?') {
+      text += QStringLiteral("$1");
+      ++marks;
+    } else {
+      text += c;
+    }
+  }
+  if (marks != 1) return false;
+  auto failure = [&](PGresult* r) {
+    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    PQclear(r);
+    return FromSqlError(
+        QSqlError(QStringLiteral("Unable to execute statement"),
+                  message.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : message,
+                  QSqlError::StatementError, state),
+        driver_, secrets_);
+  };
+  if (conn != pgConn_) {  // opened again: its statements went with the old one
+    pgConn_ = conn;
+    pgStatements_.clear();
+  }
+  auto it = pgStatements_.constFind(sql);
+  if (it == pgStatements_.cend()) {
+    const QByteArray name = "vyk6_each_" + QByteArray::number(++pgPrepared_);
+    PGresult* r = PQprepare(conn, name.constData(), text.toUtf8().constData(), 1, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+      *status = failure(r);
+      return true;
+    }
+    PQclear(r);
+    it = pgStatements_.insert(sql, name);
+  }
+  const QByteArray& name = it.value();
+  for (const QVariant& v : values) {
+    const QByteArray param = v.toString().toUtf8();
+    const char* value = param.constData();
+    PGresult* r = PQexecPrepared(conn, name.constData(), 1, &value, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+      *status = failure(r);
+      return true;
+    }
+    PQclear(r);
+  }
+  *status = Status::Ok();
+  return true;
+}
+
 Status QtConnection::ExecuteForEach(const QString& sql, const QVariantList& values) {
   if (State() != ObjectState::Open) return NotOpen();
   if (values.isEmpty()) return Status::Ok();
+  if (Status s; ExecuteNativePg(sql, values, &s)) return s;
   qsizetype done = 0;
   ExecuteNative(sql, values, &done);
   if (done == values.size()) return Status::Ok();
@@ -481,7 +599,26 @@ bool QtConnection::ReadNative(const QString& sql, const QVariantList& bound,
   return rc == SQLITE_DONE;
 }
 
-QList<FieldInfo> QtConnection::Describe(QSqlQuery& q) const {
+namespace {
+
+// The spelling of the column `folded` (a name the server gave in lower
+// case) as the statement writes it: the first word of `sql` that is the
+// same name in another case; `folded` itself when there is none.
+QString AsWritten(const QString& folded, const QString& sql) {
+  qsizetype from = 0;
+  while ((from = sql.indexOf(folded, from, Qt::CaseInsensitive)) >= 0) {
+    const qsizetype end = from + folded.size();
+    auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    if ((from == 0 || !word(sql[from - 1])) && (end == sql.size() || !word(sql[end])))
+      return sql.mid(from, folded.size());
+    from = end;
+  }
+  return folded;
+}
+
+}  // namespace
+
+QList<FieldInfo> QtConnection::Describe(QSqlQuery& q, const QString& sql) const {
   const QSqlRecord rec = q.record();
   QList<FieldInfo> fields;
   fields.reserve(rec.count());
@@ -501,6 +638,8 @@ QList<FieldInfo> QtConnection::Describe(QSqlQuery& q) const {
       info.type = FromOdbcType(f.typeID(), f.metaType().id());
       if (IsText(info.type) && f.length() > 0) info.definedSize = f.length();
     } else if (driver_ == u"QPSQL") {
+      // Names written without quotes come back in lower case.
+      if (info.name == info.name.toLower()) info.name = AsWritten(info.name, sql);
       info.type = FromPgType(f.typeID(), f.metaType().id());
       if (IsText(info.type) && f.length() > 0) info.definedSize = f.length();
     }
@@ -524,7 +663,7 @@ Status QtConnection::OpenRecordSet(const QString& sql, RecordSet& rs, const QVar
   q.setForwardOnly(true);
   Status s = Prepared(q, sql, bound);
   if (!s.ok()) return s;
-  QList<FieldInfo> fields = Describe(q);
+  QList<FieldInfo> fields = Describe(q, sql);
   const int n = fields.size();
   QList<QVariant> cells;
   QVarLengthArray<bool, 64> fromText(n);

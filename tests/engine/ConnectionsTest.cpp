@@ -8,6 +8,7 @@
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/connection/Connections.h"
 #include "engine/object/EngineAccess.h"
+#include "platform/ConnectionString.h"
 #include "platform/Database.h"
 #include "tests/TestSupport.h"
 
@@ -60,6 +61,45 @@ TEST_F(ConnectionsTest, DestinationStringByAuthentication) {
   e.OptBasedeDatos("/data/other.db");
   e.SetStringCnxion();
   EXPECT_EQ(e.CnnDestString(), "Provider=SQLite;Data Source=/data/other.db");
+}
+
+// A server: option 20 is host or host:port; every value is enclosed where a
+// character in it could end it or add a key; the TLS mode of option 25.
+TEST_F(ConnectionsTest, DestinationStringOfAPostgresqlServer) {
+  clVyk6 e(tp.platform);
+  clEncry c(tp.platform);
+  c.Encrytar("pa;ss}=");
+  e.OptPassword(c.EnyNuevaCadena());
+  e.OptAutenticacion("POSTGRESQL");
+  e.OptBasedeDatos("staging");
+  e.OptUsuario("vyk6");
+  struct Row {
+    QString server;
+    QString host;
+    QString port;
+  };
+  for (const Row& r :
+       {Row{"db1", "db1", ""}, Row{"db1:5433", "db1", "5433"}, Row{"[::1]:5433", "::1", "5433"},
+        Row{"::1", "::1", ""}, Row{"h;Port=1", "h;Port=1", ""}}) {
+    e.OptServidor(r.server);
+    e.SetStringCnxion();
+    const vyk6::ConnectionString parsed(e.CnnDestString());
+    EXPECT_EQ(vyk6::ProviderOf(parsed), vyk6::Provider::PostgreSQL);
+    EXPECT_EQ(parsed.Value("Host"), r.host) << r.server.toStdString();
+    EXPECT_EQ(parsed.Value("Port"), r.port) << r.server.toStdString();
+    EXPECT_EQ(parsed.Value("Database"), "staging");
+    EXPECT_EQ(parsed.Value("User ID"), "vyk6");
+    EXPECT_EQ(parsed.Value("Password"), "pa;ss}=");
+    EXPECT_EQ(parsed.Value("sslmode"), "prefer");
+    EXPECT_EQ(parsed.Pairs().size(), r.port.isEmpty() ? 6 : 7) << e.CnnDestString().toStdString();
+  }
+  // SQL Server's values are enclosed the same way.
+  e.OptAutenticacion("SQL");
+  e.OptServidor("srv;Integrated Security=SSPI");
+  e.SetStringCnxion();
+  const vyk6::ConnectionString parsed(e.CnnDestString());
+  EXPECT_EQ(parsed.Value("Data Source"), "srv;Integrated Security=SSPI");
+  EXPECT_FALSE(parsed.Has("Integrated Security"));
 }
 
 TEST_F(ConnectionsTest, DestinationPasswordIsUnscrambled) {

@@ -50,6 +50,27 @@ TEST(ConnectionStringTest, ParsesPairsQuotesAndProviders) {
   EXPECT_EQ(ProviderOf(ConnectionString("Provider=Nope;Data Source=x")), Provider::Unknown);
 }
 
+// A value written with ConnectionValue reads back exactly, whatever it
+// holds, and adds no key.
+TEST(ConnectionStringTest, AnyValueWrittenReadsBackAsItWas) {
+  for (const QString& value :
+       {QString("plain"), QString("p;w"), QString("a=b"), QString("x;Password=evil"),
+        QString("{brace"), QString("brace}"), QString("a}}b{"), QString("'quoted'"),
+        QString("\"dq\""), QString("  spaced  "), QString("ñ€;é"), QString(""),
+        QString("tab\there"), QString("}")}) {
+    const QString text = "Provider=PostgreSQL;Password=" + ConnectionValue(value) +
+                         ";User ID=" + ConnectionValue(value) + ";Database=d";
+    const ConnectionString cs(text);
+    EXPECT_EQ(cs.Value("Password"), value) << text.toStdString();
+    EXPECT_EQ(cs.Value("User ID"), value) << text.toStdString();
+    EXPECT_EQ(cs.Value("Database"), "d") << text.toStdString();
+    EXPECT_EQ(cs.Pairs().size(), 4) << text.toStdString();
+  }
+  EXPECT_EQ(ConnectionValue("plain"), "plain");
+  EXPECT_EQ(ConnectionValue("o'neil=x}"), "o'neil=x}");
+  EXPECT_EQ(ConnectionValue("a}b;"), "{a}}b;}");
+}
+
 TEST_F(DataAccessTest, RecordSetHoldsTheWholeResultWithTypesAndSizes) {
   auto c = Open("Provider=SQLite;Data Source=" + path);
   ASSERT_TRUE(c->Execute("CREATE TABLE Carrier (CarrierId INTEGER PRIMARY KEY, "

@@ -29,6 +29,32 @@ namespace vyk6::config {
 // never touched). A failure names the file and the system's reason.
 VYK6_EXPORT Status InitApplicationFolder(const QString& dir, const Platform& platform);
 
+// A staging database on a server (PostgreSQL), as the options name it.
+struct StagingServer {
+  QString host;  // a name or address
+  QString port;  // empty: the server's default
+  QString database;
+  QString user;
+  QString password;  // plain; the store keeps it scrambled
+  QString sslmode = QStringLiteral("prefer");
+
+  // The connection string of the server, every value enclosed where it must
+  // be.
+  VYK6_EXPORT QString ConnectionText() const;
+  // Option 20: "host", "host:port", "[v6 address]:port".
+  VYK6_EXPORT QString ServerOption() const;
+};
+
+// As above, with the staging tables on `server` instead of staging.db:
+// options 20-25 name the server (option 22 "POSTGRESQL", the password
+// scrambled) and the seven staging tables and the journal of the passes are
+// created in its database, in one transaction, just before the store is
+// renamed into place. Refuses, before anything is written, a server that
+// cannot be reached and a database that already holds any of those tables,
+// naming the ones it found.
+VYK6_EXPORT Status InitApplicationFolder(const QString& dir, const Platform& platform,
+                                         const StagingServer& server);
+
 // Creates the SQLite staging database at `path` with the staging tables and
 // the journal of the passes, built under `path` plus ".tmp" and renamed into
 // place. Fails when the file exists or `path` is a symbolic link.

@@ -1,0 +1,296 @@
+// Staging tables on a PostgreSQL server, through the vyk6 tool as an
+// installation with the business client and the operator program on two
+// machines uses them. Each test has a database of its own on the server
+// that scripts/with-postgres.sh starts (VYK6_TEST_PG); without one the
+// tests are skipped.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
+#include "platform/ConnectionString.h"
+#include "platform/Database.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6::test {
+namespace {
+
+const QStringList kEntities = {"accounts", "carriers",  "customers", "orders",
+                               "drivers",  "suppliers", "vehicles"};
+
+class ServerStaging : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString pg = qEnvironmentVariable("VYK6_TEST_PG");
+    if (pg.isEmpty())
+      GTEST_SKIP() << "VYK6_TEST_PG names no PostgreSQL server: run the tests through "
+                      "scripts/with-postgres.sh (as root; scripts/test.sh does)";
+    ASSERT_TRUE(dir.isValid());
+    const ConnectionString cs(pg);
+    database =
+        QStringLiteral("vyk6_t%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+    server = "Provider=PostgreSQL;Host=" + cs.Value("Host") + ";Port=" + cs.Value("Port") +
+             ";User ID=" + cs.Value("User ID");
+    password = cs.Value("Password");
+    admin = tp.platform.data->NewConnection();
+    admin->SetConnectionString(pg);
+    Status s = admin->Open();
+    ASSERT_TRUE(s.ok()) << s.ToString().toStdString();
+    ASSERT_TRUE((s = admin->Execute("CREATE DATABASE " + database)).ok())
+        << s.ToString().toStdString();
+    staging = tp.platform.data->NewConnection();
+    staging->SetConnectionString(Conn(true));
+    ASSERT_TRUE((s = staging->Open()).ok()) << s.ToString().toStdString();
+  }
+  void TearDown() override {
+    if (staging) staging->Close();
+    if (admin && admin->IsOpen())
+      admin->Execute("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
+  }
+
+  // The test database's connection string, with or without its password.
+  QString Conn(bool withPassword) const {
+    return server + ";Database=" + database + (withPassword ? ";Password=" + password : "");
+  }
+  QString Folder(const QString& name) const { return dir.filePath(name) + "/"; }
+  // vyk6 init FOLDER --demo --staging, the password typed on standard input.
+  CliRun InitOnServer(const QString& folder) {
+    return RunCliWithInput({"init", folder, "--demo", "--staging", Conn(false)},
+                           password.toUtf8() + "\n");
+  }
+  CliRun Vyk6(const QString& folder, QStringList args) {
+    args << "--app" << folder;
+    return RunCli(args);
+  }
+  void ExportAll(const QString& folder) {
+    for (const QString& entity : kEntities) {
+      const CliRun run = Vyk6(folder, {"export", entity});
+      ASSERT_EQ(run.exitCode, 0) << entity.toStdString() << run.err.toStdString();
+    }
+  }
+  qint64 Scalar(const QString& sql) {
+    RecordSet rs;
+    const Status s = staging->OpenRecordSet(sql, rs);
+    EXPECT_TRUE(s.ok()) << s.ToString().toStdString();
+    if (!s.ok() || rs.RecordCount() == 0) return -1;
+    rs.MoveFirst();
+    return rs.Value(0).toLongLong();
+  }
+  // Every staging row, and the unprocessed ones.
+  qint64 Rows(const QString& condition = "1=1") {
+    qint64 total = 0;
+    for (const char* t :
+         {"Account", "Customer", "Supplier", "Carrier", "Driver", "Vehicle", "Delivery"})
+      total += Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, condition));
+    return total;
+  }
+  // The flat file's lines; every one must end with CR LF.
+  static QList<QByteArray> Lines(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n"));
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    return lines;
+  }
+  // n carriers straight into the server's staging table, unprocessed.
+  void InsertCarriers(int n) {
+    const Status s = staging->Execute(
+        QStringLiteral("INSERT INTO Carrier (TerminalID, CarrierNumber, CarrierName, ActionType, "
+                       "StatusFlag, UpdateDate) SELECT '1', (1000000 + g)::text, 'Transportes', "
+                       "'A', 0, now() FROM generate_series(0, %1) g")
+            .arg(n - 1));
+    ASSERT_TRUE(s.ok()) << s.ToString().toStdString();
+  }
+  // Each carrier of InsertCarriers in the file exactly once.
+  static void ExpectEachCarrierOnce(const QList<QByteArray>& lines, int n) {
+    QHash<QByteArray, int> seen;
+    for (const QByteArray& l : lines) {
+      ASSERT_EQ(l.size(), 681);
+      ++seen[l.mid(57, 7)];
+    }
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(seen.value(QByteArray::number(1000000 + i)), 1) << "carrier " << i;
+    EXPECT_EQ(lines.size(), n);
+  }
+
+  TestPlatform tp;
+  QTemporaryDir dir;
+  QString database, server, password;
+  std::unique_ptr<Connection> admin, staging;
+};
+
+// The demo exported into the server's staging tables and sent gives the
+// flat file that the same data gives through staging.db, byte for byte.
+// init makes the tables in a database that has none, and refuses one that
+// has them, naming them.
+TEST_F(ServerStaging, TheDemoGivesTheFlatFileOfSqliteStaging) {
+  const QString pgApp = Folder("pg");
+  CliRun run = InitOnServer(pgApp);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_FALSE(QFile::exists(pgApp + "staging.db"));
+  run = Vyk6(pgApp, {"config", "show"});
+  EXPECT_TRUE(run.out.contains(QRegularExpression("22 +OptAutenticacion +POSTGRESQL")))
+      << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains(QRegularExpression("24 +OptPassword +\\*+\n")));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM VykPassJournal"), 0);
+
+  run = InitOnServer(Folder("again"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(
+      run.err.contains("Account, Customer, Supplier, Carrier, Driver, Vehicle, "
+                       "Delivery, VykPassJournal"))
+      << run.err.toStdString();
+  EXPECT_FALSE(QFile::exists(Folder("again") + "dbini.mdb"));
+
+  const QString sqliteApp = Folder("sqlite");
+  ASSERT_EQ(RunCli({"init", sqliteApp}).exitCode, 0);
+  ASSERT_TRUE(QFile::copy(pgApp + "business.db", sqliteApp + "business.db"));
+  for (const QString& app : {pgApp, sqliteApp}) {
+    ExportAll(app);
+    run = Vyk6(app, {"send"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  }
+  EXPECT_EQ(Rows("StatusFlag=0"), 0);
+  QFile pg(pgApp + "Felsa40.mnt"), sqlite(sqliteApp + "Felsa40.mnt");
+  ASSERT_TRUE(pg.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(sqlite.open(QIODevice::ReadOnly));
+  const QByteArray pgBytes = pg.readAll();
+  EXPECT_GT(pgBytes.size(), 1000000);
+  EXPECT_TRUE(pgBytes == sqlite.readAll());
+  EXPECT_EQ(Lines(pgApp + "Felsa40.mnt").size(), Rows());
+}
+
+// Two machines in one: exports in several processes write the server's
+// staging tables while automatic passes send them, each on its own
+// connection. Every row ends in the file exactly once.
+TEST_F(ServerStaging, ExportsWhileAutomaticPassesRunWriteEveryRowOnce) {
+  const QString app = Folder("app");
+  ASSERT_EQ(InitOnServer(app).exitCode, 0);
+  ASSERT_EQ(Vyk6(app, {"config", "set", "31", "0,1"}).exitCode, 0);
+  ASSERT_EQ(Vyk6(app, {"config", "set", "30", "1"}).exitCode, 0);
+
+  QProcess autoPass;
+  autoPass.setProgram(VYK6_CLI_PATH);
+  autoPass.setArguments({"auto", "--app", app});
+  autoPass.setStandardInputFile(QProcess::nullDevice());
+  autoPass.start();
+  ASSERT_TRUE(autoPass.waitForStarted());
+
+  std::vector<std::unique_ptr<QProcess>> exports;
+  for (int round = 0; round < 2; ++round)
+    for (const char* entity : {"orders", "customers", "drivers"}) {
+      auto p = std::make_unique<QProcess>();
+      p->setProgram(VYK6_CLI_PATH);
+      p->setArguments({"export", entity, "--app", app});
+      p->setStandardInputFile(QProcess::nullDevice());
+      p->start();
+      exports.push_back(std::move(p));
+    }
+  for (auto& p : exports) {
+    ASSERT_TRUE(p->waitForFinished(120000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+  }
+  // The passes catch up with the backlog, then stop between two passes.
+  for (int i = 0; i < 300 && Rows("StatusFlag=0") > 0; ++i) QThread::msleep(100);
+  ::kill(static_cast<pid_t>(autoPass.processId()), SIGTERM);
+  ASSERT_TRUE(autoPass.waitForFinished(60000));
+  const CliRun last = Vyk6(app, {"send"});
+  ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
+
+  const qint64 rows = Rows();
+  EXPECT_GT(rows, 1000);
+  EXPECT_EQ(Rows("StatusFlag=0"), 0);
+  const QList<QByteArray> lines = Lines(app + "Felsa40.mnt");
+  EXPECT_EQ(lines.size(), rows);
+  // Each table's rows as often as the records of its type.
+  QHash<QByteArray, qint64> perType;
+  for (const QByteArray& l : lines) ++perType[l.left(l.indexOf(' '))];
+  EXPECT_EQ(perType.value("Delivery") + perType.value("Customer") + perType.value("Driver"), rows)
+      << "types: " << QStringList(perType.keys().begin(), perType.keys().end()).size();
+}
+
+// kill -9 at random moments of passes on the server, then a normal pass:
+// no record lost, none written twice, no partial line.
+TEST_F(ServerStaging, KilledPassesLoseNoRecordAndWriteNoneTwice) {
+  const QString app = Folder("app");
+  ASSERT_EQ(InitOnServer(app).exitCode, 0);
+  constexpr int kRows = 30000;
+  InsertCarriers(kRows);
+  const QString file = app + "Felsa40.mnt";
+  int kills = 0;
+  for (int attempt = 0; attempt < 30 && Rows("StatusFlag=0") > 0; ++attempt) {
+    const qint64 before = QFileInfo(file).size();
+    QProcess p;
+    p.setProgram(VYK6_CLI_PATH);
+    p.setArguments({"send", "--app", app});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    while (QFileInfo(file).size() <= before && !p.waitForFinished(2)) {
+    }
+    if (!p.waitForFinished(QRandomGenerator::global()->bounded(150))) {
+      ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+      ++kills;
+      p.waitForFinished();
+    }
+  }
+  EXPECT_GE(kills, 3);
+  const CliRun last = Vyk6(app, {"send"});
+  ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
+  EXPECT_EQ(Rows("StatusFlag=0"), 0);
+  ExpectEachCarrierOnce(Lines(file), kRows);
+}
+
+// The server restarted while `vyk6 auto` runs: the pass that meets it shows
+// its box, a later pass opens the connection again and goes on. Nothing is
+// lost, nothing written twice.
+TEST_F(ServerStaging, AServerRestartedDuringAutomaticPassesLosesNothing) {
+  const QString restart = qEnvironmentVariable("VYK6_TEST_PG_RESTART");
+  if (restart.isEmpty()) GTEST_SKIP() << "VYK6_TEST_PG_RESTART is not set";
+  const QString app = Folder("app");
+  ASSERT_EQ(InitOnServer(app).exitCode, 0);
+  ASSERT_EQ(Vyk6(app, {"config", "set", "31", "0,1"}).exitCode, 0);
+  ASSERT_EQ(Vyk6(app, {"config", "set", "30", "1"}).exitCode, 0);
+  constexpr int kFirst = 40000;
+  InsertCarriers(kFirst);
+  staging->Close();
+
+  QProcess autoPass;
+  autoPass.setProgram(VYK6_CLI_PATH);
+  autoPass.setArguments({"auto", "--app", app});
+  autoPass.setStandardInputFile(QProcess::nullDevice());
+  autoPass.start();
+  ASSERT_TRUE(autoPass.waitForStarted());
+  const QString file = app + "Felsa40.mnt";
+  // In the middle of the first pass.
+  while (QFileInfo(file).size() < 681 * 2000 && autoPass.state() == QProcess::Running)
+    QThread::msleep(5);
+  const int restarted = QProcess::execute("sh", {"-c", restart});
+  ASSERT_EQ(restarted, 0);
+
+  Status s;
+  for (int i = 0; i < 100 && !(s = staging->Open()).ok(); ++i) QThread::msleep(100);
+  ASSERT_TRUE(s.ok()) << s.ToString().toStdString();
+  for (int i = 0; i < 600 && Rows("StatusFlag=0") > 0; ++i) QThread::msleep(100);
+  ::kill(static_cast<pid_t>(autoPass.processId()), SIGTERM);
+  ASSERT_TRUE(autoPass.waitForFinished(60000));
+  const QString said = QString::fromUtf8(autoPass.readAllStandardOutput()) +
+                       QString::fromUtf8(autoPass.readAllStandardError());
+  EXPECT_TRUE(said.contains("== Error No.")) << said.toStdString();
+  EXPECT_EQ(Rows("StatusFlag=0"), 0) << said.toStdString();
+  const CliRun last = Vyk6(app, {"send"});
+  ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
+  ExpectEachCarrierOnce(Lines(file), kFirst);
+}
+
+}  // namespace
+}  // namespace vyk6::test
