@@ -1,12 +1,17 @@
 // The report grid's column formatting.
 #include "program/FmtGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QDate>
+#include <QFontMetricsF>
+#include <QStyle>
 #include <QTableView>
 
 #include "platform/Database.h"
 #include "program/DataGrid.h"
+#include "program/DisplayFormats.h"
 #include "program/RecordSetModel.h"
 
 namespace mVyk6 {
@@ -21,6 +26,28 @@ int TextTwips(int size) {
   if (size >= 41 && size <= 60) return 1800;
   if (size >= 61 && size <= 100) return 2200;
   return 2500;
+}
+
+const QString kFechaHora = QStringLiteral("dd/mmm/yyyy hh:mm:ss");
+
+// The width the widest value of `format` takes in a cell of `view`, with
+// the cell's margins and grid line; 0 for a format of no fixed length.
+int AnchoDeFormato(const QTableView& view, const QString& format) {
+  if (format != kFechaHora) return 0;
+  const QFontMetricsF fm(view.font());
+  QChar digito = u'0';
+  for (QChar d = u'1'; d <= u'9'; d = QChar(d.unicode() + 1))
+    if (fm.horizontalAdvance(d) > fm.horizontalAdvance(digito)) digito = d;
+  qreal ancho = 0;
+  for (int mes = 1; mes <= 12; ++mes) {
+    const QString abreviatura = display::Fecha(QDate(2000, mes, 1)).mid(3, 3);
+    const QString texto =
+        QStringLiteral("%1%1/%2/%1%1%1%1 %1%1:%1%1:%1%1").arg(digito).arg(abreviatura);
+    ancho = std::max(ancho, fm.horizontalAdvance(texto));
+  }
+  const int margen = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  // One pixel more for the rounding of the cell's text layout.
+  return static_cast<int>(std::ceil(ancho)) + 1 + 2 * margen + (view.showGrid() ? 1 : 0);
 }
 
 }  // namespace
@@ -41,7 +68,7 @@ FormatoColumna FormatoDeCampo(const vyk6::FieldInfo& field) {
     case kDate:
     case kDBDate:
     case kDBTime:
-    case kDBTimeStamp: return {1800, QStringLiteral("dd/mmm/yyyy hh:mm:ss"), true};
+    case kDBTimeStamp: return {1800, kFechaHora, true};
     case kBoolean: return {700, QStringLiteral("YES/NO"), false};
     case kChar:
     case kWChar:
@@ -61,7 +88,7 @@ void FmtGrid(DataGrid& grid, const vyk6::RecordSet& rs) {
   for (int i = 0; i < rs.FieldCount(); ++i) {
     const FormatoColumna f = FormatoDeCampo(rs.Field(i));
     if (f.twips == 0) continue;
-    view->setColumnWidth(i, Pixeles(f.twips, dpi));
+    view->setColumnWidth(i, std::max(Pixeles(f.twips, dpi), AnchoDeFormato(*view, f.numberFormat)));
     grid.Modelo()->SetFormato(i, f.numberFormat, f.right);
   }
 }

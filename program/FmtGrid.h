@@ -13,6 +13,9 @@
 //                                   11-20 1500, 21-40 1600, 41-60 1800,
 //                                   61-100 2200, anything else 2500
 //   any other type                  left as the grid made it
+// The twips suit a narrower font than the one installed: a date column is
+// widened to the width its whole "dd/mmm/yyyy hh:mm:ss" takes in the grid's
+// font (at any scale).
 #pragma once
 
 #include <QString>
@@ -39,7 +42,8 @@ FormatoColumna FormatoDeCampo(const vyk6::FieldInfo& field);
 int Pixeles(int twips, double dpi);
 
 // Gives every column of `grid` the settings of the field of `rs` with the
-// same index; the grid must show `rs`'s fields in order.
+// same index (a date column at least as wide as its text in the grid's
+// font); the grid must show `rs`'s fields in order.
 void FmtGrid(DataGrid& grid, const vyk6::RecordSet& rs);
 
 }  // namespace mVyk6

@@ -128,7 +128,7 @@ void FrmCnx::CargarOpciones() {
     ui->Check1->setChecked(false);
   }
   LlenarCompanias(motor.VkCompania());
-  LlenarProveedores(QString::number(vyk6::NumericValue(motor.VkTerminal())));
+  LlenarProveedores(motor.VkTerminal());
 }
 
 void FrmCnx::LlenarCompanias(const QString& companias) {
@@ -148,7 +148,7 @@ void FrmCnx::LlenarProveedores(const QString& terminal) {
       }))
     return;
   if (!mVyk6::Intentar(QString(), [&] {
-        return cnn->OpenRecordSet(kCompaniasTerminal, rs, {terminal.toLongLong()});
+        return cnn->OpenRecordSet(kCompaniasTerminal, rs, {provider::Terminal(terminal)});
       }))
     return;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())

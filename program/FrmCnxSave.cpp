@@ -176,7 +176,7 @@ bool FrmCnx::Escribir(const QString& companias, const QString& clave) {
       {30, automatico ? QStringLiteral("1") : QStringLiteral("0")},
       {31, Tiempo()},
   };
-  const qint64 terminal = Entero(ui->TxtTer->text());
+  const QVariant terminal = provider::Terminal(ui->TxtTer->text());
 
   std::unique_ptr<vyk6::Connection> cnn;
   bool begun = false;

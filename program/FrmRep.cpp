@@ -59,6 +59,8 @@ FrmRep::FrmRep(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmRe
   connect(ui->Command2, &QPushButton::clicked, this, &FrmRep::CerrarReporte);
   connect(ui->CheAcc, &QCheckBox::toggled, this, &FrmRep::CheAcc_Click);
   connect(ui->Check1, &QCheckBox::toggled, this, &FrmRep::Check1_Click);
+  // Esc answers "&Salir" (with a list open it only closes the list:
+  // WindowLook.h).
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(esc, &QShortcut::activated, ui->Command2, &QPushButton::click);
   connect(&mVyk6::Envio(), &PassGate::NoticeChanged, ui->LabEspera, &QLabel::setText);

@@ -17,6 +17,7 @@
 #include "program/Icons.h"
 #include "program/MaskedDate.h"
 #include "program/PassGate.h"
+#include "program/StatusLine.h"
 #include "program/mVyk6.h"
 #include "ui_FrmVyk.h"
 
@@ -69,6 +70,14 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
     m->installEventFilter(this);
   }
   ui->statusbar->setSizeGripEnabled(false);
+  // A long notice is cut at the window's edge (its tooltip holds it whole):
+  // the line never widens the window.
+  estado_ = new StatusLine(ui->statusbar);
+  estado_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  ui->statusbar->addWidget(estado_, 1);
+  // A fixed single border: the window keeps the size of its controls and
+  // cannot be maximized.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(ui->Command1, &QPushButton::clicked, this, &FrmVyk::Command1_Click);
   connect(ui->Command2, &QPushButton::clicked, this, &FrmVyk::Command2_Click);
@@ -84,7 +93,8 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   });
   connect(ui->CheTab, &QCheckBox::toggled, this, &FrmVyk::CheTab_Click);
   connect(ui->CheAcc, &QCheckBox::toggled, this, &FrmVyk::CheAcc_Click);
-  // Esc answers "&Salir".
+  // Esc answers "&Salir" (with a list open it only closes the list:
+  // WindowLook.h).
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(esc, &QShortcut::activated, this, [this] {
     if (ui->Command2->isEnabled()) ui->Command2->click();
@@ -114,7 +124,8 @@ bool FrmVyk::Cargar(const QString& rutaApp) {
   const QString hoy = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
   MeFec[0]->SetTexto(hoy);
   MeFec[1]->SetTexto(hoy);
-  ui->statusbar->showMessage(QStringLiteral("Carpeta de la aplicación: ") + mVyk6::RutaApp);
+  estado_->Poner(StatusLine::Slot::Carpeta,
+                 QStringLiteral("Carpeta de la aplicación: ") + mVyk6::RutaApp);
   mVyk6::CursorEspera(false);
   return true;
 }
@@ -152,6 +163,14 @@ void FrmVyk::closeEvent(QCloseEvent* event) {
   // The close box quits: the window is already closing, the program ends.
   event->accept();
   mVyk6::FinPrograma();
+}
+
+void FrmVyk::changeEvent(QEvent* event) {
+  // A window manager that maximizes whatever it is asked to (a double click
+  // on the title) meets a fixed window: it goes back to its own size.
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+  QMainWindow::changeEvent(event);
 }
 
 void FrmVyk::MnuOpc_Click(int index) {
@@ -247,9 +266,6 @@ bool FrmVyk::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void FrmVyk::MostrarAviso(const QString& text) {
-  if (text.isEmpty())
-    ui->statusbar->clearMessage();
-  else
-    ui->statusbar->showMessage(text);
-}
+void FrmVyk::MostrarAviso(const QString& text) { estado_->Poner(StatusLine::Slot::Espera, text); }
+
+StatusLine* FrmVyk::LineaEstado() const { return estado_; }

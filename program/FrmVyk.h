@@ -31,6 +31,7 @@ QT_END_NAMESPACE
 class FrmCnx;
 class FrmRep;
 class MaskedDate;
+class StatusLine;
 
 class FrmVyk : public QMainWindow {
   Q_OBJECT
@@ -52,8 +53,11 @@ class FrmVyk : public QMainWindow {
   // The options dialog and the report window while they are open.
   FrmCnx* Opciones() const;
   FrmRep* Reporte() const;
+  // The status line (StatusLine.h).
+  StatusLine* LineaEstado() const;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -91,6 +95,7 @@ class FrmVyk : public QMainWindow {
   QAction* MnuOpc[4];
   QIcon Image1;  // Command3's picture while paused
   QIcon Image2;  // Command3's picture while counting
+  StatusLine* estado_;
 
   QString sTiempo;       // OptTiempo as read by ConfigTiempo
   qint32 nSegundos = 0;  // the interval in seconds: the pass threshold

@@ -2,7 +2,6 @@
 // interval, the one-second tick, pause and continue, the manual send with its
 // checks, and one pass through the shared pass.
 #include <QDate>
-#include <QStatusBar>
 #include <QTimer>
 
 #include "Vyk6Lib/Entities.h"
@@ -13,6 +12,7 @@
 #include "program/FrmVyk.h"
 #include "program/MaskedDate.h"
 #include "program/PassGate.h"
+#include "program/StatusLine.h"
 #include "program/mVyk6.h"
 #include "ui_FrmVyk.h"
 
@@ -20,6 +20,28 @@ namespace {
 const QString kCaption = QStringLiteral("Interface Corvan-Vyk6");
 const QString kPausa = QStringLiteral("&Pausa");
 const QString kContinuar = QStringLiteral("&Continuar");
+
+// Why a pass was refused, as the status line says it.
+QString MotivoRechazo(const vyk6::pass::Result& result, const QString& carpeta) {
+  const QString no = QStringLiteral("Envío no realizado: ");
+  if (result.busy) {
+    const QString pid = result.holder.section(u' ', 1, 1);
+    if (result.holder.startsWith(u"direct"))
+      return no +
+             QStringLiteral("un envío directo (proceso %1) está usando el archivo plano.").arg(pid);
+    if (!pid.isEmpty())
+      return no + QStringLiteral("otro envío (proceso %1) está usando el archivo plano.").arg(pid);
+    return no + QStringLiteral("otro envío está usando el archivo plano.");
+  }
+  switch (result.refusalNumber) {
+    case vyk6::err::kPathNotFound:
+      return no + QStringLiteral("no existe la carpeta del archivo plano (%1).").arg(carpeta);
+    case vyk6::err::kPermissionDenied:
+      return no + QStringLiteral("sin permiso para escribir en la carpeta del archivo plano (%1).")
+                      .arg(carpeta);
+    default: return no + result.message;
+  }
+}
 }  // namespace
 
 void FrmVyk::ConfigInicial() {
@@ -87,6 +109,7 @@ void FrmVyk::Command3_Click() {
   if (ui->Command3->text() == kPausa) {
     Timer1->stop();
     nContador = 0;
+    if (!mVyk6::Envio().Running()) setWindowTitle(kCaption);
     ui->Command3->setText(kContinuar);
     ui->Command3->setIcon(Image1);
   } else {
@@ -112,6 +135,9 @@ void FrmVyk::Command1_Click() {
     mVyk6::RechazarSolicitud(checked, {ui->CboTab, ui->CboAcc, MeFec[0], MeFec[1]});
     return;
   }
+  // Disabling the focused button moves the focus on (to "Salir"): it comes
+  // back to "Enviar" after the pass.
+  const bool foco = ui->Command1->hasFocus();
   ui->Command1->setEnabled(false);
   ui->Command2->setEnabled(false);
   gate.Begin();
@@ -119,6 +145,7 @@ void FrmVyk::Command1_Click() {
   setWindowTitle(kCaption);
   ui->Command1->setEnabled(true);
   ui->Command2->setEnabled(true);
+  if (foco) ui->Command1->setFocus();
   gate.End();
 }
 
@@ -146,11 +173,10 @@ bool FrmVyk::Procesar() {
     setWindowTitle(QStringLiteral("Procesando...") + table.table);
   };
   const vyk6::pass::Result result = vyk6::pass::Procesar(*mVyk6::oMotor, request, hooks);
-  if (result.refused)
-    ui->statusbar->showMessage(
-        QStringLiteral("Envío no realizado: otro envío está usando el archivo plano."));
-  else if (!result.notice.isEmpty())
-    ui->statusbar->showMessage(result.notice);
+  estado_->Poner(StatusLine::Slot::Rechazo,
+                 result.refused ? MotivoRechazo(result, mVyk6::oMotor->VkDirArchivo()) : QString());
+  if (!result.notice.isEmpty()) estado_->Poner(StatusLine::Slot::Resultado, result.notice);
+  setWindowTitle(kCaption);
   mVyk6::CursorEspera(false);
   return result.ok;
 }

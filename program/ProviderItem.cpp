@@ -31,6 +31,13 @@ QString Nuevo(const QString& codigo, const QString& proveedor, const QString& ti
          (cerrar ? QStringLiteral(";1") : QStringLiteral(";0"));
 }
 
+QVariant Terminal(const QString& codigo) {
+  const QString code = vyk6::regional::Trim(codigo);
+  bool isNumber = false;
+  const qlonglong number = code.toLongLong(&isNumber);
+  return isNumber ? QVariant(number) : QVariant(code);
+}
+
 Fila Leer(const QString& item) {
   Fila f;
   f.codCia = item.left(2);

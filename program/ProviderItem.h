@@ -26,6 +26,12 @@ QString DeFila(const QVariant& codCia, const QVariant& idProvee, const QVariant&
 QString Nuevo(const QString& codigo, const QString& proveedor, const QString& tipo, bool cerrar);
 
 // The values an item is stored with.
+// The key of the terminal's VykCias rows for the terminal option as stored:
+// a number when the trimmed code reads as one, else the code's text. A code
+// such as "T1" is never read as terminal 0.
+//   Terminal(" 7 ") == 7; Terminal("T1") == "T1"
+QVariant Terminal(const QString& codigo);
+
 struct Fila {
   QString codCia;     // positions 1-2
   QString idProvee;   // positions 4-13 read as a number, plain decimal: "0000001234" -> "1234"

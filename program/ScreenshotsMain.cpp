@@ -2,7 +2,8 @@
 // application folder and saves a picture of each (QWidget::grab), for the
 // README. On the way it does what an operator would: sends the unprocessed
 // rows, lists the sent ones in the report window and, with --save-options,
-// saves a change of the options (the confirmation answered Yes).
+// saves a change of the options (the confirmation answered Yes), after
+// which it also takes the main window in the automatic state.
 //
 //   svyk6_screenshots --app DIR --out DIR [--seed] [--save-options]
 //
@@ -215,6 +216,9 @@ int main(int argc, char** argv) {
     Settle();
     Say(QStringLiteral("options saved; the main window is now: ") +
         Find<QLabel>(&main, "LabEst")->text());
+    // The automatic state: its disabled controls must still be read.
+    Settle();
+    ok = Save(&main, out + QStringLiteral("main-window-automatic.png")) && ok;
   }
   mVyk6::FinPrograma();
   return ok ? 0 : 1;

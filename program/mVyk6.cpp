@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/Regional.h"
 #include "program/PassGate.h"
+#include "program/WindowLook.h"
 
 namespace mVyk6 {
 
@@ -171,11 +172,13 @@ void AspectoVentana(QWidget* window) {
   const QColor grey(192, 192, 192);
   palette.setColor(QPalette::Window, grey);
   palette.setColor(QPalette::Button, grey);
+  look::TextoDeshabilitado(palette);
   window->setPalette(palette);
   window->setAutoFillBackground(true);
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSizeF(8.25);
   window->setFont(font);
+  look::Preparar(window);
 }
 
 void Centrar(QWidget* window) {

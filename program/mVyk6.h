@@ -145,8 +145,10 @@ void CursorEspera(bool on);
 // box or multi-line box); other controls are left alone.
 void SeleccionarTexto();
 
-// The look every window shares: grey background (192, 192, 192) and the
-// font Tahoma 8.25 (or the desktop's substitute).
+// The look every window shares: grey background (192, 192, 192), the font
+// Tahoma 8.25 (or the desktop's substitute), and the disabled text, Enter
+// on buttons and focus mark of WindowLook.h. Call it after the window's
+// controls are made.
 void AspectoVentana(QWidget* window);
 // Puts `window` in the middle of its screen.
 void Centrar(QWidget* window);

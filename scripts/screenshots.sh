@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Pictures of the operator program's three windows, taken under Xvfb:
-# docs/main-window.png, docs/report.png and docs/options.png at 100%, and the
+# docs/main-window.png, docs/report.png and docs/options.png at 100%, with
+# docs/main-window-automatic.png after the options were saved, and the
 # same at 200% (QT_SCALE_FACTOR=2) in build/screenshots-200/ to check that
 # the windows stay tidy when scaled. On the way the demo sends the staging
 # rows, lists them, and saves an options change that `vyk6 config show`
-# then shows. Builds first when needed.
+# then shows. Builds first when needed. VYK6_BUILD_DIR names another build
+# folder than build/ (one made by hand, such as a second worktree's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -f build/build.ninja ]; then
-  cmake --build build --target vyk6 sVyk6 svyk6_screenshots
+BUILD=${VYK6_BUILD_DIR:-build}
+if [ -f "$BUILD/build.ninja" ]; then
+  cmake --build "$BUILD" --target vyk6 sVyk6 svyk6_screenshots
 else
   scripts/build.sh
 fi
-VYK6=build/cli/vyk6
-SHOTS=build/program/svyk6_screenshots
+VYK6=$BUILD/cli/vyk6
+SHOTS=$BUILD/program/svyk6_screenshots
 # A short folder name reads better in the status line of the pictures.
 if mkdir /tmp/vyk6-demo 2>/dev/null; then work=/tmp/vyk6-demo; else work=$(mktemp -d); fi
 trap 'rm -rf "$work"' EXIT
@@ -32,14 +35,14 @@ echo "The saved options, as the tool shows them:"
 "$VYK6" --app "$work/app" config show | grep -E '^(30|31) '
 echo "Records in the flat file: $(wc -l <"$work/app/Felsa40.mnt")"
 
-echo "== 200%: build/screenshots-200/"
+echo "== 200%: $BUILD/screenshots-200/"
 "$VYK6" init "$work/app-200"
-xvfb 2048 1536 env QT_SCALE_FACTOR=2 "$SHOTS" --app "$work/app-200" --out build/screenshots-200 --seed
+xvfb 2048 1536 env QT_SCALE_FACTOR=2 "$SHOTS" --app "$work/app-200" --out "$BUILD/screenshots-200" --seed
 
 echo "== sVyk6 --app starts and stays up"
 set +e
 timeout 5 xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
-  build/program/sVyk6 --app "$work/app"
+  "$BUILD/program/sVyk6" --app "$work/app"
 rc=$?
 set -e
 if [ "$rc" -ne 124 ]; then

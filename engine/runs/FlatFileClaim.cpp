@@ -45,19 +45,29 @@ FlatFileClaim::~FlatFileClaim() {
 
 std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writer writer,
                                                    QString* refusal, bool* busy) {
+  Refusal why;
+  std::unique_ptr<FlatFileClaim> claim = Take(engine, writer, &why);
+  if (busy) *busy = why.busy;
+  if (!claim) *refusal = why.message;
+  return claim;
+}
+
+std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writer writer,
+                                                   Refusal* why) {
+  *why = Refusal();
+  QString* refusal = &why->message;
   const Engine& e = EngineAccess::Of(engine);
   const QString path = e.p.VkDirArchivo + e.p.VkFilename;
-  bool held = false;
   Status status;
-  QString holder;
-  std::unique_ptr<FileLock> lock = FileLock::TryLock(path, &held, &status, &holder);
-  if (busy) *busy = held;
+  std::unique_ptr<FileLock> lock = FileLock::TryLock(path, &why->busy, &status, &why->holder);
   if (!lock) {
-    if (held)
+    if (why->busy) {
       *refusal = QStringLiteral("another pass is running on %1").arg(path) +
-                 (holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
-    else
+                 (why->holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why->holder));
+    } else {
       *refusal = status.error().description;
+      why->number = status.error().number;
+    }
     return nullptr;
   }
   std::unique_ptr<FlatFileClaim> claim(new FlatFileClaim(std::move(lock), path));
@@ -71,9 +81,9 @@ std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writ
   // that appends behind them must have them cut first, or they would stay
   // in the file twice once the next pass writes their rows again.
   if (writer == Writer::Direct && claim->repaired_.startsWith(u"pass")) {
-    QString why;
-    if (!CutBackKilledPass(EngineAccess::Of(engine), path, &why)) {
-      *refusal = QStringLiteral("a pass was interrupted; run a pass first (%1)").arg(why);
+    QString cause;
+    if (!CutBackKilledPass(EngineAccess::Of(engine), path, &cause)) {
+      *refusal = QStringLiteral("a pass was interrupted; run a pass first (%1)").arg(cause);
       claim->KeepMarker();
       return nullptr;
     }
@@ -82,6 +92,7 @@ std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writ
                                                                   : QStringLiteral("direct"));
   if (!marked.ok()) {
     *refusal = marked.error().description;
+    why->number = marked.error().number;
     return nullptr;
   }
   return claim;

@@ -103,10 +103,15 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
   // One pass at a time on a flat file, across processes.
   std::unique_ptr<FlatFileClaim> claim;
   if (request.markRows) {
-    claim = FlatFileClaim::Take(engine, FlatFileClaim::Writer::Pass, &result.message);
+    FlatFileClaim::Refusal why;
+    claim = FlatFileClaim::Take(engine, FlatFileClaim::Writer::Pass, &why);
     if (!claim) {
       result.ok = false;
       result.refused = true;
+      result.message = why.message;
+      result.busy = why.busy;
+      result.holder = why.holder;
+      result.refusalNumber = why.number;
       return result;
     }
   }

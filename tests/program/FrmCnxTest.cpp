@@ -51,7 +51,7 @@ class FrmCnxTest : public ProgramTest {
   QString Option(int number) {
     return app->StoreScalar("SELECT Valor FROM VykOptions WHERE NumOpc=?", {number}).toString();
   }
-  QStringList Providers(int terminal) {
+  QStringList Providers(const QVariant& terminal) {
     QStringList rows;
     RecordSet rs;
     auto cnn = tp.platform.data->NewConnection();
@@ -108,6 +108,31 @@ TEST_F(FrmCnxTest, LoadsTheStoredOptionsAndTheTerminalsProviders) {
   EXPECT_EQ(Items("List1"), QStringList({"01", "02"}));
   EXPECT_EQ(Items("List2"), QStringList({"05=0000000042;X;1", "02=0000000000;O;0"}));
   EXPECT_EQ(box().count(), 0);
+}
+
+TEST_F(FrmCnxTest, ATerminalCodeThatIsNoNumberKeepsItsOwnProviders) {
+  app->SetOption(4, "T1");
+  app->ExecStore(
+      "INSERT INTO VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) VALUES (0,'09','1','O',0)");
+  Open();
+  EXPECT_EQ(Items("List2"), QStringList());  // never terminal 0's
+  Valid();
+  Edit("Text5")->setText("01");
+  Edit("Text6")->setText("1234");
+  Click("Command1");
+  box().Clear();
+  box().Push(BoxAnswer::Yes);
+  Click("Command3");
+  EXPECT_EQ(box().count(), 1);
+  EXPECT_EQ(Option(4), "T1");
+  EXPECT_EQ(Providers("T1"), QStringList{"01|1234|O|0"});
+  EXPECT_EQ(Providers(0), QStringList{"09|1|O|0"});
+  FrmCnx again;
+  again.Cargar();
+  QStringList items;
+  QListWidget* list = Child<QListWidget>(again, "List2");
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  EXPECT_EQ(items, QStringList{"01=0000001234;O;0"});
 }
 
 TEST_F(FrmCnxTest, WithoutAStoreTheDialogKeepsItsDesignTexts) {

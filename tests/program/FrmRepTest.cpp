@@ -179,7 +179,10 @@ TEST_F(FrmRepTest, ColumnsAreSizedAndFormattedByFieldType) {
                        Col{15, "UpdateDate", 1800, true}, Col{14, "StatusFlag", 1000, true}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(m->headerData(c.index, Qt::Horizontal).toString().trimmed(), c.name);
-    EXPECT_EQ(view->columnWidth(c.index), mVyk6::Pixeles(c.twips, dpi));
+    if (c.index == 15)  // a date: at least its twips, as wide as its text needs
+      EXPECT_GE(view->columnWidth(c.index), mVyk6::Pixeles(c.twips, dpi));
+    else
+      EXPECT_EQ(view->columnWidth(c.index), mVyk6::Pixeles(c.twips, dpi));
     EXPECT_EQ(m->Derecha(c.index), c.right);
   }
   EXPECT_EQ(Column("UpdateDate"), QStringList{"13/dic/2024 10:05:09"});
@@ -247,13 +250,45 @@ TEST(FmtGrid, WidthFormatAndAlignmentByTypeAndSize) {
   for (int i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(QStringLiteral("type %1 size %2").arg(c.type).arg(c.size).toStdString());
-    EXPECT_EQ(grid.Vista()->columnWidth(i), c.twips ? mVyk6::Pixeles(c.twips, dpi) : gridWidth);
+    if (c.format.startsWith("dd/"))  // widened to its text in the grid's font
+      EXPECT_GE(grid.Vista()->columnWidth(i), mVyk6::Pixeles(c.twips, dpi));
+    else
+      EXPECT_EQ(grid.Vista()->columnWidth(i), c.twips ? mVyk6::Pixeles(c.twips, dpi) : gridWidth);
     EXPECT_EQ(grid.Modelo()->FormatoNumero(i), c.format);
     EXPECT_EQ(grid.Modelo()->Derecha(i), c.right);
   }
   EXPECT_EQ(mVyk6::Pixeles(1440, 96), 96);
   EXPECT_EQ(mVyk6::Pixeles(500, 96), 33);
   EXPECT_EQ(mVyk6::Pixeles(500, 192), 67);
+}
+
+TEST(FmtGrid, DateColumnsShowTheWholeDateAndTimeAtAnyFontSize) {
+  QList<QVariant> values;
+  for (int month = 1; month <= 12; ++month)
+    values << QDateTime(QDate(2024, month, 28), QTime(23, 58, 58));
+  RecordSet rs;
+  QList<FieldInfo> fields;
+  for (int type : {adtype::kDate, adtype::kDBDate, adtype::kDBTime, adtype::kDBTimeStamp})
+    fields.append({QStringLiteral("F%1").arg(type), type, 0});
+  QList<QVariant> rows;
+  for (const QVariant& v : values)
+    for (qsizetype f = 0; f < fields.size(); ++f) rows << v;
+  rs.Fill(fields, rows);
+  for (double points : {8.25, 16.5}) {  // the program's font at 100% and at twice its size
+    SCOPED_TRACE(points);
+    DataGrid grid;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(points);
+    grid.setFont(font);
+    grid.SetDataSource(&rs);
+    mVyk6::FmtGrid(grid, rs);
+    QTableView* view = grid.Vista();
+    const QAbstractItemView* cells = view;  // the width its cells' texts ask for
+    for (int c = 0; c < fields.size(); ++c) {
+      EXPECT_GE(view->columnWidth(c), cells->sizeHintForColumn(c)) << c;
+      EXPECT_GE(view->columnWidth(c), mVyk6::Pixeles(1800, view->logicalDpiX())) << c;
+    }
+  }
 }
 
 TEST(FmtGrid, CellsShowInTheirColumnsFormat) {

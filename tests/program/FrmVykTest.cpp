@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +21,7 @@
 #include "program/FrmVyk.h"
 #include "program/MaskedDate.h"
 #include "program/PassGate.h"
+#include "program/StatusLine.h"
 #include "program/mVyk6.h"
 #include "tests/program/ProgramFixture.h"
 
@@ -121,7 +121,7 @@ TEST_F(FrmVykTest, TheIntervalGivesTheTickThatStartsAPass) {
     EXPECT_EQ(Unprocessed("Carrier"), 1);
     QMetaObject::invokeMethod(t, "timeout");
     EXPECT_EQ(Unprocessed("Carrier"), 0);
-    EXPECT_EQ(window.windowTitle(), "Procesando...Vehicle");
+    EXPECT_EQ(window.windowTitle(), "Interface Corvan-Vyk6");  // no longer busy
     QMetaObject::invokeMethod(t, "timeout");
     EXPECT_EQ(window.windowTitle(), "Interface Corvan-Vyk6.  1");  // counting again from zero
     mVyk6::oMotor.reset();
@@ -349,7 +349,7 @@ TEST_F(FrmVykTest, QuittingDuringAPassWaitsForItsEnd) {
     DuringPass([&] {
       c.quit(window);
       endedInside = ended;
-      notice = window.statusBar()->currentMessage();
+      notice = window.LineaEstado()->Texto(StatusLine::Slot::Espera);
       engineInside = mVyk6::oMotor != nullptr;
     });
     QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);

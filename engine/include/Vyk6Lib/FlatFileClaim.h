@@ -36,6 +36,20 @@ class VYK6_EXPORT FlatFileClaim {
   static std::unique_ptr<FlatFileClaim> Take(Vyk6Lib::clVyk6& engine, Writer writer,
                                              QString* refusal, bool* busy = nullptr);
 
+  // Why a claim was refused, for a caller that words the reason itself.
+  struct Refusal {
+    QString message;    // as Take's *refusal above
+    bool busy = false;  // another writer holds the flat file
+    QString holder;     // what holds it ("pass 1234"); empty when it wrote no marker
+    // Otherwise the number of the error (err::kPathNotFound: the folder is
+    // missing; err::kPermissionDenied: no permission; 0 when no system
+    // error stopped the claim).
+    qint32 number = 0;
+  };
+  // Take, with the reason of a refusal in *refusal.
+  static std::unique_ptr<FlatFileClaim> Take(Vyk6Lib::clVyk6& engine, Writer writer,
+                                             Refusal* refusal);
+
   // Leaves the marker in the lock file when the claim ends, as a killed
   // writer would: the next writer then checks the flat file's end first.
   void KeepMarker() { keepMarker_ = true; }

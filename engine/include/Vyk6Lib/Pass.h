@@ -51,12 +51,19 @@ struct TableResult {
 };
 
 struct Result {
-  bool ok = true;             // no run failed
-  int failures = 0;           // runs that failed (a run stopped on request is none)
-  bool refused = false;       // another pass holds the flat file: nothing ran
-  bool stopped = false;       // the host asked to stop: the pass was cut short, a run
-                              // stopped before its end or later tables did not run
-  QString message;            // why it was refused, when it was
+  bool ok = true;        // no run failed
+  int failures = 0;      // runs that failed (a run stopped on request is none)
+  bool refused = false;  // another pass holds the flat file: nothing ran
+  bool stopped = false;  // the host asked to stop: the pass was cut short, a run
+                         // stopped before its end or later tables did not run
+  QString message;       // why it was refused, when it was
+  // For a refusal: another pass or run holds the flat file (busy), and what
+  // holds it ("pass 1234"; empty when it wrote no marker); otherwise the
+  // number of the error that kept the pass from the flat file
+  // (err::kPathNotFound: its folder is missing; err::kPermissionDenied).
+  bool busy = false;
+  QString holder;
+  qint32 refusalNumber = 0;
   QList<TableResult> tables;  // the tables that ran, in pass order
   // Said once in a process: the journal of the pass cannot be kept in the
   // staging database, and why.

@@ -2,6 +2,7 @@
 // listing query.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 
@@ -156,6 +157,40 @@ TEST_F(PassTest, AnotherPassOnTheFileRefusesWithoutTouchingAnything) {
   EXPECT_EQ(app->Scalar("SELECT COUNT(*) FROM Carrier WHERE StatusFlag=1").toInt(), 0);
   held.reset();
   EXPECT_TRUE(pass::Procesar(*engine, {}).ok);
+}
+
+TEST_F(PassTest, ARefusalSaysWhatKeptThePassFromTheFile) {
+  bool busy = false;
+  Status status;
+  auto held = FileLock::TryLock(app->flatFile(), &busy, &status);
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(held->Mark("pass").ok());
+  pass::Result r = pass::Procesar(*engine, {});
+  EXPECT_TRUE(r.refused);
+  EXPECT_TRUE(r.busy);
+  EXPECT_EQ(r.holder, QStringLiteral("pass %1").arg(QCoreApplication::applicationPid()));
+  EXPECT_EQ(r.refusalNumber, 0);
+  held.reset();
+
+  QFile plain(app->folder() + "plain");
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  struct Case {
+    QString folder;
+    qint32 number;
+  };
+  for (const Case& c : {Case{app->folder() + "missing/", err::kPathNotFound},
+                        Case{app->folder() + "plain/", err::kPathNotFound}}) {
+    SCOPED_TRACE(c.folder.toStdString());
+    engine->VkDirArchivo(c.folder);
+    r = pass::Procesar(*engine, {});
+    EXPECT_TRUE(r.refused);
+    EXPECT_FALSE(r.busy);
+    EXPECT_TRUE(r.holder.isEmpty());
+    EXPECT_EQ(r.refusalNumber, c.number);
+    EXPECT_TRUE(r.message.contains(c.folder)) << r.message.toStdString();
+  }
+  EXPECT_EQ(app->Scalar("SELECT COUNT(*) FROM Carrier WHERE StatusFlag=1").toInt(), 0);
 }
 
 TEST_F(PassTest, APartRecordLeftByAKilledPassIsCutBeforeWriting) {

@@ -1,0 +1,35 @@
+// The main window's status line. It has a fixed order of slots, each filled
+// by its own owner, so a message never wipes out another:
+//   1. a notice: why the last pass was refused, then what waits for the
+//      running pass to end;
+//   2. the result of the last pass;
+//   3. the application folder.
+// The line shows the slots that hold a text, in that order, joined by " | ".
+// It is an ordinary widget of the status bar, so the menus' status tips
+// (which use the bar's temporary message) never clear it.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+class StatusLine : public QLabel {
+  Q_OBJECT
+
+ public:
+  enum class Slot { Rechazo, Espera, Resultado, Carpeta };
+
+  explicit StatusLine(QWidget* parent = nullptr);
+
+  // Puts `text` in `slot` (empty: the slot is left out) and shows the line.
+  void Poner(Slot slot, const QString& text);
+  // The text of one slot.
+  QString Texto(Slot slot) const;
+
+  // The slots' texts as the line shows them.
+  //   Unir({"a", "", "c"}) == "a | c"
+  static QString Unir(const QStringList& partes);
+
+ private:
+  static constexpr int kSlots = 4;
+  QString partes_[kSlots];
+};

@@ -1,0 +1,39 @@
+// What the operator program's windows share beyond their colours and font
+// (mVyk6::AspectoVentana calls it for each window):
+//  - Esc with a list open (a combo box's) closes the list and nothing else:
+//    the list closes as the key arrives, so the window's own Esc (which
+//    quits or closes the window) must never see that press;
+//  - disabled text in the classic look: a dark grey etched with a white
+//    highlight, at least 3:1 against the grey of the windows;
+//  - Enter presses the focused button, as Space does. Only a fresh press
+//    does: a held Enter's auto-repeat never presses a button, and never acts
+//    on a control the focus moved to after the press (an Enter chain that
+//    ends on "Enviar" cannot start a pass by itself);
+//  - the focused control is always marked, not only after Tab was pressed.
+#pragma once
+
+#include <QtGlobal>
+
+QT_BEGIN_NAMESPACE
+class QColor;
+class QPalette;
+class QWidget;
+QT_END_NAMESPACE
+
+namespace look {
+
+// The contrast ratio of two colours by their relative luminance, from 1
+// (the same) to 21 (black on white).
+//   Contraste(Qt::black, Qt::white) == 21
+double Contraste(const QColor& a, const QColor& b);
+
+// Gives `palette` the disabled text of the classic look: WindowText, Text
+// and ButtonText dark grey (96, 96, 96), Light white for the etching.
+void TextoDeshabilitado(QPalette& palette);
+
+// Prepares `window` and its controls: the style that etches disabled text
+// (installed once for the program), its buttons pressed by Enter, the
+// focus always marked.
+void Preparar(QWidget* window);
+
+}  // namespace look

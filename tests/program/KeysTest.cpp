@@ -1,0 +1,184 @@
+// The keys the operator lives on: Esc with a list open, Enter on a focused
+// button (a fresh press only) at the end of the Enter chains, and the focus
+// mark.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QTest>
+
+#include "Vyk6Lib/Entities.h"
+#include "program/FrmCnx.h"
+#include "program/FrmRep.h"
+#include "program/FrmVyk.h"
+#include "program/mVyk6.h"
+#include "tests/program/ProgramFixture.h"
+
+namespace vyk6::test {
+namespace {
+
+class KeysTest : public ProgramTest {
+ protected:
+  void OpenMain() {
+    ASSERT_TRUE(main.Cargar(app->folder()));
+    main.show();
+    QApplication::setActiveWindow(&main);
+    Settle();
+  }
+  // A held Enter's repeated press, as the keyboard sends it to the focus.
+  static void HeldEnter(QWidget* to) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(to, &press);
+  }
+  // True when `w` has the focus and draws its focus mark.
+  static bool Marked(QWidget* w) {
+    QStyleOption o;
+    o.initFrom(w);
+    return (o.state & QStyle::State_HasFocus) && (o.state & QStyle::State_KeyboardFocusChange);
+  }
+  FrmVyk main;
+};
+
+TEST_F(KeysTest, EscClosesAnOpenListAndNothingElse) {
+  OpenMain();
+  struct Case {
+    const char* how;
+    const char* check;  // ticked first so that the list shows; null: always shown
+    const char* combo;
+    bool mouse;
+  };
+  // Keys go in as the keyboard sends them: to the window with the focus,
+  // the open list's while it is open.
+  auto esc = [](QWidget* window) {
+    QTest::keyClick(window->window()->windowHandle(), Qt::Key_Escape);
+    Settle();
+  };
+  auto tryIn = [&](QWidget* window, const Case& c) {
+    SCOPED_TRACE(c.how);
+    QApplication::setActiveWindow(window);
+    if (c.check) Child<QCheckBox>(*window, c.check)->setChecked(true);
+    QComboBox* combo = Child<QComboBox>(*window, c.combo);
+    combo->setFocus();
+    Settle();
+    if (c.mouse)
+      QTest::mouseClick(combo, Qt::LeftButton);
+    else
+      QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    Settle();
+    ASSERT_TRUE(combo->view()->isVisible());
+    esc(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : combo->view());
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(window->isVisible());
+  };
+  for (const Case& c : {Case{"Tabla, Alt+Down", "CheTab", "CboTab", false},
+                        Case{"Acción, mouse", "CheAcc", "CboAcc", true}})
+    tryIn(&main, c);
+  main.findChild<QAction*>("MnuOpc_1")->trigger();
+  QPointer<FrmRep> report = main.Reporte();
+  ASSERT_TRUE(report);
+  for (const Case& c : {Case{"report's Tabla, Alt+Down", nullptr, "CboTab", false},
+                        Case{"report's Tabla, mouse", nullptr, "CboTab", true}})
+    tryIn(report, c);
+  ASSERT_TRUE(report);
+  // Esc on a window itself keeps its role: the report closes, the main
+  // window quits.
+  QApplication::setActiveWindow(report);
+  esc(report);
+  EXPECT_FALSE(report);
+  QApplication::setActiveWindow(&main);
+  esc(&main);
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(KeysTest, EnterPressesTheFocusedMainButtonOnlyOnAFreshPress) {
+  for (const QString& t : TableNames()) app->Insert(t);
+  OpenMain();
+  QCheckBox* accion = Child<QCheckBox>(main, "CheAcc");
+  QPushButton* enviar = Child<QPushButton>(main, "Command1");
+  accion->setChecked(true);
+  Settle();
+  // Unticking Acción by keyboard ends the chain on "Enviar", marked.
+  QTest::keyClick(accion, Qt::Key_Space);
+  Settle();
+  ASSERT_EQ(QApplication::focusWidget(), enviar);
+  EXPECT_TRUE(Marked(enviar));
+  // A held Enter pressed on another control sends nothing here.
+  HeldEnter(enviar);
+  Settle();
+  EXPECT_TRUE(app->Lines().isEmpty());
+  QTest::keyClick(enviar, Qt::Key_Return);
+  EXPECT_EQ(app->Lines().size(), 7);
+  // Held on from that press, it starts no second pass; the focus stays on
+  // "Enviar", never carried on to "Salir".
+  for (const QString& t : TableNames()) app->Insert(t);
+  ASSERT_EQ(QApplication::focusWidget(), enviar);
+  HeldEnter(enviar);
+  EXPECT_EQ(app->Lines().size(), 7);
+  EXPECT_EQ(ended, 0);
+  QTest::keyClick(enviar, Qt::Key_Enter);
+  EXPECT_EQ(app->Lines().size(), 14);
+  EXPECT_EQ(box().count(), 0);
+}
+
+TEST_F(KeysTest, TheOptionsEnterChainsEndOnButtonsThatEnterPresses) {
+  ASSERT_TRUE(mVyk6::InicioPrograma(app->folder()));
+  QPointer<FrmCnx> dialog = new FrmCnx;
+  dialog->Cargar();
+  dialog->show();
+  QApplication::setActiveWindow(dialog);
+  Settle();
+  auto edit = [&](const char* name) { return Child<QLineEdit>(*dialog, name); };
+  QListWidget* providers = Child<QListWidget>(*dialog, "List2");
+  const int before = providers->count();
+
+  // Text7 -> Command1 (adds the provider).
+  edit("Text5")->setText("01");
+  edit("Text6")->setText("5");
+  edit("Text7")->setFocus();
+  QTest::keyClick(edit("Text7"), Qt::Key_Return);
+  QPushButton* agregar = Child<QPushButton>(*dialog, "Command1");
+  ASSERT_EQ(QApplication::focusWidget(), agregar);
+  EXPECT_TRUE(Marked(agregar));
+  HeldEnter(agregar);
+  EXPECT_EQ(providers->count(), before);
+  QTest::keyClick(agregar, Qt::Key_Return);
+  EXPECT_EQ(providers->count(), before + 1);
+
+  // TxtSeg -> Command3 (saves, after its question).
+  Child<QCheckBox>(*dialog, "Check1")->setChecked(true);
+  edit("TxtSeg")->setFocus();
+  QTest::keyClick(edit("TxtSeg"), Qt::Key_Return);
+  QPushButton* guardar = Child<QPushButton>(*dialog, "Command3");
+  ASSERT_EQ(QApplication::focusWidget(), guardar);
+  EXPECT_TRUE(Marked(guardar));
+  HeldEnter(guardar);
+  EXPECT_EQ(box().count(), 0);
+  box().Push(BoxAnswer::No);
+  QTest::keyClick(guardar, Qt::Key_Return);
+  EXPECT_GE(box().count(), 1);
+}
+
+TEST_F(KeysTest, AHeldEnterNeverCarriesOnIntoTheNextControl) {
+  OpenMain();
+  QTest::mouseClick(Child<QWidget>(main, "Option2"), Qt::LeftButton);
+  Settle();
+  QWidget* from = Child<QWidget>(main, "MeFec_0");
+  QWidget* to = Child<QWidget>(main, "MeFec_1");
+  ASSERT_EQ(QApplication::focusWidget(), from);
+  QTest::keyClick(from, Qt::Key_Return);  // the fresh press walks one step
+  ASSERT_EQ(QApplication::focusWidget(), to);
+  HeldEnter(to);  // its repeats stay where they are
+  EXPECT_EQ(QApplication::focusWidget(), to);
+  EXPECT_TRUE(Marked(to));
+  QTest::keyClick(to, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(main, "CheTab"));
+}
+
+}  // namespace
+}  // namespace vyk6::test
