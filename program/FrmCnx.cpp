@@ -75,7 +75,7 @@ FrmCnx::FrmCnx(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmCn
   connect(ui->Command4, &QPushButton::clicked, this, &FrmCnx::Command4_Click);
   connect(ui->CmdDir, &QToolButton::clicked, this, &FrmCnx::CmdDir_Click);
   connect(ui->Check1, &QCheckBox::toggled, this, &FrmCnx::Check1_Click);
-  for (QRadioButton* o : {ui->Option1, ui->Option2, ui->Option3})
+  for (QRadioButton* o : {ui->Option1, ui->Option2, ui->Option3, ui->Option4})
     connect(o, &QRadioButton::toggled, this, [this](bool on) {
       if (on) Autenticacion_Click();
     });
@@ -104,6 +104,8 @@ void FrmCnx::CargarOpciones() {
     ui->Option2->setChecked(true);
   else if (auth == u"SQLITE")
     ui->Option3->setChecked(true);
+  else if (auth == u"POSTGRESQL")
+    ui->Option4->setChecked(true);
   else
     ui->Option1->setChecked(true);
   ui->Text3->setText(motor.OptUsuario());
@@ -244,7 +246,8 @@ void FrmCnx::Check1_Click() {
 }
 
 void FrmCnx::Autenticacion_Click() {
-  const bool sql = ui->Option2->isChecked();
+  // A user and password for SQL Server logins and PostgreSQL.
+  const bool sql = ui->Option2->isChecked() || ui->Option4->isChecked();
   ui->Text3->setEnabled(sql);
   ui->Text4->setEnabled(sql);
 }

@@ -101,6 +101,7 @@ bool FrmCnx::Validar() {
 QString FrmCnx::Autenticacion() const {
   return ui->Option2->isChecked()   ? QStringLiteral("SQL")
          : ui->Option3->isChecked() ? QStringLiteral("SQLITE")
+         : ui->Option4->isChecked() ? QStringLiteral("POSTGRESQL")
                                     : QStringLiteral("WINDOWS");
 }
 

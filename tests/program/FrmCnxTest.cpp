@@ -135,6 +135,26 @@ TEST_F(FrmCnxTest, ATerminalCodeThatIsNoNumberKeepsItsOwnProviders) {
   EXPECT_EQ(items, QStringList{"01=0000001234;O;0"});
 }
 
+// The fourth choice: a PostgreSQL server, with its user and password.
+TEST_F(FrmCnxTest, APostgresqlServerIsTheFourthChoice) {
+  app->SetOption(22, "POSTGRESQL");
+  Open();
+  EXPECT_TRUE(Child<QRadioButton>(*dialog, "Option4")->isChecked());
+  EXPECT_TRUE(Edit("Text3")->isEnabled());
+  EXPECT_TRUE(Edit("Text4")->isEnabled());
+  Child<QRadioButton>(*dialog, "Option3")->setChecked(true);
+  EXPECT_FALSE(Edit("Text3")->isEnabled());
+  Valid();
+  Child<QRadioButton>(*dialog, "Option4")->setChecked(true);
+  Edit("Text1")->setText("db1:5433");
+  Edit("Text3")->setText("vyk6");
+  box().Clear();
+  box().Push(BoxAnswer::Yes);
+  Click("Command3");
+  EXPECT_EQ(Option(22), "POSTGRESQL");
+  EXPECT_EQ(Option(20), "db1:5433");
+}
+
 TEST_F(FrmCnxTest, WithoutAStoreTheDialogKeepsItsDesignTexts) {
   QFile::remove(app->folder() + "dbini.mdb");
   Open();
