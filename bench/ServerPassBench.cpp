@@ -2,10 +2,11 @@
 // master data), side by side in one run with
 // - the limit: the same pass with the same guarantees written straight on
 //   libpq: the selection streamed in single-row mode on a reading
-//   connection; on the writing connection, batches of 1,000 rows, each
-//   under one transaction that marks its rows with one prepared UPDATE bound
-//   to each key, with each record written whole in one write() (records
-//   filled with memcpy) and the path checked to still name the file, then
+//   connection; batches of 1,000 rows whose records are built first (filled
+//   with memcpy), then, in one transaction on the writing connection, the
+//   rows marked with one prepared UPDATE bound to each key (so that nothing
+//   is written that cannot be marked, as the pass does), each record written
+//   whole in one write() with the path checked to still name the file,
 //   fdatasync, the journal's row moved on (a prepared UPDATE), and COMMIT;
 // - the same limit marking each row in a transaction of its own, with a
 //   fdatasync per record: what marking row by row costs on a server.
@@ -47,6 +48,7 @@
 #include "platform/Database.h"
 #include "platform/EventPump.h"
 #include "platform/Platform.h"
+#include "platform/Regional.h"
 #include "platform/Status.h"
 #include "platform/fake/ScriptedMsgBox.h"
 
@@ -193,25 +195,48 @@ qint64 RunLimit(const QString& folder, const QByteArray& conninfo, bool rowwise)
       Die("select", reader);
     PGresult* row = PQgetResult(reader);
     auto more = [&] { return PQresultStatus(row) == PGRES_SINGLE_TUPLE; };
+    std::vector<char> records;
+    std::vector<QByteArray> keys;
     while (more()) {
-      if (!rowwise) Exec(writer, "BEGIN");
-      for (int n = 0; n < 1000 && more(); ++n) {
+      if (rowwise) {
+        // A row at a time: its record written and flushed, then its mark
+        // committed on its own.
         FillFields(layout, row, line.data());
         if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::exit(2);
         struct stat named {};
         if (stat(file.constData(), &named) != 0 || named.st_ino != opened.st_ino) std::exit(2);
-        if (rowwise && fdatasync(fd) != 0) std::exit(2);
+        if (fdatasync(fd) != 0) std::exit(2);
         Run(writer, update.constData(), {PQgetvalue(row, 0, 0)});
         ++rows;
         PQclear(row);
         row = PQgetResult(reader);
+        continue;
       }
-      if (!rowwise) {
-        if (fdatasync(fd) != 0) std::exit(2);
-        const QByteArray length = QByteArray::number(static_cast<qint64>(lseek(fd, 0, SEEK_END)));
-        Run(writer, "journal", {length.constData(), file.constData()});
-        Exec(writer, "COMMIT");
+      // The batch's records built first; then, in one transaction, its rows
+      // marked (nothing is written that cannot be marked), its records
+      // written, the file flushed, the journal moved on, the commit.
+      records.clear();
+      keys.clear();
+      for (int n = 0; n < 1000 && more(); ++n) {
+        FillFields(layout, row, line.data());
+        records.insert(records.end(), line.begin(), line.end());
+        keys.emplace_back(PQgetvalue(row, 0, 0));
+        PQclear(row);
+        row = PQgetResult(reader);
       }
+      Exec(writer, "BEGIN");
+      for (const QByteArray& key : keys) Run(writer, update.constData(), {key.constData()});
+      for (size_t at = 0; at < records.size(); at += line.size()) {
+        if (write(fd, records.data() + at, line.size()) != static_cast<ssize_t>(line.size()))
+          std::exit(2);
+        struct stat named {};
+        if (stat(file.constData(), &named) != 0 || named.st_ino != opened.st_ino) std::exit(2);
+      }
+      if (fdatasync(fd) != 0) std::exit(2);
+      const QByteArray length = QByteArray::number(static_cast<qint64>(lseek(fd, 0, SEEK_END)));
+      Run(writer, "journal", {length.constData(), file.constData()});
+      Exec(writer, "COMMIT");
+      rows += static_cast<qint64>(keys.size());
     }
     if (PQresultStatus(row) != PGRES_TUPLES_OK) Die("select", reader);
     PQclear(row);
@@ -316,6 +341,7 @@ Measure Child(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vyk6::regional::SettleLocalTimeZone();  // as vyk6 and sVyk6 do
   QCoreApplication app(argc, argv);
   if (argc == 5 && std::strcmp(argv[1], "--run") == 0) {
     const QString folder = QString::fromLocal8Bit(argv[3]);

@@ -4,8 +4,10 @@
 
 #include "Vyk6Lib/LibObject.h"
 #include "cli/Cli.h"
+#include "platform/Regional.h"
 
 int main(int argc, char** argv) {
+  vyk6::regional::SettleLocalTimeZone();
   QCoreApplication qapp(argc, argv);
   vyk6::cli::Cli cli;
 

@@ -1,6 +1,8 @@
 // Decimal comma and day/month/year dates.
 #include "platform/Regional.h"
 
+#include <ctime>
+
 #include <charconv>
 #include <cmath>
 
@@ -286,6 +288,15 @@ std::optional<QDateTime> LongDateForms(const QString& t) {
 bool IsDateText(const QString& text) {
   Day day;
   return TextToDay(text, &day);
+}
+
+void SettleLocalTimeZone() {
+#if !defined(_WIN32)
+  if (!qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", ":/etc/localtime");
+    ::tzset();
+  }
+#endif
 }
 
 }  // namespace vyk6::regional

@@ -77,4 +77,12 @@ VYK6_EXPORT bool TextToDay(const QString& text, Day* day);
 // True when TextToDate reads the text.
 VYK6_EXPORT bool IsDateText(const QString& text);
 
+// For a program's main, before any thread starts: where TZ is not set,
+// names the system's zone file in it (":/etc/localtime", what the C library
+// reads when TZ is unset). The library then reads the zone once, instead of
+// checking the file again at every local-time conversion: a stat for every
+// date-time value a server database returns. A change of the machine's zone
+// is seen by the next run. Does nothing on Windows.
+VYK6_EXPORT void SettleLocalTimeZone();
+
 }  // namespace vyk6::regional

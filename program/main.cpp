@@ -7,11 +7,13 @@
 #include <QDir>
 
 #include "platform/Platform.h"
+#include "platform/Regional.h"
 #include "platform/widgets/QtMsgBox.h"
 #include "program/FrmVyk.h"
 #include "program/mVyk6.h"
 
 int main(int argc, char** argv) {
+  vyk6::regional::SettleLocalTimeZone();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("sVyk6"));
 

@@ -327,6 +327,7 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
   if (!errors.Retry(label, [&]() -> Status {
         if (!e.CnnDestino)
           return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
+        if (Status s = connection::ReopenIfLost(e); !s.ok()) return s;
         return e.CnnDestino->OpenRecordSet(dialect::Adapted(e.CnnDestino->provider(), e.w.SqlTexto),
                                            *e.RsDestino);
       }))
@@ -373,6 +374,7 @@ bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
   e.stats.row.clear();
   ++e.stats.written;
   if (e.markRows && !errors.Retry(label, [&] {
+        if (Status s = connection::ReopenIfLost(e); !s.ok()) return s;
         return e.CnnDestino->Execute(run.update +
                                      rows::ToText(rows::Field(rs, run.entity.keyColumn)));
       }))

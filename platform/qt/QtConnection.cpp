@@ -37,6 +37,12 @@ QString Masked(QString text, const QStringList& secrets) {
 
 std::atomic<int> connectionCounter{0};
 
+// Whether the QPSQL driver's handle holds its libpq connection (the type
+// is named after libpq's struct).
+bool IsPgHandle(const QVariant& handle) {
+  return qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
+}
+
 }  // namespace
 
 Status FromSqlError(const QSqlError& error, const QString& driver, const QStringList& secrets) {
@@ -70,6 +76,8 @@ class QtConnection : public Connection {
 
   Status Open() override;
   void Close() override {
+    pgConn_ = nullptr;  // its prepared statements go with it
+    pgStatements_.clear();
     if (!QSqlDatabase::contains(name_)) return;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (db.isOpen()) db.close();
@@ -82,7 +90,7 @@ class QtConnection : public Connection {
     if (!db.isOpen()) return ObjectState::Closed;
     if (driver_ == u"QPSQL") {
       const QVariant handle = db.driver()->handle();
-      if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+      if (IsPgHandle(handle)) {
         PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
         if (!conn || PQstatus(conn) == CONNECTION_BAD) return ObjectState::Closed;
       }
@@ -252,6 +260,8 @@ QString SqlServerOdbc(const vyk6::ConnectionString& cs) {
 }
 
 Status QtConnection::Open() {
+  pgConn_ = nullptr;
+  pgStatements_.clear();
   const vyk6::ConnectionString cs(this->ConnectionString());
   secrets_.clear();
   for (const auto& [key, value] : cs.Pairs())
@@ -354,7 +364,7 @@ PGconn* QtConnection::NativePg() const {
   const QSqlDatabase db = QSqlDatabase::database(name_, false);
   if (!db.isOpen()) return nullptr;
   const QVariant handle = db.driver()->handle();
-  if (qstrcmp(handle.typeName(), "PGconn*") != 0) return nullptr;
+  if (!IsPgHandle(handle)) return nullptr;
   return *static_cast<PGconn* const*>(handle.constData());
 }
 
@@ -397,7 +407,7 @@ bool QtConnection::ExecuteNativePg(const QString& sql, const QVariantList& value
   }
   auto it = pgStatements_.constFind(sql);
   if (it == pgStatements_.cend()) {
-    const QByteArray name = "vyk6_each_" + QByteArray::number(++pgPrepared_);
+    const QByteArray name = "p_each_" + QByteArray::number(++pgPrepared_);
     PGresult* r = PQprepare(conn, name.constData(), text.toUtf8().constData(), 1, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
       *status = failure(r);

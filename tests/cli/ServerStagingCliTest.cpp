@@ -250,6 +250,39 @@ TEST_F(ServerStaging, KilledPassesLoseNoRecordAndWriteNoneTwice) {
   ExpectEachCarrierOnce(Lines(file), kRows);
 }
 
+// The pass's connection cut by the server in the middle of the pass, again
+// and again: each time the run's box comes, Retry opens the connection
+// again and the pass goes on. A commit cut off is settled by the journal.
+TEST_F(ServerStaging, ALostConnectionIsOpenedAgainOnRetry) {
+  const QString app = Folder("app");
+  ASSERT_EQ(InitOnServer(app).exitCode, 0);
+  constexpr int kRows = 40000;
+  InsertCarriers(kRows);
+  QProcess pass;
+  pass.setProgram(VYK6_CLI_PATH);
+  pass.setArguments({"send", "--app", app, "--on-error", "retry=1000"});
+  pass.setStandardInputFile(QProcess::nullDevice());
+  pass.start();
+  ASSERT_TRUE(pass.waitForStarted());
+  int cuts = 0;
+  const QString file = app + "Felsa40.mnt";
+  const qint64 ours = Scalar("SELECT pg_backend_pid()");
+  while (!pass.waitForFinished(150 + QRandomGenerator::global()->bounded(150))) {
+    if (QFileInfo(file).size() == 0) continue;
+    admin->Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                  "datname='%1' AND pid<>%2")
+                       .arg(database)
+                       .arg(ours));
+    ++cuts;
+  }
+  const QString said = QString::fromUtf8(pass.readAllStandardError());
+  ASSERT_EQ(pass.exitCode(), 0) << said.toStdString();
+  EXPECT_GE(cuts, 3);
+  EXPECT_TRUE(said.contains("== Error No.")) << said.toStdString();
+  EXPECT_EQ(Rows("StatusFlag=0"), 0);
+  ExpectEachCarrierOnce(Lines(file), kRows);
+}
+
 // The server restarted while `vyk6 auto` runs: the pass that meets it shows
 // its box, a later pass opens the connection again and goes on. Nothing is
 // lost, nothing written twice.
