@@ -36,6 +36,7 @@
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
+#include "bench/ChildRun.h"
 #include "engine/config/EmbeddedSql.h"
 #include "engine/runs/FileRuns.h"
 #include "platform/EventPump.h"
@@ -268,52 +269,14 @@ with open(folder + 'Felsa40.mnt', 'ab') as out:
 print(rows)
 )";
 
-struct Measure {
-  double seconds = 1e9;
-  qint64 rows = 0;
-  long peakKb = 0;
-};
-
-// Runs `argv` in a child on a fresh copy of the template; its wall time and
+// Runs `args` in a child on a fresh copy of the template; its wall time and
 // peak memory. The child prints the rows it passed.
-Measure Child(const QString& folder, const QString& templ, const QStringList& args) {
+bench::Measure Child(const QString& folder, const QString& templ, const QStringList& args) {
   QDir().mkpath(folder);
   if (!vyk6::config::InitApplicationFolder(folder, vyk6::DefaultPlatform()).ok()) std::exit(2);
   QFile::remove(folder + QStringLiteral("staging.db"));
   QFile::copy(templ, folder + QStringLiteral("staging.db"));
-  QList<QByteArray> bytes;
-  for (const QString& a : args) bytes << a.toLocal8Bit();
-  std::vector<char*> argv;
-  for (QByteArray& b : bytes) argv.push_back(b.data());
-  argv.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) std::exit(2);
-  QElapsedTimer t;
-  t.start();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  QByteArray out;
-  char buf[256];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-  close(fds[0]);
-  int status = 0;
-  rusage u{};
-  wait4(pid, &status, 0, &u);
-  Measure m;
-  m.seconds = t.nsecsElapsed() / 1e9;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", argv[0]);
-    std::exit(2);
-  }
-  m.rows = out.trimmed().toLongLong();
-  m.peakKb = u.ru_maxrss;
-  return m;
+  return bench::RunChild(args);
 }
 
 }  // namespace
@@ -364,7 +327,7 @@ int main(int argc, char** argv) {
   const QString self = QCoreApplication::applicationFilePath();
   const char* names[3] = {"limit: C API, same batches + fdatasync", "pass: vyk6 engine",
                           "python3 + sqlite3, commit per row"};
-  Measure best[3];
+  bench::Measure best[3];
   for (int round = 0; round < rounds; ++round)
     for (int v = 0; v < 3; ++v) {
       if (v == 2 && (!withPython || round > 0)) continue;  // the slow one runs once
@@ -377,7 +340,7 @@ int main(int argc, char** argv) {
         args = {self, QStringLiteral("--run"),
                 v == 1 ? QStringLiteral("pass") : QStringLiteral("limit"), folder};
       }
-      const Measure m = Child(folder, templ, args);
+      const bench::Measure m = Child(folder, templ, args);
       if (m.rows != best[v].rows && best[v].rows != 0) std::exit(2);
       if (m.seconds < best[v].seconds) best[v] = m;
       QDir(folder).removeRecursively();

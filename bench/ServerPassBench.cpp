@@ -41,6 +41,7 @@
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
+#include "bench/ChildRun.h"
 #include "engine/config/EmbeddedSql.h"
 #include "engine/connection/Dialect.h"
 #include "engine/runs/FileRuns.h"
@@ -296,48 +297,6 @@ void MakeFolder(const QString& folder, const vyk6::ConnectionString& cs, const Q
       std::exit(2);
 }
 
-struct Measure {
-  double seconds = 1e9;
-  qint64 rows = 0;
-  long peakKb = 0;
-};
-
-Measure Child(const QStringList& args) {
-  QList<QByteArray> bytes;
-  for (const QString& a : args) bytes << a.toLocal8Bit();
-  std::vector<char*> argv;
-  for (QByteArray& b : bytes) argv.push_back(b.data());
-  argv.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) std::exit(2);
-  QElapsedTimer t;
-  t.start();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  QByteArray out;
-  char buf[256];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-  close(fds[0]);
-  int status = 0;
-  rusage u{};
-  wait4(pid, &status, 0, &u);
-  Measure m;
-  m.seconds = t.nsecsElapsed() / 1e9;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", argv[0]);
-    std::exit(2);
-  }
-  m.rows = out.trimmed().toLongLong();
-  m.peakKb = u.ru_maxrss;
-  return m;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -375,7 +334,7 @@ int main(int argc, char** argv) {
   const char* names[3] = {"limit: libpq, same batches + fdatasync", "pass: vyk6 engine",
                           "limit marking row by row"};
   const char* runs[3] = {"limit", "pass", "rowwise"};
-  Measure best[3];
+  bench::Measure best[3];
   for (int round = 0; round < rounds; ++round)
     for (int v = 0; v < 3; ++v) {
       if (v == 2 && round > 0) continue;  // the slow one runs once
@@ -385,8 +344,9 @@ int main(int argc, char** argv) {
            ("CREATE DATABASE " + database + " TEMPLATE vyk6_bench_template").toUtf8().constData());
       const QString folder = dir.filePath(database) + u'/';
       MakeFolder(folder, cs, database);
-      const Measure m = Child({self, QStringLiteral("--run"), QString::fromLatin1(runs[v]), folder,
-                               QString::fromUtf8(ConnInfo(cs, database))});
+      const bench::Measure m =
+          bench::RunChild({self, QStringLiteral("--run"), QString::fromLatin1(runs[v]), folder,
+                           QString::fromUtf8(ConnInfo(cs, database))});
       if (m.rows != best[v].rows && best[v].rows != 0) std::exit(2);
       if (m.seconds < best[v].seconds) best[v] = m;
       QDir(folder).removeRecursively();

@@ -80,6 +80,13 @@ QString ConnectionValue(const QString& value) {
   return u'{' + quoted + u'}';
 }
 
+const QStringList& PostgresTlsModes() {
+  static const QStringList modes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                    QStringLiteral("prefer"),    QStringLiteral("require"),
+                                    QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+  return modes;
+}
+
 Provider ProviderOf(const ConnectionString& cs) {
   const QString provider = cs.Value(QStringLiteral("Provider")).toLower();
   if (provider == u"sqlite") return Provider::SQLite;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include "Vyk6Lib/Export.h"
 
@@ -47,5 +48,8 @@ VYK6_EXPORT Provider ProviderOf(const ConnectionString& cs);
 // either end can end the value or add a key.
 //   ConnectionValue("o'neil") == "o'neil"    ConnectionValue("p;w}") == "{p;w}}}"
 VYK6_EXPORT QString ConnectionValue(const QString& value);
+
+// The TLS modes (sslmode) a PostgreSQL connection takes, weakest first.
+VYK6_EXPORT const QStringList& PostgresTlsModes();
 
 }  // namespace vyk6

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "Vyk6Lib/Format.h"
+#include "platform/ConnectionString.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"
@@ -82,10 +83,7 @@ class Checker {
           return false;
         return !Changed(23) || Keep(n, v);
       case 25:
-        if (!QStringList{QStringLiteral("disable"), QStringLiteral("allow"),
-                         QStringLiteral("prefer"), QStringLiteral("require"),
-                         QStringLiteral("verify-ca"), QStringLiteral("verify-full")}
-                 .contains(Trim(v)))
+        if (!PostgresTlsModes().contains(Trim(v)))
           return Fail(n, QStringLiteral("Modo TLS incorrecto: debe ser disable, allow, prefer, "
                                         "require, verify-ca o verify-full !"));
         return Keep(n, Trim(v));

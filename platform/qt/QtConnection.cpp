@@ -89,11 +89,8 @@ class QtConnection : public Connection {
     const QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.isOpen()) return ObjectState::Closed;
     if (driver_ == u"QPSQL") {
-      const QVariant handle = db.driver()->handle();
-      if (IsPgHandle(handle)) {
-        PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
-        if (!conn || PQstatus(conn) == CONNECTION_BAD) return ObjectState::Closed;
-      }
+      PGconn* conn = NativePg();
+      if (!conn || PQstatus(conn) == CONNECTION_BAD) return ObjectState::Closed;
     }
     return ObjectState::Open;
   }
@@ -292,9 +289,7 @@ Status QtConnection::Open() {
     case Provider::PostgreSQL: {
       // The TLS mode goes into the server's connection options as it is,
       // so only its own words are taken.
-      static const QStringList modes = {QStringLiteral("disable"),   QStringLiteral("allow"),
-                                        QStringLiteral("prefer"),    QStringLiteral("require"),
-                                        QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+      const QStringList& modes = PostgresTlsModes();
       const QString mode = cs.ValueOf({"sslmode", "SSL Mode"}).trimmed().toLower();
       if (!mode.isEmpty() && !modes.contains(mode))
         return Status::Error(kProviderError,

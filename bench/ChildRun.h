@@ -1,0 +1,65 @@
+// Running one benchmark variant in a child process of its own: its wall
+// time, the rows it printed and its peak memory, so that no variant pays
+// for another's memory or caches.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QStringList>
+
+namespace bench {
+
+struct Measure {
+  double seconds = 1e9;
+  qint64 rows = 0;
+  long peakKb = 0;
+};
+
+// Runs `args` (the program first) in a child; the child prints the rows
+// it passed on its standard output. Exits the benchmark when it fails.
+inline Measure RunChild(const QStringList& args) {
+  QList<QByteArray> bytes;
+  for (const QString& a : args) bytes << a.toLocal8Bit();
+  std::vector<char*> argv;
+  for (QByteArray& b : bytes) argv.push_back(b.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) std::exit(2);
+  QElapsedTimer t;
+  t.start();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  QByteArray out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  close(fds[0]);
+  int status = 0;
+  rusage u{};
+  wait4(pid, &status, 0, &u);
+  Measure m;
+  m.seconds = t.nsecsElapsed() / 1e9;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed\n", argv[0]);
+    std::exit(2);
+  }
+  m.rows = out.trimmed().toLongLong();
+  m.peakKb = u.ru_maxrss;
+  return m;
+}
+
+}  // namespace bench
