@@ -237,8 +237,11 @@ TEST_F(SendCli, KilledPassesLoseNoRecordAndWriteNoneTwice) {
     while (QFileInfo(app->flatFile()).size() <= before && !p.waitForFinished(2)) {
     }
     if (!p.waitForFinished(QRandomGenerator::global()->bounded(100))) {
-      ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-      ++kills;
+      // A pass that ended meanwhile has no id: kill(0) would stop our whole group.
+      if (const qint64 pid = p.processId(); pid > 0) {
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        ++kills;
+      }
       p.waitForFinished();
     }
   }

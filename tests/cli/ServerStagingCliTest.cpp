@@ -201,7 +201,7 @@ TEST_F(ServerStaging, ExportsWhileAutomaticPassesRunWriteEveryRowOnce) {
   }
   // The passes catch up with the backlog, then stop between two passes.
   for (int i = 0; i < 300 && Rows("StatusFlag=0") > 0; ++i) QThread::msleep(100);
-  ::kill(static_cast<pid_t>(autoPass.processId()), SIGTERM);
+  if (const qint64 pid = autoPass.processId(); pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
   ASSERT_TRUE(autoPass.waitForFinished(60000));
   const CliRun last = Vyk6(app, {"send"});
   ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
@@ -238,8 +238,11 @@ TEST_F(ServerStaging, KilledPassesLoseNoRecordAndWriteNoneTwice) {
     while (QFileInfo(file).size() <= before && !p.waitForFinished(2)) {
     }
     if (!p.waitForFinished(QRandomGenerator::global()->bounded(150))) {
-      ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-      ++kills;
+      // A pass that ended meanwhile has no id: kill(0) would stop our whole group.
+      if (const qint64 pid = p.processId(); pid > 0) {
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        ++kills;
+      }
       p.waitForFinished();
     }
   }
@@ -314,7 +317,7 @@ TEST_F(ServerStaging, AServerRestartedDuringAutomaticPassesLosesNothing) {
   for (int i = 0; i < 100 && !(s = staging->Open()).ok(); ++i) QThread::msleep(100);
   ASSERT_TRUE(s.ok()) << s.ToString().toStdString();
   for (int i = 0; i < 600 && Rows("StatusFlag=0") > 0; ++i) QThread::msleep(100);
-  ::kill(static_cast<pid_t>(autoPass.processId()), SIGTERM);
+  if (const qint64 pid = autoPass.processId(); pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
   ASSERT_TRUE(autoPass.waitForFinished(60000));
   const QString said = QString::fromUtf8(autoPass.readAllStandardOutput()) +
                        QString::fromUtf8(autoPass.readAllStandardError());
