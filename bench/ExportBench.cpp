@@ -82,6 +82,16 @@ class RecordingConnection : public vyk6::Connection {
     log_->append({staging_, sql, bound});
     return inner_->OpenRecordSet(sql, rs, bound);
   }
+  vyk6::Status ExecutePrepared(const QString& sql, const QVariantList& bound,
+                               qint64* rows) override {
+    log_->append({staging_, sql, bound});
+    return inner_->ExecutePrepared(sql, bound, rows);
+  }
+  vyk6::Status OpenPrepared(const QString& sql, vyk6::RecordSet& rs,
+                            const QVariantList& bound) override {
+    log_->append({staging_, sql, bound});
+    return inner_->OpenPrepared(sql, rs, bound);
+  }
   vyk6::Status BeginTrans() override { return inner_->BeginTrans(); }
   vyk6::Status BeginWriteTrans() override { return inner_->BeginWriteTrans(); }
   vyk6::Status CommitTrans() override { return inner_->CommitTrans(); }

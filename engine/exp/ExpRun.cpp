@@ -10,8 +10,8 @@
 
 namespace vyk6::exp {
 
-bool BuildValues(Engine& e, const QString& label, QString* values,
-                 const std::function<QString()>& build) {
+bool BuildValues(Engine& e, const QString& label, StagingRow* values,
+                 const std::function<StagingRow()>& build) {
   return e.errors.Retry(label, [&] { *values = build(); });
 }
 
@@ -31,16 +31,24 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
   if (run.prepare && !run.prepare(e, *source)) return false;
   e.w.SqlCampos = run.head;
 
+  QString insert;  // the head with a ? mark per column, once the columns are known
   rs.MoveFirst();
   for (qint64 n = 1; !rs.Eof(); ++n) {
     if (!e.platform.pump->Pump({label, n, total})) return false;
-    QString values;
+    StagingRow values;
     if (!run.row(e, rs, *source, &values)) return false;
     if (!errors.Retry(label, [&]() -> Status {
           if (!e.CnnDestino)
             return LibraryError(err::kObjectNotSet, QStringLiteral("la conexión de destino"));
-          return e.CnnDestino->Execute(
-              dialect::Adapted(e.CnnDestino->provider(), e.w.SqlCampos + values));
+          const Provider provider = e.CnnDestino->provider();
+          if (insert.isEmpty()) {
+            QString marks(values.size() * 2 - 1, u',');
+            for (qsizetype i = 0; i < marks.size(); i += 2) marks[i] = u'?';
+            insert = dialect::Adapted(provider,
+                                      e.w.SqlCampos + QStringLiteral(" VALUES (") + marks + u')');
+          }
+          return e.CnnDestino->ExecutePrepared(insert,
+                                               values.BoundValues(provider == Provider::SQLite));
         }))
       return false;
     rs.MoveNext();
