@@ -6,8 +6,9 @@
 //
 // Every step runs under the run's error box (Retry repeats the step, Cancel
 // ends the run with false); nothing is rolled back, so rows inserted before a
-// failure stay. After a Cancel the source record set stays open; the next
-// run closes it.
+// failure stay. In batches (SetExportBatch) the rows written so far are
+// committed before any box, and when the run ends or stops. After a Cancel
+// the source record set stays open; the next run closes it.
 #pragma once
 
 #include <functional>
