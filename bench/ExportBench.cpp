@@ -7,8 +7,9 @@
 // (a literal value in a recorded text becomes a bound value), stepping every
 // row of every query. The limit runs twice: each row its own transaction,
 // as the runs write (WAL journal, synchronous NORMAL), and in transactions
-// of --batch rows. The difference is what the engine costs: reading the
-// source into record sets, building the rows, Qt SQL.
+// of --batch rows, against the runs with `vyk6 export --batch` on. The
+// difference is what the engine costs: reading the source into record sets,
+// building the rows, Qt SQL.
 //
 // Also: the orders one by one with their cascade (orders per second), and
 // the peak memory of exporting every order in a process of its own.
@@ -35,6 +36,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include "Vyk6Lib/ExportBatch.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "demo/DemoData.h"
@@ -420,10 +422,11 @@ int main(int argc, char** argv) {
       n.movements, Seconds(start));
 
   const QString staging = dir.filePath("staging.db");
+  const QString stagingBatch = dir.filePath("staging-batch.db");
   const QString limitAuto = dir.filePath("staging-limit.db");
   const QString limitBatch = dir.filePath("staging-limit-batch.db");
   const QString child = dir.filePath("staging-child.db");
-  for (const QString& path : {staging, limitAuto, limitBatch, child})
+  for (const QString& path : {staging, stagingBatch, limitAuto, limitBatch, child})
     if (!vyk6::config::CreateStagingDatabase(path, platform).ok()) return 1;
   data.calls.clear();
 
@@ -432,6 +435,11 @@ int main(int argc, char** argv) {
   engine.CnnOrigString(vyk6::demo::SqliteConnectionString(business));
   engine.CnnDestString(vyk6::demo::SqliteConnectionString(staging));
   engine.VkFecha(vyk6::regional::MakeDateTime(QDate(2024, 3, 15)));
+  Vyk6Lib::clVyk6 batchedEngine(platform);
+  batchedEngine.CnnOrigString(vyk6::demo::SqliteConnectionString(business));
+  batchedEngine.CnnDestString(vyk6::demo::SqliteConnectionString(stagingBatch));
+  batchedEngine.VkFecha(vyk6::regional::MakeDateTime(QDate(2024, 3, 15)));
+  vyk6::SetExportBatch(batchedEngine, batch);
 
   const Step steps[] = {
       {"Exp agencias", "Account", [](Vyk6Lib::clVyk6& e) { return e.ExpAgencias(""); }},
@@ -446,15 +454,15 @@ int main(int argc, char** argv) {
       {"Exp Ordenes", "Delivery", [](Vyk6Lib::clVyk6& e) { return e.ExpOrdenes(""); }},
   };
   std::printf("Rows per second; ratio = engine / limit (1.0: as fast as the bare C API)\n");
-  std::printf("%-16s %-9s %8s %10s %10s %7s %10s\n", "Run", "Table", "Rows", "Engine", "Limit",
-              "Ratio", "Limit tx");
+  std::printf("%-16s %-9s %8s %10s %10s %7s %10s %10s %7s\n", "Run", "Table", "Rows", "Engine",
+              "Limit", "Ratio", "Engine tx", "Limit tx", "Ratio");
   qint64 totalRows = 0;
-  double totalEngine = 0, totalAuto = 0, totalBatch = 0;
+  double totalEngine = 0, totalAuto = 0, totalEngineBatch = 0, totalBatch = 0;
   auto line = [](const char* label, const char* table, qint64 rows, double engineS, double autoS,
-                 double batchS) {
-    std::printf("%-16s %-9s %8lld %10.0f %10.0f %7.2f %10.0f\n", label, table,
+                 double engineBatchS, double batchS) {
+    std::printf("%-16s %-9s %8lld %10.0f %10.0f %7.2f %10.0f %10.0f %7.2f\n", label, table,
                 static_cast<long long>(rows), rows / engineS, rows / autoS, autoS / engineS,
-                rows / batchS);
+                rows / engineBatchS, rows / batchS, batchS / engineBatchS);
   };
   for (const Step& step : steps) {
     data.calls.clear();
@@ -465,18 +473,30 @@ int main(int argc, char** argv) {
       return 1;
     }
     const double engineSeconds = Seconds(start);
+    const QList<Call> calls = data.calls;
+    start = Clock::now();
+    if (!step.run(batchedEngine)) {
+      std::fprintf(stderr, "%s in batches failed\n", step.label);
+      return 1;
+    }
+    const double engineBatchSeconds = Seconds(start);
+    data.calls = calls;
     qint64 rows = 0, rowsBatch = 0;
     const double autoSeconds = autocommit.Run(autocommit.Ready(data.calls), 0, &rows);
     const double batchSeconds = batched.Run(batched.Ready(data.calls), batch, &rowsBatch);
     totalRows += rows;
     totalEngine += engineSeconds;
     totalAuto += autoSeconds;
+    totalEngineBatch += engineBatchSeconds;
     totalBatch += batchSeconds;
-    line(step.label, step.table, rows, engineSeconds, autoSeconds, batchSeconds);
+    line(step.label, step.table, rows, engineSeconds, autoSeconds, engineBatchSeconds,
+         batchSeconds);
   }
-  line("All seven", "", totalRows, totalEngine, totalAuto, totalBatch);
-  std::printf("(Limit: each row its own transaction; Limit tx: transactions of %d rows)\n\n",
-              batch);
+  line("All seven", "", totalRows, totalEngine, totalAuto, totalEngineBatch, totalBatch);
+  std::printf(
+      "(Engine and Limit: each row its own transaction; Engine tx: --batch %d; Limit tx: "
+      "transactions of %d rows)\n\n",
+      batch, batch);
 
   // The business client's pattern: one order at a time, then its cascade
   // (five existence checks on tables that already hold everything).
