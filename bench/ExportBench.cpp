@@ -12,7 +12,8 @@
 // building the rows, Qt SQL.
 //
 // Also: the orders one by one with their cascade (orders per second), and
-// the peak memory of exporting every order in a process of its own.
+// the peak memory of exporting every order in a process of its own (its
+// VmHWM).
 //
 //   vyk6_bench_export [--orders N] [--cascade-orders M] [--batch B]
 //   vyk6_bench_export --child-export BUSINESS STAGING   (the measured child)
@@ -27,7 +28,6 @@
 #include <functional>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -350,7 +350,10 @@ void Use(vyk6::Platform& platform, vyk6::ScriptedMsgBox& box, SilentPump& pump,
   platform.data = &data;
 }
 
-// In the measured child: every order exported; 0 when it went through.
+// In the measured child: every order exported, then the process's peak
+// memory in kB printed (VmHWM: the peak of this program alone, where
+// ru_maxrss would also count the parent's memory the child shared from its
+// fork until its exec); 0 when it went through.
 int ChildExport(const QString& business, const QString& staging) {
   vyk6::QtDataAccess data;
   vyk6::ScriptedMsgBox box;
@@ -361,29 +364,42 @@ int ChildExport(const QString& business, const QString& staging) {
   engine.CnnOrigString(vyk6::demo::SqliteConnectionString(business));
   engine.CnnDestString(vyk6::demo::SqliteConnectionString(staging));
   engine.VkFecha(vyk6::regional::MakeDateTime(QDate(2024, 3, 15)));
-  return engine.ExpOrdenes("") ? 0 : 1;
+  if (!engine.ExpOrdenes("")) return 1;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) std::printf("%s\n", line.mid(6).trimmed().constData());
+  return 0;
 }
 
 // Peak memory (MB) and seconds of exporting every order in a child process.
 double ExportPeakMb(const char* self, const QString& business, const QString& staging,
                     double* seconds) {
   const QByteArray b = business.toLocal8Bit(), s = staging.toLocal8Bit();
+  int fds[2];
+  if (pipe(fds) != 0) std::exit(1);
   const auto start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
     execl("/proc/self/exe", self, "--child-export", b.constData(), s.constData(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
+  close(fds[1]);
+  QByteArray out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  close(fds[0]);
   int status = 0;
-  rusage u{};
-  wait4(pid, &status, 0, &u);
+  waitpid(pid, &status, 0);
   *seconds = Seconds(start);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "the export child failed\n");
     std::exit(1);
   }
-  return u.ru_maxrss / 1024.0;
+  return out.trimmed().split(' ').value(0).toDouble() / 1024.0;
 }
 
 }  // namespace
