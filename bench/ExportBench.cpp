@@ -1,11 +1,22 @@
 // Throughput of the business-to-staging runs on a large demo data set,
-// side by side with the bare database: every INSERT the runs send is
-// recorded, then the same statements are executed again through the SQLite
-// C API on a fresh staging database with the same settings (WAL journal,
-// synchronous NORMAL, one commit per statement). The difference is what
-// the engine costs: reading the source, building the statements, Qt SQL.
+// side by side with a limit written on the SQLite C API that does the same
+// database work: every statement a run sends (the source SELECT, the
+// look-ups of each row, the staging INSERT of each row, the existence
+// checks) is recorded with its values, then replayed on a fresh staging
+// database with each distinct statement prepared once and its values bound
+// (a literal value in a recorded text becomes a bound value), stepping every
+// row of every query. The limit runs twice: each row its own transaction,
+// as the runs write (WAL journal, synchronous NORMAL), and in transactions
+// of --batch rows, against the runs with `vyk6 export --batch` on. The
+// difference is what the engine costs: reading the source into record sets,
+// building the rows, Qt SQL.
 //
-//   vyk6_bench_export [--orders N] [--cascade-orders M]
+// Also: the orders one by one with their cascade (orders per second), and
+// the peak memory of exporting every order in a process of its own (its
+// VmHWM).
+//
+//   vyk6_bench_export [--orders N] [--cascade-orders M] [--batch B]
+//   vyk6_bench_export --child-export BUSINESS STAGING   (the measured child)
 //
 // Prints a table; a plain program, as one run is one measurement of many
 // rows and the data set takes a while to build.
@@ -15,12 +26,17 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMap>
+#include <QHash>
 #include <QTemporaryDir>
 
+#include "Vyk6Lib/ExportBatch.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "demo/DemoData.h"
@@ -39,24 +55,44 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// One statement a run sent: on which database, its text and bound values.
+struct Call {
+  bool staging = false;
+  QString sql;
+  QVariantList bound;
+};
+
 // A connection that keeps every statement executed on it.
 class RecordingConnection : public vyk6::Connection {
  public:
-  RecordingConnection(std::unique_ptr<vyk6::Connection> inner, QStringList* log)
+  RecordingConnection(std::unique_ptr<vyk6::Connection> inner, QList<Call>* log)
       : inner_(std::move(inner)), log_(log) {}
   vyk6::Status Open() override {
     inner_->SetConnectionString(ConnectionString());
+    inner_->SetReadOnly(ReadOnly());
+    staging_ = !ConnectionString().contains(QStringLiteral("business.db"));
     return inner_->Open();
   }
   void Close() override { inner_->Close(); }
   vyk6::ObjectState State() const override { return inner_->State(); }
   vyk6::Status Execute(const QString& sql, const QVariantList& bound, qint64* rows) override {
-    log_->append(sql);
+    log_->append({staging_, sql, bound});
     return inner_->Execute(sql, bound, rows);
   }
   vyk6::Status OpenRecordSet(const QString& sql, vyk6::RecordSet& rs,
                              const QVariantList& bound) override {
+    log_->append({staging_, sql, bound});
     return inner_->OpenRecordSet(sql, rs, bound);
+  }
+  vyk6::Status ExecutePrepared(const QString& sql, const QVariantList& bound,
+                               qint64* rows) override {
+    log_->append({staging_, sql, bound});
+    return inner_->ExecutePrepared(sql, bound, rows);
+  }
+  vyk6::Status OpenPrepared(const QString& sql, vyk6::RecordSet& rs,
+                            const QVariantList& bound) override {
+    log_->append({staging_, sql, bound});
+    return inner_->OpenPrepared(sql, rs, bound);
   }
   vyk6::Status BeginTrans() override { return inner_->BeginTrans(); }
   vyk6::Status BeginWriteTrans() override { return inner_->BeginWriteTrans(); }
@@ -65,18 +101,19 @@ class RecordingConnection : public vyk6::Connection {
 
  private:
   std::unique_ptr<vyk6::Connection> inner_;
-  QStringList* log_;
+  QList<Call>* log_;
+  bool staging_ = false;
 };
 
 class RecordingDataAccess : public vyk6::DataAccess {
  public:
   std::unique_ptr<vyk6::Connection> NewConnection() override {
-    return std::make_unique<RecordingConnection>(real_.NewConnection(), &statements);
+    return std::make_unique<RecordingConnection>(real_.NewConnection(), &calls);
   }
   vyk6::Status CreateConfigStore(const QString& path, const QString& password) override {
     return real_.CreateConfigStore(path, password);
   }
-  QStringList statements;
+  QList<Call> calls;
 
  private:
   vyk6::QtDataAccess real_;
@@ -87,41 +124,216 @@ class SilentPump : public vyk6::EventPump {
   bool Pump(const vyk6::RowProgress&) override { return true; }
 };
 
-// The staging database of the replay, opened once through the C API with
-// the settings of the engine's connections.
-class BareSqlite {
- public:
-  explicit BareSqlite(const QString& path) {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-      std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-      std::exit(1);
-    }
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  }
-  ~BareSqlite() { sqlite3_close(db_); }
-  BareSqlite(const BareSqlite&) = delete;
-  BareSqlite& operator=(const BareSqlite&) = delete;
+template <typename IsWordChar>
+QString Word(const QString& sql, qsizetype from, IsWordChar word) {
+  qsizetype end = from;
+  while (end < sql.size() && word(sql[end])) ++end;
+  return sql.mid(from, end - from);
+}
 
-  // Runs the statements one by one, each its own transaction; seconds taken.
-  double Replay(const QStringList& statements) {
-    QList<QByteArray> utf8;
-    utf8.reserve(statements.size());
-    for (const QString& s : statements) utf8 << s.toUtf8();
+// `sql` with each literal value that follows = < > ( or , made a ? mark,
+// its value appended to *values in mark order (the statement's own marks
+// take their values from `bound`): 'text' as text, 12 as an integer, 1.5
+// as a real, Null as Null.
+QString Parametrized(const QString& sql, const QVariantList& bound, QVariantList* values) {
+  QString out;
+  out.reserve(sql.size());
+  qsizetype next = 0;
+  QChar before = u' ';  // the last character written that is not a blank
+  auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.'; };
+  for (qsizetype i = 0; i < sql.size();) {
+    const QChar c = sql[i];
+    const bool valuePlace = QStringView(u"=<>(,").contains(before);
+    if (c == u'?') {
+      values->append(bound.value(next++));
+    } else if (c == u'\'') {
+      QString text;
+      for (++i; i < sql.size(); ++i) {
+        if (sql[i] == u'\'') {
+          if (i + 1 < sql.size() && sql[i + 1] == u'\'') {
+            text += u'\'';
+            ++i;
+            continue;
+          }
+          break;
+        }
+        text += sql[i];
+      }
+      if (!valuePlace) {
+        out += u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+        before = u'\'';
+        ++i;
+        continue;
+      }
+      values->append(text);
+    } else if (const QString literal = valuePlace ? Word(sql, i, word) : QString();
+               !literal.isEmpty() &&
+               (c.isDigit() || literal.compare(u"Null", Qt::CaseInsensitive) == 0)) {
+      bool integer = false;
+      const qlonglong n = literal.toLongLong(&integer);
+      if (!c.isDigit())
+        values->append(QVariant());
+      else
+        values->append(integer ? QVariant(n) : QVariant(literal.toDouble()));
+      i += literal.size() - 1;
+    } else {
+      out += c;
+      if (!c.isSpace()) before = c;
+      ++i;
+      continue;
+    }
+    out += u'?';
+    before = u'?';
+    ++i;
+  }
+  return out;
+}
+
+// A value as bound: UTF-8 text ready before the clock starts.
+struct Bound {
+  int type = SQLITE_NULL;
+  qlonglong integer = 0;
+  double real = 0;
+  QByteArray text;
+};
+
+struct Replay {
+  bool staging;
+  int statement;
+  std::vector<Bound> values;
+};
+
+// The limit: the recorded statements on the bare C API, each distinct text
+// prepared once per database.
+class Limit {
+ public:
+  Limit(const QString& business, const QString& staging) {
+    Open(business, SQLITE_OPEN_READONLY, &business_);
+    Open(staging, SQLITE_OPEN_READWRITE, &staging_);
+    sqlite3_exec(staging_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(staging_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  }
+  ~Limit() {
+    for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
+    sqlite3_close(business_);
+    sqlite3_close(staging_);
+  }
+  Limit(const Limit&) = delete;
+  Limit& operator=(const Limit&) = delete;
+
+  // The calls made ready: texts parametrized, statements prepared, values
+  // converted.
+  std::vector<Replay> Ready(const QList<Call>& calls) {
+    std::vector<Replay> ready;
+    ready.reserve(static_cast<size_t>(calls.size()));
+    for (const Call& c : calls) {
+      QVariantList values;
+      const QString sql = Parametrized(c.sql, c.bound, &values);
+      QHash<QString, int>& known = c.staging ? stagingTexts_ : businessTexts_;
+      auto it = known.constFind(sql);
+      if (it == known.cend()) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.staging ? staging_ : business_, sql.toUtf8().constData(), -1, &st,
+                               nullptr) != SQLITE_OK) {
+          std::fprintf(stderr, "limit cannot prepare %s\n", qPrintable(sql.left(200)));
+          std::exit(1);
+        }
+        statements_.push_back(st);
+        it = known.insert(sql, static_cast<int>(statements_.size() - 1));
+      }
+      Replay r{c.staging, it.value(), {}};
+      for (const QVariant& v : values) {
+        Bound b;
+        if (v.isNull()) {
+          b.type = SQLITE_NULL;
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+          b.type = SQLITE_INTEGER;
+          b.integer = v.toLongLong();
+        } else if (v.typeId() == QMetaType::Double) {
+          b.type = SQLITE_FLOAT;
+          b.real = v.toDouble();
+        } else {
+          b.type = SQLITE_TEXT;
+          b.text = v.toString().toUtf8();
+        }
+        r.values.push_back(std::move(b));
+      }
+      ready.push_back(std::move(r));
+    }
+    return ready;
+  }
+
+  // Runs the calls; with `batch` > 0 the staging writes go in transactions
+  // of that many rows. Rows written and seconds taken.
+  double Run(const std::vector<Replay>& calls, int batch, qint64* written) {
     const auto start = Clock::now();
-    for (const QByteArray& s : utf8) {
-      char* error = nullptr;
-      if (sqlite3_exec(db_, s.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "replay failed: %s\n", error);
+    int inBatch = 0;
+    *written = 0;
+    for (const Replay& r : calls) {
+      sqlite3_stmt* st = statements_[static_cast<size_t>(r.statement)];
+      const bool write = r.staging && !sqlite3_stmt_readonly(st);
+      if (write && batch > 0 && inBatch == 0) Exec("BEGIN");
+      for (size_t i = 0; i < r.values.size(); ++i) {
+        const Bound& b = r.values[i];
+        const int index = static_cast<int>(i) + 1;
+        switch (b.type) {
+          case SQLITE_NULL: sqlite3_bind_null(st, index); break;
+          case SQLITE_INTEGER: sqlite3_bind_int64(st, index, b.integer); break;
+          case SQLITE_FLOAT: sqlite3_bind_double(st, index, b.real); break;
+          default:
+            sqlite3_bind_text(st, index, b.text.constData(), static_cast<int>(b.text.size()),
+                              SQLITE_STATIC);
+        }
+      }
+      int rc;
+      const int columns = sqlite3_column_count(st);
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        for (int i = 0; i < columns; ++i) Touch(st, i);
+      if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "limit failed: %s\n",
+                     sqlite3_errmsg(r.staging ? staging_ : business_));
         std::exit(1);
       }
+      sqlite3_reset(st);
+      if (write) {
+        ++*written;
+        if (batch > 0 && ++inBatch == batch) {
+          Exec("COMMIT");
+          inBatch = 0;
+        }
+      }
     }
+    if (inBatch > 0) Exec("COMMIT");
     return Seconds(start);
   }
 
  private:
-  sqlite3* db_ = nullptr;
+  static void Open(const QString& path, int flags, sqlite3** db) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+      std::exit(1);
+    }
+  }
+  void Exec(const char* sql) {
+    if (sqlite3_exec(staging_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "limit: %s failed\n", sql);
+      std::exit(1);
+    }
+  }
+  // Reads a value as a reader of the row would.
+  static void Touch(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+      case SQLITE_INTEGER: sqlite3_column_int64(st, i); break;
+      case SQLITE_FLOAT: sqlite3_column_double(st, i); break;
+      case SQLITE_NULL: break;
+      default: sqlite3_column_text(st, i); sqlite3_column_bytes(st, i);
+    }
+  }
+
+  sqlite3* business_ = nullptr;
+  sqlite3* staging_ = nullptr;
+  std::vector<sqlite3_stmt*> statements_;
+  QHash<QString, int> businessTexts_, stagingTexts_;
 };
 
 struct Step {
@@ -130,23 +342,84 @@ struct Step {
   std::function<bool(Vyk6Lib::clVyk6&)> run;
 };
 
+void Use(vyk6::Platform& platform, vyk6::ScriptedMsgBox& box, SilentPump& pump,
+         vyk6::DataAccess& data) {
+  platform = vyk6::DefaultPlatform();
+  platform.box = &box;
+  platform.pump = &pump;
+  platform.data = &data;
+}
+
+// In the measured child: every order exported, then the process's peak
+// memory in kB printed (VmHWM: the peak of this program alone, where
+// ru_maxrss would also count the parent's memory the child shared from its
+// fork until its exec); 0 when it went through.
+int ChildExport(const QString& business, const QString& staging) {
+  vyk6::QtDataAccess data;
+  vyk6::ScriptedMsgBox box;
+  SilentPump pump;
+  vyk6::Platform platform;
+  Use(platform, box, pump, data);
+  Vyk6Lib::clVyk6 engine(platform);
+  engine.CnnOrigString(vyk6::demo::SqliteConnectionString(business));
+  engine.CnnDestString(vyk6::demo::SqliteConnectionString(staging));
+  engine.VkFecha(vyk6::regional::MakeDateTime(QDate(2024, 3, 15)));
+  if (!engine.ExpOrdenes("")) return 1;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) std::printf("%s\n", line.mid(6).trimmed().constData());
+  return 0;
+}
+
+// Peak memory (MB) and seconds of exporting every order in a child process.
+double ExportPeakMb(const char* self, const QString& business, const QString& staging,
+                    double* seconds) {
+  const QByteArray b = business.toLocal8Bit(), s = staging.toLocal8Bit();
+  int fds[2];
+  if (pipe(fds) != 0) std::exit(1);
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    execl("/proc/self/exe", self, "--child-export", b.constData(), s.constData(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  QByteArray out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  *seconds = Seconds(start);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "the export child failed\n");
+    std::exit(1);
+  }
+  return out.trimmed().split(' ').value(0).toDouble() / 1024.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int orders = 20000, cascadeOrders = 2000;
+  if (argc == 4 && std::strcmp(argv[1], "--child-export") == 0)
+    return ChildExport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  int orders = 20000, cascadeOrders = 2000, batch = 1000;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--orders") == 0) orders = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--cascade-orders") == 0) cascadeOrders = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--batch") == 0) batch = std::atoi(argv[i + 1]);
   }
   QTemporaryDir dir;
   RecordingDataAccess data;
   vyk6::ScriptedMsgBox box;  // every error box is answered Cancel
   SilentPump pump;
-  vyk6::Platform platform = vyk6::DefaultPlatform();
-  platform.box = &box;
-  platform.pump = &pump;
-  platform.data = &data;
+  vyk6::Platform platform;
+  Use(platform, box, pump, data);
 
   std::printf("Building the demo business database (%d orders)...\n", orders);
   auto start = Clock::now();
@@ -163,20 +436,26 @@ int main(int argc, char** argv) {
       "%d orders, %d movements (%.1f s)\n\n",
       n.customers, n.agencies, n.suppliers, n.carriers, n.drivers, n.vehicles, n.orders,
       n.movements, Seconds(start));
-  data.statements.clear();
 
   const QString staging = dir.filePath("staging.db");
-  const QString replay = dir.filePath("replay.db");
-  if (!vyk6::config::CreateStagingDatabase(staging, platform).ok() ||
-      !vyk6::config::CreateStagingDatabase(replay, platform).ok())
-    return 1;
-  data.statements.clear();
+  const QString stagingBatch = dir.filePath("staging-batch.db");
+  const QString limitAuto = dir.filePath("staging-limit.db");
+  const QString limitBatch = dir.filePath("staging-limit-batch.db");
+  const QString child = dir.filePath("staging-child.db");
+  for (const QString& path : {staging, stagingBatch, limitAuto, limitBatch, child})
+    if (!vyk6::config::CreateStagingDatabase(path, platform).ok()) return 1;
+  data.calls.clear();
 
-  BareSqlite bare(replay);
+  Limit autocommit(business, limitAuto), batched(business, limitBatch);
   Vyk6Lib::clVyk6 engine(platform);
   engine.CnnOrigString(vyk6::demo::SqliteConnectionString(business));
   engine.CnnDestString(vyk6::demo::SqliteConnectionString(staging));
   engine.VkFecha(vyk6::regional::MakeDateTime(QDate(2024, 3, 15)));
+  Vyk6Lib::clVyk6 batchedEngine(platform);
+  batchedEngine.CnnOrigString(vyk6::demo::SqliteConnectionString(business));
+  batchedEngine.CnnDestString(vyk6::demo::SqliteConnectionString(stagingBatch));
+  batchedEngine.VkFecha(vyk6::regional::MakeDateTime(QDate(2024, 3, 15)));
+  vyk6::SetExportBatch(batchedEngine, batch);
 
   const Step steps[] = {
       {"Exp agencias", "Account", [](Vyk6Lib::clVyk6& e) { return e.ExpAgencias(""); }},
@@ -190,12 +469,19 @@ int main(int argc, char** argv) {
       {"Exp Vehic", "Vehicle", [](Vyk6Lib::clVyk6& e) { return e.ExpVehiculos(""); }},
       {"Exp Ordenes", "Delivery", [](Vyk6Lib::clVyk6& e) { return e.ExpOrdenes(""); }},
   };
-  std::printf("%-16s %-9s %8s %10s %12s %10s %12s %7s\n", "Run", "Table", "Rows", "Engine s",
-              "Engine rows/s", "C API s", "C API rows/s", "Ratio");
+  std::printf("Rows per second; ratio = engine / limit (1.0: as fast as the bare C API)\n");
+  std::printf("%-16s %-9s %8s %10s %10s %7s %10s %10s %7s\n", "Run", "Table", "Rows", "Engine",
+              "Limit", "Ratio", "Engine tx", "Limit tx", "Ratio");
   qint64 totalRows = 0;
-  double totalEngine = 0, totalBare = 0;
+  double totalEngine = 0, totalAuto = 0, totalEngineBatch = 0, totalBatch = 0;
+  auto line = [](const char* label, const char* table, qint64 rows, double engineS, double autoS,
+                 double engineBatchS, double batchS) {
+    std::printf("%-16s %-9s %8lld %10.0f %10.0f %7.2f %10.0f %10.0f %7.2f\n", label, table,
+                static_cast<long long>(rows), rows / engineS, rows / autoS, autoS / engineS,
+                rows / engineBatchS, rows / batchS, batchS / engineBatchS);
+  };
   for (const Step& step : steps) {
-    data.statements.clear();
+    data.calls.clear();
     start = Clock::now();
     if (!step.run(engine)) {
       std::fprintf(stderr, "%s failed: %s\n", step.label,
@@ -203,19 +489,30 @@ int main(int argc, char** argv) {
       return 1;
     }
     const double engineSeconds = Seconds(start);
-    const QStringList inserts = data.statements;
-    const double bareSeconds = bare.Replay(inserts);
-    const auto rows = inserts.size();
+    const QList<Call> calls = data.calls;
+    start = Clock::now();
+    if (!step.run(batchedEngine)) {
+      std::fprintf(stderr, "%s in batches failed\n", step.label);
+      return 1;
+    }
+    const double engineBatchSeconds = Seconds(start);
+    data.calls = calls;
+    qint64 rows = 0, rowsBatch = 0;
+    const double autoSeconds = autocommit.Run(autocommit.Ready(data.calls), 0, &rows);
+    const double batchSeconds = batched.Run(batched.Ready(data.calls), batch, &rowsBatch);
     totalRows += rows;
     totalEngine += engineSeconds;
-    totalBare += bareSeconds;
-    std::printf("%-16s %-9s %8lld %10.2f %12.0f %10.2f %12.0f %6.1fx\n", step.label, step.table,
-                static_cast<long long>(rows), engineSeconds, rows / engineSeconds, bareSeconds,
-                rows / bareSeconds, engineSeconds / bareSeconds);
+    totalAuto += autoSeconds;
+    totalEngineBatch += engineBatchSeconds;
+    totalBatch += batchSeconds;
+    line(step.label, step.table, rows, engineSeconds, autoSeconds, engineBatchSeconds,
+         batchSeconds);
   }
-  std::printf("%-16s %-9s %8lld %10.2f %12.0f %10.2f %12.0f %6.1fx\n\n", "All seven", "",
-              static_cast<long long>(totalRows), totalEngine, totalRows / totalEngine, totalBare,
-              totalRows / totalBare, totalEngine / totalBare);
+  line("All seven", "", totalRows, totalEngine, totalAuto, totalEngineBatch, totalBatch);
+  std::printf(
+      "(Engine and Limit: each row its own transaction; Engine tx: --batch %d; Limit tx: "
+      "transactions of %d rows)\n\n",
+      batch, batch);
 
   // The business client's pattern: one order at a time, then its cascade
   // (five existence checks on tables that already hold everything).
@@ -228,7 +525,6 @@ int main(int argc, char** argv) {
                QStringLiteral("SELECT IdCia, OCargue FROM Trn_OComb ORDER BY IdCia, OCargue"), list)
            .ok())
     return 1;
-  data.statements.clear();
   int done = 0;
   start = Clock::now();
   for (list.MoveFirst(); !list.Eof() && done < cascadeOrders; list.MoveNext(), ++done) {
@@ -241,10 +537,13 @@ int main(int argc, char** argv) {
     }
   }
   const double cascadeSeconds = Seconds(start);
-  std::printf(
-      "Orders one by one with their cascade: %d orders, %lld rows inserted, %.2f s, %.0f "
-      "orders/s\n",
-      done, static_cast<long long>(data.statements.size()), cascadeSeconds, done / cascadeSeconds);
+  std::printf("Orders one by one with their cascade: %d orders, %.2f s, %.0f orders/s\n", done,
+              cascadeSeconds, done / cascadeSeconds);
+
+  double childSeconds = 0;
+  const double peak = ExportPeakMb(argv[0], business, child, &childSeconds);
+  std::printf("Every order exported in a process of its own: %.2f s, peak memory %.0f MB\n",
+              childSeconds, peak);
   std::printf("Error boxes shown: %d\n", box.count());
   return 0;
 }

@@ -1,6 +1,7 @@
 // vyk6 export: the business client's runs from the command line, from the
 // business database into the staging tables of the application folder.
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/ExportBatch.h"
 #include "Vyk6Lib/Format.h"
 #include "Vyk6Lib/SourceStatement.h"
 #include "Vyk6Lib/clVyk6.h"
@@ -102,7 +103,7 @@ bool RunExport(Cli& cli, Vyk6Lib::clVyk6& engine, const Entity& entity, const QS
 
 namespace {
 
-int Export(Cli& cli, const BusinessRunArgs& a, bool cascade) {
+int Export(Cli& cli, const BusinessRunArgs& a, bool cascade, int batch) {
   BusinessRun run;
   if (const auto code = PrepareBusinessRun(cli, u"export"_s, a, &run)) return *code;
   if (cascade && run.entity->id != EntityId::Delivery) {
@@ -110,6 +111,7 @@ int Export(Cli& cli, const BusinessRunArgs& a, bool cascade) {
     return kUsage;
   }
   Vyk6Lib::clVyk6& engine = *run.engine;
+  SetExportBatch(engine, batch);
   const QMap<QString, qint64> before = CountStagingRows(engine);
   if (before.isEmpty()) return kFailed;
 
@@ -132,6 +134,7 @@ int Export(Cli& cli, const BusinessRunArgs& a, bool cascade) {
 void AddExportCommands(CLI::App& app, Cli& cli) {
   static BusinessRunArgs args;
   static bool cascade = false;
+  static int batch = 0;
   CLI::App* exp = app.add_subcommand("export",
                                      "Insert rows of the business database into the staging tables "
                                      "(one run of the business client)");
@@ -140,7 +143,11 @@ void AddExportCommands(CLI::App& app, Cli& cli) {
       "--cascade", cascade,
       "orders only: each order on its own, then its missing carrier, driver, vehicle, customer "
       "and account");
-  cli.Action(exp, [&cli] { return Export(cli, args, cascade); });
+  exp->add_option("--batch", batch,
+                  "commit the rows in transactions of N rows (bulk loads); a row that fails "
+                  "commits the rows before it first")
+      ->check(CLI::PositiveNumber);
+  cli.Action(exp, [&cli] { return Export(cli, args, cascade, batch); });
   AddDemoCommand(app, cli);
 }
 

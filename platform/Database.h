@@ -162,6 +162,20 @@ class VYK6_EXPORT Connection {
   virtual Status OpenRecordSet(const QString& sql, RecordSet& rs,
                                const QVariantList& bound = {}) = 0;
 
+  // Execute and OpenRecordSet for a statement run again and again with other
+  // values (once per row of a run): the connection prepares `sql` at its
+  // first use and keeps it until it closes, so each later call only binds
+  // `bound` (the values of the ? placeholders, in order) and runs it. The
+  // results and errors are those of Execute and OpenRecordSet. By default
+  // they are Execute and OpenRecordSet.
+  virtual Status ExecutePrepared(const QString& sql, const QVariantList& bound,
+                                 qint64* rowsAffected = nullptr) {
+    return Execute(sql, bound, rowsAffected);
+  }
+  virtual Status OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) {
+    return OpenRecordSet(sql, rs, bound);
+  }
+
   virtual Status BeginTrans() = 0;
   // Starts a transaction that holds the database's write lock from its
   // start: on SQLite "BEGIN IMMEDIATE", which waits out the busy timeout

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -57,7 +58,16 @@ class ErrorBox {
 
   // Shows the library error box; returns 0 (again), 1 (go on) or -1 (leave).
   int Show(const ErrorInfo& error, const QString& label, const BoxStyle& style) const {
+    if (beforeBox_) beforeBox_();
     return Vyk6Lib::ModVyk6::MostrarError(*box_, error, label, style);
+  }
+
+  // Runs `f` before each box from now on (none when empty): a run writing in
+  // a transaction commits what it wrote before a box waits for a person.
+  // Returns the one it replaces.
+  std::function<void()> SetBeforeBox(std::function<void()> f) {
+    std::swap(beforeBox_, f);
+    return f;
   }
 
   // Runs `step` until it succeeds, showing the Retry/Cancel box after each
@@ -93,6 +103,7 @@ class ErrorBox {
 
  private:
   MsgBox* box_;
+  std::function<void()> beforeBox_;
 };
 
 template <typename Body>

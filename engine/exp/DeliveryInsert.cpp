@@ -205,7 +205,7 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
     kardex = std::make_unique<RecordSet>();
     return true;
   };
-  run.row = [&](Engine& en, const RecordSet& rs, Connection& source, QString* values) {
+  run.row = [&](Engine& en, const RecordSet& rs, Connection& source, StagingRow* values) {
     return BuildValues(en, label, values, [&] {
       OrderRow r = ReadOrder(en, rs);
       SetOrderKeys(en.p, r);
@@ -218,7 +218,7 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
       flatfile::CheckCompartments(en, 5);  // no staging row the pass could never write
       CompartmentColumns(en.w, c);
       ClosingColumns(en, r, c);
-      return c.ValuesText();
+      return c;
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);

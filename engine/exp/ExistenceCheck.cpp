@@ -13,18 +13,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The key condition of a staging table; empty for Delivery, which has none.
-// The keys go in trimmed, as SQL texts (an apostrophe in a key is doubled).
-QString KeyCondition(EntityId table, const QString& codigo, const QString& nitClie) {
-  const QString key = SqlCadena(codigo, 0);
+// The key condition of a staging table, its keys bound trimmed; empty for
+// Delivery, which has none.
+QString KeyCondition(EntityId table) {
   switch (table) {
-    case EntityId::Account:
-      return u"AccountNumber="_s + key + u" AND CustomerNumber="_s + SqlCadena(nitClie, 0);
-    case EntityId::Customer: return u"CustomerNumber="_s + key;
-    case EntityId::Supplier: return u"SupplierNumber="_s + key;
-    case EntityId::Carrier: return u"CarrierNumber="_s + key;
-    case EntityId::Driver: return u"DriverNumber="_s + key;
-    case EntityId::Vehicle: return u"VehicleNumber="_s + key;
+    case EntityId::Account: return u"AccountNumber=? AND CustomerNumber=?"_s;
+    case EntityId::Customer: return u"CustomerNumber=?"_s;
+    case EntityId::Supplier: return u"SupplierNumber=?"_s;
+    case EntityId::Carrier: return u"CarrierNumber=?"_s;
+    case EntityId::Driver: return u"DriverNumber=?"_s;
+    case EntityId::Vehicle: return u"VehicleNumber=?"_s;
     case EntityId::Delivery: break;
   }
   return QString();
@@ -40,14 +38,16 @@ void EditaRegistro(Engine& e, const QString& agTable, const QString& agCodigo,
     Status unknown;
     const Entity* table = ParseEntity(agTable, &unknown);
     if (!table) return unknown;
-    const QString condition = KeyCondition(table->id, agCodigo, agNitClie);
+    const QString condition = KeyCondition(table->id);
     if (condition.isEmpty())
       return LibraryError(err::kInvalidCall,
                           u"la tabla %1 no tiene clave de existencia"_s.arg(table->table));
     const QString sql =
         u"SELECT COUNT(*) AS SCANT FROM "_s + table->table + u" WHERE "_s + condition;
     if (!e.CnnDestino) return LibraryError(err::kObjectNotSet, u"la conexión de destino"_s);
-    const Status opened = e.CnnDestino->OpenRecordSet(sql, rs);
+    QVariantList keys{KeyValue(agCodigo)};
+    if (table->id == EntityId::Account) keys << KeyValue(agNitClie);
+    const Status opened = e.CnnDestino->OpenPrepared(sql, rs, keys);
     if (!opened.ok()) return opened;
     if (rs.RecordCount() > 0) {
       rs.MoveFirst();

@@ -2,16 +2,74 @@
 #include "engine/exp/ExpRun.h"
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/ExportBatch.h"
 #include "engine/connection/Connections.h"
 #include "engine/connection/Dialect.h"
 #include "engine/object/Engine.h"
+#include "engine/object/EngineAccess.h"
 #include "engine/source/SourceQueries.h"
 #include "platform/EventPump.h"
 
-namespace vyk6::exp {
+namespace vyk6 {
 
-bool BuildValues(Engine& e, const QString& label, QString* values,
-                 const std::function<QString()>& build) {
+void SetExportBatch(Vyk6Lib::clVyk6& engine, int rows) {
+  EngineAccess::Of(engine).expBatchRows = rows > 0 ? rows : 0;
+}
+
+namespace exp {
+
+namespace {
+
+// The transactions of a run writing in batches (Engine::expBatchRows): one
+// begins before the first row of each batch and commits after its last row,
+// before any box and when the run ends.
+class Batch {
+ public:
+  explicit Batch(Engine& e) : e_(e), rows_(e.expBatchRows) {
+    if (rows_ > 0) previous_ = e_.errors.SetBeforeBox([this] { Commit(); });
+  }
+  ~Batch() {
+    if (rows_ <= 0) return;
+    e_.errors.SetBeforeBox(std::move(previous_));
+    if (open_ && !Commit().ok() && e_.CnnDestino) e_.CnnDestino->RollbackTrans();
+  }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+  // Before a row: begins a transaction when none is open.
+  Status Begin() {
+    if (rows_ <= 0 || open_) return Status::Ok();
+    const Status s = e_.CnnDestino->BeginWriteTrans();
+    if (s.ok()) {
+      open_ = true;
+      written_ = 0;
+    }
+    return s;
+  }
+  // A row written.
+  void Wrote() { ++written_; }
+  // Commits when the batch is full.
+  Status CommitWhenFull() { return written_ >= rows_ ? Commit() : Status::Ok(); }
+  // Commits the open transaction, if any; it stays open when that fails.
+  Status Commit() {
+    if (!open_ || !e_.CnnDestino) return Status::Ok();
+    const Status s = e_.CnnDestino->CommitTrans();
+    if (s.ok()) open_ = false;
+    return s;
+  }
+
+ private:
+  Engine& e_;
+  const int rows_;
+  bool open_ = false;
+  int written_ = 0;
+  std::function<void()> previous_;
+};
+
+}  // namespace
+
+bool BuildValues(Engine& e, const QString& label, StagingRow* values,
+                 const std::function<StagingRow()>& build) {
   return e.errors.Retry(label, [&] { *values = build(); });
 }
 
@@ -31,22 +89,41 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
   if (run.prepare && !run.prepare(e, *source)) return false;
   e.w.SqlCampos = run.head;
 
+  QString insert;  // the head with a ? mark per column, once the columns are known
+  Batch batch(e);
   rs.MoveFirst();
   for (qint64 n = 1; !rs.Eof(); ++n) {
     if (!e.platform.pump->Pump({label, n, total})) return false;
-    QString values;
+    StagingRow values;
     if (!run.row(e, rs, *source, &values)) return false;
+    bool written = false;  // a Retry after a failed commit writes the row no more
     if (!errors.Retry(label, [&]() -> Status {
           if (!e.CnnDestino)
             return LibraryError(err::kObjectNotSet, QStringLiteral("la conexión de destino"));
-          return e.CnnDestino->Execute(
-              dialect::Adapted(e.CnnDestino->provider(), e.w.SqlCampos + values));
+          const Provider provider = e.CnnDestino->provider();
+          if (insert.isEmpty()) {
+            QString marks(values.size() * 2 - 1, u',');
+            for (qsizetype i = 0; i < marks.size(); i += 2) marks[i] = u'?';
+            insert = dialect::Adapted(provider,
+                                      e.w.SqlCampos + QStringLiteral(" VALUES (") + marks + u')');
+          }
+          if (!written) {
+            if (const Status began = batch.Begin(); !began.ok()) return began;
+            const Status s = e.CnnDestino->ExecutePrepared(
+                insert, values.BoundValues(provider == Provider::SQLite));
+            if (!s.ok()) return s;
+            written = true;
+            batch.Wrote();
+          }
+          return batch.CommitWhenFull();
         }))
       return false;
     rs.MoveNext();
   }
+  if (!errors.Retry(label, [&] { return batch.Commit(); })) return false;
   rs.Close();
   return true;
 }
 
-}  // namespace vyk6::exp
+}  // namespace exp
+}  // namespace vyk6

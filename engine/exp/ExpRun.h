@@ -2,16 +2,20 @@
 // open the entity's source statement on the caller's or the engine's own
 // source connection, then one INSERT per source row on the destination,
 // each row marked unprocessed (StatusFlag 0) with the engine's action code.
+// The INSERT is prepared once per run and each row's values are bound to it.
 //
 // Every step runs under the run's error box (Retry repeats the step, Cancel
 // ends the run with false); nothing is rolled back, so rows inserted before a
-// failure stay. After a Cancel the source record set stays open; the next
-// run closes it.
+// failure stay. In batches (SetExportBatch) the rows written so far are
+// committed before any box, and when the run ends or stops. After a Cancel
+// the source record set stays open; the next run closes it.
 #pragma once
 
 #include <functional>
 
 #include <QString>
+
+#include "engine/exp/StagingRow.h"
 
 namespace vyk6 {
 class Connection;
@@ -35,9 +39,9 @@ struct ExpRun {
   // Optional: runs once when the source statement returned rows, before the
   // first of them; false ends the run with false.
   std::function<bool(Engine&, Connection& source)> prepare;
-  // Builds the values text (" VALUES (...)") of the current source row,
-  // reporting its own failures; false ends the run with false.
-  std::function<bool(Engine&, const RecordSet& row, Connection& source, QString* values)> row;
+  // Builds the staging row of the current source row, reporting its own
+  // failures; false ends the run with false.
+  std::function<bool(Engine&, const RecordSet& row, Connection& source, StagingRow* values)> row;
 };
 
 // Runs `run` with the caller's condition. agOCnnx is the caller's open
@@ -49,9 +53,9 @@ struct ExpRun {
 // run to stop.
 bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx, bool agCetna);
 
-// A row step for the common case: builds the values under the run's label
-// with Retry/Cancel.
-bool BuildValues(Engine& e, const QString& label, QString* values,
-                 const std::function<QString()>& build);
+// A row step for the common case: builds the staging row under the run's
+// label with Retry/Cancel.
+bool BuildValues(Engine& e, const QString& label, StagingRow* values,
+                 const std::function<StagingRow()>& build);
 
 }  // namespace vyk6::exp

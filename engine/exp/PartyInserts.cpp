@@ -191,12 +191,12 @@ bool RunParty(Engine& e, EntityId entity, Reader read, Columns columns, const QS
   StagingRow names;
   columns(e, PartyRow{}, names);
   run.head = names.InsertHead(run.entity.table);
-  run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
+  run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
     return BuildValues(en, label, values, [&] {
       const PartyRow r = read(en, rs);
       StagingRow c;
       columns(en, r, c);
-      return c.ValuesText();
+      return c;
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);

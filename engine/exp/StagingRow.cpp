@@ -25,17 +25,11 @@ QString StagingRow::InsertHead(const QString& table) const {
   return head + u')';
 }
 
-QString StagingRow::ValuesText() const {
-  qsizetype length = 10;
-  for (const QString& v : values_) length += v.size() + 1;
-  QString text;
-  text.reserve(length);
-  text += QStringLiteral(" VALUES (");
-  for (qsizetype i = 0; i < values_.size(); ++i) {
-    if (i > 0) text += u',';
-    text += values_[i];
-  }
-  return text + u')';
+QVariantList StagingRow::BoundValues(bool typed) const {
+  QVariantList bound;
+  bound.reserve(values_.size());
+  for (const QString& v : values_) bound.append(sql::Bound(v, typed));
+  return bound;
 }
 
 namespace sql {
@@ -59,6 +53,23 @@ QString EngineDate(const QDateTime& date) {
 
 QString Now() {
   return SqlFecha(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+}
+
+QVariant Bound(const QString& literal, bool typed) {
+  if (literal.startsWith(u'\'')) {
+    QString text = literal.mid(1, literal.size() - 2);
+    text.replace(QStringLiteral("''"), QStringLiteral("'"));
+    return text;
+  }
+  if (literal.compare(QStringLiteral("Null"), Qt::CaseInsensitive) == 0)
+    return QVariant(QMetaType::fromType<QString>());
+  if (!typed) return literal;
+  bool whole = false;
+  const qlonglong n = literal.toLongLong(&whole);
+  if (whole) return n;
+  bool real = false;
+  const double d = literal.toDouble(&real);
+  return real ? QVariant(d) : QVariant(literal);
 }
 
 QString Real(double value) { return PuntoDecimal(regional::RealToText(value)); }

@@ -26,8 +26,9 @@ class StagingRow {
 
   // "INSERT INTO table (Col1,Col2,...)".
   QString InsertHead(const QString& table) const;
-  // " VALUES (v1,v2,...)".
-  QString ValuesText() const;
+  // The values as bound to " VALUES (?,?,...)" in column order, each as
+  // sql::Bound gives it.
+  QVariantList BoundValues(bool typed) const;
 
  private:
   QList<const char16_t*> columns_;
@@ -53,6 +54,18 @@ QString EngineDate(const QDateTime& date);
 
 // The SQL date-time of the present moment: 'yyyymmdd hh:mm:ss'.
 QString Now();
+
+// The value a literal of these forms stands for, to be bound in its place
+// so that the database stores what the literal gave it: Null is Null; 'a''b'
+// the text a'b. A number is, `typed`, an integer (12) or a real (1.5, or an
+// integer too large) as SQLite reads the literal, and the same column
+// affinity makes of it what it made of the literal; otherwise the number's
+// text, which a server converts to the column's type as it converted the
+// literal (a text column keeps the number as written).
+//   Bound("'O''Neil'", true) == QVariant("O'Neil")
+//   Bound("1500.5", true) == QVariant(1500.5)
+//   Bound("1500.5", false) == QVariant("1500.5")
+QVariant Bound(const QString& literal, bool typed);
 
 // The text of a real number in SQL notation: its regional text with the
 // decimal comma made a point, unquoted.

@@ -215,11 +215,11 @@ bool ExpEmpTransp(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
   StagingRow names;
   CarrierColumns(e, CarrierRow{}, names);
   run.head = names.InsertHead(run.entity.table);
-  run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
+  run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
     return BuildValues(en, label, values, [&] {
       StagingRow c;
       CarrierColumns(en, ReadCarrier(en, rs), c);
-      return c.ValuesText();
+      return c;
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
@@ -237,11 +237,11 @@ bool ExpConductores(Engine& e, const QString& agCri, Connection* agOCnnx, bool a
     lookup = std::make_unique<RecordSet>();
     return true;
   };
-  run.row = [&](Engine& en, const RecordSet& rs, Connection& source, QString* values) {
+  run.row = [&](Engine& en, const RecordSet& rs, Connection& source, StagingRow* values) {
     return BuildValues(en, label, values, [&] {
       StagingRow c;
       DriverColumns(en, ReadDriver(en, rs, source, *lookup), c);
-      return c.ValuesText();
+      return c;
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);

@@ -126,14 +126,14 @@ bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
   StagingRow names;
   VehicleColumns(e, VehicleRow{}, names);
   run.head = names.InsertHead(run.entity.table);
-  run.row = [&](Engine& en, const RecordSet& rs, Connection&, QString* values) {
+  run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
     QString capacities;
     if (!en.errors.Retry(label, [&] { capacities = TextOrEmpty(rs, u"CapComp"_s); })) return false;
     flatfile::VehCompart(en, capacities);  // reports its own failures
     return BuildValues(en, label, values, [&] {
       StagingRow c;
       VehicleColumns(en, ReadVehicle(en, rs), c);
-      return c.ValuesText();
+      return c;
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);

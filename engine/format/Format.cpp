@@ -39,6 +39,12 @@ QString SqlCadena(const QString& text, int maximum) {
   return u'\'' + value + u'\'';
 }
 
+QString KeyValue(const QString& text) {
+  QString value = Trim(text);
+  value.replace(QChar(0), u' ');
+  return value;
+}
+
 QString SqlFecha(const QString& text) {
   const QString t = Trim(text);
   if (t.isEmpty() || t.toUpper() == u"NULL") return QStringLiteral("Null");

@@ -38,6 +38,9 @@ QString PuntoDecimal(const QString& text);
 // character (which no statement's text can carry) made a blank.
 //   SqlCadena(" ABC ", 0) == «'ABC'»;  SqlCadena("D'Ávila", 0) == «'D''Ávila'»
 QString SqlCadena(const QString& text, int maximum);
+// The text SqlCadena(text, 0) stands for, to be bound in its place: trimmed,
+// a NUL made a blank.
+QString KeyValue(const QString& text);
 
 // An SQL date literal 'yyyymmdd', or 'yyyymmdd hh:mm:ss' when the text holds
 // ":", "a", "A", "p" or "P"; the word Null for a blank text, "NULL" or a text

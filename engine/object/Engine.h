@@ -156,6 +156,9 @@ class Engine {
   // rows (off only for a trial pass that must change nothing).
   RunStats stats;
   bool markRows = true;
+  // The Exp runs write their rows in transactions of this many rows; 0: each
+  // row committed as it is written.
+  int expBatchRows = 0;
   // The pass running the File runs, which then write their records in
   // batches; null outside a pass (a row is then marked at a time).
   PassState* pass = nullptr;

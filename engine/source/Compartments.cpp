@@ -18,13 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The company id between apostrophes as it stands, an apostrophe doubled.
-QString Quoted(const QString& text) {
-  QString t = text;
-  t.replace(u'\'', u"''"_s);
-  return u'\'' + t + u'\'';
-}
-
 void Clear(WorkingFields& w) {
   w.OrdCompartimientos.fill(0);
   w.OrdProductos.fill(QString());
@@ -120,12 +113,12 @@ void ArmaCompartimientos(Engine& e, qint32 orden, const QString& cia, Connection
                          RecordSet& rs) {
   WorkingFields& w = e.w;
   Clear(w);
-  const QString sql =
+  // The order and its company bound as they stand.
+  static const QString sql =
       u"SELECT Item,K.IdProducto AS CdProducto,DescripProd,PM.Referencia AS RefCod,CdTanque,Salidas,Comptmntos"_s +
       u" FROM Trn_Kardex AS K INNER JOIN ProdMcias AS PM ON K.IdProducto=PM.IdProducto"_s +
-      u" WHERE TipDoc='OCC' AND Documento="_s + QString::number(orden) + u" AND IdCia="_s +
-      Quoted(cia) + u" AND Salidas>0 AND Tanques<>0 ORDER BY Item"_s;
-  const Status s = cnn.OpenRecordSet(sql, rs);
+      u" WHERE TipDoc='OCC' AND Documento=? AND IdCia=? AND Salidas>0 AND Tanques<>0 ORDER BY Item"_s;
+  const Status s = cnn.OpenPrepared(sql, rs, {orden, cia});
   if (!s.ok()) throw Failure(s.error());
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) AddMovement(w, rs);
   if (w.OrdNumComp < 0)

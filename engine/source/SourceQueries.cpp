@@ -166,10 +166,9 @@ QString DriverCarrier(const QString& nitEmpTrans, Connection& source, RecordSet&
   using regional::IsBlankOrZero;
   QString carrier = nitEmpTrans;
   if (!IsBlankOrZero(carrier)) {
-    const Status s = source.OpenRecordSet(
-        QStringLiteral("SELECT IdTercero,RazonSocial,Codigo FROM Terceros WHERE IdTercero=") +
-            SqlCadena(carrier, 0),
-        lookup);
+    const Status s = source.OpenPrepared(
+        QStringLiteral("SELECT IdTercero,RazonSocial,Codigo FROM Terceros WHERE IdTercero=?"),
+        lookup, {KeyValue(carrier)});
     if (!s.ok()) throw Failure(s.error());
     if (lookup.RecordCount() > 0) {
       lookup.MoveFirst();

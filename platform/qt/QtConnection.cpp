@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -43,6 +44,11 @@ bool IsPgHandle(const QVariant& handle) {
   return qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
 }
 
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
 }  // namespace
 
 Status FromSqlError(const QSqlError& error, const QString& driver, const QStringList& secrets) {
@@ -78,6 +84,7 @@ class QtConnection : public Connection {
   void Close() override {
     pgConn_ = nullptr;  // its prepared statements go with it
     pgStatements_.clear();
+    DropKept();
     if (!QSqlDatabase::contains(name_)) return;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (db.isOpen()) db.close();
@@ -97,6 +104,9 @@ class QtConnection : public Connection {
   Status Execute(const QString& sql, const QVariantList& bound, qint64* rowsAffected) override;
   Status ExecuteForEach(const QString& sql, const QVariantList& values) override;
   Status OpenRecordSet(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
+  Status ExecutePrepared(const QString& sql, const QVariantList& bound,
+                         qint64* rowsAffected) override;
+  Status OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
   Status BeginTrans() override { return Transaction(&QSqlDatabase::transaction); }
   Status BeginWriteTrans() override {
     if (driver_ == u"QSQLITE") return Execute(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr);
@@ -148,6 +158,30 @@ class QtConnection : public Connection {
   // not a whole number or a text); otherwise *status says how it went.
   bool ExecuteNativePg(const QString& sql, const QVariantList& values, Status* status);
   FieldInfo DeclaredField(const QString& name, const char* declared);
+  // Reads the result of `st`, bound to `bound`, as ReadNative does; the
+  // statement is reset afterwards.
+  bool ReadStatement(sqlite3_stmt* st, const QVariantList& bound, QList<FieldInfo>* fields,
+                     QList<QVariant>* cells);
+  // The fields and rows of an executed query into `rs`.
+  Status Fetch(QSqlQuery& q, const QString& sql, RecordSet& rs) const;
+  // `sql` prepared on SQLite once for as long as the connection stays open;
+  // null where the Qt SQL path must run it (not SQLite, does not prepare).
+  sqlite3_stmt* KeptSqlite(const QString& sql);
+  // `sql` prepared by Qt SQL once for as long as the connection stays open;
+  // *status says why when it does not prepare.
+  QSqlQuery* KeptQuery(const QString& sql, Status* status);
+  // Runs `sql` with `bound` straight on libpq, on a statement prepared once
+  // per connection. False, with nothing run, where the Qt SQL path must run
+  // it (not PostgreSQL, a mark count other than the values', a value that is
+  // not Null, a number or a text); otherwise *status says how it went.
+  bool ExecutePreparedPg(const QString& sql, const QVariantList& bound, qint64* rowsAffected,
+                         Status* status);
+  // Finalizes the statements kept for the connection.
+  void DropKept() {
+    keptQueries_.clear();
+    kept_.clear();
+    keptDb_ = nullptr;
+  }
 
   QString name_;
   QString driver_;
@@ -156,6 +190,9 @@ class QtConnection : public Connection {
   PGconn* pgConn_ = nullptr;                 // the connection pgStatements_ belong to
   QHash<QString, QByteArray> pgStatements_;  // statements prepared on it, by text
   int pgPrepared_ = 0;
+  sqlite3* keptDb_ = nullptr;  // the handle kept_ belong to
+  std::unordered_map<QString, Statement> kept_;
+  std::unordered_map<QString, std::unique_ptr<QSqlQuery>> keptQueries_;
 };
 
 Status QtConnection::OpenDatabase(const QString& driver,
@@ -168,6 +205,7 @@ Status QtConnection::OpenDatabase(const QString& driver,
         kUnknownProvider,
         QStringLiteral("El controlador %1 de Qt SQL no está instalado").arg(driver),
         kLibrarySource);
+  DropKept();
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
   driver_ = driver;
   QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
@@ -444,11 +482,6 @@ Status QtConnection::ExecuteForEach(const QString& sql, const QVariantList& valu
 
 namespace {
 
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
 // Prepares one statement; null when it does not prepare or is followed by
 // another (which Qt SQL refuses with its own message).
 Statement PrepareOne(sqlite3* db, const QString& sql) {
@@ -539,10 +572,19 @@ bool QtConnection::ReadNative(const QString& sql, const QVariantList& bound,
   sqlite3* db = NativeSqlite();
   if (db == nullptr) return false;
   const Statement owned = PrepareOne(db, sql);
-  sqlite3_stmt* st = owned.get();
-  if (st == nullptr || !sqlite3_stmt_readonly(st) ||
-      sqlite3_bind_parameter_count(st) != bound.size())
-    return false;
+  return owned != nullptr && ReadStatement(owned.get(), bound, fields, cells);
+}
+
+bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
+                                 QList<FieldInfo>* fields, QList<QVariant>* cells) {
+  if (!sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != bound.size()) return false;
+  struct Reset {
+    sqlite3_stmt* st;
+    ~Reset() {
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+    }
+  } reset{st};
   for (int i = 0; i < bound.size(); ++i)
     if (!Bind(st, i + 1, bound[i])) return false;
   int rc = sqlite3_step(st);
@@ -668,6 +710,10 @@ Status QtConnection::OpenRecordSet(const QString& sql, RecordSet& rs, const QVar
   q.setForwardOnly(true);
   Status s = Prepared(q, sql, bound);
   if (!s.ok()) return s;
+  return Fetch(q, sql, rs);
+}
+
+Status QtConnection::Fetch(QSqlQuery& q, const QString& sql, RecordSet& rs) const {
   QList<FieldInfo> fields = Describe(q, sql);
   const int n = fields.size();
   QList<QVariant> cells;
@@ -687,6 +733,155 @@ Status QtConnection::OpenRecordSet(const QString& sql, RecordSet& rs, const QVar
   if (q.lastError().isValid()) return FromSqlError(q.lastError(), driver_, secrets_);
   rs.Fill(std::move(fields), std::move(cells));
   return Status::Ok();
+}
+
+sqlite3_stmt* QtConnection::KeptSqlite(const QString& sql) {
+  sqlite3* db = NativeSqlite();
+  if (db == nullptr) return nullptr;
+  if (db != keptDb_) {
+    kept_.clear();
+    keptDb_ = db;
+  }
+  auto it = kept_.find(sql);
+  if (it == kept_.end()) {
+    Statement st = PrepareOne(db, sql);
+    if (st == nullptr) return nullptr;
+    it = kept_.emplace(sql, std::move(st)).first;
+  }
+  return it->second.get();
+}
+
+QSqlQuery* QtConnection::KeptQuery(const QString& sql, Status* status) {
+  std::unique_ptr<QSqlQuery>& q = keptQueries_[sql];
+  if (q == nullptr) {
+    auto prepared = std::make_unique<QSqlQuery>(QSqlDatabase::database(name_, false));
+    prepared->setForwardOnly(true);
+    if (!prepared->prepare(sql)) {
+      *status = FromSqlError(prepared->lastError(), driver_, secrets_);
+      keptQueries_.erase(sql);
+      return nullptr;
+    }
+    q = std::move(prepared);
+  }
+  return q.get();
+}
+
+bool QtConnection::ExecutePreparedPg(const QString& sql, const QVariantList& bound,
+                                     qint64* rowsAffected, Status* status) {
+  PGconn* conn = NativePg();
+  if (conn == nullptr) return false;
+  for (const QVariant& v : bound) {
+    const int type = v.typeId();
+    if (!v.isNull() && type != QMetaType::Int && type != QMetaType::LongLong &&
+        type != QMetaType::Double && type != QMetaType::QString)
+      return false;
+  }
+  if (conn != pgConn_) {  // opened again: its statements went with the old one
+    pgConn_ = conn;
+    pgStatements_.clear();
+  }
+  auto failure = [&](PGresult* r) {
+    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    PQclear(r);
+    return FromSqlError(
+        QSqlError(QStringLiteral("Unable to execute statement"),
+                  message.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : message,
+                  QSqlError::StatementError, state),
+        driver_, secrets_);
+  };
+  auto it = pgStatements_.constFind(sql);
+  if (it == pgStatements_.cend()) {
+    QString text;
+    text.reserve(sql.size() + 3 * bound.size());
+    int marks = 0;
+    bool inText = false;
+    for (const QChar c : sql) {
+      if (c == u'\'') inText = !inText;
+      if (!inText && c == u'?')
+        text += u'$' + QString::number(++marks);
+      else
+        text += c;
+    }
+    if (marks != bound.size()) return false;
+    const QByteArray name = "vyk6_kept_" + QByteArray::number(++pgPrepared_);
+    PGresult* r = PQprepare(conn, name.constData(), text.toUtf8().constData(), marks, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+      *status = failure(r);
+      return true;
+    }
+    PQclear(r);
+    it = pgStatements_.insert(sql, name);
+  }
+  QVarLengthArray<QByteArray, 160> texts(bound.size());
+  QVarLengthArray<const char*, 160> values(bound.size());
+  for (qsizetype i = 0; i < bound.size(); ++i) {
+    if (bound[i].isNull()) {
+      values[i] = nullptr;
+      continue;
+    }
+    texts[i] = bound[i].toString().toUtf8();
+    values[i] = texts[i].constData();
+  }
+  PGresult* r = PQexecPrepared(conn, it.value().constData(), static_cast<int>(bound.size()),
+                               values.constData(), nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+    *status = failure(r);
+    return true;
+  }
+  if (rowsAffected) *rowsAffected = QByteArray(PQcmdTuples(r)).toLongLong();
+  PQclear(r);
+  *status = Status::Ok();
+  return true;
+}
+
+Status QtConnection::ExecutePrepared(const QString& sql, const QVariantList& bound,
+                                     qint64* rowsAffected) {
+  if (State() != ObjectState::Open) return NotOpen();
+  if (Status s; ExecutePreparedPg(sql, bound, rowsAffected, &s)) return s;
+  if (sqlite3_stmt* st = KeptSqlite(sql);
+      st != nullptr && sqlite3_bind_parameter_count(st) == bound.size()) {
+    bool ready = true;
+    for (int i = 0; ready && i < bound.size(); ++i) ready = Bind(st, i + 1, bound[i]);
+    const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+      if (rowsAffected) *rowsAffected = sqlite3_changes(keptDb_);
+      return Status::Ok();
+    }
+    // A failure runs again on the Qt SQL path below, which words its error
+    // as every other statement's: a failed statement changed nothing.
+  }
+  Status s;
+  QSqlQuery* q = KeptQuery(sql, &s);
+  if (q == nullptr) return s;
+  for (int i = 0; i < bound.size(); ++i) q->bindValue(i, bound[i]);
+  if (!q->exec()) return FromSqlError(q->lastError(), driver_, secrets_);
+  if (rowsAffected) *rowsAffected = q->numRowsAffected();
+  q->finish();
+  return Status::Ok();
+}
+
+Status QtConnection::OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) {
+  rs.Close();
+  if (State() != ObjectState::Open) return NotOpen();
+  if (sqlite3_stmt* st = KeptSqlite(sql); st != nullptr) {
+    QList<FieldInfo> fields;
+    QList<QVariant> cells;
+    if (ReadStatement(st, bound, &fields, &cells)) {
+      rs.Fill(std::move(fields), std::move(cells));
+      return Status::Ok();
+    }
+  }
+  Status s;
+  QSqlQuery* q = KeptQuery(sql, &s);
+  if (q == nullptr) return s;
+  for (int i = 0; i < bound.size(); ++i) q->bindValue(i, bound[i]);
+  if (!q->exec()) return FromSqlError(q->lastError(), driver_, secrets_);
+  s = Fetch(*q, sql, rs);
+  q->finish();
+  return s;
 }
 
 }  // namespace

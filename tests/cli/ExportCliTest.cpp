@@ -110,6 +110,17 @@ TEST_F(ExportCli, OrdersWithTheirCascade) {
   EXPECT_EQ(Inserted(run.out, "Supplier"), 0);
 }
 
+TEST_F(ExportCli, InBatchesTheSameRowsGoIn) {
+  ASSERT_EQ(RunCli({"init", app, "--demo"}).exitCode, 0);
+  for (const char* batch : {"1", "7", "100000"}) {
+    const CliRun run = RunCli({"export", "orders", "--where", "IdCia='01' AND OCargue<=1020",
+                               "--batch", batch, "--app", app});
+    ASSERT_EQ(run.exitCode, 0) << batch << run.err.toStdString();
+    EXPECT_EQ(Inserted(run.out, "Delivery"), 20) << batch;
+  }
+  EXPECT_EQ(RunCli({"export", "orders", "--batch", "0", "--app", app}).exitCode, 2);
+}
+
 TEST_F(ExportCli, UsageAndFailures) {
   ASSERT_EQ(RunCli({"init", tmp.filePath("demo"), "--demo"}).exitCode, 0);
   const QString source = "Provider=SQLite;Data Source=" + tmp.filePath("demo") + "/business.db";
