@@ -35,6 +35,13 @@ void AddBusinessRunOptions(CLI::App* sub, BusinessRunArgs& args) {
       "The distributor's own branch code (VkSucEmpresa), for orders sent under its own NIT");
 }
 
+QString RunCriterion(const Entity& entity, const BusinessRunArgs& a) {
+  QString text = entity.plural;
+  if (!a.where.empty()) text += u": "_s + QString::fromStdString(a.where);
+  if (!a.action.empty()) text += u" (action "_s + QString::fromStdString(a.action) + u')';
+  return text;
+}
+
 std::optional<int> PrepareBusinessRun(Cli& cli, const QString& verb, const BusinessRunArgs& a,
                                       BusinessRun* run) {
   run->entity = ParseEntity(QString::fromStdString(a.entity));

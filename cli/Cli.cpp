@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 
+#include "Vyk6Lib/History.h"
 #include "Vyk6Lib/clVyk6.h"
 
 #include "Vyk6Lib/Format.h"
@@ -95,7 +96,9 @@ QString Cli::AppFolder() const {
 }
 
 void Cli::Action(CLI::App* sub, std::function<int()> run) {
-  sub->callback([this, run = std::move(run)] {
+  sub->callback([this, sub, run = std::move(run)] {
+    // The history names the command that ran its passes and runs.
+    history::SetCaller(QStringLiteral("vyk6 ") + QString::fromStdString(sub->get_name()));
     if (!ApplyPolicy()) {
       exitCode = kUsage;
       return;

@@ -83,5 +83,7 @@ void AddDecodeCommands(CLI::App& app, Cli& cli);
 void AddExportCommands(CLI::App& app, Cli& cli);
 // vyk6 direct.
 void AddDirectCommand(CLI::App& app, Cli& cli);
+// vyk6 history and vyk6 status.
+void AddHistoryCommands(CLI::App& app, Cli& cli);
 
 }  // namespace vyk6::cli

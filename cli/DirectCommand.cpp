@@ -5,6 +5,7 @@
 
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/FlatFileClaim.h"
+#include "Vyk6Lib/History.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Exports.h"
 
@@ -24,11 +25,16 @@ int RunDirect(Cli& cli, const BusinessRunArgs& a) {
   if (const auto code = PrepareBusinessRun(cli, QStringLiteral("direct"), a, &run)) return *code;
   Vyk6Lib::clVyk6& engine = *run.engine;
 
+  history::Recorder history(engine, QStringLiteral("direct"), RunCriterion(*run.entity, a));
+
   // The flat file is written by one run or pass at a time.
-  QString refusal;
-  const auto claim = FlatFileClaim::Take(engine, FlatFileClaim::Writer::Direct, &refusal);
+  FlatFileClaim::Refusal why;
+  const auto claim = FlatFileClaim::Take(engine, FlatFileClaim::Writer::Direct, &why);
   if (!claim) {
-    Err(QStringLiteral("vyk6: ") + refusal);
+    history.End(
+        QString::fromLatin1(why.busy ? history::outcome::kBusy : history::outcome::kRefused),
+        why.message);
+    Err(QStringLiteral("vyk6: ") + why.message);
     return kFailed;
   }
   const QString& path = claim->path();
@@ -39,7 +45,18 @@ int RunDirect(Cli& cli, const BusinessRunArgs& a) {
   cli.EndProgress();
   engine.CerrarArchivo();
   engine.FinConexions();
-  Out(QStringLiteral("%1 records appended to %2").arg(LinesFrom(path, sizeBefore)).arg(path));
+  const qint64 written = LinesFrom(path, sizeBefore);
+  const bool stopped = Cli::StopRequested();
+  history.Table({run.entity->table, written, written, ok || stopped ? 0 : 1,
+                 stopped ? QStringLiteral("stopped")
+                 : ok    ? QStringLiteral("ok")
+                         : QStringLiteral("failed")});
+  history.End(QString::fromLatin1(stopped ? history::outcome::kStopped
+                                  : ok    ? history::outcome::kOk
+                                          : history::outcome::kFailed));
+  if (const QString notice = history.notice(); !notice.isEmpty())
+    Err(QStringLiteral("vyk6: note: ") + notice);
+  Out(QStringLiteral("%1 records appended to %2").arg(written).arg(path));
   if (Cli::StopRequested())
     Out(QStringLiteral("Stopped on request; the records written so far stay."));
   else if (!ok)

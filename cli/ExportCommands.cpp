@@ -3,6 +3,7 @@
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/ExportBatch.h"
 #include "Vyk6Lib/Format.h"
+#include "Vyk6Lib/History.h"
 #include "Vyk6Lib/SourceStatement.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Exports.h"
@@ -112,6 +113,8 @@ int Export(Cli& cli, const BusinessRunArgs& a, bool cascade, int batch) {
   }
   Vyk6Lib::clVyk6& engine = *run.engine;
   SetExportBatch(engine, batch);
+  history::Recorder history(engine, u"export"_s,
+                            RunCriterion(*run.entity, a) + (cascade ? u" --cascade"_s : QString()));
   const QMap<QString, qint64> before = CountStagingRows(engine);
   if (before.isEmpty()) return kFailed;
 
@@ -120,6 +123,20 @@ int Export(Cli& cli, const BusinessRunArgs& a, bool cascade, int batch) {
       RunExport(cli, engine, *run.entity, run.source, QString::fromStdString(a.where), cascade);
   const QMap<QString, qint64> after = CountStagingRows(engine);
   if (!after.isEmpty()) PrintInserted(before, after);
+  const bool stopped = Cli::StopRequested();
+  for (const QString& table : TableNames()) {
+    const qint64 added = after.value(table) - before.value(table);
+    const bool failedHere = !ok && !stopped && table == run.entity->table;
+    if (added != 0 || table == run.entity->table)
+      history.Table({table, added, added, failedHere ? 1 : 0,
+                     failedHere                              ? u"failed"_s
+                     : stopped && table == run.entity->table ? u"stopped"_s
+                                                             : u"ok"_s});
+  }
+  history.End(QString::fromLatin1(stopped ? history::outcome::kStopped
+                                  : ok    ? history::outcome::kOk
+                                          : history::outcome::kFailed));
+  if (const QString notice = history.notice(); !notice.isEmpty()) Err(u"vyk6: note: "_s + notice);
   if (Cli::StopRequested())
     Out(u"Stopped on request; the rows inserted so far stay."_s);
   else if (!ok)

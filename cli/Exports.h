@@ -45,6 +45,9 @@ struct BusinessRun {
 std::optional<int> PrepareBusinessRun(Cli& cli, const QString& verb, const BusinessRunArgs& args,
                                       BusinessRun* run);
 
+// The history's words for a run: "orders" or "orders: EsCliente=1".
+QString RunCriterion(const Entity& entity, const BusinessRunArgs& args);
+
 // Registers the options shared by export and direct on `sub`.
 void AddBusinessRunOptions(CLI::App* sub, BusinessRunArgs& args);
 

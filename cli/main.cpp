@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   vyk6::cli::AddDecodeCommands(app, cli);
   vyk6::cli::AddExportCommands(app, cli);
   vyk6::cli::AddDirectCommand(app, cli);
+  vyk6::cli::AddHistoryCommands(app, cli);
 
   try {
     app.parse(argc, argv);

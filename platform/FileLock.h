@@ -33,6 +33,15 @@ class VYK6_EXPORT FileLock {
   static std::unique_ptr<FileLock> TryLock(const QString& flatFile, bool* busy, Status* status,
                                            QString* holder = nullptr);
 
+  // Whether a writer holds the lock of `flatFile` now, and its marker,
+  // without making the lock file. The look holds a shared lock for a
+  // moment, which TryLock waits out.
+  struct Holder {
+    bool held = false;
+    QString marker;  // "pass 1234"; empty when the holder wrote none
+  };
+  static Holder Probe(const QString& flatFile);
+
   // The marker found in the lock file when the lock was taken: what a
   // writer killed before it could clear its marker left behind; empty when
   // the last writer finished.

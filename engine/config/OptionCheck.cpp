@@ -46,6 +46,8 @@ const QList<Entry>& Entries() {
       {23, QStringLiteral("Nombre de usuario"), 50},
       {24, QStringLiteral("Contraseña"), 50},
       {25, QStringLiteral("Modo TLS"), 11},
+      {26, QStringLiteral("Días de historial"), 6},
+      {27, QStringLiteral("Envíos mínimos en el historial"), 9},
   };
   return entries;
 }
@@ -87,6 +89,16 @@ class Checker {
           return Fail(n, QStringLiteral("Modo TLS incorrecto: debe ser disable, allow, prefer, "
                                         "require, verify-ca o verify-full !"));
         return Keep(n, Trim(v));
+      case 26:
+      case 27: {
+        const QString t = Trim(v);
+        bool whole = !t.isEmpty();
+        for (const QChar c : t) whole = whole && c.isDigit() && c.unicode() < 128;
+        if (!whole)
+          return Fail(n, QStringLiteral("Valor inválido en el campo ") + NameOf(n) +
+                             QStringLiteral(": un número entero de 0 en adelante"));
+        return Keep(n, t);
+      }
       case 30:
         if (Trim(v) != u"0" && Trim(v) != u"1")
           return Fail(n, QStringLiteral("Valor inválido en el campo envío automático: 0 ó 1"));

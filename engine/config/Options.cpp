@@ -36,6 +36,8 @@ const QList<OptionInfo>& Options() {
       {23, QStringLiteral("OptUsuario"), QStringLiteral("corvan"), false},
       {24, QStringLiteral("OptPassword"), QString(), true},
       {25, QStringLiteral("OptModoTls"), QStringLiteral("prefer"), false},
+      {26, QStringLiteral("OptHistDias"), QStringLiteral("90"), false},
+      {27, QStringLiteral("OptHistMinimo"), QStringLiteral("1000"), false},
       {30, QStringLiteral("OptAutomatico"), QStringLiteral("0"), false},
       {31, QStringLiteral("OptTiempo"), QString(), false},
       {32, QStringLiteral("VkEnviarNitEmp"), QStringLiteral("0"), false},
@@ -107,6 +109,8 @@ void ApplyOption(Engine& e, int number, const QString& v) {
     case 23: p.OptUsuario = v; break;
     case 24: p.OptPassword = v; break;
     case 25: p.OptModoTls = v; break;
+    case 26: p.OptHistDias = v; break;
+    case 27: p.OptHistMinimo = v; break;
     case 30: p.OptAutomatico = NumericValue(v) != 0; break;
     case 31: p.OptTiempo = v; break;
     case 32: p.VkEnviarNitEmp = NumericValue(v) != 0; break;
@@ -156,6 +160,8 @@ void ResetOptions(Engine& e) {
   p.OptUsuario = QStringLiteral("corvan");
   p.OptPassword.clear();
   p.OptModoTls = QStringLiteral("prefer");
+  p.OptHistDias = QStringLiteral("90");
+  p.OptHistMinimo = QStringLiteral("1000");
   p.OptAutomatico = false;
   p.OptTiempo.clear();
   p.VkCompania.clear();

@@ -59,7 +59,17 @@ class ErrorBox {
   // Shows the library error box; returns 0 (again), 1 (go on) or -1 (leave).
   int Show(const ErrorInfo& error, const QString& label, const BoxStyle& style) const {
     if (beforeBox_) beforeBox_();
-    return Vyk6Lib::ModVyk6::MostrarError(*box_, error, label, style);
+    if (!observer_) return Vyk6Lib::ModVyk6::MostrarError(*box_, error, label, style);
+    ObservedBox observed(*box_, observer_);
+    return Vyk6Lib::ModVyk6::MostrarError(observed, error, label, style);
+  }
+
+  // Told of each box shown from now on, with the button chosen (none when
+  // empty): the history of a run keeps them. Returns the one it replaces.
+  using Observer = std::function<void(const QString& text, const QString& title, BoxAnswer answer)>;
+  Observer SetObserver(Observer f) {
+    std::swap(observer_, f);
+    return f;
   }
 
   // Runs `f` before each box from now on (none when empty): a run writing in
@@ -102,8 +112,25 @@ class ErrorBox {
   }
 
  private:
+  // The box, telling the observer what it showed and what was answered.
+  class ObservedBox : public MsgBox {
+   public:
+    ObservedBox(MsgBox& box, const Observer& observer) : box_(box), observer_(observer) {}
+    BoxAnswer Show(const QString& text, const QString& title, const BoxStyle& style) override {
+      const BoxAnswer answer = box_.Show(text, title, style);
+      observer_(text, title, answer);
+      return answer;
+    }
+    void StepSucceeded() override { box_.StepSucceeded(); }
+
+   private:
+    MsgBox& box_;
+    const Observer& observer_;
+  };
+
   MsgBox* box_;
   std::function<void()> beforeBox_;
+  Observer observer_;
 };
 
 template <typename Body>

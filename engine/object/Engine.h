@@ -59,6 +59,10 @@ struct Properties {
   QString OptUsuario;
   QString OptPassword;
   QString OptModoTls;  // sslmode of a PostgreSQL destination: disable ... verify-full
+  // The history of runs: the days kept (0: no history), and the fewest
+  // runs kept whatever their age.
+  QString OptHistDias = QStringLiteral("90");
+  QString OptHistMinimo = QStringLiteral("1000");
   bool OptAutomatico = false;
   QString OptTiempo;
   bool OptDirecta = false;

@@ -5,6 +5,7 @@
 
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/FlatFileClaim.h"
+#include "Vyk6Lib/History.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/connection/Connections.h"
@@ -94,9 +95,61 @@ bool StartJournal(Engine& e, PassState& state, QString* unusable) {
   });
 }
 
+// Keeps what a pass did in the history: refusals and passes that ran, but
+// of a pass that found nothing only its time.
+void Record(history::Recorder& history, const Result& r) {
+  namespace outcome = history::outcome;
+  if (r.refused) {
+    history.End(QString::fromLatin1(r.busy ? outcome::kBusy : outcome::kRefused), r.message);
+    return;
+  }
+  qint64 selected = 0;
+  QString firstFailure;
+  for (const TableResult& t : r.tables) {
+    selected += t.selected;
+    if (firstFailure.isEmpty() && !t.failure.isEmpty())
+      firstFailure = t.entity->table + QStringLiteral(": ") + t.failure;
+    history.Table({t.entity->table, t.selected, t.written, t.failure.isEmpty() ? 0 : 1,
+                   t.stopped ? QStringLiteral("stopped")
+                   : t.ok    ? QStringLiteral("ok")
+                             : QStringLiteral("failed")});
+  }
+  if (r.ok && selected == 0 && !r.boxes) {
+    history.EndIdle();
+  } else {
+    history.End(QString::fromLatin1(r.failures > 0 ? outcome::kFailed
+                                    : r.stopped    ? outcome::kStopped
+                                                   : outcome::kOk),
+                firstFailure);
+  }
+}
+
+Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks);
+
 }  // namespace
 
 Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) {
+  if (!request.markRows) return Run(engine, request, hooks);  // a trial leaves no trace
+  history::Recorder history(engine, QStringLiteral("pass"), Criterion(request));
+  Engine& e = EngineAccess::Of(engine);
+  int boxes = 0;
+  ErrorBox::Observer previous;
+  previous = e.errors.SetObserver([&](const QString& text, const QString& title, BoxAnswer answer) {
+    ++boxes;
+    if (previous) previous(text, title, answer);
+  });
+  Result result = Run(engine, request, hooks);
+  e.errors.SetObserver(previous);
+  result.boxes = boxes;
+  Record(history, result);
+  if (const QString notice = history.notice(); !notice.isEmpty())
+    result.notice += (result.notice.isEmpty() ? QString() : QStringLiteral("; ")) + notice;
+  return result;
+}
+
+namespace {
+
+Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) {
   Result result;
   Engine& e = EngineAccess::Of(engine);
 
@@ -172,6 +225,8 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
   result.ok = result.failures == 0 && !result.stopped;
   return result;
 }
+
+}  // namespace
 
 int IntervalSeconds(const QString& optTiempo) {
   auto whole = [](const QString& t) -> qint64 {

@@ -25,6 +25,8 @@ QString ReadMarker(int fd) {
   return QString::fromUtf8(buffer, n).trimmed();
 }
 
+constexpr int kProbeWaits = 20;  // 10 ms each
+
 }  // namespace
 
 FileLock::~FileLock() {
@@ -48,7 +50,15 @@ std::unique_ptr<FileLock> FileLock::TryLock(const QString& flatFile, bool* busy,
     *status = posix::SystemError(posix::OpenErrorNumber(code), path, code);
     return nullptr;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // A look by Probe holds the lock for a moment only: a lock held for
+  // longer than kProbeWaits tries belongs to a writer.
+  int rc = 0;
+  for (int tries = 1;; ++tries) {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    if (rc == 0 || errno != EWOULDBLOCK || tries >= kProbeWaits) break;
+    ::usleep(10000);
+  }
+  if (rc != 0) {
     const int code = errno;
     if (code == EWOULDBLOCK) {
       *busy = true;
@@ -62,6 +72,21 @@ std::unique_ptr<FileLock> FileLock::TryLock(const QString& flatFile, bool* busy,
   std::unique_ptr<FileLock> lock(new FileLock(fd, path));
   lock->leftBehind_ = ReadMarker(fd);
   return lock;
+}
+
+FileLock::Holder FileLock::Probe(const QString& flatFile) {
+  Holder h;
+  const int fd = ::open(QFile::encodeName(LockFileOf(flatFile)).constData(),
+                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return h;  // never locked: no writer
+  if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+    ::flock(fd, LOCK_UN);
+  } else if (errno == EWOULDBLOCK) {
+    h.held = true;
+    h.marker = ReadMarker(fd);
+  }
+  ::close(fd);
+  return h;
 }
 
 Status FileLock::Mark(const QString& what) {

@@ -65,8 +65,9 @@ struct Result {
   QString holder;
   qint32 refusalNumber = 0;
   QList<TableResult> tables;  // the tables that ran, in pass order
+  int boxes = 0;              // error boxes shown during the pass
   // Said once in a process: the journal of the pass cannot be kept in the
-  // staging database, and why.
+  // staging database, or the history of runs cannot be written, and why.
   QString notice;
 };
 

@@ -1,0 +1,551 @@
+// The history of runs in history.db: written with SQLite's own API in WAL
+// mode (a crash loses at most the run in work, never the file), read by the
+// history and status commands and the operator program.
+#include "Vyk6Lib/History.h"
+
+#include <signal.h>
+
+#include <cerrno>
+
+#include <sqlite3.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include "Vyk6Lib/clVyk6.h"
+#include "engine/config/Options.h"
+#include "engine/object/EngineAccess.h"
+#include "platform/ConnectionString.h"
+#include "platform/MsgBox.h"
+#include "platform/Regional.h"
+#include "platform/Status.h"
+
+namespace vyk6::history {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSource = QStringLiteral("history.db");
+constexpr int kBusyMs = 3000;  // another process writing its run
+
+const char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS Run ("
+    " Id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " Kind TEXT NOT NULL, Started TEXT NOT NULL, Ended TEXT,"
+    " Program TEXT, Host TEXT, Pid INTEGER, Criterion TEXT,"
+    " FlatFile TEXT, SizeBefore INTEGER, SizeAfter INTEGER,"
+    " Outcome TEXT NOT NULL, Message TEXT);"
+    "CREATE INDEX IF NOT EXISTS RunStarted ON Run (Started);"
+    "CREATE TABLE IF NOT EXISTS RunTable ("
+    " RunId INTEGER NOT NULL, Seq INTEGER NOT NULL, TableName TEXT,"
+    " Selected INTEGER, Written INTEGER, Failed INTEGER, Result TEXT,"
+    " PRIMARY KEY (RunId, Seq));"
+    "CREATE TABLE IF NOT EXISTS RunBox ("
+    " RunId INTEGER NOT NULL, Seq INTEGER NOT NULL, At TEXT, Title TEXT, Body TEXT,"
+    " Answer TEXT, PRIMARY KEY (RunId, Seq));"
+    "CREATE TABLE IF NOT EXISTS Meta (Name TEXT PRIMARY KEY, Value TEXT);";
+
+// Times are kept in UTC, "yyyy-MM-ddTHH:mm:ss.zzzZ", which sorts as text.
+QString Stamp(const QDateTime& t) { return t.toUTC().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s); }
+QDateTime FromStamp(const QString& text) {
+  QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+  return t.isValid() ? t.toLocalTime() : QDateTime();
+}
+
+QString g_caller;
+
+QString AnswerWord(BoxAnswer a) { return AnswerCaption(a).remove(u'&'); }
+
+// One connection to history.db.
+class Db {
+ public:
+  ~Db() {
+    if (db_) sqlite3_close_v2(db_);
+  }
+
+  // Opens (and for writing makes) the history. A file whose permissions
+  // allow nobody to write it is opened for reading only, whoever runs.
+  Status Open(const QString& path, bool write) {
+    const QFileInfo info(path);
+    if (!write && !info.exists())
+      return Status::Error(2, u"no history yet (%1)"_s.arg(path), kSource);
+    if (write && info.exists() &&
+        !(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
+      return Status::Error(13, u"%1 is read-only"_s.arg(path), kSource);
+    const int flags = write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+      return Failed(path);
+    sqlite3_busy_timeout(db_, kBusyMs);
+    if (!write) {
+      // A file made by hand and never written by a run holds no runs.
+      empty_ = sqlite3_table_column_metadata(db_, "main", "Run", nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr) != SQLITE_OK;
+      return Status::Ok();
+    }
+    Status s = Exec("PRAGMA journal_mode=WAL");
+    if (s.ok()) s = Exec("PRAGMA synchronous=NORMAL");
+    if (s.ok()) s = Exec(kSchema);
+    return s.ok() ? s : Failed(path);
+  }
+
+  Status Exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return Status::Ok();
+    const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db_));
+    sqlite3_free(message);
+    return Status::Error(sqlite3_extended_errcode(db_), text, kSource);
+  }
+
+  Status Failed(const QString& path) const {
+    return Status::Error(
+        db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN,
+        u"%1: %2"_s.arg(path, db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : u"cannot be opened"_s),
+        kSource);
+  }
+
+  sqlite3* handle() const { return db_; }
+  // Opened for reading: the file holds no history tables yet.
+  bool empty() const { return empty_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool empty_ = false;
+};
+
+// A statement with values bound in order.
+class Stmt {
+ public:
+  Stmt(Db& db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &st_, nullptr) != SQLITE_OK) st_ = nullptr;
+  }
+  ~Stmt() { sqlite3_finalize(st_); }
+
+  Stmt& Bind(const QString& v) {
+    if (v.isNull()) {
+      sqlite3_bind_null(st_, ++n_);
+    } else {
+      const QByteArray utf8 = v.toUtf8();
+      sqlite3_bind_text(st_, ++n_, utf8.constData(), static_cast<int>(utf8.size()),
+                        SQLITE_TRANSIENT);
+    }
+    return *this;
+  }
+  Stmt& Bind(qint64 v) {
+    sqlite3_bind_int64(st_, ++n_, v);
+    return *this;
+  }
+
+  // Runs a statement that returns no rows.
+  Status Run() {
+    if (!st_) return Error();
+    const int rc = sqlite3_step(st_);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? Status::Ok() : Error();
+  }
+  // The next row; false at the end or on an error (*status then says it).
+  bool Next(Status* status) {
+    if (!st_) {
+      *status = Error();
+      return false;
+    }
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) *status = Error();
+    return false;
+  }
+  QString Text(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st_, i)) : QString();
+  }
+  qint64 Int(int i) const { return sqlite3_column_int64(st_, i); }
+  bool IsNull(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
+
+ private:
+  Status Error() const {
+    return Status::Error(sqlite3_extended_errcode(db_.handle()),
+                         QString::fromUtf8(sqlite3_errmsg(db_.handle())), kSource);
+  }
+  Db& db_;
+  sqlite3_stmt* st_ = nullptr;
+  int n_ = 0;
+};
+
+// The secrets of the engine's connection strings, masked in what is kept.
+QStringList SecretsOf(const Engine& e) {
+  QStringList secrets;
+  for (const QString* text : {&e.p.CnnDestString, &e.p.CnnOrigString}) {
+    const ConnectionString cs(*text);
+    for (const auto& [key, value] : cs.Pairs())
+      if ((key.contains(u"password"_s, Qt::CaseInsensitive) ||
+           key.compare(u"PWD"_s, Qt::CaseInsensitive) == 0) &&
+          value.size() >= 2)
+        secrets << value;
+  }
+  return secrets;
+}
+
+QString Masked(QString text, const QStringList& secrets) {
+  for (const QString& s : secrets) text.replace(s, u"****"_s);
+  static const QRegularExpression password(
+      u"((?:password|pwd)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"_s,
+      QRegularExpression::CaseInsensitiveOption);
+  text.replace(password, u"\\1****"_s);
+  return text;
+}
+
+qint64 SizeOf(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() ? info.size() : -1;
+}
+
+// Whether this process has said that its history cannot be written.
+bool g_noticeGiven = false;
+
+Status ReadTables(Db& db, Run* run) {
+  Stmt q(db,
+         "SELECT TableName, Selected, Written, Failed, Result FROM RunTable WHERE RunId=? "
+         "ORDER BY Seq");
+  q.Bind(run->id);
+  Status s;
+  while (q.Next(&s)) run->tables << TableLine{q.Text(0), q.Int(1), q.Int(2), q.Int(3), q.Text(4)};
+  return s;
+}
+
+Status ReadBoxes(Db& db, Run* run) {
+  Stmt q(db, "SELECT At, Title, Body, Answer FROM RunBox WHERE RunId=? ORDER BY Seq");
+  q.Bind(run->id);
+  Status s;
+  while (q.Next(&s)) run->boxes << BoxLine{FromStamp(q.Text(0)), q.Text(1), q.Text(2), q.Text(3)};
+  run->boxCount = static_cast<int>(run->boxes.size());
+  return s;
+}
+
+constexpr char kRunColumns[] =
+    "SELECT Id, Kind, Started, Ended, Program, Host, Pid, Criterion, FlatFile, SizeBefore, "
+    "SizeAfter, Outcome, Message, (SELECT COUNT(*) FROM RunBox b WHERE b.RunId=Run.Id) FROM Run ";
+
+Run RunOf(const Stmt& q) {
+  Run r;
+  r.id = q.Int(0);
+  r.kind = q.Text(1);
+  r.started = FromStamp(q.Text(2));
+  r.ended = FromStamp(q.Text(3));
+  r.program = q.Text(4);
+  r.host = q.Text(5);
+  r.pid = q.Int(6);
+  r.criterion = q.Text(7);
+  r.flatFile = q.Text(8);
+  r.sizeBefore = q.IsNull(9) ? -1 : q.Int(9);
+  r.sizeAfter = q.IsNull(10) ? -1 : q.Int(10);
+  r.outcome = q.Text(11);
+  r.message = q.Text(12);
+  r.boxCount = static_cast<int>(q.Int(13));
+  return r;
+}
+
+}  // namespace
+
+qint64 Run::Selected() const {
+  qint64 n = 0;
+  for (const TableLine& t : tables) n += t.selected;
+  return n;
+}
+qint64 Run::Written() const {
+  qint64 n = 0;
+  for (const TableLine& t : tables) n += t.written;
+  return n;
+}
+qint64 Run::Failed() const {
+  qint64 n = 0;
+  for (const TableLine& t : tables) n += t.failed;
+  return n;
+}
+
+bool Run::ProcessAlive() const {
+  if (pid <= 0 || host != QSysInfo::machineHostName()) return true;  // cannot tell: say alive
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+QString Run::ShownOutcome() const {
+  if (outcome == QLatin1String(outcome::kRunning) && !ProcessAlive()) return u"killed"_s;
+  return outcome;
+}
+
+bool Run::IsFailure() const {
+  const QString shown = ShownOutcome();
+  return shown == QLatin1String(outcome::kFailed) || shown == QLatin1String(outcome::kRefused) ||
+         shown == u"killed"_s;
+}
+
+QString PathIn(const QString& appFolder) { return appFolder + u"history.db"_s; }
+
+void SetCaller(const QString& who) { g_caller = who; }
+
+QString Caller() {
+  if (!g_caller.isEmpty()) return g_caller;
+  return QCoreApplication::instance() ? QCoreApplication::applicationName() : u"Vyk6Lib"_s;
+}
+
+// ---------------------------------------------------------------------------
+// Recording.
+
+struct Recorder::Impl {
+  Engine* engine = nullptr;
+  Db db;
+  bool usable = false;
+  qint64 id = 0;
+  int boxes = 0;
+  int tables = 0;
+  bool ended = false;
+  QString flatFile;
+  QStringList secrets;
+  int keepDays = 90;
+  qint64 keepRuns = 1000;
+  QString notice;
+  ErrorBox::Observer previous;
+
+  // A failure to write: the history is left for the rest of the run, and
+  // the process says so once.
+  void Lost(const Status& s) {
+    usable = false;
+    if (g_noticeGiven) return;
+    g_noticeGiven = true;
+    notice = u"the history of runs cannot be written (%1); the work goes on without it"_s.arg(
+        s.error().description);
+  }
+
+  void Write(const std::function<Status()>& step) {
+    if (!usable) return;
+    Status s = db.Exec("BEGIN IMMEDIATE");
+    if (s.ok()) s = step();
+    if (s.ok()) s = db.Exec("COMMIT");
+    if (!s.ok()) {
+      db.Exec("ROLLBACK");
+      Lost(s);
+    }
+  }
+
+  // Runs older than the days kept go, but never the newest keepRuns.
+  Status Prune() {
+    const QString cutoff = Stamp(QDateTime::currentDateTime().addDays(-keepDays));
+    Stmt old(db,
+             "SELECT Id FROM Run WHERE Started < ? AND Id <= "
+             "(SELECT Id FROM Run ORDER BY Id DESC LIMIT 1 OFFSET ?) ORDER BY Id DESC LIMIT 1");
+    old.Bind(cutoff).Bind(keepRuns);
+    Status s;
+    if (!old.Next(&s)) return s;
+    const qint64 upTo = old.Int(0);
+    for (const char* sql :
+         {"DELETE FROM RunBox WHERE RunId <= ?", "DELETE FROM RunTable WHERE RunId <= ?",
+          "DELETE FROM Run WHERE Id <= ?"})
+      if (s = Stmt(db, sql).Bind(upTo).Run(); !s.ok()) return s;
+    return s;
+  }
+};
+
+Recorder::Recorder(Vyk6Lib::clVyk6& engine, const QString& kind, const QString& criterion)
+    : d_(std::make_unique<Impl>()) {
+  Engine& e = EngineAccess::Of(engine);
+  d_->engine = &e;
+  d_->keepDays = static_cast<int>(std::min<qint64>(NumericValue(e.p.OptHistDias), 100000));
+  d_->keepRuns = NumericValue(e.p.OptHistMinimo);
+  if (regional::IsBlank(e.p.OptHistDias)) d_->keepDays = 90;
+  if (regional::IsBlank(e.p.OptHistMinimo)) d_->keepRuns = 1000;
+  if (d_->keepDays <= 0) return;                // the history is switched off
+  if (regional::IsBlank(e.p.VkDirApp)) return;  // no application folder to keep it in
+  d_->flatFile = e.p.VkDirArchivo + e.p.VkFilename;
+  d_->secrets = SecretsOf(e);
+  if (Status s = d_->db.Open(PathIn(e.p.VkDirApp), true); !s.ok()) {
+    d_->Lost(s);
+    return;
+  }
+  d_->usable = true;
+  d_->Write([&] {
+    Stmt insert(d_->db,
+                "INSERT INTO Run (Kind, Started, Program, Host, Pid, Criterion, FlatFile, "
+                "SizeBefore, Outcome) VALUES (?,?,?,?,?,?,?,?,?)");
+    const qint64 size = SizeOf(d_->flatFile);
+    insert.Bind(kind)
+        .Bind(Stamp(QDateTime::currentDateTime()))
+        .Bind(Caller())
+        .Bind(QSysInfo::machineHostName())
+        .Bind(QCoreApplication::applicationPid())
+        .Bind(Masked(criterion, d_->secrets))
+        .Bind(d_->flatFile);
+    if (size < 0)
+      insert.Bind(QString());
+    else
+      insert.Bind(size);
+    insert.Bind(QString::fromLatin1(outcome::kRunning));
+    const Status s = insert.Run();
+    d_->id = sqlite3_last_insert_rowid(d_->db.handle());
+    return s;
+  });
+  if (!d_->usable) return;
+  Impl* d = d_.get();
+  d_->previous =
+      e.errors.SetObserver([d](const QString& text, const QString& title, BoxAnswer answer) {
+        if (d->previous) d->previous(text, title, answer);
+        d->Write([&] {
+          return Stmt(d->db,
+                      "INSERT INTO RunBox (RunId, Seq, At, Title, Body, Answer) "
+                      "VALUES (?,?,?,?,?,?)")
+              .Bind(d->id)
+              .Bind(++d->boxes)
+              .Bind(Stamp(QDateTime::currentDateTime()))
+              .Bind(title)
+              .Bind(Masked(text, d->secrets))
+              .Bind(AnswerWord(answer))
+              .Run();
+        });
+      });
+}
+
+Recorder::~Recorder() {
+  if (!d_->ended) End(QString::fromLatin1(outcome::kFailed));
+  if (d_->engine && d_->db.handle() && d_->id) d_->engine->errors.SetObserver(d_->previous);
+}
+
+void Recorder::Table(const TableLine& line) {
+  d_->Write([&] {
+    return Stmt(d_->db,
+                "INSERT INTO RunTable (RunId, Seq, TableName, Selected, Written, Failed, Result) "
+                "VALUES (?,?,?,?,?,?,?)")
+        .Bind(d_->id)
+        .Bind(++d_->tables)
+        .Bind(line.table)
+        .Bind(line.selected)
+        .Bind(line.written)
+        .Bind(line.failed)
+        .Bind(line.result)
+        .Run();
+  });
+}
+
+void Recorder::End(const QString& outcome, const QString& message) {
+  if (d_->ended) return;
+  d_->ended = true;
+  d_->Write([&] {
+    Stmt update(d_->db, "UPDATE Run SET Ended=?, SizeAfter=?, Outcome=?, Message=? WHERE Id=?");
+    update.Bind(Stamp(QDateTime::currentDateTime()));
+    const qint64 size = SizeOf(d_->flatFile);
+    if (size < 0)
+      update.Bind(QString());
+    else
+      update.Bind(size);
+    update.Bind(outcome)
+        .Bind(message.isEmpty() ? QString() : Masked(message, d_->secrets))
+        .Bind(d_->id);
+    Status s = update.Run();
+    if (s.ok()) s = d_->Prune();
+    return s;
+  });
+}
+
+void Recorder::EndIdle() {
+  if (d_->ended) return;
+  d_->ended = true;
+  d_->Write([&] {
+    for (const char* sql : {"DELETE FROM RunBox WHERE RunId=?",
+                            "DELETE FROM RunTable WHERE RunId=?", "DELETE FROM Run WHERE Id=?"})
+      if (Status s = Stmt(d_->db, sql).Bind(d_->id).Run(); !s.ok()) return s;
+    return Stmt(d_->db, "INSERT OR REPLACE INTO Meta (Name, Value) VALUES ('LastIdlePass', ?)")
+        .Bind(Stamp(QDateTime::currentDateTime()))
+        .Run();
+  });
+}
+
+QString Recorder::notice() const { return d_->notice; }
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+namespace {
+
+Status ListRuns(const QString& appFolder, const Query& query, QList<Run>* runs) {
+  runs->clear();
+  if (!QFileInfo::exists(PathIn(appFolder))) return Status::Ok();
+  Db db;
+  if (Status s = db.Open(PathIn(appFolder), false); !s.ok() || db.empty()) return s;
+  QByteArray sql = kRunColumns;
+  sql += query.since ? "WHERE Started >= ? " : "";
+  sql += "ORDER BY Id DESC";
+  Stmt q(db, sql.constData());
+  if (query.since) q.Bind(Stamp(query.since->startOfDay()));
+  Status s;
+  while (q.Next(&s)) {
+    Run r = RunOf(q);
+    if (Status t = ReadTables(db, &r); !t.ok()) return t;
+    if (query.failedOnly && !r.IsFailure()) continue;
+    runs->append(std::move(r));
+    if (query.last > 0 && runs->size() >= query.last) break;
+  }
+  return s;
+}
+
+Status FindRun(const QString& appFolder, qint64 id, Run* run) {
+  Db db;
+  if (Status s = db.Open(PathIn(appFolder), false); !s.ok()) return s;
+  if (db.empty()) return Status::Error(2, u"there is no run %1"_s.arg(id), kSource);
+  QByteArray sql = kRunColumns;
+  sql += "WHERE Id=?";
+  Stmt q(db, sql.constData());
+  q.Bind(id);
+  Status s;
+  if (!q.Next(&s)) return s.ok() ? Status::Error(2, u"there is no run %1"_s.arg(id), kSource) : s;
+  *run = RunOf(q);
+  if (s = ReadTables(db, run); !s.ok()) return s;
+  return ReadBoxes(db, run);
+}
+
+Status IdleTime(const QString& appFolder, QDateTime* at) {
+  *at = QDateTime();
+  if (!QFileInfo::exists(PathIn(appFolder))) return Status::Ok();
+  Db db;
+  if (Status s = db.Open(PathIn(appFolder), false); !s.ok() || db.empty()) return s;
+  Stmt q(db, "SELECT Value FROM Meta WHERE Name='LastIdlePass'");
+  Status s;
+  if (q.Next(&s)) *at = FromStamp(q.Text(0));
+  return s;
+}
+
+Status NewestPass(const QString& appFolder, std::optional<Run>* run) {
+  run->reset();
+  if (!QFileInfo::exists(PathIn(appFolder))) return Status::Ok();
+  Db db;
+  if (Status s = db.Open(PathIn(appFolder), false); !s.ok() || db.empty()) return s;
+  QByteArray sql = kRunColumns;
+  sql += "WHERE Kind='pass' AND Outcome<>'busy' ORDER BY Id DESC LIMIT 1";
+  Stmt q(db, sql.constData());
+  Status s;
+  if (!q.Next(&s)) return s;
+  Run r = RunOf(q);
+  if (s = ReadTables(db, &r); !s.ok()) return s;
+  *run = std::move(r);
+  return s;
+}
+
+bool Said(const Status& s, QString* error) {
+  if (error) *error = s.ok() ? QString() : s.error().description;
+  return s.ok();
+}
+
+}  // namespace
+
+bool List(const QString& appFolder, const Query& query, QList<Run>* runs, QString* error) {
+  return Said(ListRuns(appFolder, query, runs), error);
+}
+bool Find(const QString& appFolder, qint64 id, Run* run, QString* error) {
+  return Said(FindRun(appFolder, id, run), error);
+}
+bool LastIdlePass(const QString& appFolder, QDateTime* at, QString* error) {
+  return Said(IdleTime(appFolder, at), error);
+}
+bool LastPass(const QString& appFolder, std::optional<Run>* run, QString* error) {
+  return Said(NewestPass(appFolder, run), error);
+}
+
+}  // namespace vyk6::history

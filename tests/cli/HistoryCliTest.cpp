@@ -1,0 +1,275 @@
+// vyk6 history and vyk6 status on a folder made by the real initialisation:
+// what the passes and runs recorded, and the verdicts of a monitoring check.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+
+#include "tests/StagingApp.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6::test {
+namespace {
+
+class HistoryCli : public ::testing::Test {
+ protected:
+  void SetUp() override { app = std::make_unique<StagingApp>(tp.platform); }
+  CliRun Vyk6(QStringList args) {
+    args << "--app" << app->folder();
+    return RunCli(args);
+  }
+  QJsonArray Runs(const QStringList& more = {}) {
+    const CliRun r = Vyk6(QStringList{"history", "--format", "json"} + more);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out.toUtf8()).array();
+  }
+  QJsonObject Status(const QStringList& more, int* exitCode) {
+    const CliRun r = Vyk6(QStringList{"status", "--format", "json"} + more);
+    *exitCode = r.exitCode;
+    return QJsonDocument::fromJson(r.out.toUtf8()).object();
+  }
+  // Runs `sql` on history.db.
+  void ExecHistory(const QString& sql) {
+    const QString name = "history-edit";
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+      db.setDatabaseName(app->folder() + "history.db");
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+  TestPlatform tp;
+  std::unique_ptr<StagingApp> app;
+};
+
+TEST_F(HistoryCli, APassThatFailsARowAndOneThatDoesNotAreBothKeptWithTheirCountsAndBox) {
+  app->Insert("Customer", {{"CustomerNumber", "1"}});
+  const qint64 failing =
+      app->Insert("Customer", {{"CustomerNumber", "2"}, {"CustomerName", QVariant()}});
+  app->Insert("Supplier");
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 1);
+  app->Exec("UPDATE Customer SET CustomerName='Fixed' WHERE CustomerId=?", {failing});
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+
+  const QJsonArray runs = Runs();
+  ASSERT_EQ(runs.size(), 2);
+  const QJsonObject good = runs[0].toObject(), bad = runs[1].toObject();  // newest first
+  EXPECT_EQ(good["outcome"].toString(), "ok");
+  EXPECT_EQ(good["written"].toInt(), 1);
+  EXPECT_EQ(good["failed"].toInt(), 0);
+  EXPECT_EQ(good["program"].toString(), "vyk6 send");
+  EXPECT_EQ(good["criterion"].toString(), "StatusFlag=0");
+  EXPECT_EQ(bad["outcome"].toString(), "failed");
+  EXPECT_EQ(bad["selected"].toInt(), 3);
+  EXPECT_EQ(bad["written"].toInt(), 2);  // the first customer and the supplier
+  EXPECT_EQ(bad["failed"].toInt(), 1);
+  EXPECT_EQ(bad["boxes"].toInt(), 1);
+  EXPECT_TRUE(bad["message"].toString().startsWith("Customer: Uso no válido de Null"));
+  EXPECT_GT(bad["sizeAfter"].toInteger(), 0);
+  EXPECT_EQ(bad["sizeAfter"].toInteger(), good["sizeBefore"].toInteger());
+
+  // The run whole: its tables and the box with its answer.
+  const CliRun one = Vyk6({"history", QString::number(bad["id"].toInteger())});
+  ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+  EXPECT_TRUE(one.out.contains(QRegularExpression("Customer +2 +1 +1 +failed")))
+      << one.out.toStdString();
+  EXPECT_TRUE(one.out.contains("answered Cancelar")) << one.out.toStdString();
+  EXPECT_TRUE(one.out.contains(QString("CustomerName (Customer CustomerId=%1)").arg(failing)));
+
+  // The list as a person reads it, and the failed ones only.
+  const CliRun list = Vyk6({"history"});
+  EXPECT_TRUE(list.out.contains(QRegularExpression("failed \\(Customer\\)")))
+      << list.out.toStdString();
+  EXPECT_EQ(Runs({"--failed"}).size(), 1);
+  EXPECT_EQ(Runs({"--last", "1"})[0].toObject()["outcome"].toString(), "ok");
+  EXPECT_EQ(Runs({"--since", QDate::currentDate().addDays(1).toString("dd-MM-yyyy")}).size(), 0);
+  EXPECT_EQ(Vyk6({"history", "--since", "2026-12-01"}).exitCode, 2);
+  EXPECT_EQ(Vyk6({"history", "999"}).exitCode, 1);
+}
+
+TEST_F(HistoryCli, APassThatFindsNothingKeepsOnlyItsTime) {
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  EXPECT_EQ(Runs().size(), 0);
+  int code = -1;
+  const QJsonObject s = Status({}, &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(s["lastPass"].isNull());
+  EXPECT_FALSE(s["lastIdlePass"].toString().isEmpty());
+}
+
+TEST_F(HistoryCli, StatusFailsABacklogOlderThanTheLimitUntilAPassClearsIt) {
+  auto ago = [](int minutes) {
+    return QDateTime::currentDateTime().addSecs(-60 * minutes).toString("yyyyMMdd HH:mm:ss");
+  };
+  app->Insert("Carrier", {{"UpdateDate", ago(180)}});
+  app->Insert("Carrier", {{"UpdateDate", ago(5)}});
+  app->Insert("Driver", {{"UpdateDate", ago(1)}});
+  int code = -1;
+  QJsonObject s = Status({"--max-age", "60"}, &code);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(s["unprocessed"].toInt(), 3);
+  bool carrierSeen = false;
+  for (const QJsonValue& v : s["backlog"].toArray()) {
+    const QJsonObject t = v.toObject();
+    if (t["table"].toString() != "Carrier") continue;
+    carrierSeen = true;
+    EXPECT_EQ(t["unprocessed"].toInt(), 2);
+    EXPECT_GE(t["ageSeconds"].toInteger(), 3 * 3600 - 5);
+  }
+  EXPECT_TRUE(carrierSeen);
+  EXPECT_EQ(Status({"--max-age", "240"}, &code)["healthy"].toBool(), true);
+  EXPECT_EQ(code, 0);
+  Status({"--max-backlog", "2"}, &code);
+  EXPECT_EQ(code, 1);
+
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  s = Status({"--max-age", "60", "--max-backlog", "0"}, &code);
+  EXPECT_EQ(code, 0) << QJsonDocument(s).toJson().toStdString();
+  EXPECT_EQ(s["lastPass"].toObject()["written"].toInt(), 3);
+  EXPECT_FALSE(s["passRunning"].toBool());
+
+  // The table form says the same, and where ages come from.
+  const CliRun table = Vyk6({"status"});
+  EXPECT_EQ(table.exitCode, 0);
+  EXPECT_TRUE(table.out.contains("Health:        ok")) << table.out.toStdString();
+  EXPECT_TRUE(table.out.contains("business machine's clock"));
+}
+
+TEST_F(HistoryCli, StatusSaysALastPassFailedAndCannotTellWithoutStaging) {
+  app->Insert("Customer", {{"CustomerName", QVariant()}});
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 1);
+  int code = -1;
+  const QJsonObject s = Status({}, &code);
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(s["problems"].toArray()[0].toString().contains("the last pass"))
+      << s["problems"].toArray()[0].toString().toStdString();
+
+  ASSERT_TRUE(QFile::remove(app->folder() + "staging.db"));
+  Status({"--max-age", "60"}, &code);
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(RunCli({"status", "--app", app->folder() + "nowhere"}).exitCode, 3);
+  EXPECT_EQ(Vyk6({"status", "--max-age", "-4"}).exitCode, 2);
+}
+
+TEST_F(HistoryCli, AHistoryThatCannotBeWrittenNeverStopsAPass) {
+  app->Insert("Carrier");
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);  // makes history.db
+  const QString path = app->folder() + "history.db";
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  app->Insert("Carrier");
+  CliRun r = Vyk6({"send"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("the history of runs cannot be written")) << r.err.toStdString();
+  EXPECT_EQ(app->Lines().size(), 2);
+  EXPECT_EQ(Runs().size(), 1);  // still readable
+
+  // A file that is no database at all.
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  for (const char* suffix : {"-wal", "-shm"}) QFile::remove(path + suffix);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(QByteArray(4096, 'x'));
+  f.close();
+  app->Insert("Carrier");
+  r = Vyk6({"send"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("the history of runs cannot be written"));
+  EXPECT_EQ(app->Lines().size(), 3);
+}
+
+TEST_F(HistoryCli, AKilledPassIsShownKilledAndNotRunning) {
+  // A pass long enough to be caught at work: 2^18 carriers.
+  app->Insert("Carrier");
+  QStringList columns;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "columns");
+    db.setDatabaseName(app->folder() + "staging.db");
+    ASSERT_TRUE(db.open());
+    QSqlQuery q("PRAGMA table_info(Carrier)", db);
+    while (q.next())
+      if (q.value(1).toString() != "CarrierId") columns << q.value(1).toString();
+  }
+  QSqlDatabase::removeDatabase("columns");
+  const QString list = columns.join(',');
+  app->Exec("BEGIN");
+  for (int i = 0; i < 18; ++i)
+    app->Exec("INSERT INTO Carrier (" + list + ") SELECT " + list + " FROM Carrier");
+  app->Exec("COMMIT");
+  QProcess p;
+  p.setProgram(VYK6_CLI_PATH);
+  p.setArguments({"send", "--app", app->folder()});
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.start();
+  ASSERT_TRUE(p.waitForStarted());
+  // Until it holds the flat file.
+  for (int i = 0; i < 400 && !QFile(app->flatFile() + ".lock").size(); ++i) QThread::msleep(10);
+  int code = -1;
+  QJsonObject s = Status({}, &code);
+  EXPECT_TRUE(s["passRunning"].toBool());
+  EXPECT_EQ(s["passPid"].toInteger(), p.processId());
+  EXPECT_EQ(code, 0);  // a pass at work has not failed
+  if (p.processId() > 0) ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+  p.waitForFinished();
+
+  s = Status({}, &code);
+  EXPECT_FALSE(s["passRunning"].toBool());
+  EXPECT_EQ(s["lastPass"].toObject()["outcome"].toString(), "killed");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(Runs({"--failed"}).size(), 1);
+}
+
+TEST_F(HistoryCli, OldRunsGoButNeverTheNewestKept) {
+  app->SetOption(26, "30");  // days
+  app->SetOption(27, "3");   // runs kept whatever their age
+  for (int i = 0; i < 5; ++i) {
+    app->Insert("Carrier");
+    ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  }
+  ASSERT_EQ(Runs().size(), 5);
+  ExecHistory("UPDATE Run SET Started='2020-01-01T00:00:00.000Z'");
+  app->Insert("Carrier");
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  // The new run and the two newest old ones: three in all.
+  const QJsonArray runs = Runs();
+  EXPECT_EQ(runs.size(), 3);
+
+  app->SetOption(26, "0");  // no history
+  app->Insert("Carrier");
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  EXPECT_EQ(Runs().size(), 3);
+  EXPECT_NE(Vyk6({"config", "set", "26", "x"}).exitCode, 0);
+}
+
+TEST_F(HistoryCli, SecretsNeverEnterTheHistory) {
+  // An export whose source cannot be opened: its box names the connection.
+  const CliRun r = Vyk6({"export", "carriers", "--source",
+                         "Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;User ID=u;"
+                         "Password=s3cr3t-pw"});
+  EXPECT_EQ(r.exitCode, 1);
+  const QJsonArray runs = Runs();
+  ASSERT_EQ(runs.size(), 1);
+  const QJsonObject run = runs[0].toObject();
+  EXPECT_EQ(run["kind"].toString(), "export");
+  EXPECT_EQ(run["outcome"].toString(), "failed");
+  const CliRun whole =
+      Vyk6({"history", QString::number(run["id"].toInteger()), "--format", "json"});
+  EXPECT_FALSE(whole.out.contains("s3cr3t-pw")) << whole.out.toStdString();
+  QFile db(app->folder() + "history.db");
+  ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(db.readAll().contains("s3cr3t-pw"));
+}
+
+}  // namespace
+}  // namespace vyk6::test
