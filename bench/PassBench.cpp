@@ -3,14 +3,17 @@
 // - the limit: the same pass with the same guarantees written straight on
 //   the SQLite C API (prepared statements, bound keys, batches of 1,000
 //   under BEGIN IMMEDIATE, fdatasync before each commit, synchronous=FULL);
-// - a straightforward Python 3 + sqlite3 pass that commits each row.
+// - a straightforward Python 3 + sqlite3 pass that commits each row;
+// - the same engine pass with the history of runs switched off, for the
+//   cost of recording the pass.
 // Each variant runs in a process of its own, on a fresh copy of the same
 // staging database, so its time and peak memory are its own.
 //
 // Usage: vyk6_bench_pass [ROWS] [FOLDER] [ROUNDS] [--no-python]
 //        (defaults: 100000, the current folder, 3; the Python pass runs once)
 //        vyk6_bench_pass --template FOLDER ROWS (an application folder to profile)
-//        vyk6_bench_pass --run pass|limit FOLDER (one variant on FOLDER/staging.db)
+//        vyk6_bench_pass --run pass|bare|limit FOLDER (one variant on FOLDER/staging.db;
+//        bare: the pass without the history)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -38,6 +41,7 @@
 #include "Vyk6Lib/clVyk6.h"
 #include "bench/ChildRun.h"
 #include "engine/config/EmbeddedSql.h"
+#include "engine/object/EngineAccess.h"
 #include "engine/runs/FileRuns.h"
 #include "platform/EventPump.h"
 #include "platform/Platform.h"
@@ -228,8 +232,9 @@ qint64 RunLimit(const QString& folder) {
   return rows;
 }
 
-// The real pass, as `vyk6 send` runs it.
-qint64 RunPass(const QString& folder) {
+// The real pass, as `vyk6 send` runs it; with `history` false, as it runs
+// with the history switched off (option 26 set to 0).
+qint64 RunPass(const QString& folder, bool history) {
   vyk6::ScriptedMsgBox box;
   vyk6::QtEventPump pump;
   vyk6::Platform p = vyk6::DefaultPlatform();
@@ -238,6 +243,7 @@ qint64 RunPass(const QString& folder) {
   Vyk6Lib::clVyk6 engine(p);
   engine.ReadParametes(folder);
   engine.SetStringCnxion();
+  if (!history) vyk6::EngineAccess::Of(engine).p.OptHistDias = QStringLiteral("0");
   const auto r = vyk6::pass::Procesar(engine, {});
   if (!r.ok || box.count() > 0) {
     std::fprintf(stderr, "the pass failed\n");
@@ -287,7 +293,9 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--run") == 0) {
     const QString folder = QString::fromLocal8Bit(argv[3]);
     const bool pass = std::strcmp(argv[2], "pass") == 0;
-    std::printf("%lld\n", static_cast<long long>(pass ? RunPass(folder) : RunLimit(folder)));
+    const bool bare = std::strcmp(argv[2], "bare") == 0;
+    std::printf("%lld\n",
+                static_cast<long long>(pass || bare ? RunPass(folder, pass) : RunLimit(folder)));
     return 0;
   }
   // For profiling one variant by hand: an application folder whose staging
@@ -325,11 +333,11 @@ int main(int argc, char** argv) {
                                             {QStringLiteral("-c"), QStringLiteral("1")}) == 0;
 
   const QString self = QCoreApplication::applicationFilePath();
-  const char* names[3] = {"limit: C API, same batches + fdatasync", "pass: vyk6 engine",
-                          "python3 + sqlite3, commit per row"};
-  bench::Measure best[3];
+  const char* names[4] = {"limit: C API, same batches + fdatasync", "pass: vyk6 engine",
+                          "python3 + sqlite3, commit per row", "pass without the history"};
+  bench::Measure best[4];
   for (int round = 0; round < rounds; ++round)
-    for (int v = 0; v < 3; ++v) {
+    for (int v = 0; v < 4; ++v) {
       if (v == 2 && (!withPython || round > 0)) continue;  // the slow one runs once
       const QString folder = dir.filePath(QStringLiteral("r%1v%2/").arg(round).arg(v));
       QStringList args;
@@ -338,7 +346,10 @@ int main(int argc, char** argv) {
         args[2] = folder;
       } else {
         args = {self, QStringLiteral("--run"),
-                v == 1 ? QStringLiteral("pass") : QStringLiteral("limit"), folder};
+                v == 1   ? QStringLiteral("pass")
+                : v == 3 ? QStringLiteral("bare")
+                         : QStringLiteral("limit"),
+                folder};
       }
       const bench::Measure m = Child(folder, templ, args);
       if (m.rows != best[v].rows && best[v].rows != 0) std::exit(2);
@@ -346,7 +357,7 @@ int main(int argc, char** argv) {
       QDir(folder).removeRecursively();
     }
   std::printf("%-40s %10s %12s %14s\n", "variant (best of runs)", "rows", "rows/s", "peak memory");
-  for (int v = 0; v < 3; ++v) {
+  for (int v = 0; v < 4; ++v) {
     if (best[v].rows == 0) continue;
     std::printf("%-40s %10lld %12.0f %11ld MB\n", names[v], static_cast<long long>(best[v].rows),
                 best[v].rows / best[v].seconds, best[v].peakKb / 1024);
@@ -354,5 +365,7 @@ int main(int argc, char** argv) {
   const auto rate = [&](int v) { return best[v].rows / best[v].seconds; };
   std::printf("ratio pass/limit: %.2f\n", rate(1) / rate(0));
   if (best[2].rows != 0) std::printf("ratio pass/python: %.2f\n", rate(1) / rate(2));
+  std::printf("cost of the history: %+.1f%% (pass with it against the pass without)\n",
+              100.0 * (best[1].seconds / best[3].seconds - 1.0));
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <QMap>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/History.h"
 #include "Vyk6Lib/Layouts.h"
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/Setup.h"
@@ -170,10 +171,14 @@ int Demo(Cli& cli, const std::string& dirText, int orders) {
     Out(u"   vyk6 export %1%2%3"_s.arg(
         entity.plural, step.where.isEmpty() ? QString() : u" --where \"%1\""_s.arg(step.where),
         step.cascade ? u" --cascade"_s : QString()));
-    if (!RunExport(cli, *engine, entity, source, step.where, step.cascade)) {
-      ok = false;
-      break;
-    }
+    history::Recorder history(*engine, u"export"_s,
+                              entity.plural +
+                                  (step.where.isEmpty() ? QString() : u": "_s + step.where) +
+                                  (step.cascade ? u" --cascade"_s : QString()));
+    const QMap<QString, qint64> counted = CountStagingRows(*engine);
+    ok = RunExport(cli, *engine, entity, source, step.where, step.cascade);
+    RecordExport(history, entity, counted, CountStagingRows(*engine), ok);
+    if (!ok) break;
   }
   const QMap<QString, qint64> after = CountStagingRows(*engine);
   if (after.isEmpty()) return kFailed;

@@ -102,6 +102,22 @@ bool RunExport(Cli& cli, Vyk6Lib::clVyk6& engine, const Entity& entity, const QS
   return ok;
 }
 
+void RecordExport(history::Recorder& history, const Entity& entity,
+                  const QMap<QString, qint64>& before, const QMap<QString, qint64>& after,
+                  bool ok) {
+  const bool stopped = Cli::StopRequested();
+  for (const QString& table : TableNames()) {
+    const qint64 added = after.value(table) - before.value(table);
+    const bool own = table == entity.table;
+    if (added == 0 && !own) continue;
+    const QString result = !own || ok ? u"ok"_s : stopped ? u"stopped"_s : u"failed"_s;
+    history.Table({table, added, added, result == u"failed" ? 1 : 0, result});
+  }
+  history.End(QString::fromLatin1(stopped ? history::outcome::kStopped
+                                  : ok    ? history::outcome::kOk
+                                          : history::outcome::kFailed));
+}
+
 namespace {
 
 int Export(Cli& cli, const BusinessRunArgs& a, bool cascade, int batch) {
@@ -123,19 +139,7 @@ int Export(Cli& cli, const BusinessRunArgs& a, bool cascade, int batch) {
       RunExport(cli, engine, *run.entity, run.source, QString::fromStdString(a.where), cascade);
   const QMap<QString, qint64> after = CountStagingRows(engine);
   if (!after.isEmpty()) PrintInserted(before, after);
-  const bool stopped = Cli::StopRequested();
-  for (const QString& table : TableNames()) {
-    const qint64 added = after.value(table) - before.value(table);
-    const bool failedHere = !ok && !stopped && table == run.entity->table;
-    if (added != 0 || table == run.entity->table)
-      history.Table({table, added, added, failedHere ? 1 : 0,
-                     failedHere                              ? u"failed"_s
-                     : stopped && table == run.entity->table ? u"stopped"_s
-                                                             : u"ok"_s});
-  }
-  history.End(QString::fromLatin1(stopped ? history::outcome::kStopped
-                                  : ok    ? history::outcome::kOk
-                                          : history::outcome::kFailed));
+  RecordExport(history, *run.entity, before, after, ok);
   if (const QString notice = history.notice(); !notice.isEmpty()) Err(u"vyk6: note: "_s + notice);
   if (Cli::StopRequested())
     Out(u"Stopped on request; the rows inserted so far stay."_s);

@@ -20,6 +20,9 @@ class clVyk6;
 namespace vyk6 {
 struct Entity;
 }
+namespace vyk6::history {
+class Recorder;
+}
 
 namespace vyk6::cli {
 
@@ -71,6 +74,11 @@ void PrintInserted(const QMap<QString, qint64>& before, const QMap<QString, qint
 // person stops the tool.
 bool RunExport(Cli& cli, Vyk6Lib::clVyk6& engine, const Entity& entity, const QString& source,
                const QString& where, bool cascade);
+
+// Records in `history` the rows each staging table gained between two
+// counts (the entity's own table always) and the run's outcome.
+void RecordExport(history::Recorder& history, const Entity& entity,
+                  const QMap<QString, qint64>& before, const QMap<QString, qint64>& after, bool ok);
 
 // Writes the demo business database business.db into the folder, unless it
 // is there; says what it wrote. False after printing why it failed.

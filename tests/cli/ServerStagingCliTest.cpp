@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -154,10 +157,40 @@ TEST_F(ServerStaging, TheDemoGivesTheFlatFileOfSqliteStaging) {
   const QString sqliteApp = Folder("sqlite");
   ASSERT_EQ(RunCli({"init", sqliteApp}).exitCode, 0);
   ASSERT_TRUE(QFile::copy(pgApp + "business.db", sqliteApp + "business.db"));
+  // status and history read both stagings alike.
+  QList<QJsonObject> waiting, sent;
+  QList<QJsonArray> histories;
   for (const QString& app : {pgApp, sqliteApp}) {
     ExportAll(app);
+    run = Vyk6(app, {"status", "--format", "json", "--max-backlog", "0"});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    waiting << QJsonDocument::fromJson(run.out.toUtf8()).object();
     run = Vyk6(app, {"send"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    run = Vyk6(app, {"status", "--format", "json", "--max-backlog", "0", "--max-age", "0"});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    sent << QJsonDocument::fromJson(run.out.toUtf8()).object();
+    run = Vyk6(app, {"history", "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    histories << QJsonDocument::fromJson(run.out.toUtf8()).array();
+  }
+  EXPECT_GT(waiting[0]["unprocessed"].toInteger(), 1000);
+  ASSERT_EQ(waiting[0]["backlog"].toArray().size(), 7);
+  ASSERT_EQ(waiting[1]["backlog"].toArray().size(), 7);
+  auto table = [&](int app, int i) { return waiting[app]["backlog"].toArray()[i].toObject(); };
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(table(0, i)["unprocessed"].toInteger(), table(1, i)["unprocessed"].toInteger());
+  EXPECT_FALSE(table(0, 0)["oldest"].toString().isEmpty());
+  EXPECT_EQ(sent[0]["unprocessed"].toInteger(), 0);
+  EXPECT_EQ(sent[0]["lastPass"].toObject()["written"].toInteger(),
+            sent[1]["lastPass"].toObject()["written"].toInteger());
+  ASSERT_EQ(histories[0].size(), 8);  // seven exports and the pass
+  ASSERT_EQ(histories[1].size(), 8);
+  for (int i = 0; i < 8; ++i) {
+    const QJsonObject pgRun = histories[0][i].toObject(), sqliteRun = histories[1][i].toObject();
+    EXPECT_EQ(pgRun["kind"].toString(), sqliteRun["kind"].toString());
+    EXPECT_EQ(pgRun["written"].toInteger(), sqliteRun["written"].toInteger());
+    EXPECT_EQ(pgRun["outcome"].toString(), "ok");
   }
   EXPECT_EQ(Rows("StatusFlag=0"), 0);
   QFile pg(pgApp + "Felsa40.mnt"), sqlite(sqliteApp + "Felsa40.mnt");
