@@ -81,9 +81,15 @@ class Db {
       return Failed(path);
     sqlite3_busy_timeout(db_, kBusyMs);
     if (!write) {
-      // A file made by hand and never written by a run holds no runs.
-      empty_ = sqlite3_table_column_metadata(db_, "main", "Run", nullptr, nullptr, nullptr, nullptr,
-                                             nullptr, nullptr) != SQLITE_OK;
+      // A file made by hand and never written by a run holds no runs; a
+      // file that is no database cannot be read.
+      sqlite3_stmt* st = nullptr;
+      int rc =
+          sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE name='Run'", -1, &st, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_step(st);
+      sqlite3_finalize(st);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failed(path);
+      empty_ = rc == SQLITE_DONE;
       return Status::Ok();
     }
     Status s = Exec("PRAGMA journal_mode=WAL");

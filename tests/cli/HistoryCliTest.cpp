@@ -187,6 +187,10 @@ TEST_F(HistoryCli, AHistoryThatCannotBeWrittenNeverStopsAPass) {
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("the history of runs cannot be written"));
   EXPECT_EQ(app->Lines().size(), 3);
+  // Such a history is said to be unreadable, not shown empty.
+  r = Vyk6({"history"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("the history cannot be read")) << r.err.toStdString();
 }
 
 TEST_F(HistoryCli, AKilledPassIsShownKilledAndNotRunning) {

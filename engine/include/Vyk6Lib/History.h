@@ -84,7 +84,7 @@ struct VYK6_EXPORT Run {
 VYK6_EXPORT QString PathIn(const QString& appFolder);
 
 // Who runs the passes and runs of this process, as the history names it;
-// each front end sets it ("vyk6 send", "sVyk6 (automatic)"). Default: the
+// each front end sets it ("vyk6 send", "sVyk6 (automático)"). Default: the
 // program's name.
 VYK6_EXPORT void SetCaller(const QString& who);
 VYK6_EXPORT QString Caller();
