@@ -10,7 +10,8 @@
 //   fdatasync, the journal's row moved on (a prepared UPDATE), and COMMIT;
 // - the same limit marking each row in a transaction of its own, with a
 //   fdatasync per record: what marking row by row costs on a server.
-// Each variant runs in a process of its own, on a fresh copy (CREATE
+// The pass and the limit take turns at going first. Each variant runs in a
+// process of its own, on a fresh copy (CREATE
 // DATABASE ... TEMPLATE) of the same staging database.
 //
 // Usage: vyk6_bench_server_pass [ROWS] [ROUNDS]   (defaults: 100000, 3)
@@ -336,7 +337,10 @@ int main(int argc, char** argv) {
   const char* runs[3] = {"limit", "pass", "rowwise"};
   bench::Measure best[3];
   for (int round = 0; round < rounds; ++round)
-    for (int v = 0; v < 3; ++v) {
+    for (int step = 0; step < 3; ++step) {
+      // The pass and the limit take turns at going first, so that neither
+      // always meets the server just after the other's writes.
+      const int v = step == 2 ? 2 : (step + round) % 2;
       if (v == 2 && round > 0) continue;  // the slow one runs once
       const QString database = QStringLiteral("vyk6_bench_r%1v%2").arg(round).arg(v);
       Exec(admin, ("DROP DATABASE IF EXISTS " + database).toUtf8().constData());

@@ -27,6 +27,8 @@ QStringList PassSettings(Provider provider) {
   return {};
 }
 
+qsizetype PageRows(Provider provider) { return provider == Provider::PostgreSQL ? 1000 : 200; }
+
 QString TablesFoundQuery(Provider provider, qsizetype tables) {
   QString marks;
   for (qsizetype i = 0; i < tables; ++i)

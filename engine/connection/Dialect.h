@@ -27,6 +27,11 @@ const char* JournalSchema(Provider provider);
 // commit reaches the disk before the pass goes on).
 QStringList PassSettings(Provider provider);
 
+// How many selected rows a pass reads at once, by their keys (each a bound
+// value): on a server each read is a round trip and a plan, so it reads
+// more at a time than from a file.
+qsizetype PageRows(Provider provider);
+
 // The query listing which of `tables` the database already has, in the
 // case the database gives them; the tables are bound in the order given.
 QString TablesFoundQuery(Provider provider, qsizetype tables);

@@ -401,8 +401,6 @@ constexpr qint64 kPumpMs = 100;   // the host's events are let through this ofte
 // page of them at once, so a run of any size holds one page in memory.
 class Pages {
  public:
-  static constexpr qsizetype kPageRows = 200;
-
   Pages(Engine& e, const FileRun& run, QVariantList keys)
       : e_(e), run_(run), keys_(std::move(keys)) {}
 
@@ -427,7 +425,9 @@ class Pages {
  private:
   Status Load() {
     pageStart_ = next_;
-    pageEnd_ = std::min(next_ + kPageRows, keys_.size());
+    pageEnd_ = std::min(
+        next_ + dialect::PageRows(e_.CnnDestino ? e_.CnnDestino->provider() : Provider::Unknown),
+        keys_.size());
     const QVariantList keys = keys_.mid(pageStart_, pageEnd_ - pageStart_);
     QString marks = QStringLiteral("?");
     marks.reserve(keys.size() * 2);
@@ -442,7 +442,8 @@ class Pages {
       pageEnd_ = pageStart_;
       return s;
     }
-    if (const Status s = e_.CnnDestino->OpenRecordSet(sql, page_, keys); !s.ok()) {
+    // Prepared once per run and page size: one round trip a page on a server.
+    if (const Status s = e_.CnnDestino->OpenPrepared(sql, page_, keys); !s.ok()) {
       pageEnd_ = pageStart_;  // read again on Retry
       return s;
     }

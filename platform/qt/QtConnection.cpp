@@ -83,7 +83,7 @@ class QtConnection : public Connection {
   Status Open() override;
   void Close() override {
     pgConn_ = nullptr;  // its prepared statements go with it
-    pgStatements_.clear();
+    ForgetPg();
     DropKept();
     if (!QSqlDatabase::contains(name_)) return;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -176,6 +176,18 @@ class QtConnection : public Connection {
   // not Null, a number or a text); otherwise *status says how it went.
   bool ExecutePreparedPg(const QString& sql, const QVariantList& bound, qint64* rowsAffected,
                          Status* status);
+  // Reads `sql` with `bound` straight on libpq, on a statement prepared
+  // (and its columns described) once per connection, converting each value
+  // as the Qt SQL driver does. False, with nothing run, where the Qt SQL
+  // path must read it (not PostgreSQL, a mark count other than the values',
+  // a value that is not Null, a number or a text, a column of a type read
+  // only there); otherwise *status says how it went.
+  bool OpenPreparedPg(const QString& sql, RecordSet& rs, const QVariantList& bound, Status* status);
+  // The libpq statements go with their connection.
+  void ForgetPg() {
+    pgStatements_.clear();
+    pgReads_.clear();
+  }
   // Finalizes the statements kept for the connection.
   void DropKept() {
     keptQueries_.clear();
@@ -189,6 +201,14 @@ class QtConnection : public Connection {
   QHash<QByteArray, FieldInfo> declared_;    // SQLite declared types already read
   PGconn* pgConn_ = nullptr;                 // the connection pgStatements_ belong to
   QHash<QString, QByteArray> pgStatements_;  // statements prepared on it, by text
+  // A reading statement prepared on libpq, with its result's columns.
+  struct PgRead {
+    QByteArray name;
+    bool native = false;  // every column of a type read here
+    QList<FieldInfo> fields;
+    QList<unsigned> oids;
+  };
+  QHash<QString, PgRead> pgReads_;  // reading statements prepared on it, by text
   int pgPrepared_ = 0;
   sqlite3* keptDb_ = nullptr;  // the handle kept_ belong to
   std::unordered_map<QString, Statement> kept_;
@@ -296,7 +316,7 @@ QString SqlServerOdbc(const vyk6::ConnectionString& cs) {
 
 Status QtConnection::Open() {
   pgConn_ = nullptr;
-  pgStatements_.clear();
+  ForgetPg();
   const vyk6::ConnectionString cs(this->ConnectionString());
   secrets_.clear();
   for (const auto& [key, value] : cs.Pairs())
@@ -436,7 +456,7 @@ bool QtConnection::ExecuteNativePg(const QString& sql, const QVariantList& value
   };
   if (conn != pgConn_) {  // opened again: its statements went with the old one
     pgConn_ = conn;
-    pgStatements_.clear();
+    ForgetPg();
   }
   auto it = pgStatements_.constFind(sql);
   if (it == pgStatements_.cend()) {
@@ -778,7 +798,7 @@ bool QtConnection::ExecutePreparedPg(const QString& sql, const QVariantList& bou
   }
   if (conn != pgConn_) {  // opened again: its statements went with the old one
     pgConn_ = conn;
-    pgStatements_.clear();
+    ForgetPg();
   }
   auto failure = [&](PGresult* r) {
     const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
@@ -863,9 +883,208 @@ Status QtConnection::ExecutePrepared(const QString& sql, const QVariantList& bou
   return Status::Ok();
 }
 
+namespace {
+
+// The column types a libpq read converts itself, as the Qt SQL driver
+// would: booleans, whole numbers, floating and numeric, texts, dates and
+// timestamps without a zone.
+constexpr unsigned kPgBool = 16, kPgInt8 = 20, kPgInt2 = 21, kPgInt4 = 23, kPgText = 25,
+                   kPgFloat4 = 700, kPgFloat8 = 701, kPgBpchar = 1042, kPgVarchar = 1043,
+                   kPgDate = 1082, kPgTimestamp = 1114, kPgNumeric = 1700;
+
+bool ReadOnLibpq(unsigned oid) {
+  switch (oid) {
+    case kPgBool:
+    case kPgInt8:
+    case kPgInt2:
+    case kPgInt4:
+    case kPgText:
+    case kPgFloat4:
+    case kPgFloat8:
+    case kPgBpchar:
+    case kPgVarchar:
+    case kPgDate:
+    case kPgTimestamp:
+    case kPgNumeric: return true;
+    default: return false;
+  }
+}
+
+// The value type the Qt SQL driver gives a column of `oid`.
+int PgMetaType(unsigned oid) {
+  switch (oid) {
+    case kPgBool: return QMetaType::Bool;
+    case kPgInt8: return QMetaType::LongLong;
+    case kPgInt2:
+    case kPgInt4: return QMetaType::Int;
+    case kPgFloat4:
+    case kPgFloat8:
+    case kPgNumeric: return QMetaType::Double;
+    case kPgDate: return QMetaType::QDate;
+    case kPgTimestamp: return QMetaType::QDateTime;
+    default: return QMetaType::QString;
+  }
+}
+
+// Digits at text[from, from + n) as a number; -1 when one is no digit.
+int Digits(const char* text, int from, int n) {
+  int v = 0;
+  for (int i = from; i < from + n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    v = v * 10 + (text[i] - '0');
+  }
+  return v;
+}
+
+// One value of a column of `oid` and field type `type`, as the record sets
+// of the Qt SQL path hold it.
+QVariant PgValue(const char* text, int length, unsigned oid, int type) {
+  switch (oid) {
+    case kPgBool: return text[0] == 't';
+    case kPgInt8: return QByteArrayView(text, length).toLongLong();
+    case kPgInt2:
+    case kPgInt4: return QByteArrayView(text, length).toInt();
+    case kPgFloat4:
+    case kPgFloat8:
+    case kPgNumeric: {
+      const QByteArrayView v(text, length);
+      if (v == "NaN") return qQNaN();
+      if (v == "Infinity") return qInf();
+      if (v == "-Infinity") return -qInf();
+      return v.toDouble();
+    }
+    case kPgDate:
+      if (length == 10 && text[4] == '-' && text[7] == '-') {
+        const QDate d(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2));
+        if (d.isValid()) return Normalise(d, type);
+      }
+      return Normalise(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate), type);
+    case kPgTimestamp:
+      if (length == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
+          text[16] == ':') {
+        const QDate d(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2));
+        const QTime t(Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2));
+        if (d.isValid() && t.isValid()) return Normalise(QDateTime(d, t), type);
+      }
+      return Normalise(QDateTime::fromString(QString::fromLatin1(text, length), Qt::ISODate), type);
+    default: return QString::fromUtf8(text, length);
+  }
+}
+
+}  // namespace
+
+bool QtConnection::OpenPreparedPg(const QString& sql, RecordSet& rs, const QVariantList& bound,
+                                  Status* status) {
+  PGconn* conn = NativePg();
+  if (conn == nullptr) return false;
+  for (const QVariant& v : bound) {
+    const int type = v.typeId();
+    if (!v.isNull() && type != QMetaType::Int && type != QMetaType::LongLong &&
+        type != QMetaType::Double && type != QMetaType::QString)
+      return false;
+  }
+  if (conn != pgConn_) {  // opened again: its statements went with the old one
+    pgConn_ = conn;
+    ForgetPg();
+  }
+  auto failure = [&](PGresult* r) {
+    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    PQclear(r);
+    return FromSqlError(
+        QSqlError(QStringLiteral("Unable to execute statement"),
+                  message.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : message,
+                  QSqlError::StatementError, state),
+        driver_, secrets_);
+  };
+  auto it = pgReads_.find(sql);
+  if (it == pgReads_.end()) {
+    QString text;
+    text.reserve(sql.size() + 3 * bound.size());
+    int marks = 0;
+    bool inText = false;
+    for (const QChar c : sql) {
+      if (c == u'\'') inText = !inText;
+      if (!inText && c == u'?')
+        text += u'$' + QString::number(++marks);
+      else
+        text += c;
+    }
+    if (marks != bound.size()) return false;
+    PgRead read;
+    read.name = "vyk6_read_" + QByteArray::number(++pgPrepared_);
+    PGresult* r = PQprepare(conn, read.name.constData(), text.toUtf8().constData(), marks, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+      *status = failure(r);
+      return true;
+    }
+    PQclear(r);
+    r = PQdescribePrepared(conn, read.name.constData());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+      *status = failure(r);
+      return true;
+    }
+    read.native = true;
+    for (int i = 0; i < PQnfields(r); ++i) {
+      const unsigned oid = PQftype(r, i);
+      read.native = read.native && ReadOnLibpq(oid);
+      FieldInfo info{QString::fromUtf8(PQfname(r, i)),
+                     FromPgType(static_cast<int>(oid), PgMetaType(oid)), 0};
+      // Names written without quotes come back in lower case.
+      if (info.name == info.name.toLower()) info.name = AsWritten(info.name, sql);
+      // A declared length comes as the type modifier of the column.
+      if (IsText(info.type) && PQfsize(r, i) == -1 && PQfmod(r, i) >= 4)
+        info.definedSize = PQfmod(r, i) - 4;
+      read.fields.append(info);
+      read.oids.append(oid);
+    }
+    PQclear(r);
+    it = pgReads_.insert(sql, read);
+  }
+  if (!it->native) return false;
+  QVarLengthArray<QByteArray, 200> texts(bound.size());
+  QVarLengthArray<const char*, 200> values(bound.size());
+  for (qsizetype i = 0; i < bound.size(); ++i) {
+    if (bound[i].isNull()) {
+      values[i] = nullptr;
+      continue;
+    }
+    texts[i] = bound[i].toString().toUtf8();
+    values[i] = texts[i].constData();
+  }
+  PGresult* r = PQexecPrepared(conn, it->name.constData(), static_cast<int>(bound.size()),
+                               values.constData(), nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    *status = failure(r);
+    return true;
+  }
+  const int rows = PQntuples(r);
+  const int columns = static_cast<int>(it->fields.size());
+  QList<QVariant> cells;
+  cells.reserve(qsizetype{rows} * columns);
+  for (int row = 0; row < rows; ++row)
+    for (int c = 0; c < columns; ++c) {
+      const unsigned oid = it->oids[c];
+      const int type = it->fields[c].type;
+      if (PQgetisnull(r, row, c)) {
+        // As the Qt SQL path holds a Null: typed, but for dates and Booleans.
+        cells.append(IsDate(type) || type == adtype::kBoolean
+                         ? QVariant()
+                         : QVariant(QMetaType(PgMetaType(oid))));
+        continue;
+      }
+      cells.append(PgValue(PQgetvalue(r, row, c), PQgetlength(r, row, c), oid, type));
+    }
+  PQclear(r);
+  rs.Fill(it->fields, std::move(cells));
+  *status = Status::Ok();
+  return true;
+}
+
 Status QtConnection::OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) {
   rs.Close();
   if (State() != ObjectState::Open) return NotOpen();
+  if (Status s; OpenPreparedPg(sql, rs, bound, &s)) return s;
   if (sqlite3_stmt* st = KeptSqlite(sql); st != nullptr) {
     QList<FieldInfo> fields;
     QList<QVariant> cells;
