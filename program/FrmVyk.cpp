@@ -113,7 +113,12 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   // The timer never reads while a pass runs (its events come through once
   // per row); the pass reads the backlog itself when it ends.
   connect(TimerPen, &QTimer::timeout, this, [this] {
-    if (!mVyk6::Envio().Running()) ActualizarPendientes();
+    if (mVyk6::Envio().Running()) return;
+    if (nPenEspera > 0) {
+      --nPenEspera;
+      return;
+    }
+    ActualizarPendientes();
   });
   for (int i : {0, 1, 3, 4})
     connect(MnuOpc[i], &QAction::triggered, this, [this, i] { MnuOpc_Click(i); });

@@ -108,6 +108,10 @@ class FrmVyk : public QMainWindow {
   QLabel* LabPen[7];  // the backlog of each staging table, in pass order
   QLabel* LabPenErr;  // why the backlog cannot be read
   QTimer* TimerPen;   // reads the backlog again every few seconds
+  // Ticks of TimerPen left out after a reading failed: a staging server
+  // that does not answer keeps the window waiting for its time-out, so it is
+  // asked again only once a minute (a pass still reads it at its end).
+  qint32 nPenEspera = 0;
 
   QString sTiempo;       // OptTiempo as read by ConfigTiempo
   qint32 nSegundos = 0;  // the interval in seconds: the pass threshold

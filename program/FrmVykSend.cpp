@@ -200,6 +200,7 @@ void FrmVyk::ActualizarPendientes() {
   QList<vyk6::health::TableBacklog> tablas;
   QString error;
   const bool ok = vyk6::health::Backlog(*mVyk6::oMotor, &tablas, &error);
+  nPenEspera = ok ? 0 : 60000 / TimerPen->interval() - 1;
   LabPenErr->setVisible(!ok);
   LabPenErr->setText(ok ? QString()
                         : QStringLiteral("No se pueden leer los registros sin procesar: ") + error);

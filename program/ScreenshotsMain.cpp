@@ -65,7 +65,9 @@ bool Seed(const QString& folder) {
   cnn->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + folder +
                            QStringLiteral("staging.db"));
   if (!cnn->Open().ok()) return false;
-  const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
+  // Changed 40 minutes ago: the backlog shows their age.
+  const QString now =
+      QDateTime::currentDateTime().addSecs(-40 * 60).toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
   const QStringList statements = {
       QStringLiteral(
           "INSERT INTO Carrier "

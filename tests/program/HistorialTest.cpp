@@ -237,6 +237,15 @@ TEST_F(HistorialTest, TheBacklogShowsWhatWaitsBeforeAPassAndNothingAfter) {
       << error->text().toStdString();
   EXPECT_FALSE(Child<QLabel>(w, "LabPen_0")->isVisible());
   EXPECT_EQ(box().count(), 0);
+  // After a failed reading the timer asks again only once a minute.
+  app->Exec("CREATE TABLE Delivery (StatusFlag INTEGER, UpdateDate TEXT)");
+  for (int tick = 1; tick <= 11; ++tick) {
+    QMetaObject::invokeMethod(w.findChild<QTimer*>("TimerPen"), "timeout");
+    EXPECT_TRUE(error->isVisible()) << tick;
+  }
+  QMetaObject::invokeMethod(w.findChild<QTimer*>("TimerPen"), "timeout");
+  EXPECT_FALSE(error->isVisible());
+  EXPECT_EQ(Backlog().at(order.indexOf("Delivery")), "Delivery 0");
 }
 
 TEST_F(HistorialTest, AHistoryThatCannotBeReadIsSaidInTheWindow) {
