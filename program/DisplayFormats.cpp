@@ -69,6 +69,23 @@ QString Formatear(const QVariant& value, const QString& format) {
   return value.toString();
 }
 
+QString Miles(qint64 value) {
+  QString digits = QString::number(value < 0 ? -value : value);
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u'.');
+  return value < 0 ? u'-' + digits : digits;
+}
+
+QString Antiguedad(qint64 seconds) {
+  if (seconds < 0) seconds = 0;
+  if (seconds < 60) return QStringLiteral("%1 s").arg(seconds);
+  const qint64 minutes = seconds / 60;
+  if (minutes < 60) return QStringLiteral("%1 min").arg(minutes);
+  const qint64 hours = minutes / 60;
+  if (hours < 48)
+    return QStringLiteral("%1 h %2 min").arg(hours).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+  return QStringLiteral("%1 d %2 h").arg(hours / 24).arg(hours % 24);
+}
+
 std::optional<QDate> FechaDeTexto(const QString& text) {
   static const QRegularExpression form(QStringLiteral(R"(^\s*(\d{1,2})-(\d{1,2})-(\d{4})\s*$)"));
   const auto m = form.match(text);

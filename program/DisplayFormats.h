@@ -28,6 +28,14 @@ QString SiNo(bool value);
 // shows as the empty text; a value the format cannot take shows unformatted.
 QString Formatear(const QVariant& value, const QString& format);
 
+// A count with a dot between thousands.
+//   Miles(1204) == "1.204"; Miles(-1234567) == "-1.234.567"; Miles(12) == "12"
+QString Miles(qint64 value);
+// How long ago, shortly: seconds, minutes, hours and minutes, days and hours.
+//   Antiguedad(40) == "40 s"; Antiguedad(2100) == "35 min";
+//   Antiguedad(11100) == "3 h 05 min"; Antiguedad(190800) == "2 d 5 h"
+QString Antiguedad(qint64 seconds);
+
 // The date a date box's text ("dd-mm-yyyy") stands for, when it is one.
 std::optional<QDate> FechaDeTexto(const QString& text);
 

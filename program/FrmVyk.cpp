@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QStatusBar>
@@ -13,6 +14,7 @@
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "program/FrmCnx.h"
+#include "program/FrmHis.h"
 #include "program/FrmRep.h"
 #include "program/Icons.h"
 #include "program/MaskedDate.h"
@@ -37,6 +39,7 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   MnuOpc[0] = ui->MnuOpc_0;
   MnuOpc[1] = ui->MnuOpc_1;
   MnuOpc[3] = ui->MnuOpc_3;
+  MnuOpc[4] = ui->MnuOpc_4;
   MnuOpc[2] = ui->Mnu01->insertSeparator(MnuOpc[3]);
   MnuOpc[2]->setObjectName(QStringLiteral("MnuOpc_2"));
 
@@ -75,6 +78,30 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   estado_ = new StatusLine(ui->statusbar);
   estado_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   ui->statusbar->addWidget(estado_, 1);
+  // The backlog: three tables a row; a text that says why it cannot be read
+  // takes their place (and is cut at the window's edge, never widening it).
+  auto* pendientes = static_cast<QGridLayout*>(ui->Frame2->layout());
+  for (int i = 0; i < 7; ++i) {
+    LabPen[i] = new QLabel(ui->Frame2);
+    LabPen[i]->setObjectName(QStringLiteral("LabPen_%1").arg(i));
+    LabPen[i]->setTextFormat(Qt::PlainText);
+    LabPen[i]->setMinimumWidth(
+        LabPen[i]->fontMetrics().horizontalAdvance(QStringLiteral("Customer 0.000 (00 h 00 min)")));
+    QSizePolicy p = LabPen[i]->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    LabPen[i]->setSizePolicy(p);
+    pendientes->addWidget(LabPen[i], i / 3, i % 3);
+  }
+  LabPenErr = new QLabel(ui->Frame2);
+  LabPenErr->setObjectName(QStringLiteral("LabPenErr"));
+  LabPenErr->setTextFormat(Qt::PlainText);
+  LabPenErr->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  LabPenErr->hide();
+  pendientes->addWidget(LabPenErr, 0, 0, 3, 3);
+  TimerPen = new QTimer(this);
+  TimerPen->setObjectName(QStringLiteral("TimerPen"));
+  TimerPen->setInterval(5000);
+
   // A fixed single border: the window keeps the size of its controls and
   // cannot be maximized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -83,7 +110,17 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   connect(ui->Command2, &QPushButton::clicked, this, &FrmVyk::Command2_Click);
   connect(ui->Command3, &QPushButton::clicked, this, &FrmVyk::Command3_Click);
   connect(Timer1, &QTimer::timeout, this, &FrmVyk::Timer1_Timer);
-  for (int i : {0, 1, 3})
+  // The timer never reads while a pass runs (its events come through once
+  // per row); the pass reads the backlog itself when it ends.
+  connect(TimerPen, &QTimer::timeout, this, [this] {
+    if (mVyk6::Envio().Running()) return;
+    if (nPenEspera > 0) {
+      --nPenEspera;
+      return;
+    }
+    ActualizarPendientes();
+  });
+  for (int i : {0, 1, 3, 4})
     connect(MnuOpc[i], &QAction::triggered, this, [this, i] { MnuOpc_Click(i); });
   connect(ui->Option1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) Option1_Click();
@@ -108,6 +145,8 @@ FrmCnx* FrmVyk::Opciones() const { return frmCnx_; }
 
 FrmRep* FrmVyk::Reporte() const { return frmRep_; }
 
+FrmHis* FrmVyk::Historial() const { return frmHis_; }
+
 bool FrmVyk::Cargar(const QString& rutaApp) {
   mVyk6::CursorEspera(true);
   if (!mVyk6::InicioPrograma(rutaApp)) {
@@ -126,6 +165,8 @@ bool FrmVyk::Cargar(const QString& rutaApp) {
   MeFec[1]->SetTexto(hoy);
   estado_->Poner(StatusLine::Slot::Carpeta,
                  QStringLiteral("Carpeta de la aplicación: ") + mVyk6::RutaApp);
+  ActualizarPendientes();
+  TimerPen->start();
   mVyk6::CursorEspera(false);
   return true;
 }
@@ -178,6 +219,7 @@ void FrmVyk::MnuOpc_Click(int index) {
     case 0: AbrirOpciones(); break;
     case 1: AbrirReporte(); break;
     case 3: SalirCuandoTermine(); break;
+    case 4: AbrirHistorial(); break;
     default: break;
   }
 }
@@ -212,6 +254,18 @@ void FrmVyk::AbrirReporte() {
   frmRep_->Cargar();
   mVyk6::Centrar(frmRep_);
   frmRep_->show();
+}
+
+void FrmVyk::AbrirHistorial() {
+  if (frmHis_) {
+    frmHis_->raise();
+    frmHis_->activateWindow();
+    return;
+  }
+  frmHis_ = new FrmHis(this);
+  frmHis_->Cargar(mVyk6::RutaApp);
+  mVyk6::Centrar(frmHis_);
+  frmHis_->show();
 }
 
 void FrmVyk::Option1_Click() {

@@ -2,9 +2,11 @@
 // unprocessed staging rows to the flat file, once with "&Enviar" or
 // automatically every configured interval (a one-second timer counts the
 // ticks), pauses and continues the automatic cycle, narrows a pass to one
-// table, one action or a range of change dates, and opens the options dialog
-// and the report window. Loading it starts the program; quitting it ends the
-// program.
+// table, one action or a range of change dates, and opens the options dialog,
+// the report window and the history of runs. Under the buttons it shows what
+// waits in each staging table and since when, read after every pass and
+// every few seconds while no pass runs. Loading it starts the program;
+// quitting it ends the program.
 //
 // A pass goes through the shared pass (Vyk6Lib/Pass.h). While it runs,
 // the engine lets window events through once per row: the timer does not
@@ -29,6 +31,7 @@ class FrmVyk;
 QT_END_NAMESPACE
 
 class FrmCnx;
+class FrmHis;
 class FrmRep;
 class MaskedDate;
 class StatusLine;
@@ -50,9 +53,11 @@ class FrmVyk : public QMainWindow {
   // from zero. Also called after the options were saved.
   void ConfigInicial();
 
-  // The options dialog and the report window while they are open.
+  // The options dialog, the report window and the history while they are
+  // open.
   FrmCnx* Opciones() const;
   FrmRep* Reporte() const;
+  FrmHis* Historial() const;
   // The status line (StatusLine.h).
   StatusLine* LineaEstado() const;
 
@@ -72,6 +77,9 @@ class FrmVyk : public QMainWindow {
   void CheTab_Click();
   void CheAcc_Click();
   void MostrarAviso(const QString& text);
+  // Reads the unprocessed rows of the staging tables into the backlog
+  // labels (not while a pass runs or the options are being read or saved).
+  void ActualizarPendientes();
 
  private:
   // Reads the interval from OptTiempo and switches the timer on or off.
@@ -85,6 +93,7 @@ class FrmVyk : public QMainWindow {
   void SalirCuandoTermine();
   void AbrirOpciones();
   void AbrirReporte();
+  void AbrirHistorial();
   // The manual state's controls (also after an automatic cycle stopped).
   void EstadoManual();
 
@@ -92,10 +101,17 @@ class FrmVyk : public QMainWindow {
   QTimer* Timer1;
   QLabel* LbFec[2];
   MaskedDate* MeFec[2];
-  QAction* MnuOpc[4];
+  QAction* MnuOpc[5];
   QIcon Image1;  // Command3's picture while paused
   QIcon Image2;  // Command3's picture while counting
   StatusLine* estado_;
+  QLabel* LabPen[7];  // the backlog of each staging table, in pass order
+  QLabel* LabPenErr;  // why the backlog cannot be read
+  QTimer* TimerPen;   // reads the backlog again every few seconds
+  // Ticks of TimerPen left out after a reading failed: a staging server
+  // that does not answer keeps the window waiting for its time-out, so it is
+  // asked again only once a minute (a pass still reads it at its end).
+  qint32 nPenEspera = 0;
 
   QString sTiempo;       // OptTiempo as read by ConfigTiempo
   qint32 nSegundos = 0;  // the interval in seconds: the pass threshold
@@ -103,4 +119,5 @@ class FrmVyk : public QMainWindow {
 
   QPointer<FrmCnx> frmCnx_;
   QPointer<FrmRep> frmRep_;
+  QPointer<FrmHis> frmHis_;
 };

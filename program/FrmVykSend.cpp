@@ -2,9 +2,13 @@
 // interval, the one-second tick, pause and continue, the manual send with its
 // checks, and one pass through the shared pass.
 #include <QDate>
+#include <QLabel>
+#include <QTime>
 #include <QTimer>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Health.h"
+#include "Vyk6Lib/History.h"
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
@@ -88,6 +92,7 @@ void FrmVyk::Timer1_Timer() {
   if (nContador < nSegundos) return;
   ui->Command2->setEnabled(false);
   gate.Begin();
+  vyk6::history::SetCaller(QStringLiteral("sVyk6 (automático)"));
   const bool ok = Procesar();
   if (!ok && ui->Check1->isChecked()) {
     Timer1->stop();
@@ -141,6 +146,7 @@ void FrmVyk::Command1_Click() {
   ui->Command1->setEnabled(false);
   ui->Command2->setEnabled(false);
   gate.Begin();
+  vyk6::history::SetCaller(QStringLiteral("sVyk6 (manual)"));
   Procesar();
   setWindowTitle(kCaption);
   ui->Command1->setEnabled(true);
@@ -172,11 +178,44 @@ bool FrmVyk::Procesar() {
   hooks.onTable = [this](const vyk6::Entity& table) {
     setWindowTitle(QStringLiteral("Procesando...") + table.table);
   };
+  const QTime hora = QTime::currentTime();
   const vyk6::pass::Result result = vyk6::pass::Procesar(*mVyk6::oMotor, request, hooks);
   estado_->Poner(StatusLine::Slot::Rechazo,
                  result.refused ? MotivoRechazo(result, mVyk6::oMotor->VkDirArchivo()) : QString());
-  if (!result.notice.isEmpty()) estado_->Poner(StatusLine::Slot::Resultado, result.notice);
+  if (!result.refused)
+    estado_->Poner(StatusLine::Slot::Resultado, StatusLine::UltimoEnvio(hora, result));
+  else if (!result.notice.isEmpty())
+    estado_->Poner(StatusLine::Slot::Resultado, result.notice);
   setWindowTitle(kCaption);
   mVyk6::CursorEspera(false);
+  ActualizarPendientes();
   return result.ok;
+}
+
+void FrmVyk::ActualizarPendientes() {
+  // A pass's own rows change under it; the options dialog may be switching
+  // the staging database.
+  const PassGate& gate = mVyk6::Envio();
+  if (!mVyk6::oMotor || gate.IsConfiguring()) return;
+  QList<vyk6::health::TableBacklog> tablas;
+  QString error;
+  const bool ok = vyk6::health::Backlog(*mVyk6::oMotor, &tablas, &error);
+  nPenEspera = ok ? 0 : 60000 / TimerPen->interval() - 1;
+  LabPenErr->setVisible(!ok);
+  LabPenErr->setText(ok ? QString()
+                        : QStringLiteral("No se pueden leer los registros sin procesar: ") + error);
+  LabPenErr->setToolTip(LabPenErr->text());
+  const QDateTime ahora = QDateTime::currentDateTime();
+  for (int i = 0; i < 7; ++i) {
+    LabPen[i]->setVisible(ok);
+    if (!ok || i >= tablas.size()) {
+      LabPen[i]->clear();
+      continue;
+    }
+    const vyk6::health::TableBacklog& t = tablas.at(i);
+    QString texto = t.table + u' ' + display::Miles(t.unprocessed);
+    if (t.unprocessed > 0 && t.oldest.isValid())
+      texto += QStringLiteral(" (%1)").arg(display::Antiguedad(t.oldest.secsTo(ahora)));
+    LabPen[i]->setText(texto);
+  }
 }

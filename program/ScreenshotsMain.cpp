@@ -1,9 +1,12 @@
-// svyk6_screenshots: drives the operator program's three windows on an
+// svyk6_screenshots: drives the operator program's windows on an
 // application folder and saves a picture of each (QWidget::grab), for the
 // README. On the way it does what an operator would: sends the unprocessed
-// rows, lists the sent ones in the report window and, with --save-options,
-// saves a change of the options (the confirmation answered Yes), after
-// which it also takes the main window in the automatic state.
+// rows (the main window is taken again after that pass, with its result and
+// the backlog), lists the sent ones in the report window, sends a carrier
+// without a name (its error box answered Cancel) and then a new row, takes
+// the history of these passes and, with --save-options, saves a change of
+// the options (the confirmation answered Yes), after which it also takes
+// the main window in the automatic state.
 //
 //   svyk6_screenshots --app DIR --out DIR [--seed] [--save-options]
 //
@@ -29,6 +32,7 @@
 #include "platform/Platform.h"
 #include "platform/widgets/QtMsgBox.h"
 #include "program/FrmCnx.h"
+#include "program/FrmHis.h"
 #include "program/FrmRep.h"
 #include "program/FrmVyk.h"
 #include "program/mVyk6.h"
@@ -61,7 +65,9 @@ bool Seed(const QString& folder) {
   cnn->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + folder +
                            QStringLiteral("staging.db"));
   if (!cnn->Open().ok()) return false;
-  const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
+  // Changed 40 minutes ago: the backlog shows their age.
+  const QString now =
+      QDateTime::currentDateTime().addSecs(-40 * 60).toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
   const QStringList statements = {
       QStringLiteral(
           "INSERT INTO Carrier "
@@ -120,6 +126,17 @@ bool Seed(const QString& folder) {
     }
   }
   return true;
+}
+
+// Runs one statement on DIR/staging.db.
+bool Exec(const QString& folder, const QString& sql) {
+  auto cnn = vyk6::DefaultPlatform().data->NewConnection();
+  cnn->SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + folder +
+                           QStringLiteral("staging.db"));
+  vyk6::Status s = cnn->Open();
+  if (s.ok()) s = cnn->Execute(sql, {});
+  if (!s.ok()) Say(s.ToString());
+  return s.ok();
 }
 
 // Nobody sits at this display: a box that stays open for two seconds is
@@ -189,6 +206,7 @@ int main(int argc, char** argv) {
   Find<QPushButton>(&main, "Command1")->click();
   Say(QStringLiteral("sent: the flat file is %1%2")
           .arg(mVyk6::oMotor->VkDirArchivo(), mVyk6::oMotor->VkFilename()));
+  ok = Save(&main, out + QStringLiteral("main-window-after-pass.png")) && ok;
 
   // The report: the customers sent.
   main.findChild<QAction*>(QStringLiteral("MnuOpc_1"))->trigger();
@@ -200,6 +218,31 @@ int main(int argc, char** argv) {
   Find<QPushButton>(report, "Command1")->click();
   ok = Save(report, out + QStringLiteral("report.png")) && ok;
   Find<QPushButton>(report, "Command2")->click();
+  Settle();
+
+  // A carrier without a name fails (its box is answered Cancel), then a new
+  // driver goes: the history of these passes.
+  Find<QCheckBox>(&main, "CheAcc")->setChecked(false);
+  ok = Exec(folder, QStringLiteral("INSERT INTO Carrier (TerminalID,CarrierNumber,ActionType,"
+                                   "StatusFlag,UpdateDate) VALUES ('1','102','A',0,'") +
+                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss")) +
+                        QStringLiteral("')")) &&
+       ok;
+  Find<QPushButton>(&main, "Command1")->click();
+  ok = Exec(folder, QStringLiteral("UPDATE Carrier SET StatusFlag=1 WHERE CarrierNumber='102'")) &&
+       ok;
+  ok = Exec(folder,
+            QStringLiteral("INSERT INTO Driver (TerminalID,DriverNumber,DriverName,CarrierNumber,"
+                           "CardNumber,LastLoadDate,ActionType,StatusFlag,UpdateDate) VALUES "
+                           "('1','80111222','Rosa Mejía','101','87654321','20241210','A',0,'") +
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss")) +
+                QStringLiteral("')")) &&
+       ok;
+  Find<QPushButton>(&main, "Command1")->click();
+  main.findChild<QAction*>(QStringLiteral("MnuOpc_4"))->trigger();
+  Settle();
+  ok = Save(main.Historial(), out + QStringLiteral("history.png")) && ok;
+  Find<QPushButton>(main.Historial(), "Command2")->click();
   Settle();
 
   // The options.

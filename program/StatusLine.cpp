@@ -2,6 +2,11 @@
 #include "program/StatusLine.h"
 
 #include <QStringList>
+#include <QTime>
+
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Pass.h"
+#include "program/DisplayFormats.h"
 
 StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
   setObjectName(QStringLiteral("LinEstado"));
@@ -23,4 +28,21 @@ QString StatusLine::Unir(const QStringList& partes) {
   for (const QString& s : partes)
     if (!s.isEmpty()) shown << s;
   return shown.join(QStringLiteral(" | "));
+}
+
+QString StatusLine::UltimoEnvio(const QTime& hora, const vyk6::pass::Result& result) {
+  // A failed run stops at one row: the runs that failed are the rows.
+  qint64 escritos = 0;
+  QStringList tablas;
+  for (const vyk6::pass::TableResult& t : result.tables) {
+    escritos += t.written;
+    if (!t.ok && !t.stopped && t.entity) tablas << t.entity->table;
+  }
+  QString texto = QStringLiteral("Último envío %1: %2 registros, %3 fallidos")
+                      .arg(hora.toString(QStringLiteral("HH:mm:ss")), display::Miles(escritos))
+                      .arg(result.failures);
+  if (!tablas.isEmpty())
+    texto += QStringLiteral(" (falló en %1)").arg(tablas.join(QStringLiteral(", ")));
+  if (result.stopped) texto += QStringLiteral(", detenido antes de terminar");
+  return Unir({texto, result.notice});
 }

@@ -12,6 +12,14 @@
 #include <QLabel>
 #include <QString>
 
+QT_BEGIN_NAMESPACE
+class QTime;
+QT_END_NAMESPACE
+
+namespace vyk6::pass {
+struct Result;
+}
+
 class StatusLine : public QLabel {
   Q_OBJECT
 
@@ -28,6 +36,14 @@ class StatusLine : public QLabel {
   // The slots' texts as the line shows them.
   //   Unir({"a", "", "c"}) == "a | c"
   static QString Unir(const QStringList& partes);
+
+  // What a pass that ran at `hora` did, for the result slot: the records
+  // written over every table and the runs that failed at a row, naming
+  // their tables; a pass stopped on request says so; the pass's notice
+  // follows.
+  //   "Último envío 14:32:05: 1.204 registros, 0 fallidos"
+  //   "Último envío 14:32:05: 1.204 registros, 1 fallidos (falló en Customer)"
+  static QString UltimoEnvio(const QTime& hora, const vyk6::pass::Result& result);
 
  private:
   static constexpr int kSlots = 4;

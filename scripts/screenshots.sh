@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Pictures of the operator program's three windows, taken under Xvfb:
-# docs/main-window.png, docs/report.png and docs/options.png at 100%, with
+# Pictures of the operator program's windows, taken under Xvfb:
+# docs/main-window.png, docs/main-window-after-pass.png (the result of a
+# pass and the backlog), docs/report.png, docs/history.png (a few passes,
+# one failed) and docs/options.png at 100%, with
 # docs/main-window-automatic.png after the options were saved, and the
 # same at 200% (QT_SCALE_FACTOR=2) in build/screenshots-200/ to check that
 # the windows stay tidy when scaled. On the way the demo sends the staging
-# rows, lists them, and saves an options change that `vyk6 config show`
-# then shows. Builds first when needed. VYK6_BUILD_DIR names another build
-# folder than build/ (one made by hand, such as a second worktree's).
+# rows, lists them, sends a row that fails and one that goes, and saves an
+# options change that `vyk6 config show` then shows. Builds first when
+# needed. VYK6_BUILD_DIR names another build folder than build/ (one made
+# by hand, such as a second worktree's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${VYK6_BUILD_DIR:-build}

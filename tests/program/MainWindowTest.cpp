@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,16 @@ class MainWindowTest : public ProgramTest {
   QString Line() { return w.LineaEstado()->text(); }
   QString Folder() { return "Carpeta de la aplicación: " + app->folder(); }
   void Send() { QTest::mouseClick(Child<QPushButton>(w, "Command1"), Qt::LeftButton); }
+  // The result of the last pass, which sent `records` records without a
+  // failure, and the folder: the status line after a pass that worked.
+  QString SentAndFolder(int records) {
+    const QString result = w.LineaEstado()->Texto(StatusLine::Slot::Resultado);
+    const QRegularExpression sent(
+        QStringLiteral("^Último envío \\d\\d:\\d\\d:\\d\\d: %1 registros, 0 fallidos$")
+            .arg(records));
+    EXPECT_TRUE(sent.match(result).hasMatch()) << result.toStdString();
+    return result + " | " + Folder();
+  }
   FrmVyk w;
 };
 
@@ -118,7 +129,7 @@ TEST_F(MainWindowTest, ARefusedPassSaysItsRealCauseUntilAPassWorks) {
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   Send();
   EXPECT_EQ(app->Lines().size(), 7);
-  EXPECT_EQ(Line(), Folder());
+  EXPECT_EQ(Line(), SentAndFolder(7));
   EXPECT_EQ(box().count(), 0);
 }
 
@@ -147,7 +158,7 @@ TEST_F(MainWindowTest, TheFolderStaysAfterTheMenuAndAClearedNotice) {
   Send();
   Settle();
   EXPECT_EQ(inside, "Las opciones se abrirán al terminar el envío en curso. | " + Folder());
-  EXPECT_EQ(Line(), Folder());
+  EXPECT_EQ(Line(), SentAndFolder(7));
   EXPECT_TRUE(w.LineaEstado()->isVisible());
 }
 

@@ -1,0 +1,300 @@
+// The history window.
+#include "program/FrmHis.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "Vyk6Lib/History.h"
+#include "program/DisplayFormats.h"
+#include "program/Icons.h"
+#include "program/mVyk6.h"
+
+namespace {
+
+enum Columna {
+  kEnvio,
+  kInicio,
+  kTipo,
+  kPrograma,
+  kCriterio,
+  kSeleccionados,
+  kEscritos,
+  kFallidos,
+  kAvisos,
+  kResultado,
+  kColumnas
+};
+
+QString Hora(const QDateTime& t) {
+  return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+QString Tipo(const QString& kind) {
+  if (kind == u"pass") return QStringLiteral("Envío");
+  if (kind == u"direct") return QStringLiteral("Directo");
+  if (kind == u"export") return QStringLiteral("Exportación");
+  return kind;
+}
+
+QString Resultado(const QString& outcome) {
+  if (outcome == u"ok") return QStringLiteral("Correcto");
+  if (outcome == u"failed") return QStringLiteral("Fallido");
+  if (outcome == u"stopped") return QStringLiteral("Detenido");
+  if (outcome == u"busy") return QStringLiteral("Ocupado");
+  if (outcome == u"refused") return QStringLiteral("Rechazado");
+  if (outcome == u"running") return QStringLiteral("En curso");
+  if (outcome == u"killed") return QStringLiteral("Interrumpido");
+  return outcome;
+}
+
+// The tables whose run failed, "Customer, Carrier".
+QString TablasFallidas(const vyk6::history::Run& run) {
+  QStringList tablas;
+  for (const vyk6::history::TableLine& t : run.tables)
+    if (t.result == u"failed") tablas << t.table;
+  return tablas.join(QStringLiteral(", "));
+}
+
+QTableWidgetItem* Celda(const QString& text, bool derecha = false) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  if (derecha) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+}  // namespace
+
+FrmHis::FrmHis(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("FrmHis"));
+  setWindowTitle(QStringLiteral("Historial de envíos"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  mVyk6::RegistrarVentana(this);
+
+  LabHis = new QLabel(this);
+  LabHis->setObjectName(QStringLiteral("LabHis"));
+  LabHis->setTextFormat(Qt::PlainText);
+  LabHis->setAlignment(Qt::AlignCenter);
+  LabHis->setFrameShape(QFrame::Panel);
+  LabHis->setFrameShadow(QFrame::Raised);
+  LabHis->setAutoFillBackground(true);
+  LabHis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+  DgHis = new QTableWidget(0, kColumnas, this);
+  DgHis->setObjectName(QStringLiteral("DgHis"));
+  DgHis->setHorizontalHeaderLabels({QStringLiteral("Envío"), QStringLiteral("Inicio"),
+                                    QStringLiteral("Tipo"), QStringLiteral("Programa"),
+                                    QStringLiteral("Criterio"), QStringLiteral("Seleccionados"),
+                                    QStringLiteral("Escritos"), QStringLiteral("Fallidos"),
+                                    QStringLiteral("Avisos"), QStringLiteral("Resultado")});
+  DgHis->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DgHis->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DgHis->setSelectionMode(QAbstractItemView::SingleSelection);
+  DgHis->setAlternatingRowColors(true);
+  DgHis->setWordWrap(false);
+  DgHis->verticalHeader()->setDefaultSectionSize(DgHis->fontMetrics().height() + 6);
+  DgHis->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  DgHis->verticalHeader()->hide();
+  DgHis->horizontalHeader()->setHighlightSections(false);
+  DgHis->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  DgHis->horizontalHeader()->setStretchLastSection(true);
+  DgHis->setMinimumSize(900, 320);
+  DgHis->installEventFilter(this);
+
+  Command1 = new QPushButton(QStringLiteral("&Actualizar"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setIcon(icons::Listar());
+  Command2 = new QPushButton(QStringLiteral("&Cerrar"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command2->setIcon(icons::Salir());
+
+  auto* botones = new QHBoxLayout;
+  botones->addWidget(
+      new QLabel(QStringLiteral("Enter o doble clic sobre un envío lo muestra completo."), this),
+      1);
+  botones->addWidget(Command1);
+  botones->addWidget(Command2);
+  auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(0);
+  layout->addWidget(LabHis);
+  layout->addWidget(DgHis, 1);
+  layout->addSpacing(8);
+  layout->addLayout(botones);
+
+  mVyk6::AspectoVentana(this);
+  connect(Command1, &QPushButton::clicked, this, &FrmHis::Actualizar);
+  connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+  connect(DgHis, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { AbrirEnvio(row); });
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esc, &QShortcut::activated, Command2, &QPushButton::click);
+}
+
+FrmHis::~FrmHis() = default;
+
+void FrmHis::Cargar(const QString& carpeta) {
+  carpeta_ = carpeta;
+  Actualizar();
+}
+
+void FrmHis::Actualizar() {
+  mVyk6::CursorEspera(true);
+  QList<vyk6::history::Run> runs;
+  QString error;
+  const bool ok = vyk6::history::List(carpeta_, {}, &runs, &error);
+  DgHis->setRowCount(0);
+  QPalette rojo = LabHis->palette();
+  rojo.setColor(QPalette::WindowText, ok ? QColor(0, 0, 64) : QColor(192, 0, 0));
+  LabHis->setPalette(rojo);
+  if (!ok) {
+    LabHis->setText(QStringLiteral("No se puede leer el historial: ") + error);
+    LabHis->setToolTip(LabHis->text());
+    mVyk6::CursorEspera(false);
+    return;
+  }
+  int fallidos = 0;
+  DgHis->setRowCount(static_cast<int>(runs.size()));
+  for (int row = 0; row < runs.size(); ++row) {
+    const vyk6::history::Run& r = runs.at(row);
+    const bool fallo = r.IsFailure();
+    if (fallo) ++fallidos;
+    QString resultado = Resultado(r.ShownOutcome());
+    if (const QString tablas = TablasFallidas(r); !tablas.isEmpty())
+      resultado += QStringLiteral(" (") + tablas + u')';
+    const QStringList textos = {QString::number(r.id),
+                                Hora(r.started),
+                                Tipo(r.kind),
+                                r.program,
+                                r.criterion,
+                                display::Miles(r.Selected()),
+                                display::Miles(r.Written()),
+                                display::Miles(r.Failed()),
+                                QString::number(r.boxCount),
+                                resultado};
+    for (int col = 0; col < kColumnas; ++col) {
+      QTableWidgetItem* item =
+          Celda(textos.at(col), col == kEnvio || (col >= kSeleccionados && col <= kAvisos));
+      if (fallo) item->setForeground(QColor(192, 0, 0));
+      if (col == kEnvio) item->setData(Qt::UserRole, r.id);
+      DgHis->setItem(row, col, item);
+    }
+  }
+  DgHis->resizeColumnsToContents();
+  if (DgHis->columnWidth(kCriterio) > 260) DgHis->setColumnWidth(kCriterio, 260);
+  QString titulo =
+      runs.isEmpty()
+          ? QStringLiteral("El historial no tiene envíos todavía.")
+          : QStringLiteral("%1 envíos, %2 fallidos").arg(display::Miles(runs.size())).arg(fallidos);
+  QDateTime ocioso;
+  if (vyk6::history::LastIdlePass(carpeta_, &ocioso, nullptr) && ocioso.isValid())
+    titulo += QStringLiteral("  -  último envío sin registros: ") + Hora(ocioso);
+  LabHis->setText(titulo);
+  LabHis->setToolTip(QString());
+  if (!runs.isEmpty()) DgHis->setCurrentCell(0, 0);
+  mVyk6::CursorEspera(false);
+}
+
+QString FrmHis::TextoEnvio(const vyk6::history::Run& r) {
+  QStringList l;
+  l << QStringLiteral("Envío %1: %2, %3").arg(r.id).arg(Tipo(r.kind), Resultado(r.ShownOutcome()));
+  l << QStringLiteral("  Inicio:        %1").arg(Hora(r.started));
+  l << QStringLiteral("  Fin:           %1")
+           .arg(r.ended.isValid() ? Hora(r.ended) : QStringLiteral("(sin terminar)"));
+  l << QStringLiteral("  Programa:      %1 en %2, proceso %3").arg(r.program, r.host).arg(r.pid);
+  l << QStringLiteral("  Criterio:      %1").arg(r.criterion);
+  auto tamano = [](qint64 n) {
+    return n < 0 ? QStringLiteral("no existía") : display::Miles(n) + QStringLiteral(" bytes");
+  };
+  l << QStringLiteral("  Archivo plano: %1 (antes: %2, después: %3)")
+           .arg(r.flatFile, tamano(r.sizeBefore), tamano(r.sizeAfter));
+  if (!r.message.isEmpty()) l << QStringLiteral("  Mensaje:       %1").arg(r.message);
+  if (!r.tables.isEmpty()) {
+    l << QString();
+    l << QStringLiteral("  %1 %2 %3 %4  %5")
+             .arg(QStringLiteral("Tabla"), -10)
+             .arg(QStringLiteral("Seleccionados"), 13)
+             .arg(QStringLiteral("Escritos"), 10)
+             .arg(QStringLiteral("Fallidos"), 9)
+             .arg(QStringLiteral("Resultado"));
+    for (const vyk6::history::TableLine& t : r.tables)
+      l << QStringLiteral("  %1 %2 %3 %4  %5")
+               .arg(t.table, -10)
+               .arg(display::Miles(t.selected), 13)
+               .arg(display::Miles(t.written), 10)
+               .arg(display::Miles(t.failed), 9)
+               .arg(Resultado(t.result));
+  }
+  if (r.boxes.isEmpty()) {
+    l << QString() << QStringLiteral("Sin avisos.");
+  }
+  for (int i = 0; i < r.boxes.size(); ++i) {
+    const vyk6::history::BoxLine& b = r.boxes.at(i);
+    l << QString();
+    l << QStringLiteral("Aviso %1, %2, \"%3\", respuesta: %4")
+             .arg(i + 1)
+             .arg(Hora(b.at), b.title, b.answer);
+    for (const QString& line : b.text.split(u'\n'))
+      l << QStringLiteral("  ") + QString(line).remove(u'\r');
+  }
+  return l.join(u'\n');
+}
+
+void FrmHis::AbrirEnvio(int row) {
+  const QTableWidgetItem* item = DgHis->item(row, kEnvio);
+  if (!item) return;
+  const qint64 id = item->data(Qt::UserRole).toLongLong();
+  vyk6::history::Run run;
+  QString error;
+  const QString texto = vyk6::history::Find(carpeta_, id, &run, &error)
+                            ? TextoEnvio(run)
+                            : QStringLiteral("No se puede leer el envío %1: %2").arg(id).arg(error);
+  if (detalle_) detalle_->close();
+  auto* dialog = new QDialog(this);
+  dialog->setObjectName(QStringLiteral("FrmHisEnvio"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Envío %1").arg(id));
+  auto* text = new QPlainTextEdit(dialog);
+  text->setObjectName(QStringLiteral("TxtEnvio"));
+  text->setReadOnly(true);
+  text->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont fija(QStringLiteral("Courier New"));
+  fija.setStyleHint(QFont::Monospace);
+  fija.setPointSizeF(9);
+  text->setFont(fija);
+  text->setPlainText(texto);
+  text->setMinimumSize(640, 360);
+  auto* cerrar = new QPushButton(QStringLiteral("&Cerrar"), dialog);
+  cerrar->setObjectName(QStringLiteral("Command1"));
+  cerrar->setIcon(icons::Salir());
+  connect(cerrar, &QPushButton::clicked, dialog, &QDialog::close);
+  auto* abajo = new QHBoxLayout;
+  abajo->addStretch(1);
+  abajo->addWidget(cerrar);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(text, 1);
+  layout->addLayout(abajo);
+  mVyk6::AspectoVentana(dialog);
+  text->setFont(fija);
+  detalle_ = dialog;
+  dialog->show();
+  cerrar->setFocus();
+}
+
+bool FrmHis::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DgHis && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && DgHis->currentRow() >= 0) {
+      AbrirEnvio(DgHis->currentRow());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
