@@ -51,7 +51,9 @@ bool Cli::Pump(const RowProgress& p) {
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (p.row != p.total && now - lastProgressMs_ < 100) return true;
   lastProgressMs_ = now;
-  std::cerr << "\r  " << p.run.toStdString() << ": " << p.row << " of " << p.total << "   ";
+  std::cerr << "\r  " << p.run.toStdString() << ": " << p.row;
+  if (p.total > 0) std::cerr << " of " << p.total;
+  std::cerr << "   ";
   std::cerr.flush();
   progressShowing_ = true;
   return true;

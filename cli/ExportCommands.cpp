@@ -62,13 +62,13 @@ bool RunCascade(Cli& cli, Vyk6Lib::clVyk6& engine, const QString& source, const 
   Status s = cnn->Open();
   RecordSet orders;
   if (s.ok())
-    s = cnn->OpenRecordSet(source::SourceStatement(EntityOf(EntityId::Delivery), where), orders);
+    s = cnn->OpenStream(source::SourceStatement(EntityOf(EntityId::Delivery), where), orders, 500);
   if (!s.ok()) {
     Err(u"vyk6: cannot read the orders: "_s + s.error().description);
     return false;
   }
   const bool showProgress = cli.progress;
-  const qint64 total = orders.RecordCount();
+  const qint64 total = std::max<qint64>(orders.RecordCount(), 0);  // 0: read as it goes
   qint64 n = 0;
   bool ok = true;
   for (orders.MoveFirst(); ok && !orders.Eof(); orders.MoveNext()) {
@@ -83,6 +83,11 @@ bool RunCascade(Cli& cli, Vyk6Lib::clVyk6& engine, const QString& source, const 
     ok = engine.ExpOrdenes(condition, cnn.get(), true) && engine.ExpParamOrd(cnn.get(), true);
   }
   cli.progress = showProgress;
+  if (ok && !orders.StreamStatus().ok()) {
+    Err(u"vyk6: reading the orders failed: "_s + orders.StreamStatus().error().description);
+    ok = false;
+  }
+  orders.Close();
   cnn->Close();
   return ok;
 }

@@ -3,9 +3,11 @@
 // count is known before the first row is read.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QHash>
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -55,14 +57,18 @@ class VYK6_EXPORT RecordSet {
   // (also when the set has no such field).
   bool Find(const QString& field, const QVariant& value);
 
-  // Rows: -1 when closed.
-  qint64 RecordCount() const { return open_ ? rowCount_ : -1; }
+  // Rows: -1 when closed, and for a streamed set (Stream), whose rows are
+  // not known before they are read.
+  qint64 RecordCount() const { return open_ && !feed_ ? rowCount_ : -1; }
   bool Eof() const { return !open_ || pos_ >= rowCount_; }
+  // To the first row (of a streamed set: of the rows held now, which are the
+  // first ones until MoveNext has gone past them).
   void MoveFirst() {
     pos_ = 0;
     asked_ = 0;
   }
-  // Makes row `row` (0-based) current; past the last row, EOF.
+  // Makes row `row` (0-based) current; past the last row, EOF. Not for a
+  // streamed set.
   void MoveTo(qint64 row) {
     pos_ = row < 0 || row > rowCount_ ? rowCount_ : row;
     asked_ = 0;
@@ -70,7 +76,20 @@ class VYK6_EXPORT RecordSet {
   void MoveNext() {
     if (pos_ < rowCount_) ++pos_;
     asked_ = 0;
+    if (pos_ >= rowCount_ && feed_) ReadOn();
   }
+
+  // A streamed set reads its rows as MoveNext reaches them, a window at a
+  // time, so that a result of any size holds one window in memory. The
+  // feed appends up to `rows` rows to *cells (FieldCount() values each) and
+  // sets *end when no row follows them.
+  using RowFeed = std::function<Status(qsizetype rows, QList<QVariant>* cells, bool* end)>;
+  // Used by connections: replaces fields and rows with the first `window`
+  // rows of `feed` and opens the set at the first row.
+  void Stream(QList<FieldInfo> fields, RowFeed feed, qsizetype window);
+  // Why a streamed set ended before its last row (the connection failed or
+  // was closed): Eof() is then true. Ok otherwise.
+  const Status& StreamStatus() const { return streamStatus_; }
 
   int FieldCount() const { return fields_.size(); }
   const FieldInfo& Field(int index) const { return fields_.at(index); }
@@ -102,6 +121,12 @@ class VYK6_EXPORT RecordSet {
  private:
   // Index of the current row's first cell; fails when there is none.
   Status CurrentRow(const QString& what, qsizetype* first) const;
+  // The next window of a streamed set.
+  void ReadOn();
+
+  RowFeed feed_;  // a streamed set's further rows; empty once they are all read
+  qsizetype window_ = 0;
+  Status streamStatus_;
 
   bool open_ = false;
   QList<FieldInfo> fields_;
@@ -161,6 +186,13 @@ class VYK6_EXPORT Connection {
   // Runs a query and fetches its complete result into `rs` (closed first).
   virtual Status OpenRecordSet(const QString& sql, RecordSet& rs,
                                const QVariantList& bound = {}) = 0;
+  // OpenRecordSet for a result read once from its first row to its last: a
+  // connection that can reads it as a streamed set (RecordSet::Stream), a
+  // window of rows at a time; by default it is read whole.
+  virtual Status OpenStream(const QString& sql, RecordSet& rs, qsizetype window) {
+    (void)window;
+    return OpenRecordSet(sql, rs);
+  }
 
   // Execute and OpenRecordSet for a statement run again and again with other
   // values (once per row of a run): the connection prepares `sql` at its

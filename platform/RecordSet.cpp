@@ -1,6 +1,8 @@
 // The client-side record set: all rows in one flat list of cells.
 #include "platform/Database.h"
 
+#include <algorithm>
+
 namespace vyk6 {
 
 namespace {
@@ -14,6 +16,8 @@ Status NoField(const QString& name) {
 }  // namespace
 
 void RecordSet::Close() {
+  feed_ = nullptr;
+  streamStatus_ = Status::Ok();
   open_ = false;
   cells_.clear();
   rowCount_ = 0;
@@ -122,7 +126,30 @@ Status RecordSet::Get(int index, QVariant* value) const {
   return s;
 }
 
+void RecordSet::Stream(QList<FieldInfo> fields, RowFeed feed, qsizetype window) {
+  Fill(std::move(fields), {});
+  feed_ = std::move(feed);
+  window_ = std::max<qsizetype>(window, 1);
+  ReadOn();
+}
+
+void RecordSet::ReadOn() {
+  cells_.resize(0);
+  bool end = true;
+  streamStatus_ = fields_.isEmpty() ? Status::Ok() : feed_(window_, &cells_, &end);
+  if (!streamStatus_.ok()) {
+    cells_.resize(0);
+    end = true;
+  }
+  rowCount_ = fields_.isEmpty() ? 0 : cells_.size() / fields_.size();
+  pos_ = 0;
+  asked_ = 0;
+  if (end) feed_ = nullptr;
+}
+
 void RecordSet::Fill(QList<FieldInfo> fields, QList<QVariant> cells) {
+  feed_ = nullptr;
+  streamStatus_ = Status::Ok();
   if (fields_ != fields) {
     fields_ = std::move(fields);
     lookup_.clear();

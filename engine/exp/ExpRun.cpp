@@ -81,8 +81,10 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
   Connection* source = nullptr;
   if (!source::OpenSource(e, label, run.entity.id, agCri, agOCnnx, agCetna, &source)) return false;
   RecordSet& rs = *e.RsOrigen;
-  const qint64 total = rs.RecordCount();
-  if (total < 1) {
+  // The source is read as it is consumed: its size is known only when it
+  // was read whole (0: not known).
+  const qint64 total = std::max<qint64>(rs.RecordCount(), 0);
+  if (rs.Eof()) {
     rs.Close();
     return true;
   }
@@ -121,6 +123,13 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
     rs.MoveNext();
   }
   if (!errors.Retry(label, [&] { return batch.Commit(); })) return false;
+  // A source that failed while it was read ends the run there, the rows
+  // before it inserted.
+  if (const Status read = rs.StreamStatus(); !read.ok()) {
+    errors.Show(read.error(), label, BoxStyle::ErrorOkCancel());
+    rs.Close();
+    return false;
+  }
   rs.Close();
   return true;
 }

@@ -152,8 +152,9 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
   Connection* source = nullptr;
   if (!source::OpenSource(e, label, run.entity, agCri, agOCnnx, agCetna, &source)) return false;
   RecordSet& rs = *e.RsOrigen;
-  const qint64 total = rs.RecordCount();
-  if (total < 1) {
+  // Read as it is consumed: its size is known only when read whole (0: not known).
+  const qint64 total = std::max<qint64>(rs.RecordCount(), 0);
+  if (rs.Eof()) {
     rs.Close();
     return true;
   }
@@ -170,6 +171,12 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
       return false;
     }
     rs.MoveNext();
+  }
+  // A source that failed while it was read ends the run there.
+  if (const Status read = rs.StreamStatus(); !read.ok()) {
+    errors.Show(read.error(), label, BoxStyle::ErrorOkCancel());
+    rs.Close();
+    return false;
   }
   rs.Close();
   return true;

@@ -140,6 +140,10 @@ void BuildStatement(Engine& e, EntityId entity, const QString& agCri) {
   e.w.SqlTexto += OrderByOf(entity);
 }
 
+namespace {
+constexpr qsizetype kSourceWindow = 500;  // source rows held at once
+}  // namespace
+
 bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString& agCri,
                 Connection* agOCnnx, bool agCetna, Connection** source) {
   if (!e.errors.Retry(label, [&] {
@@ -150,7 +154,8 @@ bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString&
   return e.errors.Retry(label, [&] {
     BuildStatement(e, entity, agCri);
     *source = &SourceConnection(e, agOCnnx, agCetna);
-    return (*source)->OpenRecordSet(e.w.SqlTexto, *e.RsOrigen);
+    // Read as the run consumes it: a window of rows in memory at a time.
+    return (*source)->OpenStream(e.w.SqlTexto, *e.RsOrigen, kSourceWindow);
   });
 }
 

@@ -1,10 +1,12 @@
 // Connections over Qt SQL.
 #include "platform/qt/QtConnection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -48,6 +50,15 @@ struct StatementDeleter {
   void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// The statement of a streamed record set, stepped a window at a time.
+struct SqliteStream {
+  Statement st;  // null once read to its end, or when its connection closed
+  sqlite3* db = nullptr;
+  int rc = SQLITE_DONE;  // the last step's result
+  QList<FieldInfo> fields;
+  QList<bool> normalised;
+};
 
 }  // namespace
 
@@ -104,6 +115,7 @@ class QtConnection : public Connection {
   Status Execute(const QString& sql, const QVariantList& bound, qint64* rowsAffected) override;
   Status ExecuteForEach(const QString& sql, const QVariantList& values) override;
   Status OpenRecordSet(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
+  Status OpenStream(const QString& sql, RecordSet& rs, qsizetype window) override;
   Status ExecutePrepared(const QString& sql, const QVariantList& bound,
                          qint64* rowsAffected) override;
   Status OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
@@ -158,6 +170,9 @@ class QtConnection : public Connection {
   // not a whole number or a text); otherwise *status says how it went.
   bool ExecuteNativePg(const QString& sql, const QVariantList& values, Status* status);
   FieldInfo DeclaredField(const QString& name, const char* declared);
+  // The columns of `st`, stepped once with `rc` (their types as declared,
+  // or else as the first row's values are).
+  void DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* fields);
   // Reads the result of `st`, bound to `bound`, as ReadNative does; the
   // statement is reset afterwards.
   bool ReadStatement(sqlite3_stmt* st, const QVariantList& bound, QList<FieldInfo>* fields,
@@ -188,19 +203,25 @@ class QtConnection : public Connection {
     pgStatements_.clear();
     pgReads_.clear();
   }
-  // Finalizes the statements kept for the connection.
+  // Finalizes the statements kept for the connection, and those of the
+  // streamed record sets still reading (they end, failing, at their next
+  // window), before the connection goes.
   void DropKept() {
     keptQueries_.clear();
     kept_.clear();
     keptDb_ = nullptr;
+    for (const std::weak_ptr<SqliteStream>& w : streams_)
+      if (const auto stream = w.lock()) stream->st.reset();
+    streams_.clear();
   }
 
   QString name_;
   QString driver_;
   QStringList secrets_;
-  QHash<QByteArray, FieldInfo> declared_;    // SQLite declared types already read
-  PGconn* pgConn_ = nullptr;                 // the connection pgStatements_ belong to
-  QHash<QString, QByteArray> pgStatements_;  // statements prepared on it, by text
+  QHash<QByteArray, FieldInfo> declared_;             // SQLite declared types already read
+  std::vector<std::weak_ptr<SqliteStream>> streams_;  // streamed record sets reading
+  PGconn* pgConn_ = nullptr;                          // the connection pgStatements_ belong to
+  QHash<QString, QByteArray> pgStatements_;           // statements prepared on it, by text
   // A reading statement prepared on libpq, with its result's columns.
   struct PgRead {
     QByteArray name;
@@ -555,6 +576,47 @@ bool Bind(sqlite3_stmt* st, int index, const QVariant& v) {
   return rc == SQLITE_OK;
 }
 
+// Which columns are read through Normalise: dates and Booleans.
+QList<bool> NormalisedColumns(const QList<FieldInfo>& fields) {
+  QList<bool> normalised;
+  normalised.reserve(fields.size());
+  for (const FieldInfo& f : fields) normalised.append(IsDate(f.type) || f.type == adtype::kBoolean);
+  return normalised;
+}
+
+// The current row of `st` appended to *cells, each value as Qt SQL reads it.
+void AppendRow(sqlite3_stmt* st, const QList<FieldInfo>& fields, const QList<bool>& normalised,
+               QList<QVariant>* cells) {
+  const int n = static_cast<int>(fields.size());
+  for (int i = 0; i < n; ++i) {
+    QVariant v;
+    switch (sqlite3_column_type(st, i)) {
+      case SQLITE_BLOB:
+        v = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                       sqlite3_column_bytes(st, i));
+        break;
+      case SQLITE_INTEGER: v = qlonglong{sqlite3_column_int64(st, i)}; break;
+      case SQLITE_FLOAT: v = sqlite3_column_double(st, i); break;
+      case SQLITE_NULL: v = QVariant(QMetaType::fromType<QString>()); break;
+      default: {
+        // Plain ASCII as it is stored; any other text through SQLite's
+        // own UTF-16 conversion, as Qt SQL reads it.
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int size = sqlite3_column_bytes(st, i);
+        if (IsAscii(utf8, size)) {
+          v = QString::fromLatin1(utf8, size);
+        } else {
+          const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
+          v = QString(text, sqlite3_column_bytes16(st, i) / qsizetype{sizeof(QChar)});
+        }
+        break;
+      }
+    }
+    if (normalised[i]) v = Normalise(v, fields[i].type);
+    cells->append(std::move(v));
+  }
+}
+
 }  // namespace
 
 sqlite3* QtConnection::NativeSqlite() const {
@@ -595,20 +657,7 @@ bool QtConnection::ReadNative(const QString& sql, const QVariantList& bound,
   return owned != nullptr && ReadStatement(owned.get(), bound, fields, cells);
 }
 
-bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
-                                 QList<FieldInfo>* fields, QList<QVariant>* cells) {
-  if (!sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != bound.size()) return false;
-  struct Reset {
-    sqlite3_stmt* st;
-    ~Reset() {
-      sqlite3_reset(st);
-      sqlite3_clear_bindings(st);
-    }
-  } reset{st};
-  for (int i = 0; i < bound.size(); ++i)
-    if (!Bind(st, i + 1, bound[i])) return false;
-  int rc = sqlite3_step(st);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+void QtConnection::DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* fields) {
   const int n = sqlite3_column_count(st);
   fields->clear();
   fields->reserve(n);
@@ -630,39 +679,26 @@ bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
     }
     fields->append(FieldInfo{name, FromMetaType(meta), 0});
   }
-  QVarLengthArray<bool, 64> normalised(n);
-  for (int i = 0; i < n; ++i)
-    normalised[i] = IsDate((*fields)[i].type) || (*fields)[i].type == adtype::kBoolean;
-  cells->clear();
-  for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-    for (int i = 0; i < n; ++i) {
-      QVariant v;
-      switch (sqlite3_column_type(st, i)) {
-        case SQLITE_BLOB:
-          v = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                         sqlite3_column_bytes(st, i));
-          break;
-        case SQLITE_INTEGER: v = qlonglong{sqlite3_column_int64(st, i)}; break;
-        case SQLITE_FLOAT: v = sqlite3_column_double(st, i); break;
-        case SQLITE_NULL: v = QVariant(QMetaType::fromType<QString>()); break;
-        default: {
-          // Plain ASCII as it is stored; any other text through SQLite's
-          // own UTF-16 conversion, as Qt SQL reads it.
-          const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-          const int size = sqlite3_column_bytes(st, i);
-          if (IsAscii(utf8, size)) {
-            v = QString::fromLatin1(utf8, size);
-          } else {
-            const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
-            v = QString(text, sqlite3_column_bytes16(st, i) / qsizetype{sizeof(QChar)});
-          }
-          break;
-        }
-      }
-      if (normalised[i]) v = Normalise(v, (*fields)[i].type);
-      cells->append(std::move(v));
+}
+
+bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
+                                 QList<FieldInfo>* fields, QList<QVariant>* cells) {
+  if (!sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != bound.size()) return false;
+  struct Reset {
+    sqlite3_stmt* st;
+    ~Reset() {
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
     }
-  }
+  } reset{st};
+  for (int i = 0; i < bound.size(); ++i)
+    if (!Bind(st, i + 1, bound[i])) return false;
+  int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+  DescribeColumns(st, rc, fields);
+  cells->clear();
+  const QList<bool> normalised = NormalisedColumns(*fields);
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) AppendRow(st, *fields, normalised, cells);
   return rc == SQLITE_DONE;
 }
 
@@ -713,6 +749,58 @@ QList<FieldInfo> QtConnection::Describe(QSqlQuery& q, const QString& sql) const 
     fields.append(info);
   }
   return fields;
+}
+
+Status QtConnection::OpenStream(const QString& sql, RecordSet& rs, qsizetype window) {
+  rs.Close();
+  if (State() != ObjectState::Open) return NotOpen();
+  sqlite3* db = NativeSqlite();
+  if (db == nullptr) return OpenRecordSet(sql, rs, {});
+  auto stream = std::make_shared<SqliteStream>();
+  stream->st = PrepareOne(db, sql);
+  sqlite3_stmt* st = stream->st.get();
+  if (st == nullptr || !sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != 0)
+    return OpenRecordSet(sql, rs, {});
+  stream->rc = sqlite3_step(st);
+  if (stream->rc != SQLITE_ROW && stream->rc != SQLITE_DONE) {
+    stream->st.reset();
+    return OpenRecordSet(sql, rs, {});  // words the failure as every statement's
+  }
+  stream->db = db;
+  DescribeColumns(st, stream->rc, &stream->fields);
+  stream->normalised = NormalisedColumns(stream->fields);
+  streams_.erase(std::remove_if(streams_.begin(), streams_.end(),
+                                [](const std::weak_ptr<SqliteStream>& w) { return w.expired(); }),
+                 streams_.end());
+  streams_.push_back(stream);
+  const QString driver = driver_;
+  RecordSet::RowFeed feed = [stream, driver](qsizetype rows, QList<QVariant>* cells,
+                                             bool* end) -> Status {
+    *end = true;
+    if (stream->st == nullptr)
+      return stream->rc == SQLITE_DONE
+                 ? Status::Ok()
+                 : Status::Error(3704,
+                                 QStringLiteral("La conexión se cerró mientras se leían sus filas"),
+                                 driver);
+    for (qsizetype n = 0; n < rows && stream->rc == SQLITE_ROW; ++n) {
+      AppendRow(stream->st.get(), stream->fields, stream->normalised, cells);
+      stream->rc = sqlite3_step(stream->st.get());
+    }
+    if (stream->rc != SQLITE_ROW && stream->rc != SQLITE_DONE) {
+      const Status failed = Status::Error(sqlite3_extended_errcode(stream->db),
+                                          QString::fromUtf8(sqlite3_errmsg(stream->db)), driver);
+      stream->st.reset();
+      return failed;
+    }
+    *end = stream->rc == SQLITE_DONE;
+    if (*end) stream->st.reset();
+    return Status::Ok();
+  };
+  // A connection closed while the set reads finalizes its statement
+  // (DropKept): the feed says so at its next window.
+  rs.Stream(stream->fields, std::move(feed), window);
+  return rs.StreamStatus();
 }
 
 Status QtConnection::OpenRecordSet(const QString& sql, RecordSet& rs, const QVariantList& bound) {

@@ -198,6 +198,52 @@ TEST_F(DataAccessTest, SqliteResultsReadAsQtSqlReadsThem) {
   EXPECT_EQ(rs.RecordCount(), 3);
 }
 
+// A streamed result gives the rows and values the whole result gives, a
+// window at a time; a connection closed while it reads ends it with an
+// error, never as if its rows were all read.
+TEST_F(DataAccessTest, AStreamedResultReadsAsTheWholeOneAndSaysWhenItBreaks) {
+  auto c = Open("Provider=SQLite;Data Source=" + path);
+  ASSERT_TRUE(c->Execute("CREATE TABLE t (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Day DATETIME, "
+                         "Flag BIT)")
+                  .ok());
+  ASSERT_TRUE(c->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 1234) INSERT INTO t SELECT i, CASE WHEN i % 7 = 0 THEN NULL "
+                         "ELSE 'n' || i END, '20240315 14:05:09', i % 2 FROM n")
+                  .ok());
+  const QString select = "SELECT * FROM t ORDER BY Id";
+  RecordSet whole, streamed;
+  ASSERT_TRUE(c->OpenRecordSet(select, whole).ok());
+  for (const qsizetype window : {1, 100, 1234, 5000}) {
+    ASSERT_TRUE(c->OpenStream(select, streamed, window).ok());
+    EXPECT_EQ(streamed.RecordCount(), window < 1234 ? -1 : 1234);  // known once read whole
+    ASSERT_EQ(streamed.FieldCount(), whole.FieldCount());
+    for (int i = 0; i < whole.FieldCount(); ++i) EXPECT_EQ(streamed.Field(i), whole.Field(i));
+    qint64 rows = 0;
+    for (whole.MoveFirst(); !streamed.Eof(); streamed.MoveNext(), whole.MoveNext(), ++rows)
+      for (int i = 0; i < whole.FieldCount(); ++i) {
+        ASSERT_EQ(streamed.Value(i), whole.Value(i)) << "row " << rows << " window " << window;
+        ASSERT_EQ(streamed.Value(i).typeId(), whole.Value(i).typeId());
+      }
+    EXPECT_EQ(rows, 1234);
+    EXPECT_TRUE(streamed.StreamStatus().ok());
+  }
+  // Nothing selected: at its end at once.
+  ASSERT_TRUE(c->OpenStream("SELECT * FROM t WHERE Id < 0", streamed, 10).ok());
+  EXPECT_TRUE(streamed.Eof());
+  EXPECT_EQ(streamed.FieldCount(), 4);
+
+  ASSERT_TRUE(c->OpenStream(select, streamed, 100).ok());
+  for (int i = 0; i < 150; ++i) streamed.MoveNext();
+  c->Close();
+  qint64 more = 0;
+  for (; !streamed.Eof(); streamed.MoveNext()) ++more;
+  EXPECT_EQ(more, 50);  // the rows of the window in hand, then the failure
+  EXPECT_FALSE(streamed.StreamStatus().ok());
+  streamed.Close();
+  ASSERT_TRUE(c->Open().ok());  // the file was let go
+  ASSERT_TRUE(c->Execute("DELETE FROM t").ok());
+}
+
 TEST_F(DataAccessTest, BoundValuesKeepQuotesOutOfTheStatement) {
   auto c = Open("Provider=SQLite;Data Source=" + path);
   ASSERT_TRUE(c->Execute("CREATE TABLE t (name VARCHAR(20))").ok());
