@@ -2,7 +2,8 @@
 // side by side with a limit written on the SQLite C API that does the same
 // database work: every statement a run sends (the source SELECT, the
 // look-ups of each row, the staging INSERT of each row, the existence
-// checks) is recorded with its values, then replayed on a fresh staging
+// checks) is recorded with its values in a run of its own (not timed), then
+// replayed on a fresh staging
 // database with each distinct statement prepared once and its values bound
 // (a literal value in a recorded text becomes a bound value), stepping every
 // row of every query. The limit runs twice: each row its own transaction,
@@ -62,11 +63,11 @@ struct Call {
   QVariantList bound;
 };
 
-// A connection that keeps every statement executed on it.
+// A connection that keeps every statement executed on it while *on is true.
 class RecordingConnection : public vyk6::Connection {
  public:
-  RecordingConnection(std::unique_ptr<vyk6::Connection> inner, QList<Call>* log)
-      : inner_(std::move(inner)), log_(log) {}
+  RecordingConnection(std::unique_ptr<vyk6::Connection> inner, QList<Call>* log, const bool* on)
+      : inner_(std::move(inner)), log_(log), on_(on) {}
   vyk6::Status Open() override {
     inner_->SetConnectionString(ConnectionString());
     inner_->SetReadOnly(ReadOnly());
@@ -76,22 +77,22 @@ class RecordingConnection : public vyk6::Connection {
   void Close() override { inner_->Close(); }
   vyk6::ObjectState State() const override { return inner_->State(); }
   vyk6::Status Execute(const QString& sql, const QVariantList& bound, qint64* rows) override {
-    log_->append({staging_, sql, bound});
+    if (*on_) log_->append({staging_, sql, bound});
     return inner_->Execute(sql, bound, rows);
   }
   vyk6::Status OpenRecordSet(const QString& sql, vyk6::RecordSet& rs,
                              const QVariantList& bound) override {
-    log_->append({staging_, sql, bound});
+    if (*on_) log_->append({staging_, sql, bound});
     return inner_->OpenRecordSet(sql, rs, bound);
   }
   vyk6::Status ExecutePrepared(const QString& sql, const QVariantList& bound,
                                qint64* rows) override {
-    log_->append({staging_, sql, bound});
+    if (*on_) log_->append({staging_, sql, bound});
     return inner_->ExecutePrepared(sql, bound, rows);
   }
   vyk6::Status OpenPrepared(const QString& sql, vyk6::RecordSet& rs,
                             const QVariantList& bound) override {
-    log_->append({staging_, sql, bound});
+    if (*on_) log_->append({staging_, sql, bound});
     return inner_->OpenPrepared(sql, rs, bound);
   }
   vyk6::Status BeginTrans() override { return inner_->BeginTrans(); }
@@ -102,18 +103,20 @@ class RecordingConnection : public vyk6::Connection {
  private:
   std::unique_ptr<vyk6::Connection> inner_;
   QList<Call>* log_;
+  const bool* on_;
   bool staging_ = false;
 };
 
 class RecordingDataAccess : public vyk6::DataAccess {
  public:
   std::unique_ptr<vyk6::Connection> NewConnection() override {
-    return std::make_unique<RecordingConnection>(real_.NewConnection(), &calls);
+    return std::make_unique<RecordingConnection>(real_.NewConnection(), &calls, &recording);
   }
   vyk6::Status CreateConfigStore(const QString& path, const QString& password) override {
     return real_.CreateConfigStore(path, password);
   }
   QList<Call> calls;
+  bool recording = false;
 
  private:
   vyk6::QtDataAccess real_;
@@ -442,11 +445,18 @@ int main(int argc, char** argv) {
   const QString limitAuto = dir.filePath("staging-limit.db");
   const QString limitBatch = dir.filePath("staging-limit-batch.db");
   const QString child = dir.filePath("staging-child.db");
-  for (const QString& path : {staging, stagingBatch, limitAuto, limitBatch, child})
+  const QString recorded = dir.filePath("staging-recorded.db");
+  for (const QString& path : {staging, stagingBatch, limitAuto, limitBatch, child, recorded})
     if (!vyk6::config::CreateStagingDatabase(path, platform).ok()) return 1;
   data.calls.clear();
 
   Limit autocommit(business, limitAuto), batched(business, limitBatch);
+  // The statements the limit replays come from a run of their own, so that
+  // keeping them costs the measured runs nothing.
+  Vyk6Lib::clVyk6 recorder(platform);
+  recorder.CnnOrigString(vyk6::demo::SqliteConnectionString(business));
+  recorder.CnnDestString(vyk6::demo::SqliteConnectionString(recorded));
+  recorder.VkFecha(vyk6::regional::MakeDateTime(QDate(2024, 3, 15)));
   Vyk6Lib::clVyk6 engine(platform);
   engine.CnnOrigString(vyk6::demo::SqliteConnectionString(business));
   engine.CnnDestString(vyk6::demo::SqliteConnectionString(staging));
@@ -482,6 +492,12 @@ int main(int argc, char** argv) {
   };
   for (const Step& step : steps) {
     data.calls.clear();
+    data.recording = true;
+    if (!step.run(recorder)) {
+      std::fprintf(stderr, "%s failed while its statements were recorded\n", step.label);
+      return 1;
+    }
+    data.recording = false;
     start = Clock::now();
     if (!step.run(engine)) {
       std::fprintf(stderr, "%s failed: %s\n", step.label,
@@ -489,14 +505,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     const double engineSeconds = Seconds(start);
-    const QList<Call> calls = data.calls;
     start = Clock::now();
     if (!step.run(batchedEngine)) {
       std::fprintf(stderr, "%s in batches failed\n", step.label);
       return 1;
     }
     const double engineBatchSeconds = Seconds(start);
-    data.calls = calls;
     qint64 rows = 0, rowsBatch = 0;
     const double autoSeconds = autocommit.Run(autocommit.Ready(data.calls), 0, &rows);
     const double batchSeconds = batched.Run(batched.Ready(data.calls), batch, &rowsBatch);

@@ -194,18 +194,26 @@ struct Parts {
 
 bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-// The forms the staging databases hold, read without the patterns:
-// yyyymmdd and dd/mm/yyyy, each alone or followed by " hh:mm:ss", a real
-// day of the years 1 to 9999 and a real time. Any other text (or an
+// The forms the databases hold, read without the patterns: yyyymmdd,
+// dd/mm/yyyy and yyyy-mm-dd (ISO), each alone or followed by " hh:mm:ss",
+// a real day of the years 1 to 9999 and a real time. Any other text (or an
 // impossible date) is left to the long way.
 Q_ALWAYS_INLINE bool CommonForm(QStringView t, Parts& p) {
   if (t.size() != 8 && t.size() != 10 && t.size() != 17 && t.size() != 19) return false;
-  const bool slashes = t.size() == 10 || t.size() == 19;
-  p.day.year = slashes ? Digits(t, 6, 4) : Digits(t, 0, 4);
-  p.day.month = slashes ? Digits(t, 3, 2) : Digits(t, 4, 2);
-  p.day.day = slashes ? Digits(t, 0, 2) : Digits(t, 6, 2);
+  const bool tenWide = t.size() == 10 || t.size() == 19;
+  const bool iso = tenWide && t[4] == u'-' && t[7] == u'-';
+  const bool slashes = tenWide && !iso;
+  if (iso) {
+    p.day.year = Digits(t, 0, 4);
+    p.day.month = Digits(t, 5, 2);
+    p.day.day = Digits(t, 8, 2);
+  } else {
+    p.day.year = slashes ? Digits(t, 6, 4) : Digits(t, 0, 4);
+    p.day.month = slashes ? Digits(t, 3, 2) : Digits(t, 4, 2);
+    p.day.day = slashes ? Digits(t, 0, 2) : Digits(t, 6, 2);
+  }
   if (slashes && (t[2] != u'/' || t[5] != u'/')) return false;
-  const qsizetype end = slashes ? 10 : 8;
+  const qsizetype end = tenWide ? 10 : 8;
   if (t.size() != end) {
     if (t[end] != u' ' || t[end + 3] != u':' || t[end + 6] != u':') return false;
     p.hour = Digits(t, end + 1, 2);

@@ -66,29 +66,35 @@ void SetOrderKeys(Properties& p, const OrderRow& r) {
   p.OrdEmpresa = r.carrier;
 }
 
-QString DateOf(const QDateTime& d) { return SqlFecha(regional::DateToText(d)); }
+// A date as its day/month/year text gives it: with its time when it has one.
+QVariant DateOf(const QDateTime& d) {
+  const QTime t = d.time();
+  return sql::DateValue(d, t.hour() != 0 || t.minute() != 0 || t.second() != 0);
+}
 
 // Columns 1 to 39.
 void OrderColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
   const Properties& p = e.p;
-  c.Add(u"RecordType", SqlCadena(p.VkTipoOrden, 0));
-  c.Add(u"SupplierNumber", SqlCadena(p.CiaIdProvee, 10));
-  c.Add(u"OrderNumber", SqlCadena(QString::number(r.number), 10));
-  c.Add(u"TerminalID", SqlCadena(p.VkTerminal, 10));
-  c.Add(u"CustomerNumber", SqlCadena(r.customer, 10));
-  c.Add(u"AccountNumber", SqlCadena(r.account, 10));
-  c.Add(u"UpdateDate", sql::Now());
+  c.Add(u"RecordType", sql::Text(p.VkTipoOrden, 0));
+  c.Add(u"SupplierNumber", sql::Text(p.CiaIdProvee, 10));
+  c.Add(u"OrderNumber", sql::Text(QString::number(r.number), 10));
+  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  c.Add(u"CustomerNumber", sql::Text(r.customer, 10));
+  c.Add(u"AccountNumber", sql::Text(r.account, 10));
+  c.Add(u"UpdateDate", sql::NowValue());
   c.Add(u"DestinationNumber", u"''"_s);
   c.Add(u"OrderStatus", u"'A'"_s);
   c.Add(u"OrderComments", u"''"_s);
-  c.Add(u"ScheduledDate", sql::EngineDate(QDateTime::currentDateTime()));
+  c.Add(u"ScheduledDate", sql::TodayValue());
   c.Add(u"OrderDate", DateOf(r.fecha));
-  c.Add(u"OrderTime", SqlFecha(r.timeSys.toString(u"dd/MM/yyyy HH:mm:ss"_s)));
+  c.Add(u"OrderTime", sql::DateValue(r.timeSys, true));
   c.Add({u"PONumber", u"ReleaseNumber"}, u"''"_s);
   c.Add(u"TotalQuantity", u"0"_s);
-  c.Add(u"DriverNumber", SqlCadena(r.driver, 10));
-  c.Add(u"CarrierNumber", SqlCadena(r.carrier, 10));
-  c.Add({u"TruckNumber", u"TrailerNum1"}, SqlCadena(r.plate, 10));
+  c.Add(u"DriverNumber", sql::Text(r.driver, 10));
+  c.Add(u"CarrierNumber", sql::Text(r.carrier, 10));
+  const QVariant plate = sql::Text(r.plate, 10);
+  c.Add(u"TruckNumber", plate);
+  c.Add(u"TrailerNum1", plate);
   c.Add({u"TrailerNum2", u"Shift", u"DeliverySeqNumber", u"DisplayComments", u"DestinationCode"},
         u"''"_s);
   c.Add(u"FloodLoad", u"0"_s);
@@ -126,9 +132,12 @@ void CompartmentColumns(const WorkingFields& w, StagingRow& c) {
     if (k <= w.OrdNumComp) {
       const qint16 number = w.OrdCompartimientos[i];
       c.Add(n[0], u"'1'"_s);
-      c.Add(n[1], number > 0 ? sql::Quoted(QString::number(number)) : u"'1'"_s);
+      if (number > 0)
+        c.Add(n[1], QVariant(QString::number(number)));
+      else
+        c.Add(n[1], u"'1'"_s);
       c.Add(n[2], u"''"_s);
-      c.Add(n[3], SqlCadena(w.OrdProductos[i], 10));
+      c.Add(n[3], sql::Text(w.OrdProductos[i], 10));
       c.Add(n[4], sql::Real(w.OrdCantidades[i]));
     } else {
       c.Add(n[0], u"'0'"_s);
@@ -173,7 +182,7 @@ void ClosingColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
   c.Add({u"DeliveryTankNumber", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag", u"PBLNumber",
          u"Freight"},
         u"''"_s);
-  c.Add(u"ActionType", SqlCadena(e.p.VkAccion, 0));
+  c.Add(u"ActionType", sql::Text(e.p.VkAccion, 0));
   c.Add(u"StatusFlag", u"0"_s);
 }
 
@@ -212,7 +221,7 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
       r.cia = Text(rs, u"IdCia"_s);
       r.fecha = rows::Date(rs, u"Fecha"_s);
       r.timeSys = rows::Date(rs, u"TimeSys"_s);
-      StagingRow c;
+      StagingRow c(values->typed());
       OrderColumns(en, r, c);
       source::ArmaCompartimientos(en, r.number, r.cia, source, *kardex);
       flatfile::CheckCompartments(en, 5);  // no staging row the pass could never write

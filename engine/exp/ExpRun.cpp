@@ -96,7 +96,8 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
   rs.MoveFirst();
   for (qint64 n = 1; !rs.Eof(); ++n) {
     if (!e.platform.pump->Pump({label, n, total})) return false;
-    StagingRow values;
+    // Numbers are bound as numbers on SQLite, as written on the servers.
+    StagingRow values(!e.CnnDestino || e.CnnDestino->provider() == Provider::SQLite);
     if (!run.row(e, rs, *source, &values)) return false;
     bool written = false;  // a Retry after a failed commit writes the row no more
     if (!errors.Retry(label, [&]() -> Status {
@@ -111,8 +112,7 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
           }
           if (!written) {
             if (const Status began = batch.Begin(); !began.ok()) return began;
-            const Status s = e.CnnDestino->ExecutePrepared(
-                insert, values.BoundValues(provider == Provider::SQLite));
+            const Status s = e.CnnDestino->ExecutePrepared(insert, values.values());
             if (!s.ok()) return s;
             written = true;
             batch.Wrote();

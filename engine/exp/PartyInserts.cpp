@@ -194,7 +194,7 @@ bool RunParty(Engine& e, EntityId entity, Reader read, Columns columns, const QS
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
     return BuildValues(en, label, values, [&] {
       const PartyRow r = read(en, rs);
-      StagingRow c;
+      StagingRow c(values->typed());
       columns(en, r, c);
       return c;
     });

@@ -1,19 +1,73 @@
 // Staging rows and the shared value forms.
 #include "engine/exp/StagingRow.h"
 
+#include <array>
+
 #include "engine/format/Format.h"
 #include "engine/runs/RowValues.h"
 #include "platform/Regional.h"
 
 namespace vyk6::exp {
 
-void StagingRow::Add(const char16_t* column, const QString& value) {
-  columns_.append(column);
-  values_.append(value);
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The bound forms of the literals most columns take, made once: '', Null,
+// 0 and 1; nullptr for any other literal.
+const QVariant* Common(const QString& literal, bool typed) {
+  static const QVariant kEmpty = sql::Bound(u"''"_s, true);
+  static const QVariant kNull = sql::Bound(u"Null"_s, true);
+  static const std::array<QVariant, 2> kZero = {sql::Bound(u"0"_s, false),
+                                                sql::Bound(u"0"_s, true)};
+  static const std::array<QVariant, 2> kOne = {sql::Bound(u"1"_s, false), sql::Bound(u"1"_s, true)};
+  static const std::array<QVariant, 2> kQuoted = {sql::Bound(u"'0'"_s, true),
+                                                  sql::Bound(u"'1'"_s, true)};
+  switch (literal.size()) {
+    case 1:
+      if (literal[0] == u'0') return &kZero[typed ? 1 : 0];
+      if (literal[0] == u'1') return &kOne[typed ? 1 : 0];
+      break;
+    case 2:
+      if (literal[0] == u'\'' && literal[1] == u'\'') return &kEmpty;
+      break;
+    case 3:
+      if (literal[0] == u'\'' && literal[2] == u'\'' && (literal[1] == u'0' || literal[1] == u'1'))
+        return &kQuoted[literal[1] == u'1' ? 1 : 0];
+      break;
+    case 4:
+      if (literal == u"Null") return &kNull;
+      break;
+    default: break;
+  }
+  return nullptr;
 }
 
-void StagingRow::Add(std::initializer_list<const char16_t*> columns, const QString& value) {
+// Two digits of `n` written at `out`.
+void Two(char16_t* out, int n) {
+  out[0] = static_cast<char16_t>(u'0' + n / 10);
+  out[1] = static_cast<char16_t>(u'0' + n % 10);
+}
+
+}  // namespace
+
+void StagingRow::Add(const char16_t* column, const QString& literal) {
+  columns_.append(column);
+  if (const QVariant* common = Common(literal, typed_))
+    values_.append(*common);
+  else
+    values_.append(sql::Bound(literal, typed_));
+}
+
+void StagingRow::Add(std::initializer_list<const char16_t*> columns, const QString& literal) {
+  const QVariant* common = Common(literal, typed_);
+  const QVariant value = common ? *common : sql::Bound(literal, typed_);
   for (const char16_t* c : columns) Add(c, value);
+}
+
+void StagingRow::Add(const char16_t* column, const QVariant& value) {
+  columns_.append(column);
+  values_.append(value);
 }
 
 QString StagingRow::InsertHead(const QString& table) const {
@@ -25,13 +79,6 @@ QString StagingRow::InsertHead(const QString& table) const {
   return head + u')';
 }
 
-QVariantList StagingRow::BoundValues(bool typed) const {
-  QVariantList bound;
-  bound.reserve(values_.size());
-  for (const QString& v : values_) bound.append(sql::Bound(v, typed));
-  return bound;
-}
-
 namespace sql {
 
 QString Quoted(const QString& text) {
@@ -39,6 +86,13 @@ QString Quoted(const QString& text) {
   value.replace(u'\'', QStringLiteral("''"));
   value.replace(QChar(0), u' ');  // a NUL would end the statement's text
   return u'\'' + value + u'\'';
+}
+
+QVariant Text(const QString& text, int maximum) {
+  QString value = maximum <= 0 ? regional::Trim(text) : CortaTexto(text, maximum);
+  if (value.isEmpty()) return *Common(u"''"_s, true);
+  value.replace(QChar(0), u' ');
+  return value;
 }
 
 QString DateOr(const QVariant& value, const QDateTime& fallback) {
@@ -54,6 +108,61 @@ QString EngineDate(const QDateTime& date) {
 QString Now() {
   return SqlFecha(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }
+
+QVariant DateValue(const QDateTime& date, bool time) {
+  if (!date.isValid()) return *Common(u"Null"_s, true);
+  int y = 0, m = 0, d = 0;
+  date.date().getDate(&y, &m, &d);
+  if (y < 1 || y > 9999) {
+    // Years the day/month/year text does not write as four digits: the
+    // long way, as the literal is made.
+    const QString text =
+        time ? date.toString(u"dd/MM/yyyy HH:mm:ss"_s) : date.date().toString(u"dd/MM/yyyy"_s);
+    return Bound(SqlFecha(text), true);
+  }
+  QString out(time ? 17 : 8, Qt::Uninitialized);
+  auto* p = reinterpret_cast<char16_t*>(out.data());
+  Two(p, y / 100);
+  Two(p + 2, y % 100);
+  Two(p + 4, m);
+  Two(p + 6, d);
+  if (time) {
+    const QTime t = date.time();
+    p[8] = u' ';
+    Two(p + 9, t.hour());
+    p[11] = u':';
+    Two(p + 12, t.minute());
+    p[14] = u':';
+    Two(p + 15, t.second());
+  }
+  return out;
+}
+
+namespace {
+
+// The present moment's bound forms, made again when the second changes.
+struct Clock {
+  qint64 second = -1;
+  QVariant now, today;
+};
+
+const Clock& Present() {
+  thread_local Clock clock;
+  const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+  if (ms / 1000 != clock.second) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms);
+    clock.now = DateValue(at, true);
+    clock.today = DateValue(at, false);
+    clock.second = ms / 1000;
+  }
+  return clock;
+}
+
+}  // namespace
+
+QVariant NowValue() { return Present().now; }
+
+QVariant TodayValue() { return Present().today; }
 
 QVariant Bound(const QString& literal, bool typed) {
   if (literal.startsWith(u'\'')) {

@@ -1,6 +1,11 @@
-// One staging row as an INSERT writes it: the column names and the SQL
-// values, in column order, added side by side so that each table reads as
-// its column list. And the value forms the inserts share.
+// One staging row as an INSERT writes it: the column names and the values
+// bound to its marks, in column order, added side by side so that each
+// table reads as its column list. And the value forms the inserts share.
+//
+// A value is given either as the SQL literal the statement would spell
+// ('text', 0, Null), turned into its bound form as it is added, or straight
+// in its bound form (sql::Text, sql::DateValue...), which gives the same
+// value without spelling the literal first.
 #pragma once
 
 #include <initializer_list>
@@ -14,25 +19,30 @@ namespace vyk6::exp {
 
 class StagingRow {
  public:
-  // Appends one column with its SQL value (a literal as the statement
-  // spells it: 'text', 0, Null).
-  void Add(const char16_t* column, const QString& value);
-  // Appends consecutive columns that take the same value.
-  void Add(std::initializer_list<const char16_t*> columns, const QString& value);
+  // `typed`: numbers are bound as numbers (SQLite); otherwise as written,
+  // for the servers to convert (see sql::Bound).
+  explicit StagingRow(bool typed = true) : typed_(typed) {}
+
+  // Appends one column with its SQL literal.
+  void Add(const char16_t* column, const QString& literal);
+  // Appends consecutive columns that take the same literal.
+  void Add(std::initializer_list<const char16_t*> columns, const QString& literal);
+  // Appends one column with a value in its bound form.
+  void Add(const char16_t* column, const QVariant& value);
 
   qsizetype size() const { return values_.size(); }
+  bool typed() const { return typed_; }
   const QList<const char16_t*>& columns() const { return columns_; }
-  const QList<QString>& values() const { return values_; }
+  // The values as bound to " VALUES (?,?,...)" in column order.
+  const QVariantList& values() const { return values_; }
 
   // "INSERT INTO table (Col1,Col2,...)".
   QString InsertHead(const QString& table) const;
-  // The values as bound to " VALUES (?,?,...)" in column order, each as
-  // sql::Bound gives it.
-  QVariantList BoundValues(bool typed) const;
 
  private:
+  bool typed_;
   QList<const char16_t*> columns_;
-  QList<QString> values_;
+  QVariantList values_;
 };
 
 // SQL value forms of the inserts.
@@ -44,6 +54,11 @@ namespace sql {
 //   Quoted(" A'B") == «' A''B'»
 QString Quoted(const QString& text);
 
+// The bound form of SqlCadena(text, maximum): the text trimmed (maximum
+// <= 0) or cut to `maximum` characters, a NUL made a blank.
+//   Text(" A'B ", 0) == QVariant("A'B")
+QVariant Text(const QString& text, int maximum);
+
 // The SQL date of a value read from a source row: SqlFecha of its text form
 // when the value reads as a date; otherwise the SQL date of `fallback`.
 QString DateOr(const QVariant& value, const QDateTime& fallback);
@@ -54,6 +69,16 @@ QString EngineDate(const QDateTime& date);
 
 // The SQL date-time of the present moment: 'yyyymmdd hh:mm:ss'.
 QString Now();
+
+// The bound form of a date as SqlFecha writes it: the text yyyymmdd, with
+// " hh:mm:ss" when `time` is true; Null for an invalid date. The same value
+// as Bound(SqlFecha(...)) of the date's text, without the text's round trip.
+//   DateValue(15/03/2024 10:30, true) == QVariant("20240315 10:30:00")
+QVariant DateValue(const QDateTime& date, bool time);
+// The bound forms of Now() and of EngineDate of the present moment, the
+// clock read as a whole number of milliseconds.
+QVariant NowValue();
+QVariant TodayValue();
 
 // The value a literal of these forms stands for, to be bound in its place
 // so that the database stores what the literal gave it: Null is Null; 'a''b'

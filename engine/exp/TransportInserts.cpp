@@ -217,7 +217,7 @@ bool ExpEmpTransp(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
   run.head = names.InsertHead(run.entity.table);
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
     return BuildValues(en, label, values, [&] {
-      StagingRow c;
+      StagingRow c(values->typed());
       CarrierColumns(en, ReadCarrier(en, rs), c);
       return c;
     });
@@ -239,7 +239,7 @@ bool ExpConductores(Engine& e, const QString& agCri, Connection* agOCnnx, bool a
   };
   run.row = [&](Engine& en, const RecordSet& rs, Connection& source, StagingRow* values) {
     return BuildValues(en, label, values, [&] {
-      StagingRow c;
+      StagingRow c(values->typed());
       DriverColumns(en, ReadDriver(en, rs, source, *lookup), c);
       return c;
     });

@@ -131,7 +131,7 @@ bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
     if (!en.errors.Retry(label, [&] { capacities = TextOrEmpty(rs, u"CapComp"_s); })) return false;
     flatfile::VehCompart(en, capacities);  // reports its own failures
     return BuildValues(en, label, values, [&] {
-      StagingRow c;
+      StagingRow c(values->typed());
       VehicleColumns(en, ReadVehicle(en, rs), c);
       return c;
     });

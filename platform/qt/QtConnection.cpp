@@ -2,6 +2,7 @@
 #include "platform/qt/QtConnection.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -103,6 +104,7 @@ class QtConnection : public Connection {
   // A server connection that was lost (the server went away, or the
   // network) reads as closed, so that the runs open it again.
   ObjectState State() const override {
+    if (native_ != nullptr) return ObjectState::Open;  // an SQLite file stays open until Close
     if (!QSqlDatabase::contains(name_)) return ObjectState::Closed;
     const QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.isOpen()) return ObjectState::Closed;
@@ -174,14 +176,19 @@ class QtConnection : public Connection {
   // or else as the first row's values are).
   void DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* fields);
   // Reads the result of `st`, bound to `bound`, as ReadNative does; the
-  // statement is reset afterwards.
+  // statement is reset afterwards. `kept`: a statement of kept_, whose
+  // columns are described once.
   bool ReadStatement(sqlite3_stmt* st, const QVariantList& bound, QList<FieldInfo>* fields,
-                     QList<QVariant>* cells);
+                     QList<QVariant>* cells, bool kept);
   // The fields and rows of an executed query into `rs`.
   Status Fetch(QSqlQuery& q, const QString& sql, RecordSet& rs) const;
   // `sql` prepared on SQLite once for as long as the connection stays open;
   // null where the Qt SQL path must run it (not SQLite, does not prepare).
   sqlite3_stmt* KeptSqlite(const QString& sql);
+  // Binds `bound` to the marks of `st` as Bind does each value; a text of
+  // plain ASCII is bound as the same bytes in UTF-8 from bindText_, kept
+  // until the next call.
+  bool BindAll(sqlite3_stmt* st, const QVariantList& bound);
   // `sql` prepared by Qt SQL once for as long as the connection stays open;
   // *status says why when it does not prepare.
   QSqlQuery* KeptQuery(const QString& sql, Status* status);
@@ -208,8 +215,11 @@ class QtConnection : public Connection {
   // window), before the connection goes.
   void DropKept() {
     keptQueries_.clear();
+    described_.clear();
+    recent_ = {};
     kept_.clear();
     keptDb_ = nullptr;
+    native_ = nullptr;
     for (const std::weak_ptr<SqliteStream>& w : streams_)
       if (const auto stream = w.lock()) stream->st.reset();
     streams_.clear();
@@ -233,6 +243,23 @@ class QtConnection : public Connection {
   int pgPrepared_ = 0;
   sqlite3* keptDb_ = nullptr;  // the handle kept_ belong to
   std::unordered_map<QString, Statement> kept_;
+  // The statements of kept_ used last, with their texts (held, so that
+  // their characters cannot be freed and reused by another text).
+  struct Recent {
+    QString sql;
+    sqlite3_stmt* st = nullptr;
+  };
+  std::array<Recent, 4> recent_;
+  size_t nextRecent_ = 0;
+  // The columns of kept reading statements whose every column has a
+  // declared type, read once.
+  struct Described {
+    QList<FieldInfo> fields;
+    QList<bool> normalised;
+  };
+  std::unordered_map<sqlite3_stmt*, Described> described_;
+  sqlite3* native_ = nullptr;  // the open SQLite handle, once known
+  QByteArray bindText_;        // the ASCII texts bound to the statement in work
   std::unordered_map<QString, std::unique_ptr<QSqlQuery>> keptQueries_;
 };
 
@@ -278,6 +305,7 @@ Status QtConnection::OpenSqlite(const QString& path, bool store, const QString& 
     if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
   });
+  if (s.ok()) native_ = NativeSqlite();
   if (!s.ok() || readOnly) return s;
   QSqlDatabase db = QSqlDatabase::database(name_, false);
   QSqlQuery q(db);
@@ -620,6 +648,7 @@ void AppendRow(sqlite3_stmt* st, const QList<FieldInfo>& fields, const QList<boo
 }  // namespace
 
 sqlite3* QtConnection::NativeSqlite() const {
+  if (native_ != nullptr) return native_;
   if (driver_ != u"QSQLITE" || State() != ObjectState::Open) return nullptr;
   const QVariant h = QSqlDatabase::database(name_, false).driver()->handle();
   if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
@@ -654,7 +683,7 @@ bool QtConnection::ReadNative(const QString& sql, const QVariantList& bound,
   sqlite3* db = NativeSqlite();
   if (db == nullptr) return false;
   const Statement owned = PrepareOne(db, sql);
-  return owned != nullptr && ReadStatement(owned.get(), bound, fields, cells);
+  return owned != nullptr && ReadStatement(owned.get(), bound, fields, cells, false);
 }
 
 void QtConnection::DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* fields) {
@@ -682,7 +711,7 @@ void QtConnection::DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* f
 }
 
 bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
-                                 QList<FieldInfo>* fields, QList<QVariant>* cells) {
+                                 QList<FieldInfo>* fields, QList<QVariant>* cells, bool kept) {
   if (!sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != bound.size()) return false;
   struct Reset {
     sqlite3_stmt* st;
@@ -691,13 +720,23 @@ bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
       sqlite3_clear_bindings(st);
     }
   } reset{st};
-  for (int i = 0; i < bound.size(); ++i)
-    if (!Bind(st, i + 1, bound[i])) return false;
+  if (!BindAll(st, bound)) return false;
   int rc = sqlite3_step(st);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
-  DescribeColumns(st, rc, fields);
+  QList<bool> normalised;
+  if (auto known = kept ? described_.find(st) : described_.end(); known != described_.end()) {
+    *fields = known->second.fields;
+    normalised = known->second.normalised;
+  } else {
+    DescribeColumns(st, rc, fields);
+    normalised = NormalisedColumns(*fields);
+    // Declared types hold for every run; the others come from the first row.
+    bool declared = true;
+    for (int i = 0; declared && i < fields->size(); ++i)
+      declared = sqlite3_column_decltype(st, i) != nullptr;
+    if (kept && declared) described_.emplace(st, Described{*fields, normalised});
+  }
   cells->clear();
-  const QList<bool> normalised = NormalisedColumns(*fields);
   for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) AppendRow(st, *fields, normalised, cells);
   return rc == SQLITE_DONE;
 }
@@ -843,11 +882,46 @@ Status QtConnection::Fetch(QSqlQuery& q, const QString& sql, RecordSet& rs) cons
   return Status::Ok();
 }
 
+bool QtConnection::BindAll(sqlite3_stmt* st, const QVariantList& bound) {
+  qsizetype room = 0;
+  for (const QVariant& v : bound)
+    if (v.typeId() == QMetaType::QString)
+      room += static_cast<const QString*>(v.constData())->size();
+  if (bindText_.size() < room) bindText_.resize(room);  // no move once a text is bound from it
+  char* out = bindText_.data();
+  for (int i = 0; i < bound.size(); ++i) {
+    const QVariant& v = bound[i];
+    if (v.typeId() == QMetaType::QString && !v.isNull()) {
+      const auto* text = static_cast<const QString*>(v.constData());
+      const auto* in = reinterpret_cast<const char16_t*>(text->utf16());
+      const qsizetype n = text->size();
+      qsizetype k = 0;
+      for (; k < n && in[k] < 0x80 && in[k] != 0; ++k) out[k] = static_cast<char>(in[k]);
+      if (k == n) {
+        if (sqlite3_bind_text(st, i + 1, n == 0 ? "" : out, static_cast<int>(n), SQLITE_STATIC) !=
+            SQLITE_OK)
+          return false;
+        out += n;
+        continue;
+      }
+    }
+    if (!Bind(st, i + 1, v)) return false;
+  }
+  return true;
+}
+
 sqlite3_stmt* QtConnection::KeptSqlite(const QString& sql) {
+  // A run sends the same text objects row after row: known without reading them.
+  if (!sql.isEmpty())
+    for (const Recent& r : recent_)
+      if (r.st != nullptr && sql.constData() == r.sql.constData() && sql.size() == r.sql.size())
+        return r.st;
   sqlite3* db = NativeSqlite();
   if (db == nullptr) return nullptr;
   if (db != keptDb_) {
     kept_.clear();
+    described_.clear();
+    recent_ = {};
     keptDb_ = db;
   }
   auto it = kept_.find(sql);
@@ -856,6 +930,8 @@ sqlite3_stmt* QtConnection::KeptSqlite(const QString& sql) {
     if (st == nullptr) return nullptr;
     it = kept_.emplace(sql, std::move(st)).first;
   }
+  recent_[nextRecent_] = {sql, it->second.get()};
+  nextRecent_ = (nextRecent_ + 1) % recent_.size();
   return it->second.get();
 }
 
@@ -949,8 +1025,7 @@ Status QtConnection::ExecutePrepared(const QString& sql, const QVariantList& bou
   if (Status s; ExecutePreparedPg(sql, bound, rowsAffected, &s)) return s;
   if (sqlite3_stmt* st = KeptSqlite(sql);
       st != nullptr && sqlite3_bind_parameter_count(st) == bound.size()) {
-    bool ready = true;
-    for (int i = 0; ready && i < bound.size(); ++i) ready = Bind(st, i + 1, bound[i]);
+    const bool ready = BindAll(st, bound);
     const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
@@ -1176,7 +1251,7 @@ Status QtConnection::OpenPrepared(const QString& sql, RecordSet& rs, const QVari
   if (sqlite3_stmt* st = KeptSqlite(sql); st != nullptr) {
     QList<FieldInfo> fields;
     QList<QVariant> cells;
-    if (ReadStatement(st, bound, &fields, &cells)) {
+    if (ReadStatement(st, bound, &fields, &cells, true)) {
       rs.Fill(std::move(fields), std::move(cells));
       return Status::Ok();
     }

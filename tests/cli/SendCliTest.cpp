@@ -285,7 +285,7 @@ TEST_F(SendCli, AnImporterTakingTheFileAwayLosesNoRecord) {
   int partial = 0;
   bool secondRefused = false;
   const QString taken = app->folder() + "taken.mnt";
-  while (!p.waitForFinished(20 + QRandomGenerator::global()->bounded(50))) {
+  while (!p.waitForFinished(5 + QRandomGenerator::global()->bounded(20))) {
     if (QFileInfo(app->flatFile()).size() == 0 || !QFile::rename(app->flatFile(), taken)) continue;
     ++takes;
     if (takes == 2) {

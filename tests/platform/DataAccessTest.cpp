@@ -254,6 +254,40 @@ TEST_F(DataAccessTest, BoundValuesKeepQuotesOutOfTheStatement) {
   EXPECT_EQ(rs.RecordCount(), 1);
 }
 
+// A prepared statement's texts are stored as given, byte for byte and as
+// TEXT, whatever their characters, row after row on the kept statement;
+// numbers and Null keep their types.
+TEST_F(DataAccessTest, PreparedRowsStoreEveryTextAsGiven) {
+  auto c = Open("Provider=SQLite;Data Source=" + path);
+  ASSERT_TRUE(c->Execute("CREATE TABLE t (n INTEGER, a VARCHAR(20), b VARCHAR(20), x)").ok());
+  const QString insert = "INSERT INTO t VALUES (?,?,?,?)";
+  const QList<QVariantList> rows{{1, QString("PLAIN"), QString(""), qlonglong{7}},
+                                 {2, QString::fromUtf8("Ñandú €"), QString("ascii after"), 2.5},
+                                 {3, QString("a") + QChar(0) + "b", QString::fromUtf8("😀x"),
+                                  QVariant(QMetaType::fromType<QString>())},
+                                 {4, QString(), QString("0"), QString("0")}};
+  for (const QVariantList& r : rows) ASSERT_TRUE(c->ExecutePrepared(insert, r).ok());
+  RecordSet rs;
+  ASSERT_TRUE(c->OpenRecordSet("SELECT n, a, b, x, typeof(a), typeof(b), typeof(x), length(a) "
+                               "FROM t ORDER BY n",
+                               rs)
+                  .ok());
+  ASSERT_EQ(rs.RecordCount(), rows.size());
+  const QStringList types{"integer", "real", "null", "text"};
+  rs.MoveFirst();
+  for (qsizetype i = 0; i < rows.size(); rs.MoveNext(), ++i) {
+    EXPECT_EQ(rs.Value(1).toString(), rows[i][1].toString()) << i;
+    EXPECT_EQ(rs.Value(2).toString(), rows[i][2].toString()) << i;
+    EXPECT_EQ(rs.Value(4).toString(), "text") << i;
+    EXPECT_EQ(rs.Value(5).toString(), "text") << i;
+    EXPECT_EQ(rs.Value(6).toString(), types[i]) << i;
+  }
+  rs.MoveFirst();
+  rs.MoveNext();
+  rs.MoveNext();
+  EXPECT_EQ(rs.Value(7).toInt(), 1);  // SQLite's length() stops at the NUL it keeps
+}
+
 TEST_F(DataAccessTest, FailuresNameTheCauseButNeverTheSecret) {
   auto c = data.NewConnection();
   c->SetConnectionString("Provider=SQLite;Data Source=" + dir.filePath("missing.db"));

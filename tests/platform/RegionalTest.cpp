@@ -86,6 +86,7 @@ TEST(TextToDate, ReadsTheFormsUsersAndDatabasesGive) {
                        Row{"15/03/2024 2:05:09 PM", afternoon}, Row{"20240315", midnight},
                        Row{"20240315 14:05:09", afternoon}, Row{"2024-03-15", midnight},
                        Row{"2024-03-15T14:05:09", afternoon},
+                       Row{"2024-03-15 14:05:09", afternoon}, Row{" 2024-03-15 ", midnight},
                        Row{"2024-03-15 14:05:09.000", afternoon}, Row{"15-mar-2024", midnight},
                        Row{"15 de marzo de 2024", midnight}, Row{"15/03/24", midnight},
                        Row{"01/01/30", MakeDateTime(QDate(1930, 1, 1))}})
@@ -96,7 +97,8 @@ TEST(TextToDate, ReadsTheFormsUsersAndDatabasesGive) {
 TEST(TextToDate, RejectsWhatIsNoDate) {
   for (const char* t :
        {"", "abc", "31/02/2024", "15/13/2024", "2024031", "15/03/2024 25:00", "15-xyz-2024", "12,5",
-        "1.5", "20240231", "20240315 24:00:00", "15/03/2024 14:61:00", "2024031x", "1x/03/2024"})
+        "1.5", "20240231", "20240315 24:00:00", "2023-02-29", "2024-03-15 24:00:00", "0000-01-01",
+        "2024-3x-15", "2024/03-15", "15/03/2024 14:61:00", "2024031x", "1x/03/2024"})
     EXPECT_FALSE(TextToDate(QString::fromUtf8(t)).has_value()) << t;
 }
 

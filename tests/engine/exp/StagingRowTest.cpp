@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/exp/StagingRow.h"
+#include "engine/format/Format.h"
+#include "platform/Regional.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {
@@ -24,6 +26,48 @@ TEST(BoundValue, EachLiteralBecomesTheValueItStandsFor) {
     EXPECT_EQ(v.typeId(), r.bound.typeId()) << r.literal.toStdString();
     EXPECT_EQ(v.isNull(), r.bound.isNull()) << r.literal.toStdString();
     EXPECT_EQ(v, r.bound) << r.literal.toStdString();
+  }
+}
+
+// The values given straight in their bound form are the values their
+// literals gave, type and all.
+void ExpectSame(const QVariant& direct, const QVariant& literal, const std::string& what) {
+  EXPECT_EQ(direct.typeId(), literal.typeId()) << what;
+  EXPECT_EQ(direct.isNull(), literal.isNull()) << what;
+  EXPECT_EQ(direct, literal) << what;
+}
+
+TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
+  for (const QString& text :
+       {QString(), QString(""), QString("  "), QString(" D'Ávila "), QString("''"),
+        QString("a") + QChar(0) + "b", QString("0123456789ABC"), QString::fromUtf8("Ñandú €")}) {
+    for (int maximum : {0, 3, 10})
+      ExpectSame(exp::sql::Text(text, maximum), exp::sql::Bound(SqlCadena(text, maximum), true),
+                 text.toStdString() + " / " + std::to_string(maximum));
+  }
+  const QDate day(2024, 3, 15);
+  for (const QDateTime& d :
+       {regional::MakeDateTime(day), regional::MakeDateTime(day, QTime(14, 5, 9, 700)),
+        regional::MakeDateTime(day, QTime(0, 0, 1)), regional::MakeDateTime(QDate(999, 1, 2)),
+        regional::MakeDateTime(QDate(1, 1, 1), QTime(23, 59, 59)),
+        regional::MakeDateTime(QDate(10000, 1, 1)), QDateTime(day, QTime(8, 0), Qt::LocalTime),
+        QDateTime()}) {
+    const std::string what = d.toString(Qt::ISODateWithMs).toStdString();
+    ExpectSame(exp::sql::DateValue(d, false),
+               exp::sql::Bound(SqlFecha(d.date().toString("dd/MM/yyyy")), true), what);
+    ExpectSame(exp::sql::DateValue(d, true),
+               exp::sql::Bound(SqlFecha(d.toString("dd/MM/yyyy HH:mm:ss")), true), what);
+  }
+  // The literals most columns take, bound once, as each alone gives it.
+  for (bool typed : {true, false}) {
+    exp::StagingRow row(typed);
+    const QStringList literals{"''", "0", "1", "Null", "'0'", "'1'", "NULL", "01", "'x'", "2.5"};
+    for (const QString& l : literals) row.Add(u"C", l);
+    row.Add({u"D", u"E"}, QStringLiteral("0"));
+    for (qsizetype i = 0; i < literals.size(); ++i)
+      ExpectSame(row.values()[i], exp::sql::Bound(literals[i], typed), literals[i].toStdString());
+    ExpectSame(row.values().last(), exp::sql::Bound("0", typed), "0 twice");
+    EXPECT_EQ(row.size(), literals.size() + 2);
   }
 }
 
