@@ -16,13 +16,16 @@
 // the peak memory of exporting every order in a process of its own (its
 // VmHWM).
 //
-//   vyk6_bench_export [--orders N] [--cascade-orders M] [--batch B]
+//   vyk6_bench_export [--orders N] [--cascade-orders M] [--batch B] [--repeat R]
+//
+// Each side runs R times (default 3), in turns, and its best time counts.
 //   vyk6_bench_export --child-export BUSINESS STAGING   (the measured child)
 //
 // Prints a table; a plain program, as one run is one measurement of many
 // rows and the data set takes a while to build.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +87,10 @@ class RecordingConnection : public vyk6::Connection {
                              const QVariantList& bound) override {
     if (*on_) log_->append({staging_, sql, bound});
     return inner_->OpenRecordSet(sql, rs, bound);
+  }
+  vyk6::Status OpenStream(const QString& sql, vyk6::RecordSet& rs, qsizetype window) override {
+    if (*on_) log_->append({staging_, sql, {}});
+    return inner_->OpenStream(sql, rs, window);
   }
   vyk6::Status ExecutePrepared(const QString& sql, const QVariantList& bound,
                                qint64* rows) override {
@@ -411,11 +418,12 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc == 4 && std::strcmp(argv[1], "--child-export") == 0)
     return ChildExport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-  int orders = 20000, cascadeOrders = 2000, batch = 1000;
+  int orders = 20000, cascadeOrders = 2000, batch = 1000, repeat = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--orders") == 0) orders = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--cascade-orders") == 0) cascadeOrders = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--batch") == 0) batch = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--repeat") == 0) repeat = std::max(1, std::atoi(argv[i + 1]));
   }
   QTemporaryDir dir;
   RecordingDataAccess data;
@@ -498,22 +506,31 @@ int main(int argc, char** argv) {
       return 1;
     }
     data.recording = false;
-    start = Clock::now();
-    if (!step.run(engine)) {
-      std::fprintf(stderr, "%s failed: %s\n", step.label,
-                   box.count() ? qPrintable(box.last().text) : "");
-      return 1;
-    }
-    const double engineSeconds = Seconds(start);
-    start = Clock::now();
-    if (!step.run(batchedEngine)) {
-      std::fprintf(stderr, "%s in batches failed\n", step.label);
-      return 1;
-    }
-    const double engineBatchSeconds = Seconds(start);
+    const std::vector<Replay> autoCalls = autocommit.Ready(data.calls);
+    const std::vector<Replay> batchCalls = batched.Ready(data.calls);
+    // Each side several times, taken in turns, the best time of each kept:
+    // the machine's pauses (a slow write, another process) fall on one
+    // repetition, not on one side.
+    double engineSeconds = 1e300, engineBatchSeconds = 1e300, autoSeconds = 1e300,
+           batchSeconds = 1e300;
     qint64 rows = 0, rowsBatch = 0;
-    const double autoSeconds = autocommit.Run(autocommit.Ready(data.calls), 0, &rows);
-    const double batchSeconds = batched.Run(batched.Ready(data.calls), batch, &rowsBatch);
+    for (int r = 0; r < repeat; ++r) {
+      start = Clock::now();
+      if (!step.run(engine)) {
+        std::fprintf(stderr, "%s failed: %s\n", step.label,
+                     box.count() ? qPrintable(box.last().text) : "");
+        return 1;
+      }
+      engineSeconds = std::min(engineSeconds, Seconds(start));
+      autoSeconds = std::min(autoSeconds, autocommit.Run(autoCalls, 0, &rows));
+      start = Clock::now();
+      if (!step.run(batchedEngine)) {
+        std::fprintf(stderr, "%s in batches failed\n", step.label);
+        return 1;
+      }
+      engineBatchSeconds = std::min(engineBatchSeconds, Seconds(start));
+      batchSeconds = std::min(batchSeconds, batched.Run(batchCalls, batch, &rowsBatch));
+    }
     totalRows += rows;
     totalEngine += engineSeconds;
     totalAuto += autoSeconds;
@@ -529,7 +546,8 @@ int main(int argc, char** argv) {
       batch, batch);
 
   // The business client's pattern: one order at a time, then its cascade
-  // (five existence checks on tables that already hold everything).
+  // (five existence checks on tables that already hold everything once: the
+  // recorder's).
   auto source = data.NewConnection();
   source->SetConnectionString(vyk6::demo::SqliteConnectionString(business));
   if (!source->Open().ok()) return 1;
@@ -544,8 +562,8 @@ int main(int argc, char** argv) {
   for (list.MoveFirst(); !list.Eof() && done < cascadeOrders; list.MoveNext(), ++done) {
     const QString condition = QStringLiteral("IdCia='%1' AND OCargue=%2")
                                   .arg(list.Value(0).toString(), list.Value(1).toString());
-    if (!engine.ExpOrdenes(condition, source.get(), true) ||
-        !engine.ExpParamOrd(source.get(), true)) {
+    if (!recorder.ExpOrdenes(condition, source.get(), true) ||
+        !recorder.ExpParamOrd(source.get(), true)) {
       std::fprintf(stderr, "cascade failed\n");
       return 1;
     }

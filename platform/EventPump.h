@@ -3,6 +3,7 @@
 // the run has come.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <QString>
@@ -27,8 +28,8 @@ class VYK6_EXPORT EventPump {
 };
 
 // Processes the Qt application's pending events when an application object
-// exists, then calls the hook (the command line prints progress there and
-// asks runs to stop after a signal).
+// exists (at a run's first row, then at most every 5 ms), then calls the hook (the command line
+// prints progress there and asks runs to stop after a signal).
 class VYK6_EXPORT QtEventPump : public EventPump {
  public:
   using Hook = std::function<bool(const RowProgress&)>;
@@ -39,6 +40,7 @@ class VYK6_EXPORT QtEventPump : public EventPump {
 
  private:
   Hook hook_;
+  std::chrono::steady_clock::time_point lastEvents_;
 };
 
 }  // namespace vyk6

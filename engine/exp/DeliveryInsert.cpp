@@ -215,19 +215,17 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
     return true;
   };
   run.row = [&](Engine& en, const RecordSet& rs, Connection& source, StagingRow* values) {
-    return BuildValues(en, label, values, [&] {
+    return BuildValues(en, label, values, [&](StagingRow& c) {
       OrderRow r = ReadOrder(en, rs);
       SetOrderKeys(en.p, r);
       r.cia = Text(rs, u"IdCia"_s);
       r.fecha = rows::Date(rs, u"Fecha"_s);
       r.timeSys = rows::Date(rs, u"TimeSys"_s);
-      StagingRow c(values->typed());
       OrderColumns(en, r, c);
       source::ArmaCompartimientos(en, r.number, r.cia, source, *kardex);
       flatfile::CheckCompartments(en, 5);  // no staging row the pass could never write
       CompartmentColumns(en.w, c);
       ClosingColumns(en, r, c);
-      return c;
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);

@@ -69,8 +69,12 @@ class Batch {
 }  // namespace
 
 bool BuildValues(Engine& e, const QString& label, StagingRow* values,
-                 const std::function<StagingRow()>& build) {
-  return e.errors.Retry(label, [&] { *values = build(); });
+                 const std::function<void(StagingRow&)>& build) {
+  return e.errors.Retry(label, [&] {
+    values->Rewind();
+    build(*values);
+    values->End();
+  });
 }
 
 bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx, bool agCetna) {
@@ -92,12 +96,13 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
   e.w.SqlCampos = run.head;
 
   QString insert;  // the head with a ? mark per column, once the columns are known
+  // One row built over the last: numbers bound as numbers on SQLite, as
+  // written on the servers.
+  StagingRow values(!e.CnnDestino || e.CnnDestino->provider() == Provider::SQLite);
   Batch batch(e);
   rs.MoveFirst();
   for (qint64 n = 1; !rs.Eof(); ++n) {
     if (!e.platform.pump->Pump({label, n, total})) return false;
-    // Numbers are bound as numbers on SQLite, as written on the servers.
-    StagingRow values(!e.CnnDestino || e.CnnDestino->provider() == Provider::SQLite);
     if (!run.row(e, rs, *source, &values)) return false;
     bool written = false;  // a Retry after a failed commit writes the row no more
     if (!errors.Retry(label, [&]() -> Status {

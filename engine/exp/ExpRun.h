@@ -54,8 +54,8 @@ struct ExpRun {
 bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx, bool agCetna);
 
 // A row step for the common case: builds the staging row under the run's
-// label with Retry/Cancel.
+// label with Retry/Cancel, each try from its first column (Rewind).
 bool BuildValues(Engine& e, const QString& label, StagingRow* values,
-                 const std::function<StagingRow()>& build);
+                 const std::function<void(StagingRow&)>& build);
 
 }  // namespace vyk6::exp

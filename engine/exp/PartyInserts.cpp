@@ -14,8 +14,6 @@ namespace vyk6::exp {
 using namespace Qt::StringLiterals;
 using rows::Text;
 using rows::TextOrEmpty;
-using sql::DateOr;
-using sql::EngineDate;
 
 namespace {
 
@@ -43,25 +41,25 @@ PartyRow ReadAccount(Engine& e, const RecordSet& rs) {
 // Account, 71 columns.
 void AccountColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
   const Properties& p = e.p;
-  c.Add(u"SupplierNumber", SqlCadena(p.VkProvedor, 10));
-  c.Add(u"CustomerNumber", SqlCadena(r.key, 10));
-  c.Add(u"AccountNumber", SqlCadena(r.code, 10));
-  c.Add(u"AccountType", SqlCadena(p.VkTipoEstacion, 0));
-  c.Add(u"AccountName", SqlCadena(r.name, 50));
-  c.Add(u"ShortName", SqlCadena(r.name, 10));
+  c.Add(u"SupplierNumber", sql::Text(p.VkProvedor, 10));
+  c.Add(u"CustomerNumber", sql::Text(r.key, 10));
+  c.Add(u"AccountNumber", sql::Text(r.code, 10));
+  c.Add(u"AccountType", sql::Text(p.VkTipoEstacion, 0));
+  c.Add(u"AccountName", sql::Text(r.name, 50));
+  c.Add(u"ShortName", sql::Text(r.name, 10));
   c.Add({u"Name1", u"Name2"}, u"''"_s);
-  c.Add(u"Address1", SqlCadena(r.address, 50));
+  c.Add(u"Address1", sql::Text(r.address, 50));
   c.Add(u"Address2", u"''"_s);
-  c.Add(u"City", SqlCadena(r.city, 50));
+  c.Add(u"City", sql::Text(r.city, 50));
   c.Add({u"State", u"PostCode"}, u"''"_s);
-  c.Add(u"Country", SqlCadena(p.VkPais, 2));
-  c.Add(u"Phone", SqlCadena(r.phone, 20));
+  c.Add(u"Country", sql::Text(p.VkPais, 2));
+  c.Add(u"Phone", sql::Text(r.phone, 20));
   c.Add({u"FaxGroup", u"EmailGroup"}, u"''"_s);
-  c.Add(u"ContactName", SqlCadena(r.contact, 50));
+  c.Add(u"ContactName", sql::Text(r.contact, 50));
   c.Add({u"DeliveryIns", u"EquipmentIns"}, u"''"_s);
   c.Add(u"CreditRisk", u"0"_s);
-  c.Add(u"EffectiveDate", DateOr(r.since, p.VkFecha));
-  c.Add(u"ExpirationDate", EngineDate(p.VkFechaVence));
+  c.Add(u"EffectiveDate", sql::DateOrValue(r.since, p.VkFecha));
+  c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
   c.Add(u"LockedOut", u"0"_s);
   c.Add(u"LockoutDate", u"Null"_s);
   c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
@@ -84,9 +82,9 @@ void AccountColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
         u"''"_s);
   c.Add(u"InheritCustomerProducts", u"1"_s);
   c.Add(u"ULSDEPAID", u"''"_s);
-  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
   c.Add(u"StatusFlag", u"0"_s);
-  c.Add(u"UpdateDate", sql::Now());
+  c.Add(u"UpdateDate", sql::NowValue());
 }
 
 // ---------------------------------------------------------------- Customer, Supplier
@@ -107,22 +105,22 @@ PartyRow ReadParty(Engine& e, const RecordSet& rs, bool cityRequired) {
 // Customer, 51 columns.
 void CustomerColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
   const Properties& p = e.p;
-  c.Add(u"SupplierNumber", SqlCadena(p.VkProvedor, 10));
-  c.Add(u"CustomerNumber", SqlCadena(r.key, 10));
+  c.Add(u"SupplierNumber", sql::Text(p.VkProvedor, 10));
+  c.Add(u"CustomerNumber", sql::Text(r.key, 10));
   c.Add(u"CustomerType", u"'C'"_s);
-  c.Add(u"CustomerName", SqlCadena(r.name, 50));
-  c.Add(u"ShortCustomerName", SqlCadena(r.name, 10));
+  c.Add(u"CustomerName", sql::Text(r.name, 50));
+  c.Add(u"ShortCustomerName", sql::Text(r.name, 10));
   c.Add({u"CustomerNameLine1", u"CustomerNameLine2"}, u"''"_s);
-  c.Add(u"AddressLine1", SqlCadena(r.address, 50));
+  c.Add(u"AddressLine1", sql::Text(r.address, 50));
   c.Add(u"AddressLine2", u"''"_s);
-  c.Add(u"City", SqlCadena(r.city, 50));
+  c.Add(u"City", sql::Text(r.city, 50));
   c.Add({u"State", u"PostCode"}, u"''"_s);
-  c.Add(u"Country", SqlCadena(p.VkPais, 2));
-  c.Add(u"Phone", SqlCadena(r.phone, 20));
+  c.Add(u"Country", sql::Text(p.VkPais, 2));
+  c.Add(u"Phone", sql::Text(r.phone, 20));
   c.Add({u"FaxGroup", u"EmailGroup"}, u"''"_s);
-  c.Add(u"ContactName", SqlCadena(r.contact, 50));
-  c.Add(u"EffectiveDate", DateOr(r.since, p.VkFecha));
-  c.Add(u"ExpirationDate", EngineDate(p.VkFechaVence));
+  c.Add(u"ContactName", sql::Text(r.contact, 50));
+  c.Add(u"EffectiveDate", sql::DateOrValue(r.since, p.VkFecha));
+  c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
   c.Add(u"LockedOut", u"0"_s);
   c.Add(u"LockoutDate", u"Null"_s);
   c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
@@ -136,33 +134,33 @@ void CustomerColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
   c.Add({u"CreditID", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser", u"LastUpdateDate",
          u"DirtyFlag", u"VATNumber"},
         u"''"_s);
-  c.Add(u"ISOLanguage", SqlCadena(p.VkIsoLeng, 8));
+  c.Add(u"ISOLanguage", sql::Text(p.VkIsoLeng, 8));
   c.Add(u"CompanyRegNumber", u"''"_s);
   c.Add(u"InheritSupProducts", u"1"_s);
   c.Add(u"IsConsignor", u"0"_s);
-  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
   c.Add(u"StatusFlag", u"0"_s);
-  c.Add(u"UpdateDate", sql::Now());
+  c.Add(u"UpdateDate", sql::NowValue());
 }
 
 // Supplier, 46 columns.
 void SupplierColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
   const Properties& p = e.p;
-  c.Add(u"SupplierNumber", SqlCadena(r.key, 10));
-  c.Add(u"SupplierType", SqlCadena(p.VkTipoProvee, 0));
-  c.Add(u"SupplierName", SqlCadena(r.name, 50));
-  c.Add(u"ShortSupplierName", SqlCadena(r.name, 10));
+  c.Add(u"SupplierNumber", sql::Text(r.key, 10));
+  c.Add(u"SupplierType", sql::Text(p.VkTipoProvee, 0));
+  c.Add(u"SupplierName", sql::Text(r.name, 50));
+  c.Add(u"ShortSupplierName", sql::Text(r.name, 10));
   c.Add({u"SupplierName1", u"SupplierName2"}, u"''"_s);
-  c.Add(u"Address1", SqlCadena(r.address, 50));
+  c.Add(u"Address1", sql::Text(r.address, 50));
   c.Add(u"Address2", u"''"_s);
-  c.Add(u"City", SqlCadena(r.city, 50));
+  c.Add(u"City", sql::Text(r.city, 50));
   c.Add({u"State", u"PostCode"}, u"''"_s);
-  c.Add(u"Phone", SqlCadena(r.phone, 20));
-  c.Add(u"Country", SqlCadena(p.VkPais, 2));
+  c.Add(u"Phone", sql::Text(r.phone, 20));
+  c.Add(u"Country", sql::Text(p.VkPais, 2));
   c.Add({u"FaxGroup", u"EmailGroup"}, u"''"_s);
-  c.Add(u"ContactName", SqlCadena(r.contact, 50));
-  c.Add(u"EffectiveDate", DateOr(r.since, p.VkFecha));
-  c.Add(u"ExpirationDate", EngineDate(p.VkFechaVence));
+  c.Add(u"ContactName", sql::Text(r.contact, 50));
+  c.Add(u"EffectiveDate", sql::DateOrValue(r.since, p.VkFecha));
+  c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
   c.Add(u"LockedOut", u"0"_s);
   c.Add(u"LockoutDate", u"Null"_s);
   c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
@@ -173,12 +171,12 @@ void SupplierColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
   c.Add({u"ContractNumber", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser", u"LastUpdateDate",
          u"DirtyFlag", u"VATNumber"},
         u"''"_s);
-  c.Add(u"ISOLanguage", SqlCadena(p.VkIsoLeng, 8));
+  c.Add(u"ISOLanguage", sql::Text(p.VkIsoLeng, 8));
   c.Add(u"CompanyRegNumber", u"''"_s);
   c.Add({u"InheritTnalProducts", u"ISConsignor"}, u"0"_s);
-  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
   c.Add(u"StatusFlag", u"0"_s);
-  c.Add(u"UpdateDate", sql::Now());
+  c.Add(u"UpdateDate", sql::NowValue());
 }
 
 using Reader = PartyRow (*)(Engine&, const RecordSet&);
@@ -192,11 +190,9 @@ bool RunParty(Engine& e, EntityId entity, Reader read, Columns columns, const QS
   columns(e, PartyRow{}, names);
   run.head = names.InsertHead(run.entity.table);
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
-    return BuildValues(en, label, values, [&] {
+    return BuildValues(en, label, values, [&](StagingRow& c) {
       const PartyRow r = read(en, rs);
-      StagingRow c(values->typed());
       columns(en, r, c);
-      return c;
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);

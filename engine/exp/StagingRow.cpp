@@ -51,23 +51,44 @@ void Two(char16_t* out, int n) {
 
 }  // namespace
 
+void StagingRow::Put(const char16_t* column, const QVariant& value, const QVariant* common) {
+  if (at_ == values_.size()) {
+    columns_.append(column);
+    values_.append(value);
+    from_.append(common);
+  } else {
+    columns_[at_] = column;
+    if (common == nullptr || from_[at_] != common) {
+      values_[at_] = value;
+      from_[at_] = common;
+    }
+  }
+  ++at_;
+}
+
+void StagingRow::End() {
+  columns_.resize(at_);
+  values_.resize(at_);
+  from_.resize(at_);
+}
+
 void StagingRow::Add(const char16_t* column, const QString& literal) {
-  columns_.append(column);
   if (const QVariant* common = Common(literal, typed_))
-    values_.append(*common);
+    Put(column, *common, common);
   else
-    values_.append(sql::Bound(literal, typed_));
+    Put(column, sql::Bound(literal, typed_), nullptr);
 }
 
 void StagingRow::Add(std::initializer_list<const char16_t*> columns, const QString& literal) {
   const QVariant* common = Common(literal, typed_);
   const QVariant value = common ? *common : sql::Bound(literal, typed_);
-  for (const char16_t* c : columns) Add(c, value);
+  for (const char16_t* c : columns) Put(c, value, common);
 }
 
-void StagingRow::Add(const char16_t* column, const QVariant& value) {
-  columns_.append(column);
-  values_.append(value);
+void StagingRow::Add(const char16_t* column, const QVariant& value) { Put(column, value, nullptr); }
+
+void StagingRow::Add(std::initializer_list<const char16_t*> columns, const QVariant& value) {
+  for (const char16_t* c : columns) Put(c, value, nullptr);
 }
 
 QString StagingRow::InsertHead(const QString& table) const {
@@ -98,6 +119,19 @@ QVariant Text(const QString& text, int maximum) {
 QString DateOr(const QVariant& value, const QDateTime& fallback) {
   if (rows::ToDate(value)) return SqlFecha(rows::ToText(value));
   return EngineDate(fallback);
+}
+
+QVariant DateOrValue(const QVariant& value, const QDateTime& fallback) {
+  // A date value: its day/month/year text, with its time when it has one.
+  if (value.typeId() == QMetaType::QDateTime) {
+    const QDateTime d = value.toDateTime();
+    if (d.isValid()) {
+      const QTime t = d.time();
+      return DateValue(d, t.hour() != 0 || t.minute() != 0 || t.second() != 0);
+    }
+  }
+  if (rows::ToDate(value)) return Bound(SqlFecha(rows::ToText(value)), true);
+  return DateValue(fallback, false);
 }
 
 QString EngineDate(const QDateTime& date) {

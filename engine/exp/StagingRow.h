@@ -29,6 +29,14 @@ class StagingRow {
   void Add(std::initializer_list<const char16_t*> columns, const QString& literal);
   // Appends one column with a value in its bound form.
   void Add(const char16_t* column, const QVariant& value);
+  // Appends consecutive columns that take the same value in its bound form.
+  void Add(std::initializer_list<const char16_t*> columns, const QVariant& value);
+
+  // Builds the row again from its first column, over the values of the
+  // last one: a slot that takes the same common literal again (see Add) is
+  // left as it is. End() drops what the new row did not reach.
+  void Rewind() { at_ = 0; }
+  void End();
 
   qsizetype size() const { return values_.size(); }
   bool typed() const { return typed_; }
@@ -40,9 +48,15 @@ class StagingRow {
   QString InsertHead(const QString& table) const;
 
  private:
+  // Puts the column's value into the next slot; `common` is the shared
+  // value it comes from, if any.
+  void Put(const char16_t* column, const QVariant& value, const QVariant* common);
+
   bool typed_;
+  qsizetype at_ = 0;  // the next slot
   QList<const char16_t*> columns_;
   QVariantList values_;
+  QList<const QVariant*> from_;  // the common value each slot holds, if any
 };
 
 // SQL value forms of the inserts.
@@ -62,6 +76,9 @@ QVariant Text(const QString& text, int maximum);
 // The SQL date of a value read from a source row: SqlFecha of its text form
 // when the value reads as a date; otherwise the SQL date of `fallback`.
 QString DateOr(const QVariant& value, const QDateTime& fallback);
+
+// The bound form of DateOr(value, fallback).
+QVariant DateOrValue(const QVariant& value, const QDateTime& fallback);
 
 // The SQL date of one of the engine's dates, from its short date text
 // (day/month/year, no time): 'yyyymmdd'; Null for an invalid date.

@@ -20,7 +20,6 @@ using namespace Qt::StringLiterals;
 using regional::Trim;
 using rows::Text;
 using rows::TextOrEmpty;
-using sql::EngineDate;
 using sql::Quoted;
 
 namespace {
@@ -60,10 +59,10 @@ QString HostRouteCode(const PrivateSettings& o) {
 // Carrier, 49 columns.
 void CarrierColumns(const Engine& e, const CarrierRow& r, StagingRow& c) {
   const Properties& p = e.p;
-  const QString expiry = EngineDate(p.VkFechaVence);
-  c.Add(u"TerminalID", SqlCadena(p.VkTerminal, 10));
-  c.Add(u"CarrierNumber", SqlCadena(r.number, 10));
-  c.Add(u"CarrierName", SqlCadena(r.name, 50));
+  const QVariant expiry = sql::DateValue(p.VkFechaVence, false);
+  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  c.Add(u"CarrierNumber", sql::Text(r.number, 10));
+  c.Add(u"CarrierName", sql::Text(r.name, 50));
   c.Add({u"TrailerRequired", u"TruckRequired"}, u"0"_s);
   c.Add(u"AccessFromTime", u"'0000'"_s);
   c.Add(u"AccessToTime", u"'2359'"_s);
@@ -76,10 +75,10 @@ void CarrierColumns(const Engine& e, const CarrierRow& r, StagingRow& c) {
   c.Add(u"LockoutDate", u"Null"_s);
   c.Add({u"LockoutReason", u"CertificationNumber", u"StateLicense", u"StatePermit", u"ICCPermit"},
         u"''"_s);
-  c.Add(u"Address", SqlCadena(r.address, 50));
-  c.Add(u"City", SqlCadena(r.city, 50));
+  c.Add(u"Address", sql::Text(r.address, 50));
+  c.Add(u"City", sql::Text(r.city, 50));
   c.Add({u"State", u"Zip"}, u"''"_s);
-  c.Add(u"Phone", SqlCadena(r.phone, 20));
+  c.Add(u"Phone", sql::Text(r.phone, 20));
   c.Add({u"EPANumber", u"FederalIdNumber"}, u"''"_s);
   c.Add({u"LiabilityAmount", u"HazardousExclusion"}, u"0"_s);
   c.Add(u"HostCarrierNumber", u"''"_s);
@@ -97,9 +96,9 @@ void CarrierColumns(const Engine& e, const CarrierRow& r, StagingRow& c) {
   c.Add(u"GeneralAmount", u"0"_s);
   c.Add(u"AccessProfile", u"''"_s);
   c.Add({u"MaxLoadAmount", u"OwnConsumption", u"EnableFullRedirect"}, u"0"_s);
-  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
   c.Add(u"StatusFlag", u"0"_s);
-  c.Add(u"UpdateDate", sql::Now());
+  c.Add(u"UpdateDate", sql::NowValue());
 }
 
 // ---------------------------------------------------------------- Driver
@@ -129,13 +128,13 @@ DriverRow ReadDriver(Engine& e, const RecordSet& rs, Connection& source, RecordS
 // Driver, 104 columns.
 void DriverColumns(const Engine& e, const DriverRow& r, StagingRow& c) {
   const Properties& p = e.p;
-  c.Add(u"TerminalID", SqlCadena(p.VkTerminal, 10));
-  c.Add(u"DriverNumber", SqlCadena(r.key, 10));
-  c.Add(u"DriverName", SqlCadena(r.name, 50));
-  c.Add({u"CardNumber", u"CardSequence"}, SqlCadena(r.card, 10));
+  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  c.Add(u"DriverNumber", sql::Text(r.key, 10));
+  c.Add(u"DriverName", sql::Text(r.name, 50));
+  c.Add({u"CardNumber", u"CardSequence"}, sql::Text(r.card, 10));
   c.Add(u"IssueNumber", u"'01'"_s);
-  c.Add(u"IssueTerminal", SqlCadena(p.VkTerminal, 10));
-  c.Add(u"LicenseNumber", SqlCadena(r.licence, 20));
+  c.Add(u"IssueTerminal", sql::Text(p.VkTerminal, 10));
+  c.Add(u"LicenseNumber", sql::Text(r.licence, 20));
   c.Add(u"Status", u"'A'"_s);
   c.Add(u"TruckRequired", u"'0'"_s);
   c.Add(u"TrailerRequired", u"'3'"_s);
@@ -144,7 +143,7 @@ void DriverColumns(const Engine& e, const DriverRow& r, StagingRow& c) {
   c.Add(u"AccessFrom", u"'0001'"_s);
   c.Add(u"AccessTo", u"'2359'"_s);
   c.Add(u"AccessDays", u"'YYYYYYY'"_s);
-  c.Add(u"CarrierNumber", SqlCadena(r.carrier, 10));
+  c.Add(u"CarrierNumber", sql::Text(r.carrier, 10));
   c.Add(u"DefaultSupplier", u"''"_s);
   c.Add({u"DefaultCustomer", u"DefaultAccount", u"DefaultDestination"}, u"'0'"_s);
   c.Add(u"TruckLoad", u"1"_s);
@@ -154,12 +153,12 @@ void DriverColumns(const Engine& e, const DriverRow& r, StagingRow& c) {
   c.Add({u"TrainingExpDate", u"LocalCertExpiration1", u"LocalCertExpiration2",
          u"OnDutyHoursExpiration", u"CertificationExpDate", u"MedicalExamExpiration",
          u"RoadTestExpiration", u"DrivingReviewExpiration", u"StateAgencyExpiration"},
-        EngineDate(p.VkFechaVence));
+        sql::DateValue(p.VkFechaVence, false));
   c.Add(u"RackOrder", u"''"_s);
-  c.Add(u"LastLoadDate", EngineDate(p.VkFechaVence.addDays(-1)));
+  c.Add(u"LastLoadDate", sql::DateValue(p.VkFechaVence.addDays(-1), false));
   c.Add(u"LastLoadTime", u"Null"_s);
   c.Add(u"[Language]", u"'S'"_s);
-  c.Add(u"LicenseExpiration", sql::DateOr(r.licenceExpiry, p.VkFechaVence));
+  c.Add(u"LicenseExpiration", sql::DateOrValue(r.licenceExpiry, p.VkFechaVence));
   c.Add(u"DriverType", u"'0'"_s);
   c.Add({u"DisableLoadConfirmation", u"DisableOrderRetained"}, u"0"_s);
   c.Add(u"AccessProfile", u"''"_s);
@@ -201,9 +200,9 @@ void DriverColumns(const Engine& e, const DriverRow& r, StagingRow& c) {
   c.Add(
       {u"HostLockoutReason", u"RouteByCarrier", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag"},
       u"''"_s);
-  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
   c.Add(u"StatusFlag", u"0"_s);
-  c.Add(u"UpdateDate", sql::Now());
+  c.Add(u"UpdateDate", sql::NowValue());
 }
 
 }  // namespace
@@ -216,11 +215,8 @@ bool ExpEmpTransp(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
   CarrierColumns(e, CarrierRow{}, names);
   run.head = names.InsertHead(run.entity.table);
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
-    return BuildValues(en, label, values, [&] {
-      StagingRow c(values->typed());
-      CarrierColumns(en, ReadCarrier(en, rs), c);
-      return c;
-    });
+    return BuildValues(en, label, values,
+                       [&](StagingRow& c) { CarrierColumns(en, ReadCarrier(en, rs), c); });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
 }
@@ -238,10 +234,8 @@ bool ExpConductores(Engine& e, const QString& agCri, Connection* agOCnnx, bool a
     return true;
   };
   run.row = [&](Engine& en, const RecordSet& rs, Connection& source, StagingRow* values) {
-    return BuildValues(en, label, values, [&] {
-      StagingRow c(values->typed());
+    return BuildValues(en, label, values, [&](StagingRow& c) {
       DriverColumns(en, ReadDriver(en, rs, source, *lookup), c);
-      return c;
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);

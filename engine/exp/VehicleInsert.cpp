@@ -18,7 +18,6 @@ namespace vyk6::exp {
 using namespace Qt::StringLiterals;
 using rows::Text;
 using rows::TextOrEmpty;
-using sql::EngineDate;
 
 namespace {
 
@@ -54,18 +53,18 @@ VehicleRow ReadVehicle(Engine& e, const RecordSet& rs) {
 // Vehicle, 93 columns; the sizes come from VehCapacidades.
 void VehicleColumns(const Engine& e, const VehicleRow& r, StagingRow& c) {
   const Properties& p = e.p;
-  const QString expiry = EngineDate(p.VkFechaVence);
-  c.Add(u"TerminalID", SqlCadena(p.VkTerminal, 10));
-  c.Add(u"CarrierNumber", SqlCadena(r.carrier, 10));
-  c.Add(u"VehicleNumber", SqlCadena(r.plate, 10));
-  c.Add(u"UpdateDate", sql::Now());
+  const QVariant expiry = sql::DateValue(p.VkFechaVence, false);
+  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  c.Add(u"CarrierNumber", sql::Text(r.carrier, 10));
+  c.Add(u"VehicleNumber", sql::Text(r.plate, 10));
+  c.Add(u"UpdateDate", sql::NowValue());
   c.Add({u"State", u"ButtonID", u"TagNumber", u"CertificateNumber"}, u"''"_s);
   c.Add({u"CertificateDate", u"CertificateExpDate"}, expiry);
   c.Add(u"InsuranceNumber", u"''"_s);
   c.Add({u"InsuranceDate", u"InsuranceExpiration", u"HM183Expiration", u"LocalExpiration1",
          u"LocalExpiration2"},
         expiry);
-  c.Add(u"IssueTerminal", SqlCadena(p.VkTerminal, 10));
+  c.Add(u"IssueTerminal", sql::Text(p.VkTerminal, 10));
   c.Add(u"LockedOut", u"0"_s);
   c.Add(u"LockoutDate", u"Null"_s);
   c.Add(u"LockoutReason", u"''"_s);
@@ -113,7 +112,7 @@ void VehicleColumns(const Engine& e, const VehicleRow& r, StagingRow& c) {
     c.Add({kGroups[k][1], kGroups[k][2]}, u"0"_s);
     c.Add(kGroups[k][3], u"'0'"_s);
   }
-  c.Add(u"ActionType", SqlCadena(p.VkAccion, 0));
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
   c.Add(u"StatusFlag", u"0"_s);
 }
 
@@ -130,11 +129,8 @@ bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
     QString capacities;
     if (!en.errors.Retry(label, [&] { capacities = TextOrEmpty(rs, u"CapComp"_s); })) return false;
     flatfile::VehCompart(en, capacities);  // reports its own failures
-    return BuildValues(en, label, values, [&] {
-      StagingRow c(values->typed());
-      VehicleColumns(en, ReadVehicle(en, rs), c);
-      return c;
-    });
+    return BuildValues(en, label, values,
+                       [&](StagingRow& c) { VehicleColumns(en, ReadVehicle(en, rs), c); });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
 }

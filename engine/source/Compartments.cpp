@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include <QRegularExpression>
-
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/RowValues.h"
@@ -33,10 +31,20 @@ void SetDefault(WorkingFields& w) {
 }
 
 // The compartment number of a pair: a whole number in the 16-bit range.
+// True for a whole number in digits, with an optional sign (and, as a
+// pattern's end of text reads, one line end after it).
+bool WholeNumber(QStringView t) {
+  if (t.endsWith(u'\n')) t.chop(1);
+  qsizetype i = !t.isEmpty() && (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
+  if (i == t.size()) return false;
+  for (; i < t.size(); ++i)
+    if (t[i] < u'0' || t[i] > u'9') return false;
+  return true;
+}
+
 qint16 CompartmentNumber(const QString& text) {
-  static const QRegularExpression whole(u"^[+-]?[0-9]+$"_s);
   const QString t = regional::Trim(text);
-  if (!whole.match(t).hasMatch())
+  if (!WholeNumber(t))
     throw LibraryFailure(err::kTypeMismatch,
                          u"compartimiento «%1»: no es un número entero"_s.arg(text));
   bool ok = false;

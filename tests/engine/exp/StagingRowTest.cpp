@@ -58,6 +58,14 @@ TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
     ExpectSame(exp::sql::DateValue(d, true),
                exp::sql::Bound(SqlFecha(d.toString("dd/MM/yyyy HH:mm:ss")), true), what);
   }
+  const QDateTime fallback = regional::MakeDateTime(QDate(2030, 12, 31));
+  for (const QVariant& v :
+       {QVariant(regional::MakeDateTime(day)), QVariant(regional::MakeDateTime(day, QTime(9, 1))),
+        QVariant(QDateTime()), QVariant(QMetaType::fromType<QDateTime>()), QVariant(day),
+        QVariant(QString("15/03/2024 10:00")), QVariant(QString("15 de marzo de 2024")),
+        QVariant(QString("no date")), QVariant(QMetaType::fromType<QString>())})
+    ExpectSame(exp::sql::DateOrValue(v, fallback),
+               exp::sql::Bound(exp::sql::DateOr(v, fallback), true), v.toString().toStdString());
   // The literals most columns take, bound once, as each alone gives it.
   for (bool typed : {true, false}) {
     exp::StagingRow row(typed);
@@ -69,6 +77,31 @@ TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
     ExpectSame(row.values().last(), exp::sql::Bound("0", typed), "0 twice");
     EXPECT_EQ(row.size(), literals.size() + 2);
   }
+}
+
+// A row built over the last holds what the new row gave each column, and
+// only the columns it reached.
+TEST(StagingRowReuse, EachRowHoldsItsOwnValues) {
+  exp::StagingRow row(true);
+  const QList<QStringList> rows{{"0", "'a'", "Null"},
+                                {"'x'", "0", "Null"},
+                                {"0", "0", "1"},
+                                {"0", "''"},
+                                {"Null", "'b'", "0", "1"}};
+  for (const QStringList& literals : rows) {
+    row.Rewind();
+    for (const QString& l : literals) row.Add(u"C", l);
+    row.End();
+    ASSERT_EQ(row.size(), literals.size());
+    for (qsizetype i = 0; i < literals.size(); ++i)
+      ExpectSame(row.values()[i], exp::sql::Bound(literals[i], true),
+                 literals.join(',').toStdString());
+  }
+  row.Rewind();
+  row.Add(u"C", QVariant(QString("direct")));
+  row.Add(u"D", QStringLiteral("0"));
+  row.End();
+  EXPECT_EQ(row.values(), (QVariantList{QString("direct"), qlonglong{0}}));
 }
 
 }  // namespace
