@@ -612,9 +612,23 @@ QList<bool> NormalisedColumns(const QList<FieldInfo>& fields) {
   return normalised;
 }
 
+// UTF-8 that SQLite's own UTF-16 conversion reads as any decoder does:
+// valid, with no NUL and no U+FFFE or U+FFFF (which SQLite makes U+FFFD).
+bool PlainUtf8(const char* text, int size) {
+  if (text == nullptr || !QByteArrayView(text, size).isValidUtf8()) return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(text);
+  for (int i = 0; i < size; ++i) {
+    if (b[i] == 0) return false;
+    if (b[i] == 0xEF && i + 2 < size && b[i + 1] == 0xBF && (b[i + 2] == 0xBE || b[i + 2] == 0xBF))
+      return false;
+  }
+  return true;
+}
+
 // The current row of `st` appended to *cells, each value as Qt SQL reads it.
 void AppendRow(sqlite3_stmt* st, const QList<FieldInfo>& fields, const QList<bool>& normalised,
                QList<QVariant>* cells) {
+  static const QVariant kNull{QMetaType::fromType<QString>()};
   const int n = static_cast<int>(fields.size());
   for (int i = 0; i < n; ++i) {
     QVariant v;
@@ -625,14 +639,16 @@ void AppendRow(sqlite3_stmt* st, const QList<FieldInfo>& fields, const QList<boo
         break;
       case SQLITE_INTEGER: v = qlonglong{sqlite3_column_int64(st, i)}; break;
       case SQLITE_FLOAT: v = sqlite3_column_double(st, i); break;
-      case SQLITE_NULL: v = QVariant(QMetaType::fromType<QString>()); break;
+      case SQLITE_NULL: v = kNull; break;
       default: {
-        // Plain ASCII as it is stored; any other text through SQLite's
-        // own UTF-16 conversion, as Qt SQL reads it.
+        // Plain ASCII as it is stored, plain UTF-8 decoded; any other text
+        // through SQLite's own UTF-16 conversion, as Qt SQL reads it.
         const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
         const int size = sqlite3_column_bytes(st, i);
         if (IsAscii(utf8, size)) {
           v = QString::fromLatin1(utf8, size);
+        } else if (PlainUtf8(utf8, size)) {
+          v = QString::fromUtf8(utf8, size);
         } else {
           const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
           v = QString(text, sqlite3_column_bytes16(st, i) / qsizetype{sizeof(QChar)});

@@ -132,7 +132,13 @@ TEST_F(DataAccessTest, SqliteResultsReadAsQtSqlReadsThem) {
       "INSERT INTO t VALUES (9007199254740993, 'a' || char(0) || 'b', -0.0, 'blob?', x'41', 0, 'no "
       "date', 'x')",
       // Bytes that are no UTF-8, stored as text.
-      "INSERT INTO t VALUES (9007199254740994, CAST(x'41C328FFE282' AS TEXT), 1, 2, 3, 4, 5, 6)"};
+      "INSERT INTO t VALUES (9007199254740994, CAST(x'41C328FFE282' AS TEXT), 1, 2, 3, 4, 5, 6)",
+      // UTF-8 of every length, ISO dates; U+FFFF, U+FFFE, an overlong form
+      // and a surrogate, which SQLite reads its own way.
+      "INSERT INTO t VALUES (20, 'Ñandú € 😀', 1, 2, 3, 4, '2024-03-15 10:30:00', 6)",
+      "INSERT INTO t VALUES (21, CAST(x'41EFBFBF42EFBFBE' AS TEXT), 1, 2, "
+      "CAST(x'C0AFEDA080' AS TEXT), 4, '2024-02-30', 6)",
+      "INSERT INTO t VALUES (22, 'ü', 1, 2, 3, 4, '2024-03-15', 6)"};
   for (const char* sql : rows) ASSERT_TRUE(c->Execute(QString::fromUtf8(sql)).ok()) << sql;
   const QString select =
       "SELECT t.*, Id * 2 AS Twice, Qty / 2, 'lit', NULL, COUNT(*) OVER () FROM t "
@@ -167,7 +173,7 @@ TEST_F(DataAccessTest, SqliteResultsReadAsQtSqlReadsThem) {
       }
       rs.MoveNext();
     }
-    EXPECT_EQ(row, 5);
+    EXPECT_EQ(row, 8);
     EXPECT_TRUE(rs.Eof());
   }
   qt = QSqlDatabase();
