@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QHash>
 
@@ -81,12 +82,30 @@ class VYK6_EXPORT RecordSet {
 
   // A streamed set reads its rows as MoveNext reaches them, a window at a
   // time, so that a result of any size holds one window in memory. The
-  // feed appends up to `rows` rows to *cells (FieldCount() values each) and
-  // sets *end when no row follows them.
-  using RowFeed = std::function<Status(qsizetype rows, QList<QVariant>* cells, bool* end)>;
+  // window holds its rows as the database gave them (RawCell, the bytes of
+  // texts and blobs in one buffer); a value becomes a QVariant, through the
+  // connection's `make`, when it is first asked for, so that the columns no
+  // one reads cost no conversion.
+  struct RawCell {
+    // kMade: a value the feed made itself, `integer` indexing RawRows::made.
+    enum Kind : quint8 { kNull, kInteger, kReal, kAscii, kUtf8, kBlob, kMade };
+    Kind kind = kNull;
+    qint64 integer = 0;
+    double real = 0;
+    qsizetype offset = 0, size = 0;  // kAscii, kUtf8, kBlob: the bytes in RawRows::bytes
+  };
+  struct RawRows {
+    std::vector<RawCell> cells;  // FieldCount() per row, one row after another
+    QByteArray bytes;
+    QList<QVariant> made;
+  };
+  // Appends up to `rows` rows to *raw and sets *end when no row follows them.
+  using RowFeed = std::function<Status(qsizetype rows, RawRows* raw, bool* end)>;
+  // The value of a cell of column `field`.
+  using MakeValue = std::function<QVariant(const RawCell& cell, const RawRows& raw, int field)>;
   // Used by connections: replaces fields and rows with the first `window`
   // rows of `feed` and opens the set at the first row.
-  void Stream(QList<FieldInfo> fields, RowFeed feed, qsizetype window);
+  void Stream(QList<FieldInfo> fields, RowFeed feed, MakeValue make, qsizetype window);
   // Why a streamed set ended before its last row (the connection failed or
   // was closed): Eof() is then true. Ok otherwise.
   const Status& StreamStatus() const { return streamStatus_; }
@@ -110,7 +129,7 @@ class VYK6_EXPORT RecordSet {
   // For views that show the whole result.
   QVariant Cell(qint64 row, int index) const {
     if (!open_ || row < 0 || row >= rowCount_ || index < 0 || index >= fields_.size()) return {};
-    return cells_.at(row * fields_.size() + index);
+    return At(row * fields_.size() + index);
   }
 
   // Used by connections: replaces fields and rows and opens the set at the
@@ -123,8 +142,22 @@ class VYK6_EXPORT RecordSet {
   Status CurrentRow(const QString& what, qsizetype* first) const;
   // The next window of a streamed set.
   void ReadOn();
+  // Forgets a streamed set's raw window.
+  void DropRaw();
+  // Cell `i` of the rows held, made from its raw form when first asked for.
+  const QVariant& At(qsizetype i) const {
+    if (make_ && !made_[static_cast<size_t>(i)]) {
+      cells_[i] =
+          make_(raw_.cells[static_cast<size_t>(i)], raw_, static_cast<int>(i % fields_.size()));
+      made_[static_cast<size_t>(i)] = true;
+    }
+    return cells_.at(i);
+  }
 
-  RowFeed feed_;  // a streamed set's further rows; empty once they are all read
+  RowFeed feed_;                    // a streamed set's further rows; empty once they are all read
+  MakeValue make_;                  // a streamed set's values from their raw form
+  RawRows raw_;                     // the window of a streamed set, as read
+  mutable std::vector<bool> made_;  // which cells of the window are made
   qsizetype window_ = 0;
   Status streamStatus_;
 
@@ -140,7 +173,7 @@ class VYK6_EXPORT RecordSet {
   };
   mutable QList<Asked> sequence_;
   mutable qsizetype asked_ = 0;
-  QList<QVariant> cells_;
+  mutable QList<QVariant> cells_;
   qsizetype rowCount_ = 0;
   qsizetype pos_ = 0;
 };

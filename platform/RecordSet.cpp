@@ -15,8 +15,15 @@ Status NoField(const QString& name) {
 }
 }  // namespace
 
+void RecordSet::DropRaw() {
+  make_ = nullptr;
+  raw_ = RawRows();
+  made_.clear();
+}
+
 void RecordSet::Close() {
   feed_ = nullptr;
+  DropRaw();
   streamStatus_ = Status::Ok();
   open_ = false;
   cells_.clear();
@@ -33,6 +40,8 @@ void RecordSet::AppendField(const FieldInfo& field) {
 }
 
 void RecordSet::Open() {
+  feed_ = nullptr;
+  DropRaw();
   cells_.clear();
   rowCount_ = 0;
   pos_ = 0;
@@ -53,7 +62,10 @@ Status RecordSet::SetValue(const QString& field, const QVariant& value) {
   if (i < 0) return NoField(field);
   qsizetype first = 0;
   const Status s = CurrentRow(field, &first);
-  if (s.ok()) cells_[first + i] = value;
+  if (s.ok()) {
+    cells_[first + i] = value;
+    if (make_) made_[static_cast<size_t>(first + i)] = true;
+  }
   return s;
 }
 
@@ -66,7 +78,7 @@ bool RecordSet::Find(const QString& field, const QVariant& value) {
   asked_ = 0;
   const QString wanted = value.toString();
   for (pos_ = 0; pos_ < rowCount_; ++pos_) {
-    const QVariant& v = cells_[pos_ * fields_.size() + i];
+    const QVariant& v = At(pos_ * fields_.size() + i);
     if (!v.isNull() && v.toString() == wanted) return true;
   }
   return false;
@@ -122,26 +134,32 @@ Status RecordSet::Get(int index, QVariant* value) const {
     return LibraryError(err::kInvalidCall, QStringLiteral("índice de campo fuera del intervalo"));
   qsizetype first = 0;
   const Status s = CurrentRow(fields_[index].name, &first);
-  if (s.ok()) *value = cells_.at(first + index);
+  if (s.ok()) *value = At(first + index);
   return s;
 }
 
-void RecordSet::Stream(QList<FieldInfo> fields, RowFeed feed, qsizetype window) {
+void RecordSet::Stream(QList<FieldInfo> fields, RowFeed feed, MakeValue make, qsizetype window) {
   Fill(std::move(fields), {});
   feed_ = std::move(feed);
+  make_ = std::move(make);
   window_ = std::max<qsizetype>(window, 1);
   ReadOn();
 }
 
 void RecordSet::ReadOn() {
-  cells_.resize(0);
+  raw_.cells.clear();
+  raw_.bytes.resize(0);
+  raw_.made.clear();
   bool end = true;
-  streamStatus_ = fields_.isEmpty() ? Status::Ok() : feed_(window_, &cells_, &end);
+  streamStatus_ = fields_.isEmpty() ? Status::Ok() : feed_(window_, &raw_, &end);
   if (!streamStatus_.ok()) {
-    cells_.resize(0);
+    raw_.cells.clear();
     end = true;
   }
-  rowCount_ = fields_.isEmpty() ? 0 : cells_.size() / fields_.size();
+  const auto cells = static_cast<qsizetype>(raw_.cells.size());
+  cells_ = QList<QVariant>(cells);
+  made_.assign(raw_.cells.size(), false);
+  rowCount_ = fields_.isEmpty() ? 0 : cells / fields_.size();
   pos_ = 0;
   asked_ = 0;
   if (end) feed_ = nullptr;
@@ -149,6 +167,7 @@ void RecordSet::ReadOn() {
 
 void RecordSet::Fill(QList<FieldInfo> fields, QList<QVariant> cells) {
   feed_ = nullptr;
+  DropRaw();
   streamStatus_ = Status::Ok();
   if (fields_ != fields) {
     fields_ = std::move(fields);

@@ -138,7 +138,7 @@ void CompartmentColumns(const WorkingFields& w, StagingRow& c) {
         c.Add(n[1], u"'1'"_s);
       c.Add(n[2], u"''"_s);
       c.Add(n[3], sql::Text(w.OrdProductos[i], 10));
-      c.Add(n[4], sql::Real(w.OrdCantidades[i]));
+      c.Add(n[4], sql::RealValue(w.OrdCantidades[i], c.typed()));
     } else {
       c.Add(n[0], u"'0'"_s);
       c.Add({n[1], n[2], n[3]}, u"''"_s);

@@ -2,6 +2,7 @@
 #include "engine/exp/StagingRow.h"
 
 #include <array>
+#include <cmath>
 
 #include "engine/format/Format.h"
 #include "engine/runs/RowValues.h"
@@ -216,6 +217,14 @@ QVariant Bound(const QString& literal, bool typed) {
 }
 
 QString Real(double value) { return PuntoDecimal(regional::RealToText(value)); }
+
+QVariant RealValue(double value, bool typed) {
+  // Real writes a finite number below 1e15 without an exponent, and its
+  // shortest digits read back as the same number.
+  if (!typed || !std::isfinite(value) || std::fabs(value) >= 1e15) return Bound(Real(value), typed);
+  if (value == std::trunc(value)) return qlonglong(value);
+  return value;
+}
 
 }  // namespace sql
 

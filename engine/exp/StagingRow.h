@@ -113,6 +113,10 @@ QVariant Bound(const QString& literal, bool typed);
 // decimal comma made a point, unquoted.
 //   Real(1500.5) == «1500.5»
 QString Real(double value);
+// The bound form of Real(value): typed, a whole number written without an
+// exponent is an integer, any other the real itself.
+//   RealValue(5000, true) == QVariant(qlonglong(5000))
+QVariant RealValue(double value, bool typed);
 
 }  // namespace sql
 

@@ -108,7 +108,7 @@ void VehicleColumns(const Engine& e, const VehicleRow& r, StagingRow& c) {
       {u"Compart4Size", u"Compart4Weight", u"Compart4HighFlow", u"Compart4ProductGroup"},
       {u"Compart5Size", u"Compart5Weight", u"Compart5HighFlow", u"Compart5ProductGroup"}};
   for (int k = 0; k < 5; ++k) {
-    c.Add(kGroups[k][0], sql::Real(e.w.VehCapacidades[static_cast<size_t>(k)]));
+    c.Add(kGroups[k][0], sql::RealValue(e.w.VehCapacidades[static_cast<size_t>(k)], c.typed()));
     c.Add({kGroups[k][1], kGroups[k][2]}, u"0"_s);
     c.Add(kGroups[k][3], u"'0'"_s);
   }

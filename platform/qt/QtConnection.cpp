@@ -661,6 +661,73 @@ void AppendRow(sqlite3_stmt* st, const QList<FieldInfo>& fields, const QList<boo
   }
 }
 
+// The current row of `st` appended to *raw as it is stored; each value is
+// made later by MakeRaw, as AppendRow makes it. A text that only SQLite's
+// own UTF-16 conversion reads as Qt SQL does is made now.
+void AppendRaw(sqlite3_stmt* st, int columns, RecordSet::RawRows* raw) {
+  using Cell = RecordSet::RawCell;
+  for (int i = 0; i < columns; ++i) {
+    Cell c;
+    switch (sqlite3_column_type(st, i)) {
+      case SQLITE_NULL: break;
+      case SQLITE_INTEGER:
+        c.kind = Cell::kInteger;
+        c.integer = sqlite3_column_int64(st, i);
+        break;
+      case SQLITE_FLOAT:
+        c.kind = Cell::kReal;
+        c.real = sqlite3_column_double(st, i);
+        break;
+      case SQLITE_BLOB: {
+        c.kind = Cell::kBlob;
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
+        c.size = sqlite3_column_bytes(st, i);
+        c.offset = raw->bytes.size();
+        raw->bytes.append(blob, c.size);
+        break;
+      }
+      default: {
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int size = sqlite3_column_bytes(st, i);
+        const bool ascii = IsAscii(utf8, size);
+        if (ascii || PlainUtf8(utf8, size)) {
+          c.kind = ascii ? Cell::kAscii : Cell::kUtf8;
+          c.offset = raw->bytes.size();
+          c.size = size;
+          raw->bytes.append(utf8, size);
+        } else {
+          const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
+          c.kind = Cell::kMade;
+          c.integer = raw->made.size();
+          raw->made.append(QString(text, sqlite3_column_bytes16(st, i) / qsizetype{sizeof(QChar)}));
+        }
+        break;
+      }
+    }
+    raw->cells.push_back(c);
+  }
+}
+
+// A value held by AppendRaw, as AppendRow reads it.
+QVariant MakeRaw(const RecordSet::RawCell& c, const RecordSet::RawRows& raw,
+                 const QList<FieldInfo>& fields, const QList<bool>& normalised, int field) {
+  using Cell = RecordSet::RawCell;
+  static const QVariant kNull{QMetaType::fromType<QString>()};
+  QVariant v;
+  const char* bytes = raw.bytes.constData() + c.offset;
+  switch (c.kind) {
+    case Cell::kNull: v = kNull; break;
+    case Cell::kInteger: v = qlonglong{c.integer}; break;
+    case Cell::kReal: v = c.real; break;
+    case Cell::kBlob: v = QByteArray(bytes, c.size); break;
+    case Cell::kAscii: v = QString::fromLatin1(bytes, c.size); break;
+    case Cell::kUtf8: v = QString::fromUtf8(bytes, c.size); break;
+    case Cell::kMade: v = raw.made.at(c.integer); break;
+  }
+  if (normalised[field]) v = Normalise(v, fields[field].type);
+  return v;
+}
+
 }  // namespace
 
 sqlite3* QtConnection::NativeSqlite() const {
@@ -829,7 +896,7 @@ Status QtConnection::OpenStream(const QString& sql, RecordSet& rs, qsizetype win
                  streams_.end());
   streams_.push_back(stream);
   const QString driver = driver_;
-  RecordSet::RowFeed feed = [stream, driver](qsizetype rows, QList<QVariant>* cells,
+  RecordSet::RowFeed feed = [stream, driver](qsizetype rows, RecordSet::RawRows* raw,
                                              bool* end) -> Status {
     *end = true;
     if (stream->st == nullptr)
@@ -839,7 +906,7 @@ Status QtConnection::OpenStream(const QString& sql, RecordSet& rs, qsizetype win
                                  QStringLiteral("La conexión se cerró mientras se leían sus filas"),
                                  driver);
     for (qsizetype n = 0; n < rows && stream->rc == SQLITE_ROW; ++n) {
-      AppendRow(stream->st.get(), stream->fields, stream->normalised, cells);
+      AppendRaw(stream->st.get(), static_cast<int>(stream->fields.size()), raw);
       stream->rc = sqlite3_step(stream->st.get());
     }
     if (stream->rc != SQLITE_ROW && stream->rc != SQLITE_DONE) {
@@ -854,7 +921,11 @@ Status QtConnection::OpenStream(const QString& sql, RecordSet& rs, qsizetype win
   };
   // A connection closed while the set reads finalizes its statement
   // (DropKept): the feed says so at its next window.
-  rs.Stream(stream->fields, std::move(feed), window);
+  RecordSet::MakeValue make = [stream](const RecordSet::RawCell& c, const RecordSet::RawRows& raw,
+                                       int field) {
+    return MakeRaw(c, raw, stream->fields, stream->normalised, field);
+  };
+  rs.Stream(stream->fields, std::move(feed), std::move(make), window);
   return rs.StreamStatus();
 }
 
@@ -909,7 +980,7 @@ bool QtConnection::BindAll(sqlite3_stmt* st, const QVariantList& bound) {
     const QVariant& v = bound[i];
     if (v.typeId() == QMetaType::QString && !v.isNull()) {
       const auto* text = static_cast<const QString*>(v.constData());
-      const auto* in = reinterpret_cast<const char16_t*>(text->utf16());
+      const auto* in = reinterpret_cast<const char16_t*>(text->constData());
       const qsizetype n = text->size();
       qsizetype k = 0;
       for (; k < n && in[k] < 0x80 && in[k] != 0; ++k) out[k] = static_cast<char>(in[k]);

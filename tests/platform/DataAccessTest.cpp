@@ -210,12 +210,23 @@ TEST_F(DataAccessTest, SqliteResultsReadAsQtSqlReadsThem) {
 TEST_F(DataAccessTest, AStreamedResultReadsAsTheWholeOneAndSaysWhenItBreaks) {
   auto c = Open("Provider=SQLite;Data Source=" + path);
   ASSERT_TRUE(c->Execute("CREATE TABLE t (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Day DATETIME, "
-                         "Flag BIT)")
+                         "Flag BIT, Loose)")
                   .ok());
-  ASSERT_TRUE(c->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                         "WHERE i < 1234) INSERT INTO t SELECT i, CASE WHEN i % 7 = 0 THEN NULL "
-                         "ELSE 'n' || i END, '20240315 14:05:09', i % 2 FROM n")
-                  .ok());
+  // Texts plain, in UTF-8, with a NUL, and ones SQLite reads its own way;
+  // dates in both forms; values of every storage class.
+  ASSERT_TRUE(
+      c->Execute(QString::fromUtf8(
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                     "WHERE i < 1234) INSERT INTO t SELECT i, CASE WHEN i % 7 = 0 THEN NULL "
+                     "WHEN i % 5 = 0 THEN 'Ñandú ' || i "
+                     "WHEN i % 11 = 0 THEN CAST(x'41EFBFBF' AS TEXT) || i "
+                     "WHEN i % 13 = 0 THEN 'a' || char(0) || i "
+                     "WHEN i % 17 = 0 THEN CAST(x'C0AF' AS TEXT) ELSE 'n' || i END, "
+                     "CASE i % 3 WHEN 0 THEN '2024-03-15 10:30:00' WHEN 1 THEN "
+                     "'20240315 14:05:09' ELSE NULL END, i % 2, "
+                     "CASE i % 4 WHEN 0 THEN i * 1.5 WHEN 1 THEN x'00FF' WHEN 2 THEN i "
+                     "ELSE 'x' END FROM n"))
+          .ok());
   const QString select = "SELECT * FROM t ORDER BY Id";
   RecordSet whole, streamed;
   ASSERT_TRUE(c->OpenRecordSet(select, whole).ok());
@@ -226,7 +237,7 @@ TEST_F(DataAccessTest, AStreamedResultReadsAsTheWholeOneAndSaysWhenItBreaks) {
     for (int i = 0; i < whole.FieldCount(); ++i) EXPECT_EQ(streamed.Field(i), whole.Field(i));
     qint64 rows = 0;
     for (whole.MoveFirst(); !streamed.Eof(); streamed.MoveNext(), whole.MoveNext(), ++rows)
-      for (int i = 0; i < whole.FieldCount(); ++i) {
+      for (int i = whole.FieldCount() - 1; i >= 0; --i) {  // in any order, any number of times
         ASSERT_EQ(streamed.Value(i), whole.Value(i)) << "row " << rows << " window " << window;
         ASSERT_EQ(streamed.Value(i).typeId(), whole.Value(i).typeId());
       }
@@ -236,7 +247,7 @@ TEST_F(DataAccessTest, AStreamedResultReadsAsTheWholeOneAndSaysWhenItBreaks) {
   // Nothing selected: at its end at once.
   ASSERT_TRUE(c->OpenStream("SELECT * FROM t WHERE Id < 0", streamed, 10).ok());
   EXPECT_TRUE(streamed.Eof());
-  EXPECT_EQ(streamed.FieldCount(), 4);
+  EXPECT_EQ(streamed.FieldCount(), 5);
 
   ASSERT_TRUE(c->OpenStream(select, streamed, 100).ok());
   for (int i = 0; i < 150; ++i) streamed.MoveNext();

@@ -1,6 +1,9 @@
 // The values bound in place of the inserts' SQL literals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/exp/StagingRow.h"
 #include "engine/format/Format.h"
 #include "platform/Regional.h"
@@ -34,7 +37,10 @@ TEST(BoundValue, EachLiteralBecomesTheValueItStandsFor) {
 void ExpectSame(const QVariant& direct, const QVariant& literal, const std::string& what) {
   EXPECT_EQ(direct.typeId(), literal.typeId()) << what;
   EXPECT_EQ(direct.isNull(), literal.isNull()) << what;
-  EXPECT_EQ(direct, literal) << what;
+  if (direct.typeId() == QMetaType::Double && std::isnan(direct.toDouble()))
+    EXPECT_TRUE(std::isnan(literal.toDouble())) << what;  // NaN equals nothing
+  else
+    EXPECT_EQ(direct, literal) << what;
 }
 
 TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
@@ -66,6 +72,14 @@ TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
         QVariant(QString("no date")), QVariant(QMetaType::fromType<QString>())})
     ExpectSame(exp::sql::DateOrValue(v, fallback),
                exp::sql::Bound(exp::sql::DateOr(v, fallback), true), v.toString().toStdString());
+  for (double v :
+       {0.0, -0.0, 5000.0, 1500.5, 0.1, -3.25, 1e-300, 123456789012345.0, 1e15, 1e20,
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()})
+    for (bool typed : {true, false})
+      ExpectSame(exp::sql::RealValue(v, typed), exp::sql::Bound(exp::sql::Real(v), typed),
+                 exp::sql::Real(v).toStdString());
   // The literals most columns take, bound once, as each alone gives it.
   for (bool typed : {true, false}) {
     exp::StagingRow row(typed);
