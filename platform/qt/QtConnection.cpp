@@ -978,7 +978,19 @@ bool QtConnection::BindAll(sqlite3_stmt* st, const QVariantList& bound) {
   char* out = bindText_.data();
   for (int i = 0; i < bound.size(); ++i) {
     const QVariant& v = bound[i];
-    if (v.typeId() == QMetaType::QString && !v.isNull()) {
+    const int type = v.typeId();
+    // The commonest types read in place, as Bind converts them.
+    if (type == QMetaType::LongLong && !v.isNull()) {
+      if (sqlite3_bind_int64(st, i + 1, *static_cast<const qlonglong*>(v.constData())) != SQLITE_OK)
+        return false;
+      continue;
+    }
+    if (type == QMetaType::Double && !v.isNull()) {
+      if (sqlite3_bind_double(st, i + 1, *static_cast<const double*>(v.constData())) != SQLITE_OK)
+        return false;
+      continue;
+    }
+    if (type == QMetaType::QString && !v.isNull()) {
       const auto* text = static_cast<const QString*>(v.constData());
       const auto* in = reinterpret_cast<const char16_t*>(text->constData());
       const qsizetype n = text->size();
