@@ -165,6 +165,10 @@ class QtConnection : public Connection {
   void ExecuteNative(const QString& sql, const QVariantList& values, qsizetype* done);
   // The libpq handle of an open QPSQL connection; null otherwise.
   PGconn* NativePg() const;
+  // NativePg, the statements prepared on an earlier handle forgotten.
+  PGconn* PgSession();
+  // The failure of a libpq result, worded as Qt SQL words it; frees `r`.
+  Status PgFailure(PGconn* conn, PGresult* r) const;
   // Runs `sql` (one ? placeholder) once per value straight on libpq, on a
   // statement prepared once per connection: one round trip per value, no
   // statement text built. False, with nothing run, where the Qt SQL path
@@ -470,49 +474,87 @@ PGconn* QtConnection::NativePg() const {
   return *static_cast<PGconn* const*>(handle.constData());
 }
 
-bool QtConnection::ExecuteNativePg(const QString& sql, const QVariantList& values, Status* status) {
-  PGconn* conn = NativePg();
-  if (conn == nullptr) return false;
+namespace {
+
+// Values libpq takes as texts, as Qt SQL would bind them: whole numbers and
+// texts, and also (`nullsAndReals`) Nulls and reals.
+bool PgBindable(const QVariantList& values, bool nullsAndReals) {
   for (const QVariant& v : values) {
     const int type = v.typeId();
-    if (v.isNull() ||
-        (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::QString))
+    if (v.isNull()) {
+      if (!nullsAndReals) return false;
+      continue;
+    }
+    if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::QString &&
+        (!nullsAndReals || type != QMetaType::Double))
       return false;
   }
+  return true;
+}
+
+// `sql` with its ? marks outside quotes numbered $1, $2...; *marks their count.
+QString PgMarks(const QString& sql, int* marks) {
   QString text;
-  text.reserve(sql.size() + 1);
-  int marks = 0;
+  text.reserve(sql.size() + 8);
+  *marks = 0;
   bool inText = false;
   for (const QChar c : sql) {
     if (c == u'\'') inText = !inText;
-    if (!inText && c == u'?') {
-      text += QStringLiteral("$1");
-      ++marks;
-    } else {
+    if (!inText && c == u'?')
+      text += u'$' + QString::number(++*marks);
+    else
       text += c;
-    }
   }
-  if (marks != 1) return false;
-  auto failure = [&](PGresult* r) {
-    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-    PQclear(r);
-    return FromSqlError(
-        QSqlError(QStringLiteral("Unable to execute statement"),
-                  message.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : message,
-                  QSqlError::StatementError, state),
-        driver_, secrets_);
-  };
-  if (conn != pgConn_) {  // opened again: its statements went with the old one
+  return text;
+}
+
+// The values as libpq's parameter texts (null for a Null), kept in *texts.
+template <typename Texts, typename Values>
+void PgParameters(const QVariantList& bound, Texts* texts, Values* values) {
+  for (qsizetype i = 0; i < bound.size(); ++i) {
+    if (bound[i].isNull()) {
+      (*values)[i] = nullptr;
+      continue;
+    }
+    (*texts)[i] = bound[i].toString().toUtf8();
+    (*values)[i] = (*texts)[i].constData();
+  }
+}
+
+}  // namespace
+
+PGconn* QtConnection::PgSession() {
+  PGconn* conn = NativePg();
+  if (conn != nullptr && conn != pgConn_) {  // opened again: its statements went with the old one
     pgConn_ = conn;
     ForgetPg();
   }
+  return conn;
+}
+
+Status QtConnection::PgFailure(PGconn* conn, PGresult* r) const {
+  const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+  const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+  PQclear(r);
+  return FromSqlError(
+      QSqlError(QStringLiteral("Unable to execute statement"),
+                message.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : message,
+                QSqlError::StatementError, state),
+      driver_, secrets_);
+}
+
+bool QtConnection::ExecuteNativePg(const QString& sql, const QVariantList& values, Status* status) {
+  if (NativePg() == nullptr || !PgBindable(values, false)) return false;
+  int marks = 0;
+  const QString text = PgMarks(sql, &marks);
+  if (marks != 1) return false;
+  PGconn* conn = PgSession();
   auto it = pgStatements_.constFind(sql);
   if (it == pgStatements_.cend()) {
     const QByteArray name = "p_each_" + QByteArray::number(++pgPrepared_);
     PGresult* r = PQprepare(conn, name.constData(), text.toUtf8().constData(), 1, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-      *status = failure(r);
+      *status = PgFailure(conn, r);
       return true;
     }
     PQclear(r);
@@ -524,7 +566,7 @@ bool QtConnection::ExecuteNativePg(const QString& sql, const QVariantList& value
     const char* value = param.constData();
     PGresult* r = PQexecPrepared(conn, name.constData(), 1, &value, nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
-      *status = failure(r);
+      *status = PgFailure(conn, r);
       return true;
     }
     PQclear(r);
@@ -1051,46 +1093,17 @@ QSqlQuery* QtConnection::KeptQuery(const QString& sql, Status* status) {
 
 bool QtConnection::ExecutePreparedPg(const QString& sql, const QVariantList& bound,
                                      qint64* rowsAffected, Status* status) {
-  PGconn* conn = NativePg();
-  if (conn == nullptr) return false;
-  for (const QVariant& v : bound) {
-    const int type = v.typeId();
-    if (!v.isNull() && type != QMetaType::Int && type != QMetaType::LongLong &&
-        type != QMetaType::Double && type != QMetaType::QString)
-      return false;
-  }
-  if (conn != pgConn_) {  // opened again: its statements went with the old one
-    pgConn_ = conn;
-    ForgetPg();
-  }
-  auto failure = [&](PGresult* r) {
-    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-    PQclear(r);
-    return FromSqlError(
-        QSqlError(QStringLiteral("Unable to execute statement"),
-                  message.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : message,
-                  QSqlError::StatementError, state),
-        driver_, secrets_);
-  };
+  PGconn* conn = PgSession();
+  if (conn == nullptr || !PgBindable(bound, true)) return false;
   auto it = pgStatements_.constFind(sql);
   if (it == pgStatements_.cend()) {
-    QString text;
-    text.reserve(sql.size() + 3 * bound.size());
     int marks = 0;
-    bool inText = false;
-    for (const QChar c : sql) {
-      if (c == u'\'') inText = !inText;
-      if (!inText && c == u'?')
-        text += u'$' + QString::number(++marks);
-      else
-        text += c;
-    }
+    const QString text = PgMarks(sql, &marks);
     if (marks != bound.size()) return false;
     const QByteArray name = "vyk6_kept_" + QByteArray::number(++pgPrepared_);
     PGresult* r = PQprepare(conn, name.constData(), text.toUtf8().constData(), marks, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-      *status = failure(r);
+      *status = PgFailure(conn, r);
       return true;
     }
     PQclear(r);
@@ -1098,18 +1111,11 @@ bool QtConnection::ExecutePreparedPg(const QString& sql, const QVariantList& bou
   }
   QVarLengthArray<QByteArray, 160> texts(bound.size());
   QVarLengthArray<const char*, 160> values(bound.size());
-  for (qsizetype i = 0; i < bound.size(); ++i) {
-    if (bound[i].isNull()) {
-      values[i] = nullptr;
-      continue;
-    }
-    texts[i] = bound[i].toString().toUtf8();
-    values[i] = texts[i].constData();
-  }
+  PgParameters(bound, &texts, &values);
   PGresult* r = PQexecPrepared(conn, it.value().constData(), static_cast<int>(bound.size()),
                                values.constData(), nullptr, nullptr, 0);
   if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
-    *status = failure(r);
+    *status = PgFailure(conn, r);
     return true;
   }
   if (rowsAffected) *rowsAffected = QByteArray(PQcmdTuples(r)).toLongLong();
@@ -1237,53 +1243,24 @@ QVariant PgValue(const char* text, int length, unsigned oid, int type) {
 
 bool QtConnection::OpenPreparedPg(const QString& sql, RecordSet& rs, const QVariantList& bound,
                                   Status* status) {
-  PGconn* conn = NativePg();
-  if (conn == nullptr) return false;
-  for (const QVariant& v : bound) {
-    const int type = v.typeId();
-    if (!v.isNull() && type != QMetaType::Int && type != QMetaType::LongLong &&
-        type != QMetaType::Double && type != QMetaType::QString)
-      return false;
-  }
-  if (conn != pgConn_) {  // opened again: its statements went with the old one
-    pgConn_ = conn;
-    ForgetPg();
-  }
-  auto failure = [&](PGresult* r) {
-    const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-    PQclear(r);
-    return FromSqlError(
-        QSqlError(QStringLiteral("Unable to execute statement"),
-                  message.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : message,
-                  QSqlError::StatementError, state),
-        driver_, secrets_);
-  };
+  PGconn* conn = PgSession();
+  if (conn == nullptr || !PgBindable(bound, true)) return false;
   auto it = pgReads_.find(sql);
   if (it == pgReads_.end()) {
-    QString text;
-    text.reserve(sql.size() + 3 * bound.size());
     int marks = 0;
-    bool inText = false;
-    for (const QChar c : sql) {
-      if (c == u'\'') inText = !inText;
-      if (!inText && c == u'?')
-        text += u'$' + QString::number(++marks);
-      else
-        text += c;
-    }
+    const QString text = PgMarks(sql, &marks);
     if (marks != bound.size()) return false;
     PgRead read;
     read.name = "vyk6_read_" + QByteArray::number(++pgPrepared_);
     PGresult* r = PQprepare(conn, read.name.constData(), text.toUtf8().constData(), marks, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-      *status = failure(r);
+      *status = PgFailure(conn, r);
       return true;
     }
     PQclear(r);
     r = PQdescribePrepared(conn, read.name.constData());
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-      *status = failure(r);
+      *status = PgFailure(conn, r);
       return true;
     }
     read.native = true;
@@ -1306,18 +1283,11 @@ bool QtConnection::OpenPreparedPg(const QString& sql, RecordSet& rs, const QVari
   if (!it->native) return false;
   QVarLengthArray<QByteArray, 200> texts(bound.size());
   QVarLengthArray<const char*, 200> values(bound.size());
-  for (qsizetype i = 0; i < bound.size(); ++i) {
-    if (bound[i].isNull()) {
-      values[i] = nullptr;
-      continue;
-    }
-    texts[i] = bound[i].toString().toUtf8();
-    values[i] = texts[i].constData();
-  }
+  PgParameters(bound, &texts, &values);
   PGresult* r = PQexecPrepared(conn, it->name.constData(), static_cast<int>(bound.size()),
                                values.constData(), nullptr, nullptr, 0);
   if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-    *status = failure(r);
+    *status = PgFailure(conn, r);
     return true;
   }
   const int rows = PQntuples(r);
