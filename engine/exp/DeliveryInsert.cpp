@@ -66,12 +66,6 @@ void SetOrderKeys(Properties& p, const OrderRow& r) {
   p.OrdEmpresa = r.carrier;
 }
 
-// A date as its day/month/year text gives it: with its time when it has one.
-QVariant DateOf(const QDateTime& d) {
-  const QTime t = d.time();
-  return sql::DateValue(d, t.hour() != 0 || t.minute() != 0 || t.second() != 0);
-}
-
 // Columns 1 to 39.
 void OrderColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
   const Properties& p = e.p;
@@ -86,7 +80,7 @@ void OrderColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
   c.Add(u"OrderStatus", u"'A'"_s);
   c.Add(u"OrderComments", u"''"_s);
   c.Add(u"ScheduledDate", sql::TodayValue());
-  c.Add(u"OrderDate", DateOf(r.fecha));
+  c.Add(u"OrderDate", sql::DayTextValue(r.fecha));
   c.Add(u"OrderTime", sql::DateValue(r.timeSys, true));
   c.Add({u"PONumber", u"ReleaseNumber"}, u"''"_s);
   c.Add(u"TotalQuantity", u"0"_s);
@@ -161,7 +155,7 @@ void ClosingColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
          u"TransactionSeqNumber", u"DeliveryZone"},
         u"''"_s);
   c.Add(u"Distance", u"0"_s);
-  c.Add(u"DeliveryDate", DateOf(r.fecha));
+  c.Add(u"DeliveryDate", sql::DayTextValue(r.fecha));
   c.Add(u"DeliveryTime", u"Null"_s);
   c.Add(u"LoadConfirmed", u"0"_s);
   c.Add(u"DispatchCustomerType", u"''"_s);

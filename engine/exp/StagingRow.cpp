@@ -123,13 +123,9 @@ QString DateOr(const QVariant& value, const QDateTime& fallback) {
 }
 
 QVariant DateOrValue(const QVariant& value, const QDateTime& fallback) {
-  // A date value: its day/month/year text, with its time when it has one.
   if (value.typeId() == QMetaType::QDateTime) {
     const QDateTime d = value.toDateTime();
-    if (d.isValid()) {
-      const QTime t = d.time();
-      return DateValue(d, t.hour() != 0 || t.minute() != 0 || t.second() != 0);
-    }
+    if (d.isValid()) return DayTextValue(d);
   }
   if (rows::ToDate(value)) return Bound(SqlFecha(rows::ToText(value)), true);
   return DateValue(fallback, false);
@@ -138,10 +134,6 @@ QVariant DateOrValue(const QVariant& value, const QDateTime& fallback) {
 QString EngineDate(const QDateTime& date) {
   if (!date.isValid()) return QStringLiteral("Null");
   return SqlFecha(date.date().toString(QStringLiteral("dd/MM/yyyy")));
-}
-
-QString Now() {
-  return SqlFecha(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 }
 
 QVariant DateValue(const QDateTime& date, bool time) {
@@ -171,6 +163,11 @@ QVariant DateValue(const QDateTime& date, bool time) {
     Two(p + 15, t.second());
   }
   return out;
+}
+
+QVariant DayTextValue(const QDateTime& date) {
+  const QTime t = date.time();
+  return DateValue(date, t.hour() != 0 || t.minute() != 0 || t.second() != 0);
 }
 
 namespace {

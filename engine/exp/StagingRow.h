@@ -84,16 +84,17 @@ QVariant DateOrValue(const QVariant& value, const QDateTime& fallback);
 // (day/month/year, no time): 'yyyymmdd'; Null for an invalid date.
 QString EngineDate(const QDateTime& date);
 
-// The SQL date-time of the present moment: 'yyyymmdd hh:mm:ss'.
-QString Now();
-
 // The bound form of a date as SqlFecha writes it: the text yyyymmdd, with
 // " hh:mm:ss" when `time` is true; Null for an invalid date. The same value
 // as Bound(SqlFecha(...)) of the date's text, without the text's round trip.
 //   DateValue(15/03/2024 10:30, true) == QVariant("20240315 10:30:00")
 QVariant DateValue(const QDateTime& date, bool time);
-// The bound forms of Now() and of EngineDate of the present moment, the
-// clock read as a whole number of milliseconds.
+// The bound form of SqlFecha of the date's day/month/year text: with its
+// time when it has one.
+QVariant DayTextValue(const QDateTime& date);
+// The bound forms of the present moment, as SqlFecha writes it with its
+// time ('yyyymmdd hh:mm:ss') and as EngineDate writes it, the clock read as
+// a whole number of milliseconds.
 QVariant NowValue();
 QVariant TodayValue();
 

@@ -667,45 +667,9 @@ bool PlainUtf8(const char* text, int size) {
   return true;
 }
 
-// The current row of `st` appended to *cells, each value as Qt SQL reads it.
-void AppendRow(sqlite3_stmt* st, const QList<FieldInfo>& fields, const QList<bool>& normalised,
-               QList<QVariant>* cells) {
-  static const QVariant kNull{QMetaType::fromType<QString>()};
-  const int n = static_cast<int>(fields.size());
-  for (int i = 0; i < n; ++i) {
-    QVariant v;
-    switch (sqlite3_column_type(st, i)) {
-      case SQLITE_BLOB:
-        v = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                       sqlite3_column_bytes(st, i));
-        break;
-      case SQLITE_INTEGER: v = qlonglong{sqlite3_column_int64(st, i)}; break;
-      case SQLITE_FLOAT: v = sqlite3_column_double(st, i); break;
-      case SQLITE_NULL: v = kNull; break;
-      default: {
-        // Plain ASCII as it is stored, plain UTF-8 decoded; any other text
-        // through SQLite's own UTF-16 conversion, as Qt SQL reads it.
-        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        const int size = sqlite3_column_bytes(st, i);
-        if (IsAscii(utf8, size)) {
-          v = QString::fromLatin1(utf8, size);
-        } else if (PlainUtf8(utf8, size)) {
-          v = QString::fromUtf8(utf8, size);
-        } else {
-          const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
-          v = QString(text, sqlite3_column_bytes16(st, i) / qsizetype{sizeof(QChar)});
-        }
-        break;
-      }
-    }
-    if (normalised[i]) v = Normalise(v, fields[i].type);
-    cells->append(std::move(v));
-  }
-}
-
-// The current row of `st` appended to *raw as it is stored; each value is
-// made later by MakeRaw, as AppendRow makes it. A text that only SQLite's
-// own UTF-16 conversion reads as Qt SQL does is made now.
+// The current row of `st` appended to *raw as it is stored; MakeRaw makes
+// each value as Qt SQL reads it. A text that only SQLite's own UTF-16
+// conversion reads as Qt SQL does is made now.
 void AppendRaw(sqlite3_stmt* st, int columns, RecordSet::RawRows* raw) {
   using Cell = RecordSet::RawCell;
   for (int i = 0; i < columns; ++i) {
@@ -750,7 +714,8 @@ void AppendRaw(sqlite3_stmt* st, int columns, RecordSet::RawRows* raw) {
   }
 }
 
-// A value held by AppendRaw, as AppendRow reads it.
+// A value held by AppendRaw, as Qt SQL reads it: plain ASCII as it is
+// stored, plain UTF-8 decoded, any other text as SQLite converted it.
 QVariant MakeRaw(const RecordSet::RawCell& c, const RecordSet::RawRows& raw,
                  const QList<FieldInfo>& fields, const QList<bool>& normalised, int field) {
   using Cell = RecordSet::RawCell;
@@ -862,7 +827,16 @@ bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
     if (kept && declared) described_.emplace(st, Described{*fields, normalised});
   }
   cells->clear();
-  for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) AppendRow(st, *fields, normalised, cells);
+  const int columns = static_cast<int>(fields->size());
+  RecordSet::RawRows row;  // one row at a time, its room kept
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+    row.cells.clear();
+    row.bytes.resize(0);
+    row.made.clear();
+    AppendRaw(st, columns, &row);
+    for (int i = 0; i < columns; ++i)
+      cells->append(MakeRaw(row.cells[static_cast<size_t>(i)], row, *fields, normalised, i));
+  }
   return rc == SQLITE_DONE;
 }
 
