@@ -1,5 +1,7 @@
 // vyk6 export: the business client's runs from the command line, from the
 // business database into the staging tables of the application folder.
+#include <limits>
+
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/ExportBatch.h"
 #include "Vyk6Lib/Format.h"
@@ -172,7 +174,7 @@ void AddExportCommands(CLI::App& app, Cli& cli) {
   exp->add_option("--batch", batch,
                   "commit the rows in transactions of N rows (bulk loads); a row that fails "
                   "commits the rows before it first")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, std::numeric_limits<int>::max()));
   cli.Action(exp, [&cli] { return Export(cli, args, cascade, batch); });
   AddDemoCommand(app, cli);
 }

@@ -118,7 +118,10 @@ TEST_F(ExportCli, InBatchesTheSameRowsGoIn) {
     ASSERT_EQ(run.exitCode, 0) << batch << run.err.toStdString();
     EXPECT_EQ(Inserted(run.out, "Delivery"), 20) << batch;
   }
-  EXPECT_EQ(RunCli({"export", "orders", "--batch", "0", "--app", app}).exitCode, 2);
+  const CliRun zero = RunCli({"export", "orders", "--batch", "0", "--app", app});
+  EXPECT_EQ(zero.exitCode, 2);
+  EXPECT_TRUE(zero.err.contains("--batch") && zero.err.contains("range 1 to 2147483647"))
+      << zero.err.toStdString();
 }
 
 TEST_F(ExportCli, UsageAndFailures) {
