@@ -3,14 +3,15 @@
 // database work: every statement a run sends (the source SELECT, the
 // look-ups of each row, the staging INSERT of each row, the existence
 // checks) is recorded with its values in a run of its own (not timed), then
-// replayed on a fresh staging
-// database with each distinct statement prepared once and its values bound
-// (a literal value in a recorded text becomes a bound value), stepping every
-// row of every query. The limit runs twice: each row its own transaction,
-// as the runs write (WAL journal, synchronous NORMAL), and in transactions
-// of --batch rows, against the runs with `vyk6 export --batch` on. The
-// difference is what the engine costs: reading the source into record sets,
-// building the rows, Qt SQL.
+// replayed on a fresh staging database with each distinct statement
+// prepared once and its values bound (a literal value in a recorded text
+// becomes a bound value), stepping every row of every query. As a program
+// on the bare API would, the limit binds a statement's constant values once:
+// SQLite keeps a statement's bindings from one run to the next, and only the
+// values that differ from its last run are bound again. The limit runs twice: each row its own
+// transaction, as the runs write (WAL journal, synchronous NORMAL), and in transactions of --batch
+// rows, against the runs with `vyk6 export --batch` on. The difference is what the engine costs:
+// reading the source into record sets, building the rows, Qt SQL.
 //
 // Also: the orders one by one with their cascade (orders per second), and
 // the peak memory of exporting every order in a process of its own (its
@@ -30,6 +31,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -205,12 +208,21 @@ struct Bound {
   qlonglong integer = 0;
   double real = 0;
   QByteArray text;
+
+  bool operator==(const Bound& o) const {
+    return type == o.type && integer == o.integer &&
+           std::memcmp(&real, &o.real, sizeof real) == 0 && text == o.text;
+  }
 };
 
+// One recorded call: its statement and the values to bind before it runs,
+// by mark (1-based). SQLite keeps a statement's bindings from one run to the
+// next, so a value equal to the one its mark held at the statement's last
+// run (a staging row's constant columns) is not bound again.
 struct Replay {
   bool staging;
   int statement;
-  std::vector<Bound> values;
+  std::vector<std::pair<int, Bound>> values;
 };
 
 // The limit: the recorded statements on the bare C API, each distinct text
@@ -236,6 +248,7 @@ class Limit {
   std::vector<Replay> Ready(const QList<Call>& calls) {
     std::vector<Replay> ready;
     ready.reserve(static_cast<size_t>(calls.size()));
+    held_.clear();  // each statement's first call binds every mark
     for (const Call& c : calls) {
       QVariantList values;
       const QString sql = Parametrized(c.sql, c.bound, &values);
@@ -252,7 +265,11 @@ class Limit {
         it = known.insert(sql, static_cast<int>(statements_.size() - 1));
       }
       Replay r{c.staging, it.value(), {}};
-      for (const QVariant& v : values) {
+      std::vector<Bound>& last = held_[it.value()];
+      const bool first = last.size() != static_cast<size_t>(values.size());
+      if (first) last.assign(static_cast<size_t>(values.size()), Bound{});
+      for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
         Bound b;
         if (v.isNull()) {
           b.type = SQLITE_NULL;
@@ -266,7 +283,10 @@ class Limit {
           b.type = SQLITE_TEXT;
           b.text = v.toString().toUtf8();
         }
-        r.values.push_back(std::move(b));
+        Bound& before = last[static_cast<size_t>(i)];
+        if (!first && b == before) continue;
+        before = b;
+        r.values.emplace_back(static_cast<int>(i) + 1, std::move(b));
       }
       ready.push_back(std::move(r));
     }
@@ -283,9 +303,7 @@ class Limit {
       sqlite3_stmt* st = statements_[static_cast<size_t>(r.statement)];
       const bool write = r.staging && !sqlite3_stmt_readonly(st);
       if (write && batch > 0 && inBatch == 0) Exec("BEGIN");
-      for (size_t i = 0; i < r.values.size(); ++i) {
-        const Bound& b = r.values[i];
-        const int index = static_cast<int>(i) + 1;
+      for (const auto& [index, b] : r.values) {
         switch (b.type) {
           case SQLITE_NULL: sqlite3_bind_null(st, index); break;
           case SQLITE_INTEGER: sqlite3_bind_int64(st, index, b.integer); break;
@@ -344,6 +362,8 @@ class Limit {
   sqlite3* staging_ = nullptr;
   std::vector<sqlite3_stmt*> statements_;
   QHash<QString, int> businessTexts_, stagingTexts_;
+  // What each statement's marks hold after the calls made ready so far.
+  std::unordered_map<int, std::vector<Bound>> held_;
 };
 
 struct Step {

@@ -52,25 +52,24 @@ void Two(char16_t* out, int n) {
 
 }  // namespace
 
-void StagingRow::Put(const char16_t* column, const QVariant& value, const QVariant* common) {
-  if (at_ == values_.size()) {
-    columns_.append(column);
+void StagingRow::PutNew(const char16_t* column, const QVariant& value, const QVariant* common) {
+  const auto at = static_cast<size_t>(at_);
+  if (at == columns_.size()) {
+    columns_.push_back(column);
     values_.append(value);
-    from_.append(common);
+    from_.push_back(common);
   } else {
-    columns_[at_] = column;
-    if (common == nullptr || from_[at_] != common) {
-      values_[at_] = value;
-      from_[at_] = common;
-    }
+    columns_[at] = column;
+    values_[at_] = value;
+    from_[at] = common;
   }
   ++at_;
 }
 
 void StagingRow::End() {
-  columns_.resize(at_);
+  columns_.resize(static_cast<size_t>(at_));
   values_.resize(at_);
-  from_.resize(at_);
+  from_.resize(static_cast<size_t>(at_));
 }
 
 void StagingRow::Add(const char16_t* column, const QString& literal) {
@@ -81,9 +80,12 @@ void StagingRow::Add(const char16_t* column, const QString& literal) {
 }
 
 void StagingRow::Add(std::initializer_list<const char16_t*> columns, const QString& literal) {
-  const QVariant* common = Common(literal, typed_);
-  const QVariant value = common ? *common : sql::Bound(literal, typed_);
-  for (const char16_t* c : columns) Put(c, value, common);
+  if (const QVariant* common = Common(literal, typed_)) {
+    for (const char16_t* c : columns) Put(c, *common, common);
+    return;
+  }
+  const QVariant value = sql::Bound(literal, typed_);
+  for (const char16_t* c : columns) Put(c, value, nullptr);
 }
 
 void StagingRow::Add(const char16_t* column, const QVariant& value) { Put(column, value, nullptr); }
@@ -94,7 +96,7 @@ void StagingRow::Add(std::initializer_list<const char16_t*> columns, const QVari
 
 QString StagingRow::InsertHead(const QString& table) const {
   QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
-  for (qsizetype i = 0; i < columns_.size(); ++i) {
+  for (size_t i = 0; i < columns_.size(); ++i) {
     if (i > 0) head += u',';
     head += QStringView(columns_[i]);
   }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include <QDateTime>
 #include <QList>
@@ -40,7 +41,6 @@ class StagingRow {
 
   qsizetype size() const { return values_.size(); }
   bool typed() const { return typed_; }
-  const QList<const char16_t*>& columns() const { return columns_; }
   // The values as bound to " VALUES (?,?,...)" in column order.
   const QVariantList& values() const { return values_; }
 
@@ -49,14 +49,23 @@ class StagingRow {
 
  private:
   // Puts the column's value into the next slot; `common` is the shared
-  // value it comes from, if any.
-  void Put(const char16_t* column, const QVariant& value, const QVariant* common);
+  // value it comes from, if any. A slot that holds the same common value
+  // for the same column since the last row keeps it, untouched.
+  void Put(const char16_t* column, const QVariant& value, const QVariant* common) {
+    const auto at = static_cast<size_t>(at_);
+    if (common != nullptr && at < from_.size() && from_[at] == common && columns_[at] == column) {
+      ++at_;
+      return;
+    }
+    PutNew(column, value, common);
+  }
+  void PutNew(const char16_t* column, const QVariant& value, const QVariant* common);
 
   bool typed_;
   qsizetype at_ = 0;  // the next slot
-  QList<const char16_t*> columns_;
+  std::vector<const char16_t*> columns_;
   QVariantList values_;
-  QList<const QVariant*> from_;  // the common value each slot holds, if any
+  std::vector<const QVariant*> from_;  // the common value each slot holds, if any
 };
 
 // SQL value forms of the inserts.

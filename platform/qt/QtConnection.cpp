@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -193,6 +195,16 @@ class QtConnection : public Connection {
   // plain ASCII is bound as the same bytes in UTF-8 from bindText_, kept
   // until the next call.
   bool BindAll(sqlite3_stmt* st, const QVariantList& bound);
+  // Binds `bound` to the marks of the kept writing statement `st` as
+  // BindAll does, over the values it ran with last: SQLite keeps a
+  // statement's bindings from one run to the next, so a value the last run
+  // bound too (the columns a staging row shares with the row before it) is
+  // left bound. False, with the statement's bindings cleared, on a failure.
+  bool BindChanged(sqlite3_stmt* st, const QVariantList& bound);
+  // Forgets what BindChanged bound to `st` and clears its bindings.
+  void UnbindKept(sqlite3_stmt* st) {
+    if (bound_.erase(st) > 0) sqlite3_clear_bindings(st);
+  }
   // `sql` prepared by Qt SQL once for as long as the connection stays open;
   // *status says why when it does not prepare.
   QSqlQuery* KeptQuery(const QString& sql, Status* status);
@@ -220,6 +232,7 @@ class QtConnection : public Connection {
   void DropKept() {
     keptQueries_.clear();
     described_.clear();
+    bound_.clear();
     recent_ = {};
     kept_.clear();
     keptDb_ = nullptr;
@@ -262,6 +275,14 @@ class QtConnection : public Connection {
     QList<bool> normalised;
   };
   std::unordered_map<sqlite3_stmt*, Described> described_;
+  // What BindChanged bound to each mark of a kept writing statement: the
+  // value, held so that its characters stay where the binding reads them
+  // and cannot change, and the UTF-8 bytes a plain-ASCII text is bound from.
+  struct Slot {
+    QVariant held;
+    std::string utf8;
+  };
+  std::unordered_map<sqlite3_stmt*, std::vector<Slot>> bound_;
   sqlite3* native_ = nullptr;  // the open SQLite handle, once known
   QByteArray bindText_;        // the ASCII texts bound to the statement in work
   std::unordered_map<QString, std::unique_ptr<QSqlQuery>> keptQueries_;
@@ -803,6 +824,7 @@ void QtConnection::DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* f
 bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
                                  QList<FieldInfo>* fields, QList<QVariant>* cells, bool kept) {
   if (!sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != bound.size()) return false;
+  if (!bound_.empty()) UnbindKept(st);
   struct Reset {
     sqlite3_stmt* st;
     ~Reset() {
@@ -1025,6 +1047,74 @@ bool QtConnection::BindAll(sqlite3_stmt* st, const QVariantList& bound) {
   return true;
 }
 
+namespace {
+
+// True when `v` is known to bind as `held` was bound: a copy of the same
+// value, as stored (its bytes, none of which are read as characters). A
+// text counts only when it is empty or its characters are shared with
+// `held`, which keeps them from being freed or changed; any other pair,
+// equal or not, is bound again.
+bool SameBinding(const QVariant& held, const QVariant& v) {
+  if (std::memcmp(static_cast<const void*>(&held), static_cast<const void*>(&v),
+                  sizeof(QVariant)) != 0)
+    return false;
+  switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::Double: return true;
+    case QMetaType::QString: {
+      const auto* text = static_cast<const QString*>(v.constData());
+      return text->isEmpty() || text->capacity() > 0;  // not a literal's or raw data
+    }
+    default: return v.isNull();
+  }
+}
+
+}  // namespace
+
+bool QtConnection::BindChanged(sqlite3_stmt* st, const QVariantList& bound) {
+  std::vector<Slot>& held = bound_[st];
+  const bool fresh = held.size() != static_cast<size_t>(bound.size());
+  if (fresh) {
+    sqlite3_clear_bindings(st);
+    held.assign(static_cast<size_t>(bound.size()), Slot{});
+  }
+  for (int i = 0; i < bound.size(); ++i) {
+    Slot& slot = held[static_cast<size_t>(i)];
+    if (!fresh && SameBinding(slot.held, bound[i])) continue;
+    slot.held = bound[i];
+    const QVariant& v = slot.held;
+    const int type = v.typeId();
+    bool done = false;
+    if (type == QMetaType::LongLong && !v.isNull()) {
+      done =
+          sqlite3_bind_int64(st, i + 1, *static_cast<const qlonglong*>(v.constData())) == SQLITE_OK;
+    } else if (type == QMetaType::Double && !v.isNull()) {
+      done =
+          sqlite3_bind_double(st, i + 1, *static_cast<const double*>(v.constData())) == SQLITE_OK;
+    } else if (type == QMetaType::QString && !v.isNull()) {
+      const auto* text = static_cast<const QString*>(v.constData());
+      const auto* in = reinterpret_cast<const char16_t*>(text->constData());
+      const qsizetype n = text->size();
+      slot.utf8.resize(static_cast<size_t>(n));
+      qsizetype k = 0;
+      for (; k < n && in[k] < 0x80 && in[k] != 0; ++k)
+        slot.utf8[static_cast<size_t>(k)] = char(in[k]);
+      done = k == n ? sqlite3_bind_text(st, i + 1, slot.utf8.c_str(), static_cast<int>(n),
+                                        SQLITE_STATIC) == SQLITE_OK
+                    : Bind(st, i + 1, v);
+    } else {
+      done = Bind(st, i + 1, v);
+    }
+    if (!done) {
+      UnbindKept(st);
+      return false;
+    }
+  }
+  return true;
+}
+
 sqlite3_stmt* QtConnection::KeptSqlite(const QString& sql) {
   // A run sends the same text objects row after row: known without reading them.
   if (!sql.isEmpty())
@@ -1036,6 +1126,7 @@ sqlite3_stmt* QtConnection::KeptSqlite(const QString& sql) {
   if (db != keptDb_) {
     kept_.clear();
     described_.clear();
+    bound_.clear();
     recent_ = {};
     keptDb_ = db;
   }
@@ -1104,10 +1195,10 @@ Status QtConnection::ExecutePrepared(const QString& sql, const QVariantList& bou
   if (Status s; ExecutePreparedPg(sql, bound, rowsAffected, &s)) return s;
   if (sqlite3_stmt* st = KeptSqlite(sql);
       st != nullptr && sqlite3_bind_parameter_count(st) == bound.size()) {
-    const bool ready = BindAll(st, bound);
+    const bool ready = BindChanged(st, bound);
     const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) UnbindKept(st);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
       if (rowsAffected) *rowsAffected = sqlite3_changes(keptDb_);
       return Status::Ok();

@@ -305,6 +305,58 @@ TEST_F(DataAccessTest, PreparedRowsStoreEveryTextAsGiven) {
   EXPECT_EQ(rs.Value(7).toInt(), 1);  // SQLite's length() stops at the NUL it keeps
 }
 
+// A run sends one list of values row after row, changing some of them in
+// place; the statement keeps what the last row bound where a value stays
+// the same. Every row must store its own values all the same, also after a
+// row that failed.
+TEST_F(DataAccessTest, ARowReusingTheLastRowsValuesStoresItsOwn) {
+  auto c = Open("Provider=SQLite;Data Source=" + path);
+  ASSERT_TRUE(c->Execute("CREATE TABLE t (n INTEGER, a TEXT, b TEXT NOT NULL, x)").ok());
+  const QString insert = "INSERT INTO t VALUES (?,?,?,?)";
+  const QVariant nullText(QMetaType::fromType<QString>());
+  QString shared = QString("AB") + QString::number(1);  // characters on the heap, shared below
+  QVariantList row{1, shared, QString("const"), qlonglong{7}};
+  ASSERT_TRUE(c->ExecutePrepared(insert, row).ok());
+  struct Change {
+    int index;
+    QVariant value;
+  };
+  const QList<QList<Change>> changes{
+      {{0, 2}},                                                    // all else kept
+      {{0, 3}, {1, nullText}, {3, QString::fromUtf8("Ñandú €")}},  // text to Null
+      {{0, 4}, {1, QString("AB1")}, {3, 2.5}},                     // equal, not shared
+      {{0, 5}, {1, QString::fromUtf8("😀")}, {3, nullText}},        // Null to... Null
+      {{0, 6}, {2, nullText}},                                     // fails: b NOT NULL
+      {{0, 6}, {2, QString("back")}},                              // the same row again
+      {{0, 7}, {1, QString("")}, {3, qlonglong{7}}},
+  };
+  QStringList expected{"1|AB1|const|7|integer"};
+  const QStringList stored{"2|AB1|const|7|integer", "3||const|Ñandú €|text", "4|AB1|const|2.5|real",
+                           "5|😀|const||null",       "6|😀|back||null",        "7||back|7|integer"};
+  int next = 0;
+  for (const QList<Change>& change : changes) {
+    for (const Change& ch : change) row[ch.index] = ch.value;
+    const bool fails = row[2].isNull();
+    EXPECT_EQ(c->ExecutePrepared(insert, row).ok(), !fails) << row[0].toInt();
+    if (!fails) expected << stored[next++];
+  }
+  shared[0] = u'Z';  // the caller's own copy changes; what was bound stays
+  row[0] = 8;
+  ASSERT_TRUE(c->ExecutePrepared(insert, row).ok());
+  expected << "8||back|7|integer";
+  RecordSet rs;
+  ASSERT_TRUE(c->OpenRecordSet("SELECT n || '|' || coalesce(a, '') || '|' || b || '|' || "
+                               "coalesce(x, '') || '|' || typeof(x) FROM t ORDER BY n",
+                               rs)
+                  .ok());
+  QStringList got;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) got << rs.Value(0).toString();
+  EXPECT_EQ(got, expected);
+  // Row 3 bound a as Null, row 7 as an empty text.
+  ASSERT_TRUE(c->OpenRecordSet("SELECT n FROM t WHERE a IS NULL", rs).ok());
+  EXPECT_EQ(rs.Value(0).toInt(), 3);
+}
+
 TEST_F(DataAccessTest, FailuresNameTheCauseButNeverTheSecret) {
   auto c = data.NewConnection();
   c->SetConnectionString("Provider=SQLite;Data Source=" + dir.filePath("missing.db"));
