@@ -141,7 +141,10 @@ void BuildStatement(Engine& e, EntityId entity, const QString& agCri) {
 }
 
 namespace {
-constexpr qsizetype kSourceWindow = 500;  // source rows held at once
+// Source rows held at once: a window small enough to stay in the processor's
+// cache while its rows are used (a window of 500 rows made an export of
+// orders about a tenth slower).
+constexpr qsizetype kSourceWindow = 64;
 }  // namespace
 
 bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString& agCri,
