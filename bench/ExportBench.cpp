@@ -19,7 +19,8 @@
 //
 //   vyk6_bench_export [--orders N] [--cascade-orders M] [--batch B] [--repeat R]
 //
-// Each side runs R times (default 3), in turns, and its best time counts.
+// Each side runs R times (default 3), in turns (the engine first, then the
+// limit first, and so on), and its best time counts.
 //   vyk6_bench_export --child-export BUSINESS STAGING   (the measured child)
 //
 // Prints a table; a plain program, as one run is one measurement of many
@@ -534,22 +535,25 @@ int main(int argc, char** argv) {
     double engineSeconds = 1e300, engineBatchSeconds = 1e300, autoSeconds = 1e300,
            batchSeconds = 1e300;
     qint64 rows = 0, rowsBatch = 0;
-    for (int r = 0; r < repeat; ++r) {
-      start = Clock::now();
-      if (!step.run(engine)) {
+    // Who goes first changes from one repetition to the next, so that
+    // neither side always meets the writes the other left to the system.
+    auto runEngine = [&](Vyk6Lib::clVyk6& e, double* best) {
+      const auto from = Clock::now();
+      if (!step.run(e)) {
         std::fprintf(stderr, "%s failed: %s\n", step.label,
                      box.count() ? qPrintable(box.last().text) : "");
-        return 1;
+        std::exit(1);
       }
-      engineSeconds = std::min(engineSeconds, Seconds(start));
+      *best = std::min(*best, Seconds(from));
+    };
+    for (int r = 0; r < repeat; ++r) {
+      const bool engineFirst = r % 2 == 0;
+      if (engineFirst) runEngine(engine, &engineSeconds);
       autoSeconds = std::min(autoSeconds, autocommit.Run(autoCalls, 0, &rows));
-      start = Clock::now();
-      if (!step.run(batchedEngine)) {
-        std::fprintf(stderr, "%s in batches failed\n", step.label);
-        return 1;
-      }
-      engineBatchSeconds = std::min(engineBatchSeconds, Seconds(start));
+      if (!engineFirst) runEngine(engine, &engineSeconds);
+      if (engineFirst) runEngine(batchedEngine, &engineBatchSeconds);
       batchSeconds = std::min(batchSeconds, batched.Run(batchCalls, batch, &rowsBatch));
+      if (!engineFirst) runEngine(batchedEngine, &engineBatchSeconds);
     }
     totalRows += rows;
     totalEngine += engineSeconds;
