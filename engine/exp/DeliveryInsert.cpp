@@ -76,29 +76,29 @@ void OrderColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
   c.Add(u"CustomerNumber", sql::Text(r.customer, 10));
   c.Add(u"AccountNumber", sql::Text(r.account, 10));
   c.Add(u"UpdateDate", sql::NowValue());
-  c.Add(u"DestinationNumber", u"''"_s);
+  c.Add(u"DestinationNumber", Literal::kEmpty);
   c.Add(u"OrderStatus", u"'A'"_s);
-  c.Add(u"OrderComments", u"''"_s);
+  c.Add(u"OrderComments", Literal::kEmpty);
   c.Add(u"ScheduledDate", sql::TodayValue());
   c.Add(u"OrderDate", sql::DayTextValue(r.fecha));
   c.Add(u"OrderTime", sql::DateValue(r.timeSys, true));
-  c.Add({u"PONumber", u"ReleaseNumber"}, u"''"_s);
-  c.Add(u"TotalQuantity", u"0"_s);
+  c.Add({u"PONumber", u"ReleaseNumber"}, Literal::kEmpty);
+  c.Add(u"TotalQuantity", Literal::kZero);
   c.Add(u"DriverNumber", sql::Text(r.driver, 10));
   c.Add(u"CarrierNumber", sql::Text(r.carrier, 10));
   const QVariant plate = sql::Text(r.plate, 10);
   c.Add(u"TruckNumber", plate);
   c.Add(u"TrailerNum1", plate);
   c.Add({u"TrailerNum2", u"Shift", u"DeliverySeqNumber", u"DisplayComments", u"DestinationCode"},
-        u"''"_s);
-  c.Add(u"FloodLoad", u"0"_s);
-  c.Add(u"LoadSeqNumber", u"''"_s);
-  c.Add(u"ProcessedFlag", u"0"_s);
-  c.Add({u"LoadDate", u"LoadStartTime", u"LoadStopTime"}, u"Null"_s);
-  c.Add({u"SupplierRackNumber", u"MorvaneConsignee"}, u"''"_s);
-  c.Add(u"AdditionalDoc", u"0"_s);
-  c.Add({u"TruckDriver", u"Seal1", u"Seal2"}, u"''"_s);
-  c.Add({u"EnablePreloading", u"PermiteEnvioOrd"}, u"0"_s);
+        Literal::kEmpty);
+  c.Add(u"FloodLoad", Literal::kZero);
+  c.Add(u"LoadSeqNumber", Literal::kEmpty);
+  c.Add(u"ProcessedFlag", Literal::kZero);
+  c.Add({u"LoadDate", u"LoadStartTime", u"LoadStopTime"}, Literal::kNull);
+  c.Add({u"SupplierRackNumber", u"MorvaneConsignee"}, Literal::kEmpty);
+  c.Add(u"AdditionalDoc", Literal::kZero);
+  c.Add({u"TruckDriver", u"Seal1", u"Seal2"}, Literal::kEmpty);
+  c.Add({u"EnablePreloading", u"PermiteEnvioOrd"}, Literal::kZero);
 }
 
 // Columns 40 to 99: compartment groups 1 to 5 from entries 0 to 4 of the
@@ -125,59 +125,59 @@ void CompartmentColumns(const WorkingFields& w, StagingRow& c) {
     const auto i = static_cast<size_t>(k);
     if (k <= w.OrdNumComp) {
       const qint16 number = w.OrdCompartimientos[i];
-      c.Add(n[0], u"'1'"_s);
+      c.Add(n[0], Literal::kQuotedOne);
       if (number > 0)
         c.Add(n[1], QVariant(QString::number(number)));
       else
-        c.Add(n[1], u"'1'"_s);
-      c.Add(n[2], u"''"_s);
+        c.Add(n[1], Literal::kQuotedOne);
+      c.Add(n[2], Literal::kEmpty);
       c.Add(n[3], sql::Text(w.OrdProductos[i], 10));
       c.Add(n[4], sql::RealValue(w.OrdCantidades[i], c.typed()));
     } else {
-      c.Add(n[0], u"'0'"_s);
-      c.Add({n[1], n[2], n[3]}, u"''"_s);
-      c.Add(n[4], u"0"_s);
+      c.Add(n[0], Literal::kQuotedZero);
+      c.Add({n[1], n[2], n[3]}, Literal::kEmpty);
+      c.Add(n[4], Literal::kZero);
     }
-    c.Add({n[5], n[6], n[7]}, u"0"_s);
-    c.Add({n[8], n[9], n[10], n[11]}, u"''"_s);
+    c.Add({n[5], n[6], n[7]}, Literal::kZero);
+    c.Add({n[8], n[9], n[10], n[11]}, Literal::kEmpty);
   }
 }
 
 // Columns 100 to 156.
 void ClosingColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
-  c.Add({u"HostOrderNumber", u"SystemMovement"}, u"''"_s);
-  c.Add({u"LimitOrder", u"VerifyCarrier"}, u"0"_s);
-  c.Add(u"ScheduledTime", u"Null"_s);
-  c.Add({u"TransactionID", u"ContractNumber", u"SelectedProductID"}, u"''"_s);
-  c.Add({u"ExpirationDate", u"ExpirationTime"}, u"Null"_s);
-  c.Add(u"TareWeight", u"0"_s);
+  c.Add({u"HostOrderNumber", u"SystemMovement"}, Literal::kEmpty);
+  c.Add({u"LimitOrder", u"VerifyCarrier"}, Literal::kZero);
+  c.Add(u"ScheduledTime", Literal::kNull);
+  c.Add({u"TransactionID", u"ContractNumber", u"SelectedProductID"}, Literal::kEmpty);
+  c.Add({u"ExpirationDate", u"ExpirationTime"}, Literal::kNull);
+  c.Add(u"TareWeight", Literal::kZero);
   c.Add({u"FolioMonth", u"FolioNumber", u"InvoiceNumber", u"HostPONumber", u"UnitofMeasure",
          u"TransactionSeqNumber", u"DeliveryZone"},
-        u"''"_s);
-  c.Add(u"Distance", u"0"_s);
+        Literal::kEmpty);
+  c.Add(u"Distance", Literal::kZero);
   c.Add(u"DeliveryDate", sql::DayTextValue(r.fecha));
-  c.Add(u"DeliveryTime", u"Null"_s);
-  c.Add(u"LoadConfirmed", u"0"_s);
-  c.Add(u"DispatchCustomerType", u"''"_s);
-  c.Add(u"ValidatePIDXConsignee", u"0"_s);
-  c.Add({u"DateAdded", u"TimeAdded"}, u"Null"_s);
-  c.Add({u"OriginatingShipment", u"RailcarNumber1"}, u"''"_s);
-  c.Add(u"RailcarReceiptDate1", u"Null"_s);
-  c.Add(u"RailcarNumber2", u"''"_s);
-  c.Add(u"RailcarReceiptDate2", u"Null"_s);
-  c.Add(u"OrderPriority", u"0"_s);
+  c.Add(u"DeliveryTime", Literal::kNull);
+  c.Add(u"LoadConfirmed", Literal::kZero);
+  c.Add(u"DispatchCustomerType", Literal::kEmpty);
+  c.Add(u"ValidatePIDXConsignee", Literal::kZero);
+  c.Add({u"DateAdded", u"TimeAdded"}, Literal::kNull);
+  c.Add({u"OriginatingShipment", u"RailcarNumber1"}, Literal::kEmpty);
+  c.Add(u"RailcarReceiptDate1", Literal::kNull);
+  c.Add(u"RailcarNumber2", Literal::kEmpty);
+  c.Add(u"RailcarReceiptDate2", Literal::kNull);
+  c.Add(u"OrderPriority", Literal::kZero);
   c.Add({u"OrderOrigin", u"HaulierText", u"ShipmentNumber", u"HandlingType", u"ICHandlingType",
          u"HaulierTextNumber", u"DispatchTextNumber", u"SellingSupplier", u"DeliveryBlock",
          u"MessageType", u"MessageNumber", u"SalesArea"},
-        u"''"_s);
-  c.Add({u"ETADate", u"ETATime"}, u"Null"_s);
-  c.Add({u"LoadID", u"LoadIDAddon"}, u"''"_s);
-  c.Add(u"ItemNumber", u"0"_s);
+        Literal::kEmpty);
+  c.Add({u"ETADate", u"ETATime"}, Literal::kNull);
+  c.Add({u"LoadID", u"LoadIDAddon"}, Literal::kEmpty);
+  c.Add(u"ItemNumber", Literal::kZero);
   c.Add({u"DeliveryTankNumber", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag", u"PBLNumber",
          u"Freight"},
-        u"''"_s);
+        Literal::kEmpty);
   c.Add(u"ActionType", sql::Text(e.p.VkAccion, 0));
-  c.Add(u"StatusFlag", u"0"_s);
+  c.Add(u"StatusFlag", Literal::kZero);
 }
 
 }  // namespace

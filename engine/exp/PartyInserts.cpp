@@ -47,43 +47,43 @@ void AccountColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
   c.Add(u"AccountType", sql::Text(p.VkTipoEstacion, 0));
   c.Add(u"AccountName", sql::Text(r.name, 50));
   c.Add(u"ShortName", sql::Text(r.name, 10));
-  c.Add({u"Name1", u"Name2"}, u"''"_s);
+  c.Add({u"Name1", u"Name2"}, Literal::kEmpty);
   c.Add(u"Address1", sql::Text(r.address, 50));
-  c.Add(u"Address2", u"''"_s);
+  c.Add(u"Address2", Literal::kEmpty);
   c.Add(u"City", sql::Text(r.city, 50));
-  c.Add({u"State", u"PostCode"}, u"''"_s);
+  c.Add({u"State", u"PostCode"}, Literal::kEmpty);
   c.Add(u"Country", sql::Text(p.VkPais, 2));
   c.Add(u"Phone", sql::Text(r.phone, 20));
-  c.Add({u"FaxGroup", u"EmailGroup"}, u"''"_s);
+  c.Add({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
   c.Add(u"ContactName", sql::Text(r.contact, 50));
-  c.Add({u"DeliveryIns", u"EquipmentIns"}, u"''"_s);
-  c.Add(u"CreditRisk", u"0"_s);
+  c.Add({u"DeliveryIns", u"EquipmentIns"}, Literal::kEmpty);
+  c.Add(u"CreditRisk", Literal::kZero);
   c.Add(u"EffectiveDate", sql::DateOrValue(r.since, p.VkFecha));
   c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
-  c.Add(u"LockedOut", u"0"_s);
-  c.Add(u"LockoutDate", u"Null"_s);
+  c.Add(u"LockedOut", Literal::kZero);
+  c.Add(u"LockoutDate", Literal::kNull);
   c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
          u"UserDataLine5", u"EmergencyPhone", u"EmergencyContact"},
-        u"''"_s);
-  c.Add(u"FreightPaid", u"0"_s);
+        Literal::kEmpty);
+  c.Add(u"FreightPaid", Literal::kZero);
   c.Add({u"COTMajor", u"COTMinor", u"DestinationSPLCCode", u"PONumber", u"TaxCertificateNumber",
          u"RefinerCode", u"CreditStatus", u"HostPONumber", u"ContractNumber"},
-        u"''"_s);
-  c.Add(u"AdvanceShipNotice", u"0"_s);
-  c.Add({u"ZoneId", u"RetailSiteNumber"}, u"''"_s);
-  c.Add(u"DefaultTransacID", u"0"_s);
-  c.Add({u"CreditID", u"IRSH637", u"FederalIDNumber"}, u"''"_s);
-  c.Add(u"CustomerPO", u"1"_s);
+        Literal::kEmpty);
+  c.Add(u"AdvanceShipNotice", Literal::kZero);
+  c.Add({u"ZoneId", u"RetailSiteNumber"}, Literal::kEmpty);
+  c.Add(u"DefaultTransacID", Literal::kZero);
+  c.Add({u"CreditID", u"IRSH637", u"FederalIDNumber"}, Literal::kEmpty);
+  c.Add(u"CustomerPO", Literal::kOne);
   c.Add(u"POReleaseNumber", u"'B'"_s);
-  c.Add({u"NetQuantityBilling", u"SpecialMessage", u"PrintRegDoc", u"IsConsignor"}, u"0"_s);
+  c.Add({u"NetQuantityBilling", u"SpecialMessage", u"PrintRegDoc", u"IsConsignor"}, Literal::kZero);
   c.Add({u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag", u"PBLNumber", u"HaulierTextNumber",
          u"DispatchTextNumber", u"VATNumber", u"ISOLanguage", u"VehicleAccountComp",
          u"CompanyRegulatoryNumber"},
-        u"''"_s);
-  c.Add(u"InheritCustomerProducts", u"1"_s);
-  c.Add(u"ULSDEPAID", u"''"_s);
+        Literal::kEmpty);
+  c.Add(u"InheritCustomerProducts", Literal::kOne);
+  c.Add(u"ULSDEPAID", Literal::kEmpty);
   c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", u"0"_s);
+  c.Add(u"StatusFlag", Literal::kZero);
   c.Add(u"UpdateDate", sql::NowValue());
 }
 
@@ -110,36 +110,36 @@ void CustomerColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
   c.Add(u"CustomerType", u"'C'"_s);
   c.Add(u"CustomerName", sql::Text(r.name, 50));
   c.Add(u"ShortCustomerName", sql::Text(r.name, 10));
-  c.Add({u"CustomerNameLine1", u"CustomerNameLine2"}, u"''"_s);
+  c.Add({u"CustomerNameLine1", u"CustomerNameLine2"}, Literal::kEmpty);
   c.Add(u"AddressLine1", sql::Text(r.address, 50));
-  c.Add(u"AddressLine2", u"''"_s);
+  c.Add(u"AddressLine2", Literal::kEmpty);
   c.Add(u"City", sql::Text(r.city, 50));
-  c.Add({u"State", u"PostCode"}, u"''"_s);
+  c.Add({u"State", u"PostCode"}, Literal::kEmpty);
   c.Add(u"Country", sql::Text(p.VkPais, 2));
   c.Add(u"Phone", sql::Text(r.phone, 20));
-  c.Add({u"FaxGroup", u"EmailGroup"}, u"''"_s);
+  c.Add({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
   c.Add(u"ContactName", sql::Text(r.contact, 50));
   c.Add(u"EffectiveDate", sql::DateOrValue(r.since, p.VkFecha));
   c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
-  c.Add(u"LockedOut", u"0"_s);
-  c.Add(u"LockoutDate", u"Null"_s);
+  c.Add(u"LockedOut", Literal::kZero);
+  c.Add(u"LockoutDate", Literal::kNull);
   c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
          u"UserDataLine5"},
-        u"''"_s);
-  c.Add(u"FreightPaid", u"0"_s);
+        Literal::kEmpty);
+  c.Add(u"FreightPaid", Literal::kZero);
   c.Add({u"COTMajor", u"COTMinor", u"TaxCertificateNumber", u"RefinerCode", u"CreditStatus",
          u"EmergencyNumber", u"EmergencyContact", u"DestinationSPLCCode"},
-        u"''"_s);
-  c.Add(u"CreditRisk", u"0"_s);
+        Literal::kEmpty);
+  c.Add(u"CreditRisk", Literal::kZero);
   c.Add({u"CreditID", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser", u"LastUpdateDate",
          u"DirtyFlag", u"VATNumber"},
-        u"''"_s);
+        Literal::kEmpty);
   c.Add(u"ISOLanguage", sql::Text(p.VkIsoLeng, 8));
-  c.Add(u"CompanyRegNumber", u"''"_s);
-  c.Add(u"InheritSupProducts", u"1"_s);
-  c.Add(u"IsConsignor", u"0"_s);
+  c.Add(u"CompanyRegNumber", Literal::kEmpty);
+  c.Add(u"InheritSupProducts", Literal::kOne);
+  c.Add(u"IsConsignor", Literal::kZero);
   c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", u"0"_s);
+  c.Add(u"StatusFlag", Literal::kZero);
   c.Add(u"UpdateDate", sql::NowValue());
 }
 
@@ -150,32 +150,32 @@ void SupplierColumns(const Engine& e, const PartyRow& r, StagingRow& c) {
   c.Add(u"SupplierType", sql::Text(p.VkTipoProvee, 0));
   c.Add(u"SupplierName", sql::Text(r.name, 50));
   c.Add(u"ShortSupplierName", sql::Text(r.name, 10));
-  c.Add({u"SupplierName1", u"SupplierName2"}, u"''"_s);
+  c.Add({u"SupplierName1", u"SupplierName2"}, Literal::kEmpty);
   c.Add(u"Address1", sql::Text(r.address, 50));
-  c.Add(u"Address2", u"''"_s);
+  c.Add(u"Address2", Literal::kEmpty);
   c.Add(u"City", sql::Text(r.city, 50));
-  c.Add({u"State", u"PostCode"}, u"''"_s);
+  c.Add({u"State", u"PostCode"}, Literal::kEmpty);
   c.Add(u"Phone", sql::Text(r.phone, 20));
   c.Add(u"Country", sql::Text(p.VkPais, 2));
-  c.Add({u"FaxGroup", u"EmailGroup"}, u"''"_s);
+  c.Add({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
   c.Add(u"ContactName", sql::Text(r.contact, 50));
   c.Add(u"EffectiveDate", sql::DateOrValue(r.since, p.VkFecha));
   c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
-  c.Add(u"LockedOut", u"0"_s);
-  c.Add(u"LockoutDate", u"Null"_s);
+  c.Add(u"LockedOut", Literal::kZero);
+  c.Add(u"LockoutDate", Literal::kNull);
   c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
          u"UserDataLine5", u"EmergencyPhone", u"EmergencyContact", u"COTMajor", u"COTMinor",
          u"TaxCertificateNumber"},
-        u"''"_s);
-  c.Add(u"HostValidation", u"0"_s);
+        Literal::kEmpty);
+  c.Add(u"HostValidation", Literal::kZero);
   c.Add({u"ContractNumber", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser", u"LastUpdateDate",
          u"DirtyFlag", u"VATNumber"},
-        u"''"_s);
+        Literal::kEmpty);
   c.Add(u"ISOLanguage", sql::Text(p.VkIsoLeng, 8));
-  c.Add(u"CompanyRegNumber", u"''"_s);
-  c.Add({u"InheritTnalProducts", u"ISConsignor"}, u"0"_s);
+  c.Add(u"CompanyRegNumber", Literal::kEmpty);
+  c.Add({u"InheritTnalProducts", u"ISConsignor"}, Literal::kZero);
   c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", u"0"_s);
+  c.Add(u"StatusFlag", Literal::kZero);
   c.Add(u"UpdateDate", sql::NowValue());
 }
 

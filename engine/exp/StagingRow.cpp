@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "engine/format/Format.h"
 #include "engine/runs/RowValues.h"
@@ -51,6 +52,14 @@ void Two(char16_t* out, int n) {
 }
 
 }  // namespace
+
+StagingRow::StagingRow(bool typed) : typed_(typed) {
+  for (const auto& [literal, text] :
+       {std::pair{Literal::kEmpty, u"''"}, std::pair{Literal::kNull, u"Null"},
+        std::pair{Literal::kZero, u"0"}, std::pair{Literal::kOne, u"1"},
+        std::pair{Literal::kQuotedZero, u"'0'"}, std::pair{Literal::kQuotedOne, u"'1'"}})
+    common_[static_cast<size_t>(literal)] = Common(QString::fromUtf16(text), typed_);
+}
 
 void StagingRow::PutNew(const char16_t* column, const QVariant& value, const QVariant* common) {
   const auto at = static_cast<size_t>(at_);

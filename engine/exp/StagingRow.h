@@ -8,6 +8,7 @@
 // value without spelling the literal first.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <vector>
 
@@ -18,11 +19,14 @@
 
 namespace vyk6::exp {
 
+// The literals most columns take: '', Null, 0, 1, '0' and '1'.
+enum class Literal { kEmpty, kNull, kZero, kOne, kQuotedZero, kQuotedOne };
+
 class StagingRow {
  public:
   // `typed`: numbers are bound as numbers (SQLite); otherwise as written,
   // for the servers to convert (see sql::Bound).
-  explicit StagingRow(bool typed = true) : typed_(typed) {}
+  explicit StagingRow(bool typed = true);
 
   // Appends one column with its SQL literal.
   void Add(const char16_t* column, const QString& literal);
@@ -32,6 +36,16 @@ class StagingRow {
   void Add(const char16_t* column, const QVariant& value);
   // Appends consecutive columns that take the same value in its bound form.
   void Add(std::initializer_list<const char16_t*> columns, const QVariant& value);
+  // Appends one column, or consecutive columns, with a common literal: the
+  // same as its text (Add(c, u"''"_s)) without reading it.
+  void Add(const char16_t* column, Literal literal) {
+    const QVariant* v = common_[static_cast<size_t>(literal)];
+    Put(column, *v, v);
+  }
+  void Add(std::initializer_list<const char16_t*> columns, Literal literal) {
+    const QVariant* v = common_[static_cast<size_t>(literal)];
+    for (const char16_t* c : columns) Put(c, *v, v);
+  }
 
   // Builds the row again from its first column, over the values of the
   // last one: a slot that takes the same common literal again (see Add) is
@@ -62,7 +76,8 @@ class StagingRow {
   void PutNew(const char16_t* column, const QVariant& value, const QVariant* common);
 
   bool typed_;
-  qsizetype at_ = 0;  // the next slot
+  std::array<const QVariant*, 6> common_;  // the bound form of each Literal
+  qsizetype at_ = 0;                       // the next slot
   std::vector<const char16_t*> columns_;
   QVariantList values_;
   std::vector<const QVariant*> from_;  // the common value each slot holds, if any

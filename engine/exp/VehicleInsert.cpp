@@ -58,49 +58,49 @@ void VehicleColumns(const Engine& e, const VehicleRow& r, StagingRow& c) {
   c.Add(u"CarrierNumber", sql::Text(r.carrier, 10));
   c.Add(u"VehicleNumber", sql::Text(r.plate, 10));
   c.Add(u"UpdateDate", sql::NowValue());
-  c.Add({u"State", u"ButtonID", u"TagNumber", u"CertificateNumber"}, u"''"_s);
+  c.Add({u"State", u"ButtonID", u"TagNumber", u"CertificateNumber"}, Literal::kEmpty);
   c.Add({u"CertificateDate", u"CertificateExpDate"}, expiry);
-  c.Add(u"InsuranceNumber", u"''"_s);
+  c.Add(u"InsuranceNumber", Literal::kEmpty);
   c.Add({u"InsuranceDate", u"InsuranceExpiration", u"HM183Expiration", u"LocalExpiration1",
          u"LocalExpiration2"},
         expiry);
   c.Add(u"IssueTerminal", sql::Text(p.VkTerminal, 10));
-  c.Add(u"LockedOut", u"0"_s);
-  c.Add(u"LockoutDate", u"Null"_s);
-  c.Add(u"LockoutReason", u"''"_s);
+  c.Add(u"LockedOut", Literal::kZero);
+  c.Add(u"LockoutDate", Literal::kNull);
+  c.Add(u"LockoutReason", Literal::kEmpty);
   c.Add(u"VehicleType", u"'2'"_s);
   c.Add({u"GrossVehicleWeight", u"Axles", u"TransactionNumber", u"LastTerminalID", u"FolioNumber"},
-        u"'0'"_s);
-  c.Add(u"LastTransactionDate", u"Null"_s);
+        Literal::kQuotedZero);
+  c.Add(u"LastTransactionDate", Literal::kNull);
   c.Add(u"LastTransactionTime", u"'0000'"_s);
-  c.Add(u"OrderNumber", u"'0'"_s);
-  c.Add(u"SealRequired", u"0"_s);
+  c.Add(u"OrderNumber", Literal::kQuotedZero);
+  c.Add(u"SealRequired", Literal::kZero);
   c.Add({u"TagExpirationDate", u"OverweightExpiration"}, expiry);
-  c.Add(u"OverweightWeight", u"0"_s);
+  c.Add(u"OverweightWeight", Literal::kZero);
   c.Add({u"HM183Expiration2", u"HM183Expiration3", u"HM183Expiration4"}, expiry);
-  c.Add(u"CompatibilityCheck", u"0"_s);
-  c.Add({u"RouteByCarrier", u"AccessProfile"}, u"''"_s);
+  c.Add(u"CompatibilityCheck", Literal::kZero);
+  c.Add({u"RouteByCarrier", u"AccessProfile"}, Literal::kEmpty);
   c.Add({u"ShipmentFlag", u"PlannedFlag", u"ContractFlag", u"EmergencyFlag", u"OtherVehicleFlag"},
-        u"0"_s);
-  c.Add(u"VSXGroup", u"''"_s);
-  c.Add(u"Preloaded", u"0"_s);
-  c.Add({u"OnTruckTerminalID", u"OnTruckFolio", u"OnTruckBOL"}, u"''"_s);
-  c.Add(u"EnableTopLoading", u"1"_s);
-  c.Add(u"EnableBottomLoading", u"0"_s);
-  c.Add(u"RackOrder", u"'0'"_s);
+        Literal::kZero);
+  c.Add(u"VSXGroup", Literal::kEmpty);
+  c.Add(u"Preloaded", Literal::kZero);
+  c.Add({u"OnTruckTerminalID", u"OnTruckFolio", u"OnTruckBOL"}, Literal::kEmpty);
+  c.Add(u"EnableTopLoading", Literal::kOne);
+  c.Add(u"EnableBottomLoading", Literal::kZero);
+  c.Add(u"RackOrder", Literal::kQuotedZero);
   c.Add(u"OrderType", u"'O'"_s);
-  c.Add(u"PromptForContract", u"0"_s);
-  c.Add({u"ConfiguredVehicle", u"HostVehicle"}, u"'0'"_s);
-  c.Add({u"EnableShipmentToPlanned", u"VRULoading"}, u"0"_s);
+  c.Add(u"PromptForContract", Literal::kZero);
+  c.Add({u"ConfiguredVehicle", u"HostVehicle"}, Literal::kQuotedZero);
+  c.Add({u"EnableShipmentToPlanned", u"VRULoading"}, Literal::kZero);
   c.Add({u"VOCLoading", u"PromptLastLoadGas", u"MogasRestrict", u"VehicleAccount",
          u"ProductCompatibility"},
-        u"''"_s);
-  c.Add(u"TransactionRefNumber", u"'0'"_s);
-  c.Add({u"VehicleClass", u"VehiclePhone", u"HomeTerminalID"}, u"''"_s);
-  c.Add(u"Metered", u"1"_s);
+        Literal::kEmpty);
+  c.Add(u"TransactionRefNumber", Literal::kQuotedZero);
+  c.Add({u"VehicleClass", u"VehiclePhone", u"HomeTerminalID"}, Literal::kEmpty);
+  c.Add(u"Metered", Literal::kOne);
   // (An empty row, which gives the column list alone, has no number.)
   c.Add(u"NumberofCompartments", r.compartments.isEmpty() ? u"0"_s : r.compartments);
-  c.Add({u"UnladenWeight", u"GrossCombinationWeight"}, u"0"_s);
+  c.Add({u"UnladenWeight", u"GrossCombinationWeight"}, Literal::kZero);
   static const char16_t* const kGroups[5][4] = {
       {u"Compart1Size", u"Compart1Weight", u"Compart1HighFlow", u"Compart1ProductGroup"},
       {u"Compart2Size", u"Compart2Weight", u"Compart2HighFlow", u"Compart2ProductGroup"},
@@ -109,11 +109,11 @@ void VehicleColumns(const Engine& e, const VehicleRow& r, StagingRow& c) {
       {u"Compart5Size", u"Compart5Weight", u"Compart5HighFlow", u"Compart5ProductGroup"}};
   for (int k = 0; k < 5; ++k) {
     c.Add(kGroups[k][0], sql::RealValue(e.w.VehCapacidades[static_cast<size_t>(k)], c.typed()));
-    c.Add({kGroups[k][1], kGroups[k][2]}, u"0"_s);
-    c.Add(kGroups[k][3], u"'0'"_s);
+    c.Add({kGroups[k][1], kGroups[k][2]}, Literal::kZero);
+    c.Add(kGroups[k][3], Literal::kQuotedZero);
   }
   c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", u"0"_s);
+  c.Add(u"StatusFlag", Literal::kZero);
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ class QtConnection : public Connection {
   std::unordered_map<sqlite3_stmt*, Described> described_;
   // What BindChanged bound to each mark of a kept writing statement: the
   // value, held so that its characters stay where the binding reads them
-  // and cannot change, and the UTF-8 bytes a plain-ASCII text is bound from.
+  // and cannot change, and the UTF-8 bytes a text is bound from.
   struct Slot {
     QVariant held;
     std::string utf8;
@@ -1071,6 +1071,39 @@ bool SameBinding(const QVariant& held, const QVariant& v) {
   }
 }
 
+// The UTF-8 bytes of `text` into *out, as SQLite makes them of the text
+// bound in UTF-16; false, with *out unspecified, for a text it is left to
+// convert: one with a NUL or a surrogate that is not part of a pair.
+bool Utf8Of(const QString& text, std::string* out) {
+  const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype n = text.size();
+  out->resize(static_cast<size_t>(n) * 3);  // the most a UTF-16 unit becomes
+  char* o = out->data();
+  for (qsizetype k = 0; k < n; ++k) {
+    const char32_t c = in[k];
+    if (c == 0) return false;
+    if (c < 0x80) {
+      *o++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *o++ = static_cast<char>(0xC0 | (c >> 6));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c > 0xDBFF || k + 1 == n || in[k + 1] < 0xDC00 || in[k + 1] > 0xDFFF) return false;
+      const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (in[++k] - 0xDC00);
+      *o++ = static_cast<char>(0xF0 | (u >> 18));
+      *o++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      *o++ = static_cast<char>(0xE0 | (c >> 12));
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  out->resize(static_cast<size_t>(o - out->data()));
+  return true;
+}
+
 }  // namespace
 
 bool QtConnection::BindChanged(sqlite3_stmt* st, const QVariantList& bound) {
@@ -1095,15 +1128,10 @@ bool QtConnection::BindChanged(sqlite3_stmt* st, const QVariantList& bound) {
           sqlite3_bind_double(st, i + 1, *static_cast<const double*>(v.constData())) == SQLITE_OK;
     } else if (type == QMetaType::QString && !v.isNull()) {
       const auto* text = static_cast<const QString*>(v.constData());
-      const auto* in = reinterpret_cast<const char16_t*>(text->constData());
-      const qsizetype n = text->size();
-      slot.utf8.resize(static_cast<size_t>(n));
-      qsizetype k = 0;
-      for (; k < n && in[k] < 0x80 && in[k] != 0; ++k)
-        slot.utf8[static_cast<size_t>(k)] = char(in[k]);
-      done = k == n ? sqlite3_bind_text(st, i + 1, slot.utf8.c_str(), static_cast<int>(n),
-                                        SQLITE_STATIC) == SQLITE_OK
-                    : Bind(st, i + 1, v);
+      done = Utf8Of(*text, &slot.utf8)
+                 ? sqlite3_bind_text(st, i + 1, slot.utf8.c_str(),
+                                     static_cast<int>(slot.utf8.size()), SQLITE_STATIC) == SQLITE_OK
+                 : Bind(st, i + 1, v);
     } else {
       done = Bind(st, i + 1, v);
     }

@@ -357,6 +357,39 @@ TEST_F(DataAccessTest, ARowReusingTheLastRowsValuesStoresItsOwn) {
   EXPECT_EQ(rs.Value(0).toInt(), 3);
 }
 
+// A kept statement binds texts as UTF-8 it makes itself: the stored bytes
+// must be those Qt SQL stores for the same text, whatever it holds.
+TEST_F(DataAccessTest, PreparedTextsStoreTheBytesQtSqlStores) {
+  auto c = Open("Provider=SQLite;Data Source=" + path);
+  ASSERT_TRUE(c->Execute("CREATE TABLE t (n INTEGER, how TEXT, a TEXT)").ok());
+  const QList<QString> texts{
+      "plain",
+      QString::fromUtf8("Peña ÿ"),                   // two bytes
+      QString::fromUtf8("€ 中文 ﻿"),           // three bytes
+      QString::fromUtf8("😀 and 𝄞"),                  // surrogate pairs, four bytes
+      QString(QChar(0xFFFF)) + QChar(0xFFFE) + "x",  // noncharacters
+      QString(QChar(0xD800)) + "lone high",          // surrogates without their pair
+      QString("lone low ") + QChar(0xDC00),
+      QString(QChar(0xDBFF)),
+      QString("two highs ") + QChar(0xD800) + QChar(0xD801) + QChar(0xDC02),
+      QString("nul ") + QChar(0) + QString::fromUtf8("ñ"),
+      QString(300, QChar(0x20AC)),
+  };
+  for (int i = 0; i < texts.size(); ++i) {
+    ASSERT_TRUE(c->ExecutePrepared("INSERT INTO t VALUES (?,'kept',?)", {i, texts[i]}).ok());
+    ASSERT_TRUE(c->Execute("INSERT INTO t VALUES (?,'qt',?)", {i, texts[i]}).ok());
+  }
+  RecordSet rs;
+  ASSERT_TRUE(c->OpenRecordSet("SELECT k.n, hex(k.a), hex(q.a) FROM t AS k JOIN t AS q "
+                               "ON k.n = q.n AND k.how = 'kept' AND q.how = 'qt' ORDER BY k.n",
+                               rs)
+                  .ok());
+  int rows = 0;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++rows)
+    EXPECT_EQ(rs.Value(1).toString(), rs.Value(2).toString()) << rs.Value(0).toInt();
+  EXPECT_EQ(rows, texts.size());
+}
+
 TEST_F(DataAccessTest, FailuresNameTheCauseButNeverTheSecret) {
   auto c = data.NewConnection();
   c->SetConnectionString("Provider=SQLite;Data Source=" + dir.filePath("missing.db"));
