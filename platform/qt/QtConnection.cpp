@@ -191,12 +191,11 @@ class QtConnection : public Connection {
   // `sql` prepared on SQLite once for as long as the connection stays open;
   // null where the Qt SQL path must run it (not SQLite, does not prepare).
   sqlite3_stmt* KeptSqlite(const QString& sql);
-  // Binds `bound` to the marks of `st` as Bind does each value; a text of
-  // plain ASCII is bound as the same bytes in UTF-8 from bindText_, kept
-  // until the next call.
+  // Binds `bound` to the marks of `st` as BindValue does each value, the
+  // texts from bindTexts_, kept until the next call.
   bool BindAll(sqlite3_stmt* st, const QVariantList& bound);
   // Binds `bound` to the marks of the kept writing statement `st` as
-  // BindAll does, over the values it ran with last: SQLite keeps a
+  // BindValue does, over the values it ran with last: SQLite keeps a
   // statement's bindings from one run to the next, so a value the last run
   // bound too (the columns a staging row shares with the row before it) is
   // left bound. False, with the statement's bindings cleared, on a failure.
@@ -283,8 +282,8 @@ class QtConnection : public Connection {
     std::string utf8;
   };
   std::unordered_map<sqlite3_stmt*, std::vector<Slot>> bound_;
-  sqlite3* native_ = nullptr;  // the open SQLite handle, once known
-  QByteArray bindText_;        // the ASCII texts bound to the statement in work
+  sqlite3* native_ = nullptr;           // the open SQLite handle, once known
+  std::vector<std::string> bindTexts_;  // the texts bound by BindAll, as UTF-8
   std::unordered_map<QString, std::unique_ptr<QSqlQuery>> keptQueries_;
 };
 
@@ -1007,69 +1006,7 @@ Status QtConnection::Fetch(QSqlQuery& q, const QString& sql, RecordSet& rs) cons
   return Status::Ok();
 }
 
-bool QtConnection::BindAll(sqlite3_stmt* st, const QVariantList& bound) {
-  qsizetype room = 0;
-  for (const QVariant& v : bound)
-    if (v.typeId() == QMetaType::QString)
-      room += static_cast<const QString*>(v.constData())->size();
-  if (bindText_.size() < room) bindText_.resize(room);  // no move once a text is bound from it
-  char* out = bindText_.data();
-  for (int i = 0; i < bound.size(); ++i) {
-    const QVariant& v = bound[i];
-    const int type = v.typeId();
-    // The commonest types read in place, as Bind converts them.
-    if (type == QMetaType::LongLong && !v.isNull()) {
-      if (sqlite3_bind_int64(st, i + 1, *static_cast<const qlonglong*>(v.constData())) != SQLITE_OK)
-        return false;
-      continue;
-    }
-    if (type == QMetaType::Double && !v.isNull()) {
-      if (sqlite3_bind_double(st, i + 1, *static_cast<const double*>(v.constData())) != SQLITE_OK)
-        return false;
-      continue;
-    }
-    if (type == QMetaType::QString && !v.isNull()) {
-      const auto* text = static_cast<const QString*>(v.constData());
-      const auto* in = reinterpret_cast<const char16_t*>(text->constData());
-      const qsizetype n = text->size();
-      qsizetype k = 0;
-      for (; k < n && in[k] < 0x80 && in[k] != 0; ++k) out[k] = static_cast<char>(in[k]);
-      if (k == n) {
-        if (sqlite3_bind_text(st, i + 1, n == 0 ? "" : out, static_cast<int>(n), SQLITE_STATIC) !=
-            SQLITE_OK)
-          return false;
-        out += n;
-        continue;
-      }
-    }
-    if (!Bind(st, i + 1, v)) return false;
-  }
-  return true;
-}
-
 namespace {
-
-// True when `v` is known to bind as `held` was bound: a copy of the same
-// value, as stored (its bytes, none of which are read as characters). A
-// text counts only when it is empty or its characters are shared with
-// `held`, which keeps them from being freed or changed; any other pair,
-// equal or not, is bound again.
-bool SameBinding(const QVariant& held, const QVariant& v) {
-  if (std::memcmp(static_cast<const void*>(&held), static_cast<const void*>(&v),
-                  sizeof(QVariant)) != 0)
-    return false;
-  switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Bool:
-    case QMetaType::Double: return true;
-    case QMetaType::QString: {
-      const auto* text = static_cast<const QString*>(v.constData());
-      return text->isEmpty() || text->capacity() > 0;  // not a literal's or raw data
-    }
-    default: return v.isNull();
-  }
-}
 
 // The UTF-8 bytes of `text` into *out, as SQLite makes them of the text
 // bound in UTF-16; false, with *out unspecified, for a text it is left to
@@ -1104,6 +1041,61 @@ bool Utf8Of(const QString& text, std::string* out) {
   return true;
 }
 
+// Binds `v` to mark `index` as Bind does, a text as the UTF-8 bytes Utf8Of
+// makes of it, into *bytes, which the binding reads until the mark is bound
+// again.
+bool BindValue(sqlite3_stmt* st, int index, const QVariant& v, std::string* bytes) {
+  if (v.isNull()) return Bind(st, index, v);
+  switch (v.typeId()) {
+    case QMetaType::LongLong:
+      return sqlite3_bind_int64(st, index, *static_cast<const qlonglong*>(v.constData())) ==
+             SQLITE_OK;
+    case QMetaType::Double:
+      return sqlite3_bind_double(st, index, *static_cast<const double*>(v.constData())) ==
+             SQLITE_OK;
+    case QMetaType::QString:
+      if (Utf8Of(*static_cast<const QString*>(v.constData()), bytes))
+        return sqlite3_bind_text(st, index, bytes->c_str(), static_cast<int>(bytes->size()),
+                                 SQLITE_STATIC) == SQLITE_OK;
+      return Bind(st, index, v);
+    default: return Bind(st, index, v);
+  }
+}
+
+}  // namespace
+
+bool QtConnection::BindAll(sqlite3_stmt* st, const QVariantList& bound) {
+  if (bindTexts_.size() < static_cast<size_t>(bound.size()))
+    bindTexts_.resize(static_cast<size_t>(bound.size()));
+  for (int i = 0; i < bound.size(); ++i)
+    if (!BindValue(st, i + 1, bound[i], &bindTexts_[static_cast<size_t>(i)])) return false;
+  return true;
+}
+
+namespace {
+
+// True when `v` is known to bind as `held` was bound: a copy of the same
+// value, as stored (its bytes, none of which are read as characters). A
+// text counts only when it is empty or its characters are shared with
+// `held`, which keeps them from being freed or changed; any other pair,
+// equal or not, is bound again.
+bool SameBinding(const QVariant& held, const QVariant& v) {
+  if (std::memcmp(static_cast<const void*>(&held), static_cast<const void*>(&v),
+                  sizeof(QVariant)) != 0)
+    return false;
+  switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::Double: return true;
+    case QMetaType::QString: {
+      const auto* text = static_cast<const QString*>(v.constData());
+      return text->isEmpty() || text->capacity() > 0;  // not a literal's or raw data
+    }
+    default: return v.isNull();
+  }
+}
+
 }  // namespace
 
 bool QtConnection::BindChanged(sqlite3_stmt* st, const QVariantList& bound) {
@@ -1117,25 +1109,7 @@ bool QtConnection::BindChanged(sqlite3_stmt* st, const QVariantList& bound) {
     Slot& slot = held[static_cast<size_t>(i)];
     if (!fresh && SameBinding(slot.held, bound[i])) continue;
     slot.held = bound[i];
-    const QVariant& v = slot.held;
-    const int type = v.typeId();
-    bool done = false;
-    if (type == QMetaType::LongLong && !v.isNull()) {
-      done =
-          sqlite3_bind_int64(st, i + 1, *static_cast<const qlonglong*>(v.constData())) == SQLITE_OK;
-    } else if (type == QMetaType::Double && !v.isNull()) {
-      done =
-          sqlite3_bind_double(st, i + 1, *static_cast<const double*>(v.constData())) == SQLITE_OK;
-    } else if (type == QMetaType::QString && !v.isNull()) {
-      const auto* text = static_cast<const QString*>(v.constData());
-      done = Utf8Of(*text, &slot.utf8)
-                 ? sqlite3_bind_text(st, i + 1, slot.utf8.c_str(),
-                                     static_cast<int>(slot.utf8.size()), SQLITE_STATIC) == SQLITE_OK
-                 : Bind(st, i + 1, v);
-    } else {
-      done = Bind(st, i + 1, v);
-    }
-    if (!done) {
+    if (!BindValue(st, i + 1, slot.held, &slot.utf8)) {
       UnbindKept(st);
       return false;
     }
