@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QHash>
@@ -96,7 +97,7 @@ class VYK6_EXPORT RecordSet {
   };
   struct RawRows {
     std::vector<RawCell> cells;  // FieldCount() per row, one row after another
-    QByteArray bytes;
+    std::string bytes;
     QList<QVariant> made;
   };
   // Appends up to `rows` rows to *raw and sets *end when no row follows them.

@@ -630,9 +630,19 @@ Statement PrepareOne(sqlite3* db, const QString& sql) {
   return st;
 }
 
+// True when every byte is ASCII and none is a NUL; read eight at a time.
 bool IsAscii(const char* text, int size) {
   if (text == nullptr) return false;
-  for (int i = 0; i < size; ++i)
+  constexpr quint64 kHigh = 0x8080808080808080ULL, kOnes = 0x0101010101010101ULL;
+  int i = 0;
+  for (; i + 8 <= size; i += 8) {
+    quint64 w;
+    std::memcpy(&w, text + i, sizeof w);
+    // A byte of 0x80 or more sets its high bit in w; a NUL (and only a
+    // NUL, among bytes below 0x80) sets it in w - kOnes.
+    if (((w | (w - kOnes)) & kHigh) != 0) return false;
+  }
+  for (; i < size; ++i)
     if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == 0) return false;
   return true;
 }
@@ -708,8 +718,8 @@ void AppendRaw(sqlite3_stmt* st, int columns, RecordSet::RawRows* raw) {
         c.kind = Cell::kBlob;
         const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, i));
         c.size = sqlite3_column_bytes(st, i);
-        c.offset = raw->bytes.size();
-        raw->bytes.append(blob, c.size);
+        c.offset = static_cast<qsizetype>(raw->bytes.size());
+        raw->bytes.append(blob, static_cast<size_t>(c.size));
         break;
       }
       default: {
@@ -718,9 +728,9 @@ void AppendRaw(sqlite3_stmt* st, int columns, RecordSet::RawRows* raw) {
         const bool ascii = IsAscii(utf8, size);
         if (ascii || PlainUtf8(utf8, size)) {
           c.kind = ascii ? Cell::kAscii : Cell::kUtf8;
-          c.offset = raw->bytes.size();
+          c.offset = static_cast<qsizetype>(raw->bytes.size());
           c.size = size;
-          raw->bytes.append(utf8, size);
+          raw->bytes.append(utf8, static_cast<size_t>(size));
         } else {
           const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
           c.kind = Cell::kMade;
@@ -741,7 +751,7 @@ QVariant MakeRaw(const RecordSet::RawCell& c, const RecordSet::RawRows& raw,
   using Cell = RecordSet::RawCell;
   static const QVariant kNull{QMetaType::fromType<QString>()};
   QVariant v;
-  const char* bytes = raw.bytes.constData() + c.offset;
+  const char* bytes = raw.bytes.data() + c.offset;
   switch (c.kind) {
     case Cell::kNull: v = kNull; break;
     case Cell::kInteger: v = qlonglong{c.integer}; break;
@@ -849,7 +859,8 @@ bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
   }
   cells->clear();
   const int columns = static_cast<int>(fields->size());
-  RecordSet::RawRows row;  // one row at a time, its room kept
+  cells->reserve(columns * 4);  // the few rows a look-up returns, without growing
+  RecordSet::RawRows row;       // one row at a time, its room kept
   for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
     row.cells.clear();
     row.bytes.resize(0);

@@ -138,7 +138,10 @@ TEST_F(DataAccessTest, SqliteResultsReadAsQtSqlReadsThem) {
       "INSERT INTO t VALUES (20, 'Ñandú € 😀', 1, 2, 3, 4, '2024-03-15 10:30:00', 6)",
       "INSERT INTO t VALUES (21, CAST(x'41EFBFBF42EFBFBE' AS TEXT), 1, 2, "
       "CAST(x'C0AFEDA080' AS TEXT), 4, '2024-02-30', 6)",
-      "INSERT INTO t VALUES (22, 'ü', 1, 2, 3, 4, '2024-03-15', 6)"};
+      "INSERT INTO t VALUES (22, 'ü', 1, 2, 3, 4, '2024-03-15', 6)",
+      // Longer texts, read eight bytes at a time: a character beyond ASCII
+      // in the middle and at the end.
+      "INSERT INTO t VALUES (23, 'abcdefgh€ijklmnop', 1, 2, 'abcdefghijklmnopqrñ', 4, 5, 6)"};
   for (const char* sql : rows) ASSERT_TRUE(c->Execute(QString::fromUtf8(sql)).ok()) << sql;
   const QString select =
       "SELECT t.*, Id * 2 AS Twice, Qty / 2, 'lit', NULL, COUNT(*) OVER () FROM t "
@@ -173,7 +176,7 @@ TEST_F(DataAccessTest, SqliteResultsReadAsQtSqlReadsThem) {
       }
       rs.MoveNext();
     }
-    EXPECT_EQ(row, 8);
+    EXPECT_EQ(row, 9);
     EXPECT_TRUE(rs.Eof());
   }
   qt = QSqlDatabase();
@@ -329,10 +332,13 @@ TEST_F(DataAccessTest, ARowReusingTheLastRowsValuesStoresItsOwn) {
       {{0, 6}, {2, nullText}},                                     // fails: b NOT NULL
       {{0, 6}, {2, QString("back")}},                              // the same row again
       {{0, 7}, {1, QString("")}, {3, qlonglong{7}}},
+      {{0, 8}, {1, nullText}, {3, 7.0}},   // empty to Null; the same number as a real
+      {{0, 9}, {1, QString("")}, {3, 7}},  // and back; an int
   };
   QStringList expected{"1|AB1|const|7|integer"};
   const QStringList stored{"2|AB1|const|7|integer", "3||const|Ñandú €|text", "4|AB1|const|2.5|real",
-                           "5|😀|const||null",       "6|😀|back||null",        "7||back|7|integer"};
+                           "5|😀|const||null",       "6|😀|back||null",        "7||back|7|integer",
+                           "8||back|7.0|real",      "9||back|7|integer"};
   int next = 0;
   for (const QList<Change>& change : changes) {
     for (const Change& ch : change) row[ch.index] = ch.value;
@@ -341,9 +347,9 @@ TEST_F(DataAccessTest, ARowReusingTheLastRowsValuesStoresItsOwn) {
     if (!fails) expected << stored[next++];
   }
   shared[0] = u'Z';  // the caller's own copy changes; what was bound stays
-  row[0] = 8;
+  row[0] = 10;
   ASSERT_TRUE(c->ExecutePrepared(insert, row).ok());
-  expected << "8||back|7|integer";
+  expected << "10||back|7|integer";
   RecordSet rs;
   ASSERT_TRUE(c->OpenRecordSet("SELECT n || '|' || coalesce(a, '') || '|' || b || '|' || "
                                "coalesce(x, '') || '|' || typeof(x) FROM t ORDER BY n",
@@ -352,9 +358,9 @@ TEST_F(DataAccessTest, ARowReusingTheLastRowsValuesStoresItsOwn) {
   QStringList got;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) got << rs.Value(0).toString();
   EXPECT_EQ(got, expected);
-  // Row 3 bound a as Null, row 7 as an empty text.
-  ASSERT_TRUE(c->OpenRecordSet("SELECT n FROM t WHERE a IS NULL", rs).ok());
-  EXPECT_EQ(rs.Value(0).toInt(), 3);
+  // Rows 3 and 8 bound a as Null, rows 7 and 9 as an empty text.
+  ASSERT_TRUE(c->OpenRecordSet("SELECT group_concat(n) FROM t WHERE a IS NULL", rs).ok());
+  EXPECT_EQ(rs.Value(0).toString(), "3,8");
 }
 
 // A kept statement binds texts as UTF-8 it makes itself: the stored bytes
