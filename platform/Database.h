@@ -125,6 +125,9 @@ class VYK6_EXPORT RecordSet {
   // or no current row; 91: the set is closed), leaving *value alone.
   Status Get(const QString& field, QVariant* value) const;
   Status Get(int index, QVariant* value) const;
+  // As Get, pointing *value at the value held instead of copying it; the
+  // pointer is good until the set moves, changes or closes.
+  Status Peek(const QString& field, const QVariant** value) const;
   // The value of field `index` in row `row` (0-based), without moving; a
   // null QVariant when the set is closed or there is no such row or field.
   // For views that show the whole result.

@@ -124,9 +124,19 @@ QVariant RecordSet::Value(int index) const {
 }
 
 Status RecordSet::Get(const QString& field, QVariant* value) const {
+  const QVariant* held = nullptr;
+  const Status s = Peek(field, &held);
+  if (s.ok()) *value = *held;
+  return s;
+}
+
+Status RecordSet::Peek(const QString& field, const QVariant** value) const {
   const int i = IndexOf(field);
   if (i < 0) return NoField(field);
-  return Get(i, value);
+  qsizetype first = 0;
+  const Status s = CurrentRow(fields_[i].name, &first);
+  if (s.ok()) *value = &At(first + i);
+  return s;
 }
 
 Status RecordSet::Get(int index, QVariant* value) const {

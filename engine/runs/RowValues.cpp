@@ -20,12 +20,20 @@ constexpr qint32 kOverflow = 6;
 Failure NullIn(const QString& column) {
   return LibraryFailure(err::kInvalidUseOfNull, QStringLiteral("columna ") + column);
 }
+
+// The column's value as the row holds it, until the set moves.
+const QVariant& Held(const RecordSet& rs, const QString& column) {
+  const QVariant* v = nullptr;
+  const Status s = rs.Peek(column, &v);
+  if (!s.ok()) throw Failure(s.error());
+  return *v;
+}
 }  // namespace
 
 QString ToText(const QVariant& v) {
   if (v.isNull()) return QString();
   switch (v.typeId()) {
-    case QMetaType::QString: return v.toString();
+    case QMetaType::QString: return *static_cast<const QString*>(v.constData());
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
     case QMetaType::Double:
     case QMetaType::Float: return regional::RealToText(v.toDouble());
@@ -72,17 +80,15 @@ QVariant Field(const RecordSet& rs, const QString& column) {
 }
 
 QString Text(const RecordSet& rs, const QString& column) {
-  const QVariant v = Field(rs, column);
+  const QVariant& v = Held(rs, column);
   if (v.isNull()) throw NullIn(column);
   return ToText(v);
 }
 
-QString TextOrEmpty(const RecordSet& rs, const QString& column) {
-  return ToText(Field(rs, column));
-}
+QString TextOrEmpty(const RecordSet& rs, const QString& column) { return ToText(Held(rs, column)); }
 
 double Number(const RecordSet& rs, const QString& column) {
-  const QVariant v = Field(rs, column);
+  const QVariant& v = Held(rs, column);
   if (v.isNull()) throw NullIn(column);
   const auto n = ToNumber(v);
   if (!n)
@@ -92,7 +98,7 @@ double Number(const RecordSet& rs, const QString& column) {
 }
 
 QDateTime Date(const RecordSet& rs, const QString& column) {
-  const QVariant v = Field(rs, column);
+  const QVariant& v = Held(rs, column);
   if (v.isNull()) throw NullIn(column);
   const auto d = ToDate(v);
   if (!d)

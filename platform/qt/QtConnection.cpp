@@ -278,7 +278,13 @@ class QtConnection : public Connection {
   // value, held so that its characters stay where the binding reads them
   // and cannot change, and the UTF-8 bytes a text is bound from.
   struct Slot {
-    QVariant held;
+    quint64 image[sizeof(QVariant) / sizeof(quint64)] = {};  // the value's bytes as last bound
+    // A copy of that value (the same bytes) binds as it did: it is Null, a
+    // number, or a text that is empty or owns its characters (not a
+    // literal's or raw data, which may change under it).
+    bool copyBindsAlike = false;
+    QString text;    // a text bound, which keeps its characters as they were
+    QVariant other;  // any other value bound
     std::string utf8;
   };
   std::unordered_map<sqlite3_stmt*, std::vector<Slot>> bound_;
@@ -689,11 +695,13 @@ QList<bool> NormalisedColumns(const QList<FieldInfo>& fields) {
 bool PlainUtf8(const char* text, int size) {
   if (text == nullptr || !QByteArrayView(text, size).isValidUtf8()) return false;
   const auto* b = reinterpret_cast<const unsigned char*>(text);
-  for (int i = 0; i < size; ++i) {
-    if (b[i] == 0) return false;
-    if (b[i] == 0xEF && i + 2 < size && b[i + 1] == 0xBF && (b[i + 2] == 0xBE || b[i + 2] == 0xBF))
-      return false;
-  }
+  const auto* end = b + size;
+  if (std::memchr(b, 0, static_cast<size_t>(size)) != nullptr) return false;
+  // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+  for (const auto* p = b; (p = static_cast<const unsigned char*>(
+                               std::memchr(p, 0xEF, static_cast<size_t>(end - p)))) != nullptr;
+       ++p)
+    if (end - p > 2 && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return false;
   return true;
 }
 
@@ -1052,6 +1060,17 @@ bool Utf8Of(const QString& text, std::string* out) {
   return true;
 }
 
+// Binds `text` as Bind does, as the UTF-8 bytes Utf8Of makes of it into
+// *bytes where it can; `text` and *bytes are read until the mark is bound
+// again.
+bool BindText(sqlite3_stmt* st, int index, const QString& text, std::string* bytes) {
+  if (Utf8Of(text, bytes))
+    return sqlite3_bind_text(st, index, bytes->c_str(), static_cast<int>(bytes->size()),
+                             SQLITE_STATIC) == SQLITE_OK;
+  return sqlite3_bind_text16(st, index, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
+                             SQLITE_STATIC) == SQLITE_OK;
+}
+
 // Binds `v` to mark `index` as Bind does, a text as the UTF-8 bytes Utf8Of
 // makes of it, into *bytes, which the binding reads until the mark is bound
 // again.
@@ -1065,10 +1084,7 @@ bool BindValue(sqlite3_stmt* st, int index, const QVariant& v, std::string* byte
       return sqlite3_bind_double(st, index, *static_cast<const double*>(v.constData())) ==
              SQLITE_OK;
     case QMetaType::QString:
-      if (Utf8Of(*static_cast<const QString*>(v.constData()), bytes))
-        return sqlite3_bind_text(st, index, bytes->c_str(), static_cast<int>(bytes->size()),
-                                 SQLITE_STATIC) == SQLITE_OK;
-      return Bind(st, index, v);
+      return BindText(st, index, *static_cast<const QString*>(v.constData()), bytes);
     default: return Bind(st, index, v);
   }
 }
@@ -1085,15 +1101,18 @@ bool QtConnection::BindAll(sqlite3_stmt* st, const QVariantList& bound) {
 
 namespace {
 
-// True when `v` is known to bind as `held` was bound: a copy of the same
-// value, as stored (its bytes, none of which are read as characters). A
-// text counts only when it is empty or its characters are shared with
-// `held`, which keeps them from being freed or changed; any other pair,
-// equal or not, is bound again.
-bool SameBinding(const QVariant& held, const QVariant& v) {
-  if (std::memcmp(static_cast<const void*>(&held), static_cast<const void*>(&v),
-                  sizeof(QVariant)) != 0)
-    return false;
+// True when `v` holds the bytes of `image`: a copy of the value they were
+// taken from, of the same type and value, a text's characters shared.
+bool SameBytes(const quint64 (&image)[sizeof(QVariant) / sizeof(quint64)], const QVariant& v) {
+  quint64 b[sizeof(QVariant) / sizeof(quint64)];
+  std::memcpy(b, static_cast<const void*>(&v), sizeof b);
+  quint64 differ = 0;
+  for (size_t i = 0; i < std::size(b); ++i) differ |= image[i] ^ b[i];
+  return differ == 0;
+}
+
+// True when a copy of `v` binds as `v` did (see Slot::copyBindsAlike).
+bool CopyBindsAlike(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
@@ -1101,7 +1120,7 @@ bool SameBinding(const QVariant& held, const QVariant& v) {
     case QMetaType::Double: return true;
     case QMetaType::QString: {
       const auto* text = static_cast<const QString*>(v.constData());
-      return text->isEmpty() || text->capacity() > 0;  // not a literal's or raw data
+      return text->isEmpty() || text->capacity() > 0;
     }
     default: return v.isNull();
   }
@@ -1118,9 +1137,20 @@ bool QtConnection::BindChanged(sqlite3_stmt* st, const QVariantList& bound) {
   }
   for (int i = 0; i < bound.size(); ++i) {
     Slot& slot = held[static_cast<size_t>(i)];
-    if (!fresh && SameBinding(slot.held, bound[i])) continue;
-    slot.held = bound[i];
-    if (!BindValue(st, i + 1, slot.held, &slot.utf8)) {
+    const QVariant& v = bound[i];
+    if (!fresh && slot.copyBindsAlike && SameBytes(slot.image, v)) continue;
+    std::memcpy(slot.image, static_cast<const void*>(&v), sizeof slot.image);
+    bool ok = false;
+    if (v.typeId() == QMetaType::QString && !v.isNull()) {
+      slot.text = *static_cast<const QString*>(v.constData());
+      slot.copyBindsAlike = slot.text.isEmpty() || slot.text.capacity() > 0;
+      ok = BindText(st, i + 1, slot.text, &slot.utf8);
+    } else {
+      slot.other = v;
+      slot.copyBindsAlike = CopyBindsAlike(v);
+      ok = BindValue(st, i + 1, slot.other, &slot.utf8);
+    }
+    if (!ok) {
       UnbindKept(st);
       return false;
     }
