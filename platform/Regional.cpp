@@ -52,7 +52,7 @@ bool NumberShape(QStringView t) {
 
 }  // namespace
 
-bool IsNumericText(const QString& text) { return NumberShape(TrimmedView(text)); }
+bool IsNumericText(QStringView text) { return NumberShape(TrimmedView(text)); }
 
 namespace {
 
@@ -90,11 +90,11 @@ std::optional<double> PlainInteger(QStringView t) {
 
 }  // namespace
 
-std::optional<double> TextToReal(const QString& text) {
-  const QString t = Trim(text);
+std::optional<double> TextToReal(QStringView text) {
+  const QStringView t = TrimmedView(text);
   if (const auto plain = PlainInteger(t)) return plain;
   if (!NumberShape(t)) return std::nullopt;
-  QString c = t;
+  QString c = t.toString();
   c.replace(u',', u'.');
   bool ok = false;
   const double v = c.toDouble(&ok);

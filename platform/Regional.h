@@ -37,11 +37,15 @@ VYK6_EXPORT bool IsBlankOrZero(const QString& text);
 // at most one decimal comma, and an optional exponent (e or E, optional
 // sign, digits). There is no thousands separator: «1.5» is not a number.
 //   IsNumericText(" -12,5 ") == true;  IsNumericText("1.5") == false
-VYK6_EXPORT bool IsNumericText(const QString& text);
+VYK6_EXPORT bool IsNumericText(QStringView text);
+inline bool IsNumericText(const QString& text) { return IsNumericText(QStringView(text)); }
 
 // The value of a numeric text (IsNumericText), nullopt otherwise.
 //   TextToReal("12345,75") == 12345.75
-VYK6_EXPORT std::optional<double> TextToReal(const QString& text);
+VYK6_EXPORT std::optional<double> TextToReal(QStringView text);
+inline std::optional<double> TextToReal(const QString& text) {
+  return TextToReal(QStringView(text));
+}
 
 // A real's text form: shortest digits that read back as the same value, no
 // thousands separator, decimal comma; scientific from 1E+15 on.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
@@ -42,8 +43,8 @@ bool WholeNumber(QStringView t) {
   return true;
 }
 
-qint16 CompartmentNumber(const QString& text) {
-  const QString t = regional::Trim(text);
+qint16 CompartmentNumber(QStringView text) {
+  const QStringView t = regional::TrimmedView(text);
   if (!WholeNumber(t))
     throw LibraryFailure(err::kTypeMismatch,
                          u"compartimiento «%1»: no es un número entero"_s.arg(text));
@@ -61,35 +62,41 @@ QString ProductOf(const RecordSet& rs) {
   return rows::Text(rs, u"CdProducto"_s);
 }
 
-// Adds the pairs of one movement to the list.
+// Adds the pairs of one movement ("compartment=quantity;...") to the list.
 void AddMovement(WorkingFields& w, const RecordSet& rs) {
-  QString text = rows::TextOrEmpty(rs, u"Comptmntos"_s);
-  if (!regional::IsBlank(text) && text.endsWith(u';')) text.chop(1);
-  if (text.isEmpty()) return;
-  for (const QString& piece : text.split(u';')) {
+  const QString text = rows::TextOrEmpty(rs, u"Comptmntos"_s);
+  QStringView pairs = text;
+  if (!regional::IsBlank(pairs) && pairs.endsWith(u';')) pairs.chop(1);
+  if (pairs.isEmpty()) return;
+  std::optional<QString> product;  // the movement's, read when a pair first needs it
+  for (qsizetype from = 0;;) {
+    const qsizetype end = pairs.indexOf(u';', from);
+    const QStringView piece = pairs.sliced(from, (end < 0 ? pairs.size() : end) - from);
     qint16 compartment = 0;
-    QString quantity;
+    QStringView quantity;  // a number's text; empty for none (a zero)
     if (const qsizetype eq = piece.indexOf(u'='); eq >= 0) {
-      compartment = CompartmentNumber(piece.left(eq));
-      quantity = NumeroOCero(piece.mid(eq + 1));
+      compartment = CompartmentNumber(piece.first(eq));
+      quantity = piece.sliced(eq + 1);
+      if (regional::IsBlank(quantity) || !regional::IsNumericText(quantity)) quantity = {};
     }
-    if (compartment <= 0 || quantity == u"0") continue;
-    const QString product = ProductOf(rs);
-    const double amount = regional::TextToReal(quantity).value_or(0);
-    auto* found = std::find(w.OrdCompartimientos.begin(), w.OrdCompartimientos.end(), compartment);
-    if (found != w.OrdCompartimientos.end()) {
-      const auto i = static_cast<size_t>(found - w.OrdCompartimientos.begin());
-      w.OrdProductos[i] = product;
-      w.OrdCantidades[i] += amount;
-      continue;
+    if (compartment > 0 && !quantity.isEmpty() && quantity != u"0") {
+      if (!product) product = ProductOf(rs);
+      const double amount = regional::TextToReal(quantity).value_or(0);
+      auto* found =
+          std::find(w.OrdCompartimientos.begin(), w.OrdCompartimientos.end(), compartment);
+      if (found != w.OrdCompartimientos.end()) {
+        const auto i = static_cast<size_t>(found - w.OrdCompartimientos.begin());
+        w.OrdProductos[i] = *product;
+        w.OrdCantidades[i] += amount;
+      } else if (++w.OrdNumComp <= 11) {
+        const auto i = static_cast<size_t>(w.OrdNumComp);
+        w.OrdCompartimientos[i] = compartment;
+        w.OrdProductos[i] = *product;
+        w.OrdCantidades[i] = amount;
+      }
     }
-    ++w.OrdNumComp;
-    if (w.OrdNumComp <= 11) {
-      const auto i = static_cast<size_t>(w.OrdNumComp);
-      w.OrdCompartimientos[i] = compartment;
-      w.OrdProductos[i] = product;
-      w.OrdCantidades[i] = amount;
-    }
+    if (end < 0) break;
+    from = end + 1;
   }
 }
 
