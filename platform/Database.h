@@ -140,6 +140,9 @@ class VYK6_EXPORT RecordSet {
   // first row. `cells` holds the rows one after another, FieldCount() values
   // each.
   void Fill(QList<FieldInfo> fields, QList<QVariant> cells);
+  // Used by connections: as Fill, with the rows as the database gave them,
+  // each value made by `make` when it is first asked for (see Stream).
+  void FillRaw(QList<FieldInfo> fields, RawRows raw, MakeValue make);
 
  private:
   // Index of the current row's first cell; fails when there is none.

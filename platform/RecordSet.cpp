@@ -175,6 +175,15 @@ void RecordSet::ReadOn() {
   if (end) feed_ = nullptr;
 }
 
+void RecordSet::FillRaw(QList<FieldInfo> fields, RawRows raw, MakeValue make) {
+  Fill(std::move(fields), {});
+  make_ = std::move(make);
+  raw_ = std::move(raw);
+  cells_ = QList<QVariant>(static_cast<qsizetype>(raw_.cells.size()));
+  made_.assign(raw_.cells.size(), false);
+  rowCount_ = fields_.isEmpty() ? 0 : cells_.size() / fields_.size();
+}
+
 void RecordSet::Fill(QList<FieldInfo> fields, QList<QVariant> cells) {
   feed_ = nullptr;
   DropRaw();

@@ -183,9 +183,12 @@ class QtConnection : public Connection {
   void DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* fields);
   // Reads the result of `st`, bound to `bound`, as ReadNative does; the
   // statement is reset afterwards. `kept`: a statement of kept_, whose
-  // columns are described once.
+  // columns are described once. With `raw`, the rows go there as they are
+  // stored, for MakeRaw to make each value when it is asked for (with the
+  // columns *normalised says), and `cells` is left alone.
   bool ReadStatement(sqlite3_stmt* st, const QVariantList& bound, QList<FieldInfo>* fields,
-                     QList<QVariant>* cells, bool kept);
+                     QList<QVariant>* cells, bool kept, RecordSet::RawRows* raw = nullptr,
+                     QList<bool>* normalisedOut = nullptr);
   // The fields and rows of an executed query into `rs`.
   Status Fetch(QSqlQuery& q, const QString& sql, RecordSet& rs) const;
   // `sql` prepared on SQLite once for as long as the connection stays open;
@@ -839,7 +842,8 @@ void QtConnection::DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* f
 }
 
 bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
-                                 QList<FieldInfo>* fields, QList<QVariant>* cells, bool kept) {
+                                 QList<FieldInfo>* fields, QList<QVariant>* cells, bool kept,
+                                 RecordSet::RawRows* raw, QList<bool>* normalisedOut) {
   if (!sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != bound.size()) return false;
   if (!bound_.empty()) UnbindKept(st);
   struct Reset {
@@ -865,10 +869,14 @@ bool QtConnection::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
       declared = sqlite3_column_decltype(st, i) != nullptr;
     if (kept && declared) described_.emplace(st, Described{*fields, normalised});
   }
-  cells->clear();
   const int columns = static_cast<int>(fields->size());
-  cells->reserve(columns * 4);  // the few rows a look-up returns, without growing
-  RecordSet::RawRows row;       // one row at a time, its room kept
+  if (raw != nullptr) {
+    *normalisedOut = normalised;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) AppendRaw(st, columns, raw);
+    return rc == SQLITE_DONE;
+  }
+  cells->clear();
+  RecordSet::RawRows row;  // one row at a time, its room kept
   for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
     row.cells.clear();
     row.bytes.resize(0);
@@ -1426,10 +1434,17 @@ Status QtConnection::OpenPrepared(const QString& sql, RecordSet& rs, const QVari
   if (State() != ObjectState::Open) return NotOpen();
   if (Status s; OpenPreparedPg(sql, rs, bound, &s)) return s;
   if (sqlite3_stmt* st = KeptSqlite(sql); st != nullptr) {
+    // The rows as stored, each value made when it is first asked for: a
+    // look-up's caller reads a few of its columns.
     QList<FieldInfo> fields;
-    QList<QVariant> cells;
-    if (ReadStatement(st, bound, &fields, &cells, true)) {
-      rs.Fill(std::move(fields), std::move(cells));
+    QList<bool> normalised;
+    RecordSet::RawRows raw;
+    if (ReadStatement(st, bound, &fields, nullptr, true, &raw, &normalised)) {
+      RecordSet::MakeValue make = [fields, normalised](const RecordSet::RawCell& c,
+                                                       const RecordSet::RawRows& r, int field) {
+        return MakeRaw(c, r, fields, normalised, field);
+      };
+      rs.FillRaw(std::move(fields), std::move(raw), std::move(make));
       return Status::Ok();
     }
   }

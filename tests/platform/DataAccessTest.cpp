@@ -182,6 +182,21 @@ TEST_F(DataAccessTest, SqliteResultsReadAsQtSqlReadsThem) {
   qt = QSqlDatabase();
   QSqlDatabase::removeDatabase("reference");
 
+  // A statement kept for the run reads the same values, made as they are
+  // asked for, on its first run and on the next.
+  RecordSet whole, kept;
+  ASSERT_TRUE(c->OpenRecordSet(select, whole, bound).ok());
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(c->OpenPrepared(select, kept, bound).ok());
+    ASSERT_EQ(kept.RecordCount(), whole.RecordCount());
+    ASSERT_EQ(kept.FieldCount(), whole.FieldCount());
+    for (whole.MoveFirst(), kept.MoveFirst(); !whole.Eof(); whole.MoveNext(), kept.MoveNext())
+      for (int i = whole.FieldCount() - 1; i >= 0; --i) {
+        EXPECT_EQ(kept.Value(i), whole.Value(i)) << run << ' ' << i;
+        EXPECT_EQ(kept.Value(i).typeId(), whole.Value(i).typeId()) << run << ' ' << i;
+      }
+  }
+
   // A bound type Qt SQL converts first, and an empty result.
   ASSERT_TRUE(c->OpenRecordSet("SELECT Id FROM t WHERE Day = ?", rs,
                                {QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))})
