@@ -54,6 +54,7 @@ void Two(char16_t* out, int n) {
 }  // namespace
 
 StagingRow::StagingRow(bool typed) : typed_(typed) {
+  interned_.reserve(kMostInterned);
   for (const auto& [literal, text] :
        {std::pair{Literal::kEmpty, u"''"}, std::pair{Literal::kNull, u"Null"},
         std::pair{Literal::kZero, u"0"}, std::pair{Literal::kOne, u"1"},
@@ -81,9 +82,22 @@ void StagingRow::End() {
   from_.resize(static_cast<size_t>(at_));
 }
 
+const QVariant* StagingRow::Interned(const QString& literal) {
+  // Texts built from the data own their characters and are not kept.
+  if (literal.capacity() > 0) return nullptr;
+  for (const auto& [text, value] : interned_)
+    if (text == literal) return &value;
+  if (interned_.size() == kMostInterned) return nullptr;
+  // The key is a copy of the characters: raw data may change under the text.
+  interned_.emplace_back(QString(literal.constData(), literal.size()), sql::Bound(literal, typed_));
+  return &interned_.back().second;
+}
+
 void StagingRow::Add(const char16_t* column, const QString& literal) {
   if (const QVariant* common = Common(literal, typed_))
     Put(column, *common, common);
+  else if (const QVariant* interned = Interned(literal))
+    Put(column, *interned, interned);
   else
     Put(column, sql::Bound(literal, typed_), nullptr);
 }
@@ -91,6 +105,10 @@ void StagingRow::Add(const char16_t* column, const QString& literal) {
 void StagingRow::Add(std::initializer_list<const char16_t*> columns, const QString& literal) {
   if (const QVariant* common = Common(literal, typed_)) {
     for (const char16_t* c : columns) Put(c, *common, common);
+    return;
+  }
+  if (const QVariant* interned = Interned(literal)) {
+    for (const char16_t* c : columns) Put(c, *interned, interned);
     return;
   }
   const QVariant value = sql::Bound(literal, typed_);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include <QDateTime>
@@ -27,6 +28,9 @@ class StagingRow {
   // `typed`: numbers are bound as numbers (SQLite); otherwise as written,
   // for the servers to convert (see sql::Bound).
   explicit StagingRow(bool typed = true);
+  // A row's slots point to values it holds itself.
+  StagingRow(const StagingRow&) = delete;
+  StagingRow& operator=(const StagingRow&) = delete;
 
   // Appends one column with its SQL literal.
   void Add(const char16_t* column, const QString& literal);
@@ -75,9 +79,15 @@ class StagingRow {
   }
   void PutNew(const char16_t* column, const QVariant& value, const QVariant* common);
 
+  // The bound form of a literal written in the code (u"'B'"_s, which owns
+  // no characters), made once: a slot that takes it again keeps it.
+  const QVariant* Interned(const QString& literal);
+
   bool typed_;
   std::array<const QVariant*, 6> common_;  // the bound form of each Literal
-  qsizetype at_ = 0;                       // the next slot
+  static constexpr size_t kMostInterned = 32;
+  std::vector<std::pair<QString, QVariant>> interned_;  // room for kMostInterned, kept in place
+  qsizetype at_ = 0;                                    // the next slot
   std::vector<const char16_t*> columns_;
   QVariantList values_;
   std::vector<const QVariant*> from_;  // the common value each slot holds, if any

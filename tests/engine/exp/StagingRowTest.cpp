@@ -111,6 +111,20 @@ TEST(StagingRowReuse, EachRowHoldsItsOwnValues) {
       ExpectSame(row.values()[i], exp::sql::Bound(literals[i], true),
                  literals.join(',').toStdString());
   }
+  // Literals written in the code are made once, each where it stands;
+  // characters that change under a text (raw data) give the new value.
+  char16_t buffer[] = u"'p'";
+  const QString raw = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 3);
+  for (const char16_t c : {u'p', u'q', u'q', u'r'}) {
+    buffer[1] = c;
+    row.Rewind();
+    row.Add(u"C", QStringLiteral("'B'"));
+    row.Add(u"D", raw);
+    row.Add({u"E", u"F"}, c == u'q' ? QStringLiteral("'B'") : QStringLiteral("'C'"));
+    row.End();
+    const QString e = c == u'q' ? "B" : "C";
+    EXPECT_EQ(row.values(), (QVariantList{QString("B"), QString(QChar(c)), e, e})) << char(c);
+  }
   row.Rewind();
   row.Add(u"C", QVariant(QString("direct")));
   row.Add(u"D", QStringLiteral("0"));
