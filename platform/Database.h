@@ -128,6 +128,7 @@ class VYK6_EXPORT RecordSet {
   // As Get, pointing *value at the value held instead of copying it; the
   // pointer is good until the set moves, changes or closes.
   Status Peek(const QString& field, const QVariant** value) const;
+  Status Peek(int index, const QVariant** value) const;
   // The value of field `index` in row `row` (0-based), without moving; a
   // null QVariant when the set is closed or there is no such row or field.
   // For views that show the whole result.
@@ -149,6 +150,8 @@ class VYK6_EXPORT RecordSet {
   Status CurrentRow(const QString& what, qsizetype* first) const;
   // The next window of a streamed set.
   void ReadOn();
+  // Opens the rows in raw_ at the first, none of their values made yet.
+  void HoldRaw();
   // Forgets a streamed set's raw window.
   void DropRaw();
   // Cell `i` of the rows held, made from its raw form when first asked for.

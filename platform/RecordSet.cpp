@@ -130,21 +130,25 @@ Status RecordSet::Get(const QString& field, QVariant* value) const {
   return s;
 }
 
-Status RecordSet::Peek(const QString& field, const QVariant** value) const {
-  const int i = IndexOf(field);
-  if (i < 0) return NoField(field);
-  qsizetype first = 0;
-  const Status s = CurrentRow(fields_[i].name, &first);
-  if (s.ok()) *value = &At(first + i);
+Status RecordSet::Get(int index, QVariant* value) const {
+  const QVariant* held = nullptr;
+  const Status s = Peek(index, &held);
+  if (s.ok()) *value = *held;
   return s;
 }
 
-Status RecordSet::Get(int index, QVariant* value) const {
+Status RecordSet::Peek(const QString& field, const QVariant** value) const {
+  const int i = IndexOf(field);
+  if (i < 0) return NoField(field);
+  return Peek(i, value);
+}
+
+Status RecordSet::Peek(int index, const QVariant** value) const {
   if (index < 0 || index >= fields_.size())
     return LibraryError(err::kInvalidCall, QStringLiteral("índice de campo fuera del intervalo"));
   qsizetype first = 0;
   const Status s = CurrentRow(fields_[index].name, &first);
-  if (s.ok()) *value = At(first + index);
+  if (s.ok()) *value = &At(first + index);
   return s;
 }
 
@@ -166,22 +170,23 @@ void RecordSet::ReadOn() {
     raw_.cells.clear();
     end = true;
   }
-  const auto cells = static_cast<qsizetype>(raw_.cells.size());
-  cells_ = QList<QVariant>(cells);
+  HoldRaw();
+  if (end) feed_ = nullptr;
+}
+
+void RecordSet::HoldRaw() {
+  cells_ = QList<QVariant>(static_cast<qsizetype>(raw_.cells.size()));
   made_.assign(raw_.cells.size(), false);
-  rowCount_ = fields_.isEmpty() ? 0 : cells / fields_.size();
+  rowCount_ = fields_.isEmpty() ? 0 : cells_.size() / fields_.size();
   pos_ = 0;
   asked_ = 0;
-  if (end) feed_ = nullptr;
 }
 
 void RecordSet::FillRaw(QList<FieldInfo> fields, RawRows raw, MakeValue make) {
   Fill(std::move(fields), {});
   make_ = std::move(make);
   raw_ = std::move(raw);
-  cells_ = QList<QVariant>(static_cast<qsizetype>(raw_.cells.size()));
-  made_.assign(raw_.cells.size(), false);
-  rowCount_ = fields_.isEmpty() ? 0 : cells_.size() / fields_.size();
+  HoldRaw();
 }
 
 void RecordSet::Fill(QList<FieldInfo> fields, QList<QVariant> cells) {

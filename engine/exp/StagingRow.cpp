@@ -93,22 +93,21 @@ const QVariant* StagingRow::Interned(const QString& literal) {
   return &interned_.back().second;
 }
 
+const QVariant* StagingRow::Shared(const QString& literal) {
+  if (const QVariant* common = Common(literal, typed_)) return common;
+  return Interned(literal);
+}
+
 void StagingRow::Add(const char16_t* column, const QString& literal) {
-  if (const QVariant* common = Common(literal, typed_))
-    Put(column, *common, common);
-  else if (const QVariant* interned = Interned(literal))
-    Put(column, *interned, interned);
+  if (const QVariant* shared = Shared(literal))
+    Put(column, *shared, shared);
   else
     Put(column, sql::Bound(literal, typed_), nullptr);
 }
 
 void StagingRow::Add(std::initializer_list<const char16_t*> columns, const QString& literal) {
-  if (const QVariant* common = Common(literal, typed_)) {
-    for (const char16_t* c : columns) Put(c, *common, common);
-    return;
-  }
-  if (const QVariant* interned = Interned(literal)) {
-    for (const char16_t* c : columns) Put(c, *interned, interned);
+  if (const QVariant* shared = Shared(literal)) {
+    for (const char16_t* c : columns) Put(c, *shared, shared);
     return;
   }
   const QVariant value = sql::Bound(literal, typed_);

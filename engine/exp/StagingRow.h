@@ -82,6 +82,9 @@ class StagingRow {
   // The bound form of a literal written in the code (u"'B'"_s, which owns
   // no characters), made once: a slot that takes it again keeps it.
   const QVariant* Interned(const QString& literal);
+  // The shared bound form of a literal: a common one's, or else an
+  // interned one's; nullptr for any other.
+  const QVariant* Shared(const QString& literal);
 
   bool typed_;
   std::array<const QVariant*, 6> common_;  // the bound form of each Literal

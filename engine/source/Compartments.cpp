@@ -5,7 +5,6 @@
 #include <numeric>
 #include <optional>
 
-#include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/RowValues.h"
 #include "platform/Database.h"
@@ -77,7 +76,7 @@ void AddMovement(WorkingFields& w, const RecordSet& rs) {
     if (const qsizetype eq = piece.indexOf(u'='); eq >= 0) {
       compartment = CompartmentNumber(piece.first(eq));
       quantity = piece.sliced(eq + 1);
-      if (regional::IsBlank(quantity) || !regional::IsNumericText(quantity)) quantity = {};
+      if (!regional::IsNumericText(quantity)) quantity = {};
     }
     if (compartment > 0 && !quantity.isEmpty() && quantity != u"0") {
       if (!product) product = ProductOf(rs);
