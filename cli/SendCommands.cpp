@@ -30,11 +30,14 @@ class PrintedFile : public TextFile {
     Out(line);
     return Status::Ok();
   }
-  Status AppendRecord(QByteArrayView record) override {
+  Status Write(QByteArrayView record) override {
     Out(cp1252::Decode(record.chopped(2).toByteArray()));
     return Status::Ok();
   }
+  bool Taken() const override { return false; }
+  Status FollowPath() override { return Status::Ok(); }
   qint64 Takes() const override { return 0; }
+  QString Path() const override { return QString(); }
   FileIdentity Identity() const override { return {}; }
   Status Sync() override { return Status::Ok(); }
   Status ReadAt(qint64, qint64, QByteArray* bytes) const override {

@@ -45,6 +45,10 @@ class VYK6_EXPORT FileSystem {
   virtual Status Remove(const QString& path) = 0;
   // Whether `path` is a symbolic link, dangling or not.
   virtual bool IsLink(const QString& path) = 0;
+  // Ok when `path` names a regular file or nothing; otherwise
+  // err::kPathFileAccess naming the path and what stands there (a symbolic
+  // link, even to a regular file, a FIFO, a device, a folder, a socket).
+  virtual Status CheckRegularFile(const QString& path) = 0;
   // Creates a new file at `path`, writes `bytes` into it and flushes it to
   // the disk; with `ownerOnly` it is readable and writable by its owner only.
   // Fails when anything is at `path`: a symbolic link there is never

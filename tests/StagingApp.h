@@ -29,6 +29,9 @@ class StagingApp {
   // A row of `table` with every column a run reads as text filled in,
   // overridden and completed by `values`; returns its key.
   qint64 Insert(const QString& table, const Row& values = {});
+  // Closes the connection to staging.db (the next call opens it again), as
+  // before a fork: an SQLite connection must not cross one.
+  void Release() { staging_.reset(); }
   // Runs a statement on staging.db.
   void Exec(const QString& sql, const QVariantList& bound = {});
   // The first column of the first row of a query.

@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "Vyk6Lib/clEncry.h"
+#include "engine/connection/Dialect.h"
 #include "engine/object/Engine.h"
 #include "platform/ConnectionString.h"
 #include "platform/Regional.h"
@@ -167,7 +168,13 @@ Status ReopenIfLost(Engine& e) {
   if (!e.p.CnnDestIniciado || !e.CnnDestino || e.CnnDestino->IsOpen()) return Status::Ok();
   e.CnnDestino->Close();
   e.CnnDestino->SetConnectionString(e.p.CnnDestString);
-  return e.CnnDestino->Open();
+  if (Status s = e.CnnDestino->Open(); !s.ok()) return s;
+  // A pass's connection makes its commits durable again.
+  if (e.pass) {
+    for (const QString& setting : dialect::PassSettings(e.CnnDestino->provider()))
+      if (Status s = e.CnnDestino->Execute(setting); !s.ok()) return s;
+  }
+  return Status::Ok();
 }
 
 void VerificaConexiones(Engine& e, bool agCetna, bool necesitaDestino) {

@@ -2,6 +2,7 @@
 #include "engine/connection/Dialect.h"
 
 #include "engine/config/EmbeddedSql.h"
+#include "platform/Database.h"
 
 namespace vyk6::dialect {
 
@@ -77,6 +78,15 @@ QString UpdatedBetween(const QDate& from, const QDate& to) {
   return QStringLiteral("UpdateDate BETWEEN '") + from.toString(QStringLiteral("yyyyMMdd")) +
          QStringLiteral("' AND '") + to.toString(QStringLiteral("yyyyMMdd")) +
          QStringLiteral(" 23:59:00'");
+}
+
+bool CommitInDoubt(const Connection& staging, const ErrorInfo& error) {
+  if (!staging.IsOpen()) return true;
+  if (staging.provider() != Provider::SQLite) return false;
+  // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes: nothing was
+  // committed, and the transaction is still there to be rolled back.
+  const qint32 primary = error.number & 0xff;
+  return primary != 5 && primary != 6;
 }
 
 }  // namespace vyk6::dialect

@@ -13,6 +13,11 @@
 
 #include "platform/ConnectionString.h"
 
+namespace vyk6 {
+class Connection;
+struct ErrorInfo;
+}  // namespace vyk6
+
 namespace vyk6::dialect {
 
 // The script that makes the seven staging tables and the journal, for the
@@ -46,5 +51,12 @@ QString Adapted(Provider provider, const QString& sql);
 //   UpdatedBetween(1/12/2026, 13/12/2026)
 //     == "UpdateDate BETWEEN '20261201' AND '20261213 23:59:00'"
 QString UpdatedBetween(const QDate& from, const QDate& to);
+
+// Whether a COMMIT that failed with `error` on `staging` may still have
+// committed: the connection was lost in it (a server's reply never came),
+// or on SQLite any failure but a busy database (a commit whose flush failed
+// may be replayed when the file is opened again). A busy SQLite database,
+// or a server that answered with an error, committed nothing.
+bool CommitInDoubt(const Connection& staging, const ErrorInfo& error);
 
 }  // namespace vyk6::dialect

@@ -1,6 +1,7 @@
 // Opening, writing and closing the flat file.
 #include "engine/flatfile/FlatFile.h"
 
+#include "Vyk6Lib/FlatFileClaim.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "platform/FileSystem.h"
@@ -22,6 +23,10 @@ bool AbrirArchivo(Engine& e) {
     }
     Status s = e.ArchivoPlano->OpenForAppend(e.p.VkDirArchivo + e.p.VkFilename);
     if (!s.ok()) return s;
+    if (s = NoteOpened(e); !s.ok()) {
+      (void)e.ArchivoPlano->Close();
+      return s;
+    }
     e.p.FileIsOpen = true;
     return Status::Ok();
   });
@@ -35,10 +40,17 @@ bool WriteRecord(Engine& e) {
   if (!e.p.FileIsOpen || !e.ArchivoPlano) return false;
   QByteArray& line = e.w.LineaReg;
   line.append("\r\n", 2);
-  const Status s = e.ArchivoPlano->AppendRecord(line);
+  const qint64 takes = e.ArchivoPlano->Takes();
+  Status s = e.ArchivoPlano->AppendRecord(line);
   line.chop(2);
+  if (s.ok() && e.ArchivoPlano->Takes() != takes) s = NoteOpened(e);
   if (!s.ok()) throw Failure(s.error());
   return true;
+}
+
+Status NoteOpened(Engine& e) {
+  if (!e.claim || !e.ArchivoPlano || !e.ArchivoPlano->IsOpen()) return Status::Ok();
+  return e.claim->Opened(e.ArchivoPlano->Identity());
 }
 
 void CerrarArchivo(Engine& e) {

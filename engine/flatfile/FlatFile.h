@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/Status.h"
+
 namespace vyk6 {
 class Engine;
 }
@@ -25,6 +27,10 @@ void EncabezadoReg(Engine& e, const QString& recordType, const QString& action);
 // written). Throws Failure when the write fails, for the builder to report
 // under its own label.
 bool WriteRecord(Engine& e);
+
+// After the flat file was opened (again, after a take): the claim held on
+// it, if any, records which file is written now (FlatFileClaim::Opened).
+Status NoteOpened(Engine& e);
 
 // Closes the file when open; a failure is reported with "Cierra archivo" and
 // leaves FileIsOpen true.

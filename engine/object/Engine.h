@@ -19,6 +19,7 @@
 namespace vyk6 {
 
 class TextFile;
+class FlatFileClaim;
 struct PassState;
 
 // The public settings properties (every writable one stores what it is given).
@@ -166,6 +167,9 @@ class Engine {
   // The pass running the File runs, which then write their records in
   // batches; null outside a pass (a row is then marked at a time).
   PassState* pass = nullptr;
+  // The claim on the flat file held while a pass or a source-to-file run
+  // writes it (FlatFileClaim sets and clears it); null otherwise.
+  FlatFileClaim* claim = nullptr;
 
   // The creation step, in the order the object defines it.
   void Create();

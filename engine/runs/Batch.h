@@ -1,10 +1,11 @@
 // One batch of a staging-to-file run inside a pass: the records of a few
 // rows, built first; then, holding the staging database's write lock, the
-// rows marked, the records written, the flat file flushed to the disk, the
-// journal moved on and the marks committed. A batch that cannot be
-// committed is rolled back and its records are cut from the file again, so
-// a row is marked exactly when its record is in the file. No box is shown
-// while the lock is held: a failure comes back as a Status.
+// records written, the flat file flushed to the disk, the rows whose records
+// are whole in the file marked, the journal moved on and the marks
+// committed. A batch that cannot be committed is rolled back and its records
+// are cut from the file again, so a row is marked exactly when its record is
+// in the file. No box is shown while the lock is held: a failure comes back
+// as a Status.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <QVariant>
 
 #include "platform/Status.h"
+#include "platform/TextFile.h"
 
 namespace vyk6 {
 
@@ -33,29 +35,53 @@ class Batch {
   // Adds the record `line` (its bytes, without CR LF) of the row whose key
   // is `key`.
   void Add(QByteArrayView line, const QVariant& key);
-  qsizetype size() const { return keys_.size(); }
-  bool empty() const { return keys_.isEmpty(); }
+  qsizetype size() const { return keys_.size() - done_; }
+  bool empty() const { return size() == 0; }
 
-  // Marks the rows, writes and flushes their records, moves the journal on
-  // and commits; then the batch is empty. On failure the transaction is
-  // rolled back, the records written are cut from the file (those that went
-  // into a file taken away in between are the importer's now), the batch
-  // keeps its rows, and the status says why.
+  // Writes the records, flushes them, marks their rows, moves the journal
+  // on and commits; then the batch is empty. On failure the transaction is
+  // rolled back, the records written are cut from the file, the batch keeps
+  // the rows not committed, and the status says why.
   //
-  // A server connection that was lost is opened again first. When the
-  // connection is lost in the commit itself, the server may have committed
-  // or not: the records stay in the file and the batch is in doubt until
-  // the journal, read on the next call, tells which. Committed, the batch is
-  // done; not committed, its records are cut and it is committed again.
-  // Without the journal a batch in doubt is taken as committed: its rows
-  // may then be sent again, but no record is lost.
+  // A take ends the batch there: when the path no longer names the file
+  // written, the records already whole in the taken file (the importer's
+  // now) are flushed and their rows committed, with the journal naming the
+  // new file at the path, before anything goes into that file; the record
+  // in flight is written again whole into the new file. So a kill at any
+  // moment after that commit never leaves in the new file a record whose
+  // row the next pass would write again.
+  //
+  // A commit whose outcome is not known is in doubt: the connection was
+  // lost in the commit (the server may or may not have committed), or, on
+  // SQLite, the commit failed otherwise than busy (a commit whose flush
+  // failed may still be replayed). The connection is then closed, the
+  // records stay in the file, and nothing more is written until the
+  // journal, read once the connection opens again on the next call, tells
+  // which: committed, the rows are done; not committed, the records are cut
+  // and written again. Without the journal a batch in doubt is taken as
+  // committed: its rows may then be sent again, but no record is lost.
   Status Commit();
   bool inDoubt() const { return inDoubt_; }
+  // The rows committed since the last call, and forgets them.
+  qsizetype TakeCommitted() {
+    const qsizetype n = committed_;
+    committed_ = 0;
+    return n;
+  }
 
  private:
-  Status Undo(const Status& failure, qint64 startSize, qint64 startTakes);
-  // Settles a batch in doubt; *committed says how it went.
-  Status Resolve(bool* committed);
+  QByteArrayView Record(qsizetype i) const;
+  // Marks the rows [done_, upTo), writes the journal for the file open now
+  // and commits, in the transaction begun by Commit. `segment`: the records
+  // of [taken_, upTo) are in the file open now, from segStart_ (else they
+  // went into a taken file, or there are none).
+  Status CommitUpTo(qsizetype upTo);
+  // Rolls back and cuts the records written into the open file since the
+  // transaction began (those in a taken file are the importer's: their
+  // rows stay to be marked); then returns `failure`.
+  Status Undo(const Status& failure);
+  // Settles a commit in doubt once the connection is open again.
+  Status Resolve();
   void Clear();
 
   Engine& e_;
@@ -63,10 +89,24 @@ class Batch {
   QByteArray records_;     // the records one after another, line ends included
   QList<qsizetype> ends_;  // where each record ends in records_
   QVariantList keys_;
+  // The batch's rows in order: [0, done_) committed; [done_, taken_) in a
+  // taken file, to be marked without being written again; [taken_,
+  // written_) written into the open file from segStart_, not committed;
+  // [written_, end) not written yet.
+  qsizetype done_ = 0;
+  qsizetype taken_ = 0;
+  qsizetype written_ = 0;
+  qint64 segStart_ = 0;
+  qsizetype committed_ = 0;
+
+  // The commit in doubt: the rows it would mark, the file its journal entry
+  // named and the length it gave, and where its records began in that file
+  // (-1: they were in a taken file).
   bool inDoubt_ = false;
-  qint64 doubtStart_ = 0;  // the file's size and takes before the batch in doubt
-  qint64 doubtTakes_ = 0;
-  qint64 doubtEnd_ = 0;  // ... and its size after it
+  qsizetype doubtUpTo_ = 0;
+  FileIdentity doubtFile_;
+  qint64 doubtEnd_ = 0;
+  qint64 doubtStart_ = -1;
 };
 
 }  // namespace vyk6

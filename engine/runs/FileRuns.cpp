@@ -542,11 +542,11 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
       rowRetried = false;
     }
     for (bool commitRetried = false; !batch.empty(); commitRetried = true) {
-      const qsizetype rows = batch.size();
       const Status committed = batch.Commit();
+      const qsizetype rows = batch.TakeCommitted();
+      e.stats.written += rows;
+      e.stats.marked += rows;
       if (committed.ok()) {
-        e.stats.written += rows;
-        e.stats.marked += rows;
         if (commitRetried) errors.Succeeded();
         break;
       }

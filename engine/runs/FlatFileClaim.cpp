@@ -3,6 +3,7 @@
 
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/connection/Connections.h"
+#include "engine/flatfile/FlatFile.h"
 #include "engine/object/EngineAccess.h"
 #include "engine/runs/Journal.h"
 #include "platform/Database.h"
@@ -34,14 +35,17 @@ bool CutBackKilledPass(Engine& e, const QString& path, QString* why) {
 
 }  // namespace
 
-FlatFileClaim::FlatFileClaim(std::unique_ptr<FileLock> lock, QString path)
-    : lock_(std::move(lock)), path_(std::move(path)) {}
+FlatFileClaim::FlatFileClaim(std::unique_ptr<FileLock> lock, QString path, Engine& engine)
+    : lock_(std::move(lock)), engine_(&engine), path_(std::move(path)) {}
 
 FlatFileClaim::~FlatFileClaim() {
+  if (engine_->claim == this) engine_->claim = nullptr;
   // A marker that cannot be cleared only makes the next writer check the
   // file's end, which is whole.
   if (!keepMarker_) (void)lock_->Unmark();
 }
+
+Status FlatFileClaim::Opened(const FileIdentity& file) { return lock_->MarkFile(file); }
 
 std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writer writer,
                                                    QString* refusal, bool* busy) {
@@ -56,8 +60,16 @@ std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writ
                                                    Refusal* why) {
   *why = Refusal();
   QString* refusal = &why->message;
-  const Engine& e = EngineAccess::Of(engine);
+  Engine& e = EngineAccess::Of(engine);
   const QString path = e.p.VkDirArchivo + e.p.VkFilename;
+  // Only a regular file in the folder is ever written or cut.
+  if (e.platform.files) {
+    if (const Status there = e.platform.files->CheckRegularFile(path); !there.ok()) {
+      *refusal = there.error().description;
+      why->number = there.error().number;
+      return nullptr;
+    }
+  }
   Status status;
   std::unique_ptr<FileLock> lock = FileLock::TryLock(path, &why->busy, &status, &why->holder);
   if (!lock) {
@@ -70,12 +82,15 @@ std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writ
     }
     return nullptr;
   }
-  std::unique_ptr<FlatFileClaim> claim(new FlatFileClaim(std::move(lock), path));
+  std::unique_ptr<FlatFileClaim> claim(new FlatFileClaim(std::move(lock), path, e));
   // A writer killed in the middle of a record may have left part of it: its
   // row was never marked, so the next pass writes it whole. Only a killed
-  // writer leaves its marker; a file without one is left as it is.
+  // writer leaves its marker, and only the file it names is cut: a writer
+  // killed before it opened a file wrote nothing, and a file that was taken
+  // away and replaced since is another's.
   claim->repaired_ = claim->lock_->LeftBehind();
-  if (!claim->repaired_.isEmpty()) FileLock::CutIncompleteLastLine(path);
+  if (!claim->repaired_.isEmpty() && claim->lock_->LeftBehindFile())
+    FileLock::CutIncompleteLastLine(path, *claim->lock_->LeftBehindFile());
   // A killed pass may have written records whose rows it never marked; a
   // pass cuts them away itself, with the journal, before it writes. A run
   // that appends behind them must have them cut first, or they would stay
@@ -93,6 +108,13 @@ std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writ
   if (!marked.ok()) {
     *refusal = marked.error().description;
     why->number = marked.error().number;
+    return nullptr;
+  }
+  e.claim = claim.get();
+  // A file the engine holds open already is the one written from now on.
+  if (const Status s = flatfile::NoteOpened(e); !s.ok()) {
+    *refusal = s.error().description;
+    why->number = s.error().number;
     return nullptr;
   }
   return claim;

@@ -69,11 +69,13 @@ Status WriteEntry(Engine& e, const PassState& state, bool passActive) {
 // its end cut away, and the journal saying that a pass writes. Sets
 // state.journal when all of that was done; *unusable says why the journal
 // cannot be kept at all (the runs then mark a row at a time). False when the
-// person cancelled a failure: the pass then runs nothing.
+// person cancelled a failure (the destination or the flat file cannot be
+// opened, the file cannot be cut back): its box said why, once, and the
+// pass then runs nothing.
 bool StartJournal(Engine& e, PassState& state, QString* unusable) {
   state.journal = false;
   if (!connection::CnnDestIsOpen(e)) connection::ConectDestino(e, QStringLiteral("??"));
-  if (!connection::CnnDestIsOpen(e)) return true;  // the runs say why, as ever
+  if (!connection::CnnDestIsOpen(e)) return false;
   Connection& staging = *e.CnnDestino;
   Status s;
   for (const QString& setting : dialect::PassSettings(staging.provider()))
@@ -83,8 +85,9 @@ bool StartJournal(Engine& e, PassState& state, QString* unusable) {
     *unusable = s.error().description;
     return true;
   }
-  if (!e.p.FileIsOpen && !flatfile::AbrirArchivo(e)) return true;  // the runs fail on it too
+  if (!e.p.FileIsOpen && !flatfile::AbrirArchivo(e)) return false;
   return e.errors.Retry(kPassLabel, [&]() -> Status {
+    if (Status st = connection::ReopenIfLost(e); !st.ok()) return st;
     qint64 cut = 0;
     if (Status st = journal::CutBackUncommitted(staging, state.flatFile, *e.ArchivoPlano, &cut);
         !st.ok())
@@ -174,7 +177,9 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
   state.flatFile = e.p.VkDirArchivo + e.p.VkFilename;
   if (request.markRows) {
     QString unusable;
+    e.pass = &state;
     if (!StartJournal(e, state, &unusable)) {
+      e.pass = nullptr;
       engine.CerrarArchivo();
       engine.FinCnxDestino();
       result.ok = false;
@@ -189,7 +194,6 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
                           "at the wrong moment may write a record twice")
                           .arg(unusable);
     }
-    e.pass = &state;
   }
 
   const QString criterion = Criterion(request);
@@ -211,6 +215,11 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
       result.stopped = true;
       break;
     }
+    // A run that failed because the staging database cannot be reached, or
+    // with a batch whose commit is in doubt, ends the pass: nothing more goes
+    // into the flat file until the journal can tell what was committed, and
+    // the tables after it would only fail on the same connection again.
+    if (!ok && (state.inDoubt || !connection::CnnDestIsOpen(e))) break;
   }
   e.markRows = true;
   e.pass = nullptr;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QStringList>
 
 #include "platform/posix/SystemErrors.h"
 
@@ -17,12 +18,41 @@ namespace vyk6 {
 
 namespace {
 
-// The whole (small) content of an open file, from its start.
-QString ReadMarker(int fd) {
-  char buffer[256];
+// The marker of an open lock file: its first line, and the identity of the
+// flat file from its "file" line, when it has one.
+QString ReadMarker(int fd, std::optional<FileIdentity>* file = nullptr) {
+  char buffer[512];
   const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
   if (n <= 0) return QString();
-  return QString::fromUtf8(buffer, n).trimmed();
+  const QStringList lines = QString::fromUtf8(buffer, n).split(u'\n');
+  if (file) {
+    file->reset();
+    for (const QString& line : lines) {
+      const QStringList parts = line.trimmed().split(u' ');
+      if (parts.size() != 4 || parts[0] != u"file") continue;
+      bool ok[3] = {false, false, false};
+      FileIdentity id;
+      id.device = parts[1].toULongLong(&ok[0]);
+      id.inode = parts[2].toULongLong(&ok[1]);
+      id.birth = parts[3].toLongLong(&ok[2]);
+      id.size = 0;
+      if (ok[0] && ok[1] && ok[2]) *file = id;
+    }
+  }
+  return lines.first().trimmed();
+}
+
+// The identity of an open file, as PosixTextFile::Identity gives it.
+FileIdentity IdentityOf(int fd) {
+  FileIdentity id;
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_SIZE | STATX_BTIME, &sx) != 0) return id;
+  id.device = (static_cast<quint64>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+  id.inode = sx.stx_ino;
+  id.size = static_cast<qint64>(sx.stx_size);
+  if (sx.stx_mask & STATX_BTIME)
+    id.birth = sx.stx_btime.tv_sec * 1000000000LL + sx.stx_btime.tv_nsec;
+  return id;
 }
 
 constexpr int kProbeWaits = 20;  // 10 ms each
@@ -41,15 +71,8 @@ std::unique_ptr<FileLock> FileLock::TryLock(const QString& flatFile, bool* busy,
   *busy = false;
   const QString path = LockFileOf(flatFile);
   const QByteArray native = QFile::encodeName(path);
-  int fd;
-  do {
-    fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    const int code = errno;
-    *status = posix::SystemError(posix::OpenErrorNumber(code), path, code);
-    return nullptr;
-  }
+  const int fd = posix::OpenRegular(native, path, O_RDWR | O_CREAT, 0644, status);
+  if (fd < 0) return nullptr;
   // A look by Probe holds the lock for a moment only: a lock held for
   // longer than kProbeWaits tries belongs to a writer.
   int rc = 0;
@@ -70,14 +93,15 @@ std::unique_ptr<FileLock> FileLock::TryLock(const QString& flatFile, bool* busy,
     return nullptr;
   }
   std::unique_ptr<FileLock> lock(new FileLock(fd, path));
-  lock->leftBehind_ = ReadMarker(fd);
+  lock->leftBehind_ = ReadMarker(fd, &lock->leftBehindFile_);
+  if (lock->leftBehind_.isEmpty()) lock->leftBehindFile_.reset();
   return lock;
 }
 
 FileLock::Holder FileLock::Probe(const QString& flatFile) {
   Holder h;
   const int fd = ::open(QFile::encodeName(LockFileOf(flatFile)).constData(),
-                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return h;  // never locked: no writer
   if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
     ::flock(fd, LOCK_UN);
@@ -90,7 +114,22 @@ FileLock::Holder FileLock::Probe(const QString& flatFile) {
 }
 
 Status FileLock::Mark(const QString& what) {
-  const QByteArray line = (what + u' ' + QString::number(::getpid()) + u'\n').toUtf8();
+  marker_ = what + u' ' + QString::number(::getpid());
+  file_.reset();
+  return WriteMarker();
+}
+
+Status FileLock::MarkFile(const FileIdentity& file) {
+  file_ = file;
+  return WriteMarker();
+}
+
+Status FileLock::WriteMarker() {
+  QString text = marker_ + u'\n';
+  if (file_)
+    text +=
+        QStringLiteral("file %1 %2 %3\n").arg(file_->device).arg(file_->inode).arg(file_->birth);
+  const QByteArray line = text.toUtf8();
   if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, line.constData(), line.size(), 0) != line.size() ||
       ::fdatasync(fd_) != 0) {
     const int code = errno;
@@ -105,15 +144,22 @@ Status FileLock::Unmark() {
     return posix::SystemError(posix::WriteErrorNumber(code), path_, code);
   }
   leftBehind_.clear();
+  leftBehindFile_.reset();
+  marker_.clear();
+  file_.reset();
   return Status::Ok();
 }
 
-qint64 FileLock::CutIncompleteLastLine(const QString& flatFile) {
-  const int fd = ::open(QFile::encodeName(flatFile).constData(), O_RDWR | O_CLOEXEC);
+qint64 FileLock::CutIncompleteLastLine(const QString& flatFile, const FileIdentity& written) {
+  Status refused;
+  const int fd = posix::OpenRegular(QFile::encodeName(flatFile), flatFile, O_RDWR, 0, &refused);
   if (fd < 0) return 0;
+  FileIdentity now = IdentityOf(fd);
+  FileIdentity then = written;
+  then.size = now.size;
   struct stat st {};
   qint64 cut = 0;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (now.SameFileAs(then) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     char tail[2] = {0, 0};
     const off_t size = st.st_size;
     const bool whole =

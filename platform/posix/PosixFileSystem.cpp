@@ -143,6 +143,16 @@ bool PosixFileSystem::IsLink(const QString& path) {
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+Status PosixFileSystem::CheckRegularFile(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+    const int code = errno;
+    if (code == ENOENT) return Status::Ok();
+    return SystemError(OpenErrorNumber(code), path, code);
+  }
+  return S_ISREG(st.st_mode) ? Status::Ok() : posix::NotRegularFile(path, st.st_mode);
+}
+
 Status PosixFileSystem::WriteNew(const QString& path, const QByteArray& bytes, bool ownerOnly) {
   const QByteArray name = QFile::encodeName(path);
   const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,

@@ -21,6 +21,7 @@ class VYK6_EXPORT PosixFileSystem : public FileSystem {
   Status WriteAll(const QString& path, const QByteArray& bytes, bool ownerOnly) override;
   Status Remove(const QString& path) override;
   bool IsLink(const QString& path) override;
+  Status CheckRegularFile(const QString& path) override;
   Status WriteNew(const QString& path, const QByteArray& bytes, bool ownerOnly) override;
   Status Rename(const QString& from, const QString& to) override;
 

@@ -41,41 +41,39 @@ PosixTextFile::~PosixTextFile() { Close(); }
 Status PosixTextFile::OpenForAppend(const QString& path) {
   Close();
   const QByteArray name = QFile::encodeName(path);
-  // An existing file first, so that a file this call creates is known: its
-  // folder is flushed, or a crash of the machine could lose the file with
-  // every record flushed into it.
-  int fd;
+  Status s;
+  const int fd = Open(name, path, &s);
+  if (fd < 0) return s;
+  Adopt(fd, path, name);
+  return Status::Ok();
+}
+
+int PosixTextFile::Open(const QByteArray& name, const QString& path, Status* status) const {
+  // A file this call creates is known, so that its folder is flushed: a
+  // crash of the machine could otherwise lose the file with every record
+  // flushed into it.
   bool created = false;
-  do {
-    fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-      fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      created = fd >= 0;
-      if (fd < 0 && errno == EEXIST) errno = EINTR;  // made meanwhile: open it as it is
+  const int fd =
+      posix::OpenRegular(name, path, O_RDWR | O_APPEND | O_CREAT, 0666, status, &created);
+  if (fd < 0) return -1;
+  if (durable_ || created) {
+    if (const int code = SyncFolderOf(path); code != 0) {
+      ::close(fd);
+      *status = SystemError(err::kPathFileAccess, path, code);
+      return -1;
     }
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    const int code = errno;
-    return SystemError(OpenErrorNumber(code), path, code);
   }
+  return fd;
+}
+
+void PosixTextFile::Adopt(int fd, const QString& path, const QByteArray& name) {
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0) {
-    const int code = errno;
-    ::close(fd);
-    return SystemError(OpenErrorNumber(code), path, code);
-  }
+  (void)::fstat(fd, &opened);  // OpenRegular has just done it
   fd_ = fd;
   path_ = path;
   encodedPath_ = name;
   device_ = opened.st_dev;
   inode_ = opened.st_ino;
-  if (durable_ || created) {
-    if (const int code = SyncFolderOf(path); code != 0) {
-      Close();
-      return SystemError(err::kPathFileAccess, path, code);
-    }
-  }
-  return Status::Ok();
 }
 
 Status PosixTextFile::AppendLine(const QString& line) {
@@ -83,43 +81,43 @@ Status PosixTextFile::AppendLine(const QString& line) {
   bytes.reserve(line.size() + 2);
   cp1252::AppendEncoded(line, bytes);
   bytes.append("\r\n", 2);
-  return Append(bytes);
+  return AppendRecord(bytes);
 }
 
-Status PosixTextFile::Append(QByteArrayView bytes) {
+Status PosixTextFile::Write(QByteArrayView record) {
   if (fd_ < 0)
     return LibraryError(err::kPathFileAccess, QStringLiteral("el archivo no está abierto"));
-  // A path taken again at once, again and again, is no importer at work.
-  constexpr int kMostTakesInARow = 8;
-  for (int takes = 0;; ++takes) {
-    if (const Status s = WriteAll(bytes); !s.ok()) return s;
-    if (!Taken()) return Status::Ok();
-    if (takes == kMostTakesInARow)
-      return LibraryError(
-          err::kPathFileAccess,
-          QStringLiteral("%1: el archivo se retira mientras se escribe").arg(path_));
-    if (const Status s = Reopen(); !s.ok()) return s;
-    ++takes_;
-  }
+  return WriteAll(record);
 }
 
 bool PosixTextFile::Taken() const {
+  if (fd_ < 0) return false;
   // The open file's device and inode never change; only the path's may.
   struct stat named {};
-  if (::stat(encodedPath_.constData(), &named) != 0) return errno == ENOENT || errno == ENOTDIR;
+  if (::lstat(encodedPath_.constData(), &named) != 0) return errno == ENOENT || errno == ENOTDIR;
   return device_ != named.st_dev || inode_ != named.st_ino;
 }
 
-Status PosixTextFile::Reopen() {
+Status PosixTextFile::FollowPath() {
+  if (fd_ < 0)
+    return LibraryError(err::kPathFileAccess, QStringLiteral("el archivo no está abierto"));
   // What went into the taken file is the importer's now: flush it before
   // letting go, so that a crash of the machine cannot take it back.
   if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
     const int code = errno;
     return SystemError(WriteErrorNumber(code), path_, code);
   }
+  // The new file first: when it cannot be opened, the taken one stays open
+  // and its identity can still be told.
+  Status s;
+  const int fd = Open(encodedPath_, path_, &s);
+  if (fd < 0) return s;
   const QString path = path_;
-  if (const Status s = Close(); !s.ok()) return s;
-  return OpenForAppend(path);
+  const QByteArray name = encodedPath_;
+  (void)Close();  // flushed above; a failing close loses nothing written
+  Adopt(fd, path, name);
+  ++takes_;
+  return Status::Ok();
 }
 
 Status PosixTextFile::WriteAll(QByteArrayView bytes) {

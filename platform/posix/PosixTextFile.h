@@ -12,16 +12,16 @@
 
 namespace vyk6 {
 
-// Each AppendLine encodes the line in Windows-1252, adds CR LF and hands the
-// whole record to the kernel with write() before it returns: there is no
-// buffering across records, so a record reported written survives a crash of
-// the process. With `durable` on, AppendLine also calls fsync(), so the
-// record survives a crash of the machine too (at the price of one disk flush
-// per record). Opening a file that does not exist yet creates it and
-// flushes its folder, so that a crash of the machine cannot lose the new
-// file with the records flushed into it. If a write stores only part of a
-// record (a full disk), the file is cut back to its size before the write,
-// so no partial line is left for the next record to run into.
+// Each record (Write, AppendRecord, AppendLine) is handed whole to the
+// kernel with write() before the call returns: there is no buffering across
+// records, so a record reported written survives a crash of the process.
+// With `durable` on, each write is also followed by fsync(), so the record
+// survives a crash of the machine too (at the price of one disk flush per
+// record). Only a regular file is ever opened, without following a
+// symbolic link and without waiting on a FIFO. Opening a file that does not exist yet creates it
+// and flushes its folder, so that a crash of the machine cannot lose the new file with the records
+// flushed into it. If a write stores only part of a record (a full disk), the file is cut back to
+// its size before the write, so no partial line is left for the next record to run into.
 class VYK6_EXPORT PosixTextFile : public TextFile {
  public:
   explicit PosixTextFile(bool durable = false);
@@ -37,8 +37,11 @@ class VYK6_EXPORT PosixTextFile : public TextFile {
   // Errors: a full disk gives err::kDiskFull, anything else
   // err::kPathFileAccess; not open gives err::kPathFileAccess.
   Status AppendLine(const QString& line) override;
-  Status AppendRecord(QByteArrayView record) override { return Append(record); }
+  Status Write(QByteArrayView record) override;
+  bool Taken() const override;
+  Status FollowPath() override;
   qint64 Takes() const override { return takes_; }
+  QString Path() const override { return path_; }
   FileIdentity Identity() const override;
   // Errors: err::kPathFileAccess (a full disk err::kDiskFull), naming the path.
   Status Sync() override;
@@ -50,13 +53,12 @@ class VYK6_EXPORT PosixTextFile : public TextFile {
   bool durable() const { return durable_; }
 
  private:
-  // Writes one record and follows the path when the file was taken.
-  Status Append(QByteArrayView bytes);
   Status WriteAll(QByteArrayView bytes);
-  // Whether the path names another file than the one open, or none.
-  bool Taken() const;
-  // Flushes and closes the taken file, then opens the path anew.
-  Status Reopen();
+  // Opens the regular file `path` (`name` encoded) for appending, creating
+  // it when missing; -1 with *status saying why.
+  int Open(const QByteArray& name, const QString& path, Status* status) const;
+  // Makes `fd`, just opened at `path`, the file written.
+  void Adopt(int fd, const QString& path, const QByteArray& name);
 
   int fd_ = -1;
   dev_t device_ = 0;  // the open file's, for telling whether the path still names it

@@ -3,11 +3,14 @@
 // incomplete last line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <QFile>
 
 #include "platform/FileLock.h"
+#include "platform/posix/PosixTextFile.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6 {
@@ -77,6 +80,13 @@ TEST(FileLock, APlantedLinkIsNoLockFile) {
   EXPECT_EQ(v.readAll(), "keep me");
 }
 
+// The identity of the file at `path`, as the writer of the flat file has it.
+FileIdentity IdentityOf(const QString& path) {
+  PosixTextFile file;
+  EXPECT_TRUE(file.OpenForAppend(path).ok());
+  return file.Identity();
+}
+
 // clang-format off
 TEST(FileLock, CutsOnlyAnIncompleteLastLine) {
   QTemporaryDir dir;
@@ -90,12 +100,57 @@ TEST(FileLock, CutsOnlyAnIncompleteLastLine) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(r.content);
     f.close();
-    EXPECT_EQ(FileLock::CutIncompleteLastLine(path), r.content.size() - r.after.size());
+    EXPECT_EQ(FileLock::CutIncompleteLastLine(path, IdentityOf(path)), r.content.size() - r.after.size());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), r.after);
   }
-  EXPECT_EQ(FileLock::CutIncompleteLastLine(dir.filePath("none.mnt")), 0);
+  EXPECT_EQ(FileLock::CutIncompleteLastLine(dir.filePath("none.mnt"), IdentityOf(path)), 0);
 }
+// clang-format on
+
+// What a killed writer left is looked for only in the file it wrote: not in
+// a file that replaced it at the path, nor through a symbolic link there.
+TEST(FileLock, CutsOnlyTheFileTheKilledWriterWrote) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("flat.mnt");
+  const auto write = [](const QString& p, const QByteArray& bytes) {
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  };
+  write(path, "a\r\nb");
+  const FileIdentity written = IdentityOf(path);
+  ASSERT_TRUE(QFile::rename(path, dir.filePath("taken.mnt")));
+  write(path, "c\r\nd");  // another file at the path now
+  EXPECT_EQ(FileLock::CutIncompleteLastLine(path, written), 0);
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::link(dir.filePath("taken.mnt"), path));  // a link to the very file
+  EXPECT_EQ(FileLock::CutIncompleteLastLine(path, written), 0);
+  QFile taken(dir.filePath("taken.mnt"));
+  ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+  EXPECT_EQ(taken.readAll(), "a\r\nb");
+  // The same file seen under another device number (mounted again): cut
+  // only when the file system keeps birth times, which tell it apart.
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::rename(dir.filePath("taken.mnt"), path));
+  FileIdentity remounted = written;
+  remounted.device += 1;
+  EXPECT_EQ(FileLock::CutIncompleteLastLine(path, remounted), written.birth != 0 ? 1 : 0);
+}
+
+// A lock file that is no regular file is never followed or waited on.
+TEST(FileLock, ALockFileThatIsNoRegularFileIsRefused) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("flat.mnt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path + ".lock").constData(), 0644), 0);
+  bool busy = false;
+  Status status;
+  EXPECT_FALSE(FileLock::TryLock(path, &busy, &status));
+  EXPECT_FALSE(busy);
+  EXPECT_TRUE(status.error().description.contains("no es un archivo regular"))
+      << status.ToString().toStdString();
+}
+
 // clang-format on
 
 }  // namespace

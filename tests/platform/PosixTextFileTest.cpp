@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -91,8 +92,7 @@ TEST_F(PosixTextFileTest, OpenFailuresNameThePathAndTheCause) {
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   plain.close();
   for (const Row& r : {Row{dir.filePath("missing/Felsa40.mnt"), err::kPathNotFound},
-                       Row{dir.filePath("notadir/Felsa40.mnt"), err::kPathNotFound},
-                       Row{dir.path(), err::kPathFileAccess}}) {  // a folder, not a file
+                       Row{dir.filePath("notadir/Felsa40.mnt"), err::kPathNotFound}}) {
     PosixTextFile file;
     const Status s = file.OpenForAppend(r.path);
     ASSERT_FALSE(s.ok()) << r.path.toStdString();
@@ -115,16 +115,39 @@ TEST_F(PosixTextFileTest, AReadOnlyFileIsPermissionDenied) {
   EXPECT_EQ(s.error().number, err::kPermissionDenied);
 }
 
-TEST_F(PosixTextFileTest, AFullDiskFailsTheWrite) {
-  if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  for (bool durable : {false, true}) {
-    PosixTextFile file(durable);
-    ASSERT_TRUE(file.OpenForAppend("/dev/full").ok());
-    const Status s = file.AppendLine("Carrier");
-    ASSERT_FALSE(s.ok());
-    EXPECT_EQ(s.error().number, err::kDiskFull);
-    EXPECT_TRUE(s.error().description.contains("/dev/full"));
+// Only a regular file is ever written: a link is not followed (its target
+// stays untouched), and a FIFO (which would hold the open, or take records
+// that no one keeps), a device or a folder is refused, naming the path.
+TEST_F(PosixTextFileTest, OnlyARegularFileIsOpened) {
+  const QString target = dir.filePath("outside.txt");
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep\n");
   }
+  const QString link = dir.filePath("link.mnt");
+  ASSERT_TRUE(QFile::link(target, link));
+  const QString dangling = dir.filePath("dangling.mnt");
+  ASSERT_TRUE(QFile::link(dir.filePath("nowhere.txt"), dangling));
+  const QString fifo = dir.filePath("fifo.mnt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  struct Row {
+    QString path;
+    const char* what;
+  };
+  for (const Row& r :
+       {Row{link, "enlace"}, Row{dangling, "enlace"}, Row{fifo, "FIFO"},
+        Row{QStringLiteral("/dev/null"), "dispositivo"}, Row{dir.path(), "carpeta"}}) {
+    PosixTextFile file;
+    const Status s = file.OpenForAppend(r.path);
+    ASSERT_FALSE(s.ok()) << r.path.toStdString();
+    EXPECT_EQ(s.error().number, err::kPathFileAccess);
+    EXPECT_TRUE(s.error().description.contains(r.path)) << s.ToString().toStdString();
+    EXPECT_TRUE(s.error().description.contains(r.what)) << s.ToString().toStdString();
+    EXPECT_FALSE(file.IsOpen());
+  }
+  EXPECT_EQ(ReadAll(target), "keep\n");
+  EXPECT_FALSE(QFile::exists(dir.filePath("nowhere.txt")));
 }
 
 TEST_F(PosixTextFileTest, ARecordThatOnlyPartlyFitsIsCutAwayAgain) {

@@ -2,8 +2,11 @@
 // source-to-file run, in this process or another, writes the flat file: the
 // claim holds the lock of a lock file beside it (the flat file's path with
 // ".lock" added), which an importer taking the flat file away never moves,
-// and it writes in the lock file what holds it ("pass 1234"). A claim
-// repairs first what a writer killed before it left behind.
+// and it writes in the lock file what holds it ("pass 1234") and which file
+// it writes. A claim repairs first what a writer killed before it left
+// behind, in the file that writer wrote and no other. Only a regular file is
+// claimed: a symbolic link, a FIFO, a device or a folder at the flat file's
+// path is refused, naming the path, before anything is written.
 #pragma once
 
 #include <memory>
@@ -18,7 +21,10 @@ class clVyk6;
 
 namespace vyk6 {
 
+class Engine;
 class FileLock;
+class Status;
+struct FileIdentity;
 
 class VYK6_EXPORT FlatFileClaim {
  public:
@@ -54,6 +60,10 @@ class VYK6_EXPORT FlatFileClaim {
   // writer would: the next writer then checks the flat file's end first.
   void KeepMarker() { keepMarker_ = true; }
 
+  // The writer has opened the flat file `file` (again, after a take): the
+  // lock file says so, for the next writer should this one be killed.
+  Status Opened(const FileIdentity& file);
+
   // The flat file's path.
   const QString& path() const { return path_; }
   // What a killed writer had left in the lock file ("pass 1234"), which
@@ -61,9 +71,10 @@ class VYK6_EXPORT FlatFileClaim {
   const QString& repaired() const { return repaired_; }
 
  private:
-  FlatFileClaim(std::unique_ptr<FileLock> lock, QString path);
+  FlatFileClaim(std::unique_ptr<FileLock> lock, QString path, Engine& engine);
 
   std::unique_ptr<FileLock> lock_;
+  Engine* engine_;
   QString path_;
   QString repaired_;
   bool keepMarker_ = false;

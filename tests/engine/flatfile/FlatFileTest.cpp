@@ -6,6 +6,7 @@
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/Records.h"
 #include "engine/object/EngineAccess.h"
+#include "platform/fake/Faults.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {
@@ -130,10 +131,12 @@ TEST_F(FlatFileTest, AMissingFolderFailsTheOpeningWithItsBox) {
 }
 
 TEST_F(FlatFileTest, AFullDiskMakesEveryBuilderReportUnderItsLabel) {
-  if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  FileFaults faults;
+  faults.Add(FileFaults::Op::Write, 0, FileFaults::Action::Fail, ENOSPC);
+  FaultyFileSystem files(faults);
   object->CerrarArchivo();
-  e().p.VkDirArchivo = "/dev/";
-  e().p.VkFilename = "full";
+  e().ArchivoPlano.reset();
+  e().platform.files = &files;
   ASSERT_TRUE(AbrirArchivo(e()));
   Minimal(e());
   for (const Entity& x : kEntities) {
@@ -145,6 +148,8 @@ TEST_F(FlatFileTest, AFullDiskMakesEveryBuilderReportUnderItsLabel) {
     EXPECT_EQ(tp.box.last().title, "Error No. 61");
     EXPECT_EQ(tp.box.last().style, BoxStyle::ErrorOkCancel());
   }
+  object->CerrarArchivo();
+  e().ArchivoPlano.reset();  // made by `files`, which goes first
 }
 
 TEST_F(FlatFileTest, AnExpirationThatIsNoDateIsReportedAndNotWritten) {

@@ -12,6 +12,7 @@
 #include "Vyk6Lib/clVyk6.h"
 #include "platform/EventPump.h"
 #include "platform/FileLock.h"
+#include "platform/posix/PosixTextFile.h"
 #include "tests/StagingApp.h"
 #include "tests/TestSupport.h"
 
@@ -198,9 +199,20 @@ TEST_F(PassTest, APartRecordLeftByAKilledPassIsCutBeforeWriting) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray("Carrier") + QByteArray(673, ' ') + "\r\nDeliv");
   f.close();
-  QFile marker(app->flatFile() + ".lock");  // what the killed pass left
+  // What the killed pass left: its marker, naming the file it wrote.
+  FileIdentity written;
+  {
+    PosixTextFile file;
+    ASSERT_TRUE(file.OpenForAppend(app->flatFile()).ok());
+    written = file.Identity();
+  }
+  QFile marker(app->flatFile() + ".lock");
   ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-  marker.write("pass 999999\n");
+  marker.write(QString("pass 999999\nfile %1 %2 %3\n")
+                   .arg(written.device)
+                   .arg(written.inode)
+                   .arg(written.birth)
+                   .toUtf8());
   marker.close();
   ASSERT_TRUE(pass::Procesar(*engine, {}).ok);
   bool complete = false;
