@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <limits>
 
 #include <QDir>
@@ -421,6 +426,80 @@ TEST_F(SendCli, ReportListsRowsAsTableCsvOrJson) {
   run = Vyk6({"report", "Customer", "--all", "--format", "json"});
   EXPECT_EQ(run.out.count("\"CustomerId\""), 2);
   EXPECT_EQ(Vyk6({"report", "Nope"}).exitCode, 2);
+}
+
+// Only a regular file in the folder is ever written or cut: a symbolic
+// link (also with a killed writer's marker in the lock file, which would
+// have the tail of its target cut), a FIFO (which would hold the pass, or
+// swallow the records), a device or a folder at the flat file's path is
+// refused, naming the path; nothing is written through it and no row is
+// marked. `vyk6 direct` refuses it the same way.
+TEST_F(SendCli, WhatIsNoRegularFileAtTheFlatFilesPathIsRefused) {
+  app->Insert("Carrier", {{"CarrierNumber", "100"}});
+  const QString path = app->flatFile();
+  const QString outside = app->folder() + "outside/target.txt";
+  ASSERT_TRUE(QDir().mkpath(app->folder() + "outside"));
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* says;
+  };
+  const auto link = [&](const QString& to) { ASSERT_TRUE(QFile::link(to, path)); };
+  const auto killedMarker = [&] {
+    QFile marker(path + ".lock");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("pass 999999\n");
+  };
+  const std::vector<Case> cases = {
+      {"a link", [&] { link(outside); }, "enlace"},
+      {"a link and a killed writer's marker",
+       [&] {
+         link(outside);
+         killedMarker();
+       },
+       "enlace"},
+      {"a link to /dev/null", [&] { link("/dev/null"); }, "enlace"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
+       "FIFO"},
+      {"a device",
+       [&] {
+         ASSERT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+       },
+       "dispositivo"},
+      {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(path)); }, "carpeta"},
+  };
+  for (const Case& c : cases) {
+    {
+      QFile target(outside);
+      ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      target.write("last line without its end");
+    }
+    c.make();
+    if (HasFatalFailure()) return;
+    for (const char* command : {"send", "direct"}) {
+      QStringList args{command};
+      // (the staging database stands in for a business database: the
+      // refusal comes before anything is read)
+      if (QByteArray(command) == "direct")
+        args << "carriers"
+             << "--source" << app->folder() + "staging.db";
+      const CliRun r = Vyk6(args);
+      EXPECT_NE(r.exitCode, 0) << c.what << " " << command;
+      EXPECT_TRUE(r.err.contains(path) || r.out.contains(path))
+          << c.what << " " << command << ": " << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains(c.says) || r.out.contains(c.says))
+          << c.what << " " << command << ": " << r.err.toStdString();
+    }
+    EXPECT_EQ(Unmarked("Carrier"), 1) << c.what;
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "last line without its end") << c.what;
+    QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+    QFile::remove(path + ".lock");
+  }
+  // A regular file again: the row goes.
+  EXPECT_EQ(Vyk6({"send"}).exitCode, 0);
+  EXPECT_EQ(Unmarked("Carrier"), 0);
 }
 
 }  // namespace
