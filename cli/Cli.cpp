@@ -28,6 +28,8 @@ Cli::Cli()
     : box_(std::make_unique<ConsoleMsgBox>(BoxPolicy{})),
       pump_(std::make_unique<QtEventPump>([this](const RowProgress& p) { return Pump(p); })) {
   progress = isatty(STDERR_FILENO);
+  // A stop signal also ends the box's wait before a Retry.
+  box_->SetStopRequested(&Cli::StopRequested);
   Platform p;
   p.box = box_.get();
   p.pump = pump_.get();

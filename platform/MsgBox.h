@@ -28,9 +28,13 @@ struct VYK6_EXPORT BoxStyle {
   BoxIcon icon = BoxIcon::None;
   BoxButtons buttons = BoxButtons::Ok;
   int defaultButton = 1;  // 1-based position of the default button
+  // The failure is not a row's (a connection, a lock, the disk, the file):
+  // the same step may succeed later. A box that answers by itself waits
+  // before a Retry of such a failure; it is not part of the box's look.
+  bool transient = false;
 
   // From the classic numeric style: buttons 0-5, plus icon 16/32/48/64,
-  // plus default button 0/256/512 (first, second, third).
+  // plus default button 0/256/512 (first, second, third); not transient.
   static BoxStyle FromCode(int code);
   int Code() const;
 
@@ -39,7 +43,10 @@ struct VYK6_EXPORT BoxStyle {
   static BoxStyle CriticalOk() { return {BoxIcon::Critical, BoxButtons::Ok, 1}; }
   static BoxStyle ExclamationOk() { return {BoxIcon::Exclamation, BoxButtons::Ok, 1}; }
 
-  bool operator==(const BoxStyle&) const = default;
+  // Equal when the boxes look alike: icon, buttons and default button.
+  bool operator==(const BoxStyle& o) const {
+    return icon == o.icon && buttons == o.buttons && defaultButton == o.defaultButton;
+  }
 };
 
 // The answers a box with `buttons` can give, in button order.

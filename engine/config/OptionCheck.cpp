@@ -24,6 +24,11 @@ const QString kTitle = QStringLiteral("Mensaje de validación");
 constexpr int kColumnLength = 255;  // VykOptions.Valor
 constexpr int kMaxSeconds = 59;
 
+bool HasControlCharacter(const QString& value) {
+  return std::any_of(value.cbegin(), value.cend(),
+                     [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
 // The dialog's name of an option's entry and the longest value it takes.
 struct Entry {
   int number;
@@ -65,14 +70,22 @@ class Checker {
 
   bool Check(int n) {
     const QString v = Value(n);
+    if (Changed(n) && HasControlCharacter(v))
+      return Fail(n, QStringLiteral("Valor inválido en el campo ") + NameOf(n) +
+                         QStringLiteral(": no puede contener caracteres de control !"));
     switch (n) {
       case 1: return Folder(v);
       case 3:
       case 4: return Keep(n, v.isEmpty() ? QStringLiteral("0") : v);
       case 5: return Keep(n, v.isEmpty() ? QStringLiteral("O") : v);
+      case 2:
+        if (!NotBlank(n)) return false;
+        if (!FlatFileNameProblem(v).isEmpty())
+          return Fail(n, QStringLiteral("Nombre de archivo incorrecto: escriba solo el nombre del "
+                                        "archivo, sin carpeta !"));
+        return Keep(n, v);
       case 20:
-      case 21:
-      case 2: return NotBlank(n) && Keep(n, v);
+      case 21: return NotBlank(n) && Keep(n, v);
       case 22:
         if (!QStringList{QStringLiteral("SQL"), QStringLiteral("WINDOWS"), QStringLiteral("SQLITE"),
                          QStringLiteral("POSTGRESQL")}
@@ -200,6 +213,15 @@ class Checker {
 };
 
 }  // namespace
+
+QString FlatFileNameProblem(const QString& name) {
+  if (name.isEmpty()) return QStringLiteral("the flat file's name is empty");
+  if (HasControlCharacter(name))
+    return QStringLiteral("the flat file's name must be a file name, without control characters");
+  if (name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..")
+    return QStringLiteral("the flat file's name must be a file name, without a folder");
+  return {};
+}
 
 CheckedOptions CheckOptions(const OptionValues& changed, const OptionValues& stored,
                             const Platform& platform) {

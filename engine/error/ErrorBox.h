@@ -39,6 +39,26 @@ Status RunStep(Step&& step) {
   }
 }
 
+// Whether `error` is not a row's, so the same step may succeed later: a
+// database's error (its source is not kLibrarySource), or one of the
+// library's errors of the system (the disk, a permission, the file, a path,
+// a connection not yet open, 3704 an object closed). The library's errors of
+// data (a Null, a type, an overflow, an invalid call, an internal error) are
+// a row's.
+inline bool IsTransient(const ErrorInfo& error) {
+  if (error.source != kLibrarySource) return true;
+  switch (error.number) {
+    case err::kDiskFull:
+    case err::kPermissionDenied:
+    case err::kPathFileAccess:
+    case err::kPathNotFound:
+    case err::kFileNotFound:
+    case err::kObjectNotSet:
+    case 3704: return true;
+    default: return false;
+  }
+}
+
 class ErrorBox;
 
 // The last line of the exception contract (platform/Status.h): runs the
@@ -56,12 +76,15 @@ class ErrorBox {
 
   MsgBox& box() const { return *box_; }
 
-  // Shows the library error box; returns 0 (again), 1 (go on) or -1 (leave).
+  // Shows the library error box, transient as IsTransient(error) says;
+  // returns 0 (again), 1 (go on) or -1 (leave).
   int Show(const ErrorInfo& error, const QString& label, const BoxStyle& style) const {
     if (beforeBox_) beforeBox_();
-    if (!observer_) return Vyk6Lib::ModVyk6::MostrarError(*box_, error, label, style);
+    BoxStyle shown = style;
+    shown.transient = IsTransient(error);
+    if (!observer_) return Vyk6Lib::ModVyk6::MostrarError(*box_, error, label, shown);
     ObservedBox observed(*box_, observer_);
-    return Vyk6Lib::ModVyk6::MostrarError(observed, error, label, style);
+    return Vyk6Lib::ModVyk6::MostrarError(observed, error, label, shown);
   }
 
   // Told of each box shown from now on, with the button chosen (none when

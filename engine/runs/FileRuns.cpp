@@ -187,7 +187,7 @@ const FileRun& Carrier() {
       QStringLiteral("SELECT CarrierId,TerminalID, CarrierNumber, CarrierName, TrailerRequired, TruckRequired, AccessFromTime") +
           QStringLiteral(",AccessToTime, AccessDays, EntryType, CarrierType,Address , City, Phone, ActionType, StatusFlag, UpdateDate") +
           QStringLiteral(" FROM Carrier"),
-      QStringLiteral(" ORDER BY CarrierNumber"),
+      QStringLiteral(" ORDER BY CarrierNumber, CarrierId"),
       QStringLiteral("UPDATE Carrier SET StatusFlag=1 WHERE CarrierId="),
       FillCarrier, flatfile::GrabaEmpTransp};
   return run;
@@ -201,7 +201,7 @@ const FileRun& Driver() {
           QStringLiteral(",DefaultAccount, CertificationExpDate, LastLoadDate, LastLoadTime, [Language]") +
           QStringLiteral(",LicenseExpiration , DriverType, ActionType, UpdateDate, StatusFlag") +
           QStringLiteral(" FROM Driver"),
-      QStringLiteral(" ORDER BY  DriverNumber"),
+      QStringLiteral(" ORDER BY  DriverNumber, DriverId"),
       QStringLiteral("UPDATE Driver SET StatusFlag=1 WHERE DriverId="),
       FillDriver, flatfile::GrabaConductor};
   return run;
@@ -215,7 +215,7 @@ const FileRun& Vehicle() {
           QStringLiteral(",SealRequired, OrderType,VehicleAccount , HomeTerminalID, NumberofCompartments") +
           QStringLiteral(",Compart1Size,Compart2Size, Compart3Size, Compart4Size,Compart5Size,ActionType, StatusFlag,UpdateDate") +
           QStringLiteral(" FROM Vehicle"),
-      QStringLiteral(" ORDER BY VehicleNumber"),
+      QStringLiteral(" ORDER BY VehicleNumber, VehicleID"),
       QStringLiteral("UPDATE Vehicle SET StatusFlag=1 WHERE VehicleID="),
       FillVehicle, flatfile::GrabaVehiculo};
   return run;
@@ -227,7 +227,7 @@ const FileRun& Account() {
       QStringLiteral("SELECT AccountId,SupplierNumber, CustomerNumber, AccountNumber, AccountType, AccountName, ShortName") +
           QStringLiteral(",Address1, City, Country, Phone, ContactName,EffectiveDate, ExpirationDate,ActionType , StatusFlag, UpdateDate") +
           QStringLiteral(" FROM Account"),
-      QStringLiteral(" ORDER BY AccountNumber"),
+      QStringLiteral(" ORDER BY AccountNumber, AccountId"),
       QStringLiteral("UPDATE Account SET StatusFlag=1 WHERE AccountId="),
       FillAccount, flatfile::GrabaAgencia};
   return run;
@@ -239,7 +239,7 @@ const FileRun& Customer() {
       QStringLiteral("SELECT CustomerId, SupplierNumber, CustomerNumber, CustomerType, CustomerName, ShortCustomerName, AddressLine1") +
           QStringLiteral(",City,Country,Phone,ContactName,EffectiveDate,ExpirationDate, ActionType, StatusFlag, UpdateDate") +
           QStringLiteral(" FROM Customer"),
-      QStringLiteral(" ORDER BY CustomerNumber"),
+      QStringLiteral(" ORDER BY CustomerNumber, CustomerId"),
       QStringLiteral("UPDATE Customer SET StatusFlag=1 WHERE CustomerId="),
       FillCustomer, flatfile::GrabaCliente};
   return run;
@@ -251,7 +251,7 @@ const FileRun& Supplier() {
       QStringLiteral("SELECT SupplierId, SupplierNumber, SupplierType, SupplierName, ShortSupplierName, Address1, City, Phone, Country, ContactName") +
           QStringLiteral(",EffectiveDate, ExpirationDate,ActionType , StatusFlag, UpdateDate") +
           QStringLiteral(" FROM Supplier"),
-      QStringLiteral(" ORDER BY SupplierNumber"),
+      QStringLiteral(" ORDER BY SupplierNumber, SupplierId"),
       QStringLiteral("UPDATE Supplier SET StatusFlag=1 WHERE SupplierId="),
       FillSupplier, flatfile::GrabaProveedor};
   return run;
@@ -266,7 +266,7 @@ const FileRun& Delivery() {
           QStringLiteral(",OrderQuantity1, Trailer2, Compartment2, ProductID2, OrderQuantity2, Trailer3, Compartment3, ProductID3, OrderQuantity3, Trailer4, Compartment4") +
           QStringLiteral(",ProductID4, OrderQuantity4, Trailer5, Compartment5, ProductID5, OrderQuantity5, ExpirationDate, ExpirationTime, DeliveryDate, DeliveryTime") +
           QStringLiteral(",ActionType , StatusFlag FROM Delivery"),
-      QStringLiteral(" ORDER BY OrderNumber"),
+      QStringLiteral(" ORDER BY OrderNumber, DeliveryId"),
       QStringLiteral("UPDATE Delivery SET StatusFlag=1 WHERE DeliveryId="),
       FillDelivery, flatfile::GrabaOrden};
   return run;

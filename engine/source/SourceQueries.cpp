@@ -108,7 +108,7 @@ SourceQuery QueryOf(EntityId entity) {
 
 QString OrderByOf(EntityId entity) {
   switch (entity) {
-    case EntityId::Account: return QStringLiteral(" ORDER BY CodAgencia");
+    case EntityId::Account: return QStringLiteral(" ORDER BY CodAgencia,Agencias.IdAgencia");
     case EntityId::Customer:
     case EntityId::Supplier:
     case EntityId::Carrier:

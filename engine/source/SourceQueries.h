@@ -25,8 +25,9 @@ struct SourceQuery {
 // The column list and table expression of a staging entity.
 SourceQuery QueryOf(EntityId entity);
 
-// The ORDER BY text that ends the entity's statement (" ORDER BY IdTercero"
-// ...).
+// The ORDER BY text that ends the entity's statement (" ORDER BY IdTercero",
+// " ORDER BY CodAgencia,Agencias.IdAgencia" ...). It ends with the key of the
+// rows the statement reads, so every database gives them in one order.
 QString OrderByOf(EntityId entity);
 
 // Sets SqlCampos and SqlTablas of the engine for the entity.

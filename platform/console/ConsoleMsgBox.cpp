@@ -2,9 +2,11 @@
 #include "platform/console/ConsoleMsgBox.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -27,6 +29,14 @@ QString BoxPolicy::ToString() const {
   return mode == Mode::Cancel ? QStringLiteral("cancel") : QStringLiteral("retry=%1").arg(retries);
 }
 
+int BoxPolicy::RetryWaitMs(int k) {
+  constexpr int kFirstMs = 500;
+  constexpr int kLongestMs = 30000;
+  int ms = kFirstMs;
+  for (int i = 1; i < k && ms < kLongestMs; ++i) ms *= 2;
+  return std::min(ms, kLongestMs);
+}
+
 ConsoleMsgBox::ConsoleMsgBox(BoxPolicy policy, bool interactive, std::istream& in,
                              std::ostream& err)
     : policy_(policy), interactive_(interactive), in_(in), err_(err) {}
@@ -38,10 +48,12 @@ BoxAnswer ConsoleMsgBox::Show(const QString& text, const QString& title, const B
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   err_ << "== " << title.toStdString() << " ==\n" << shown.toStdString() << '\n';
+  err_.flush();
+  said_.clear();
   const BoxAnswer answer = interactive_ ? Ask(style) : ByPolicy(title + u'\n' + text, style);
   if (!interactive_) {
     err_ << "-> " << AnswerCaption(answer).toStdString() << " (--on-error "
-         << policy_.ToString().toStdString() << ")\n";
+         << policy_.ToString().toStdString() << ")" << said_.toStdString() << "\n";
   }
   err_.flush();
   return answer;
@@ -88,8 +100,31 @@ BoxAnswer ConsoleMsgBox::ByPolicy(const QString& key, const BoxStyle& style) {
   if (answers.contains(BoxAnswer::Retry) && policy_.mode == BoxPolicy::Mode::Retry &&
       retriesGiven_ < policy_.retries) {
     ++retriesGiven_;
+    if (!style.transient) return BoxAnswer::Retry;
+    const int ms = BoxPolicy::RetryWaitMs(retriesGiven_);
+    if (!Wait(ms)) {
+      said_ = QStringLiteral(", stopped");
+      return GiveUp(answers);
+    }
+    said_ = QStringLiteral(", after waiting %1 s").arg(ms / 1000.0);
     return BoxAnswer::Retry;
   }
+  return GiveUp(answers);
+}
+
+bool ConsoleMsgBox::Wait(int ms) {
+  for (int waited = 0; waited < ms; waited += kWaitSliceMs) {
+    if (stopRequested_ && stopRequested_()) return false;
+    const int slice = std::min(kWaitSliceMs, ms - waited);
+    if (sleeper_)
+      sleeper_(slice);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+  }
+  return !(stopRequested_ && stopRequested_());
+}
+
+BoxAnswer ConsoleMsgBox::GiveUp(const QList<BoxAnswer>& answers) {
   retriesGiven_ = 0;
   lastKey_.clear();
   if (answers.contains(BoxAnswer::Cancel)) return BoxAnswer::Cancel;

@@ -3,8 +3,10 @@
 // scheduled runs never wait for a person.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
+#include <utility>
 
 #include <QHash>
 
@@ -17,6 +19,9 @@ namespace vyk6 {
 // text shown again in a row, without the step succeeding in between), then
 // Cancel. Each failing step gets its own N: the count starts again when the
 // step succeeds (StepSucceeded), when another box is shown or after Cancel.
+// Before the k-th Retry of a transient failure (BoxStyle::transient) the box
+// waits RetryWaitMs(k), so the tries outlast a short outage; a row's failure
+// is retried at once.
 struct VYK6_EXPORT BoxPolicy {
   enum class Mode { Cancel, Retry };
   Mode mode = Mode::Cancel;
@@ -25,6 +30,10 @@ struct VYK6_EXPORT BoxPolicy {
   // Reads "cancel" or "retry=N" (N from 0 to 1000); nullopt for anything else.
   static std::optional<BoxPolicy> Parse(const QString& text);
   QString ToString() const;
+
+  // The wait before the k-th Retry (k from 1) of a transient failure, in
+  // milliseconds: 500, 1000, 2000, 4000 ... up to 30000.
+  static int RetryWaitMs(int k);
 };
 
 class VYK6_EXPORT ConsoleMsgBox : public MsgBox {
@@ -41,9 +50,26 @@ class VYK6_EXPORT ConsoleMsgBox : public MsgBox {
   void SetPolicy(const BoxPolicy& policy) { policy_ = policy; }
   const BoxPolicy& policy() const { return policy_; }
 
+  // Asked while the box waits before a Retry, every kWaitSliceMs: when it
+  // returns true the wait ends and the box answers Cancel ("stopped"). By
+  // default nothing stops a wait.
+  void SetStopRequested(std::function<bool()> stopRequested) {
+    stopRequested_ = std::move(stopRequested);
+  }
+  // Sleeps the given milliseconds; the box waits through it, one slice at a
+  // time. By default the thread sleeps.
+  using Sleeper = std::function<void(int ms)>;
+  void SetSleeper(Sleeper sleeper) { sleeper_ = std::move(sleeper); }
+
+  static constexpr int kWaitSliceMs = 50;
+
  private:
   BoxAnswer Ask(const BoxStyle& style);
   BoxAnswer ByPolicy(const QString& key, const BoxStyle& style);
+  // The answer when the box gives up on a failure: Cancel, else No or Abort.
+  BoxAnswer GiveUp(const QList<BoxAnswer>& answers);
+  // Waits `ms` unless a stop is requested first; false when stopped.
+  bool Wait(int ms);
 
   BoxPolicy policy_;
   bool interactive_;
@@ -51,6 +77,9 @@ class VYK6_EXPORT ConsoleMsgBox : public MsgBox {
   std::ostream& err_;
   QString lastKey_;       // title and text of the last box answered by policy
   int retriesGiven_ = 0;  // Retry answers given in a row to lastKey_
+  std::function<bool()> stopRequested_;
+  Sleeper sleeper_;
+  QString said_;  // what the last answer by policy adds to its line
 };
 
 }  // namespace vyk6

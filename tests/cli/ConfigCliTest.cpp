@@ -156,6 +156,9 @@ TEST_F(ConfigCli, ValuesAreCheckedAsTheOptionsDialogChecksThem) {
     QStringList setting;
     QString message;
   };
+  const QString kOnlyAFileName =
+      "Nombre de archivo incorrecto: escriba solo el nombre del archivo, sin carpeta !";
+  const QString kControl = "no puede contener caracteres de control !";
   const QList<Case> cases = {
       {{"1", tmp.filePath("no/such")}, "Directorio incorrecto: Ubicación de archivo no existe !"},
       {{"1", "/proc"}, "Directorio incorrecto: no se puede escribir en la ubicación de archivo !"},
@@ -170,6 +173,14 @@ TEST_F(ConfigCli, ValuesAreCheckedAsTheOptionsDialogChecksThem) {
       {{"99", "31/02/2030"}, "Fecha de vencimiento incorrecta !"},
       {{"33", QString(256, 'x')}, "'OPCIÓN 33' No puede contener más de 255 caracteres!"},
       {{"24", QString(51, 'x')}, "'CONTRASEÑA' No puede contener más de 50 caracteres!"},
+      {{"2", "../x"}, kOnlyAFileName},
+      {{"2", "sub/x"}, kOnlyAFileName},
+      {{"2", "sub\\x"}, kOnlyAFileName},
+      {{"2", ".."}, kOnlyAFileName},
+      {{"2", "a\nb"}, "Valor inválido en el campo NOMBRE DE ARCHIVO PLANO: " + kControl},
+      {{"4", "7\n8"}, "Valor inválido en el campo ID DE TERMINAL: " + kControl},
+      {{"20", "srv\t"}, "Valor inválido en el campo NOMBRE DEL SERVIDOR: " + kControl},
+      {{"24", "cla\x7Fve"}, "Valor inválido en el campo CONTRASEÑA: " + kControl},
   };
   const QString before = RunCli({"config", "show", "--app", app}).out;
   for (const Case& c : cases) {
@@ -182,6 +193,7 @@ TEST_F(ConfigCli, ValuesAreCheckedAsTheOptionsDialogChecksThem) {
     EXPECT_TRUE(refused.err.contains(c.message)) << refused.err.toStdString();
   }
   EXPECT_EQ(RunCli({"config", "show", "--app", app}).out, before);
+  ASSERT_EQ(RunCli({"config", "set", "2", "..salida.mnt", "--app", app}).exitCode, 0);
   // In the order that makes sense, the interval and automatic sending.
   ASSERT_EQ(RunCli({"config", "set", "31", "2", "--app", app}).exitCode, 0);
   ASSERT_EQ(RunCli({"config", "set", "30", "1", "--app", app}).exitCode, 0);

@@ -202,6 +202,27 @@ TEST_F(ServerStaging, TheDemoGivesTheFlatFileOfSqliteStaging) {
   EXPECT_EQ(Lines(pgApp + "Felsa40.mnt").size(), Rows());
 }
 
+// Each order exported three times, as added, updated and deleted: the
+// server hands rows of one order number in any order, the pass writes each
+// order's records in the order they were staged.
+TEST_F(ServerStaging, AnOrdersRecordsComeOutInTheOrderTheyWereStaged) {
+  const QString app = Folder("app");
+  ASSERT_EQ(InitOnServer(app).exitCode, 0);
+  for (const char* action : {"A", "U", "D"}) {
+    const CliRun run = Vyk6(app, {"export", "orders", "--action", action});
+    ASSERT_EQ(run.exitCode, 0) << action << run.err.toStdString();
+  }
+  const CliRun send = Vyk6(app, {"send"});
+  ASSERT_EQ(send.exitCode, 0) << send.err.toStdString();
+  // Record type, supplier and order number: the actions of each order.
+  QHash<QByteArray, QByteArray> actions;
+  for (const QByteArray& l : Lines(app + "Felsa40.mnt"))
+    if (l.startsWith("Delivery")) actions[l.mid(50, 21)] += l.at(49);
+  EXPECT_GE(actions.size(), 300);
+  for (auto it = actions.cbegin(); it != actions.cend(); ++it)
+    ASSERT_EQ(it.value(), "AUD") << it.key().toStdString();
+}
+
 // Two machines in one: exports in several processes write the server's
 // staging tables while automatic passes send them, each on its own
 // connection. Every row ends in the file exactly once.

@@ -101,6 +101,27 @@ TEST_F(ErrorBoxTest, IgnoreGoesOnWithTheNextStep) {
   EXPECT_TRUE(errors.Retry("x", [] { return LibraryError(err::kInternal); }));
 }
 
+TEST_F(ErrorBoxTest, FailuresOfTheSystemAndOfDatabasesAreTransientARowsAreNot) {
+  struct Row {
+    ErrorInfo error;
+    bool transient;
+  };
+  for (const Row& r : {Row{LibraryError(err::kDiskFull).error(), true},
+                       Row{LibraryError(err::kPathFileAccess).error(), true},
+                       Row{LibraryError(err::kObjectNotSet).error(), true},
+                       Row{{3704, "cerrado", kLibrarySource}, true},
+                       Row{{-1, "server closed the connection", "QPSQL"}, true},
+                       Row{LibraryError(err::kInvalidUseOfNull).error(), false},
+                       Row{LibraryError(err::kTypeMismatch).error(), false},
+                       Row{LibraryError(err::kOverflow).error(), false},
+                       Row{LibraryError(err::kInternal).error(), false}}) {
+    box.Push(BoxAnswer::Cancel);
+    ErrorBox(box).Show(r.error, "x", BoxStyle::ErrorRetryCancel());
+    EXPECT_EQ(box.last().style.transient, r.transient) << r.error.number;
+    EXPECT_EQ(box.last().style, BoxStyle::ErrorRetryCancel());
+  }
+}
+
 TEST_F(ErrorBoxTest, ReportShowsOkCancelOnceWhateverTheAnswer) {
   ErrorBox errors(box);
   for (BoxAnswer a : {BoxAnswer::Ok, BoxAnswer::Cancel}) {
@@ -153,7 +174,9 @@ TEST(ExceptionContract, NoExceptionLeavesAPublicMember) {
 class ConsoleWithFixes : public MsgBox {
  public:
   ConsoleWithFixes(BoxPolicy policy, std::function<void()> fix)
-      : console_(policy, false, in_, err_), fix_(std::move(fix)) {}
+      : console_(policy, false, in_, err_), fix_(std::move(fix)) {
+    console_.SetSleeper([](int) {});  // the waits before a Retry take no time here
+  }
   BoxAnswer Show(const QString& text, const QString& title, const BoxStyle& style) override {
     fix_();
     return console_.Show(text, title, style);

@@ -178,5 +178,19 @@ TEST_F(OptionCheckTest, RefusesAFolderItCannotWriteIn) {
   chmod(QFile::encodeName(locked).constData(), 0755);
 }
 
+TEST(FlatFileName, IsAFilesNameAloneWithoutControlCharacters) {
+  const QString folder = "the flat file's name must be a file name, without a folder";
+  const QString control = "the flat file's name must be a file name, without control characters";
+  struct Row {
+    QString name, problem;
+  };
+  for (const Row& r :
+       {Row{"Felsa40.mnt", ""}, Row{"..salida", ""}, Row{"a..b mnt", ""},
+        Row{"", "the flat file's name is empty"}, Row{".", folder}, Row{"..", folder},
+        Row{"../x", folder}, Row{"sub/x", folder}, Row{"/tmp/x", folder}, Row{"sub\\x", folder},
+        Row{"a\nb", control}, Row{"a\tb", control}, Row{QString("a") + QChar(0x7F), control}})
+    EXPECT_EQ(FlatFileNameProblem(r.name), r.problem) << r.name.toStdString();
+}
+
 }  // namespace
 }  // namespace vyk6

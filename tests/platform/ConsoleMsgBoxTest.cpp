@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/console/ConsoleMsgBox.h"
 #include "tests/TestSupport.h"
@@ -53,6 +55,60 @@ TEST(ConsoleMsgBox, UnattendedRetryCountsAfreshOnceTheStepSucceeded) {
   EXPECT_EQ(box.Show("falla A", "Error No. 1", kRetryCancel), BoxAnswer::Retry);
   EXPECT_EQ(box.Show("falla A", "Error No. 1", kRetryCancel), BoxAnswer::Retry);
   EXPECT_EQ(box.Show("falla A", "Error No. 1", kRetryCancel), BoxAnswer::Cancel);
+}
+
+// A transient failure is retried after a growing wait; a row's at once; a
+// stop request ends the wait with Cancel.
+TEST(ConsoleMsgBox, UnattendedRetryWaitsForATransientFailureUntilStopped) {
+  const BoxAnswer R = BoxAnswer::Retry, C = BoxAnswer::Cancel;
+  struct Case {
+    const char* what;
+    bool transient;
+    const char* policy;
+    int stopAtMs;  // a stop is requested once the box has slept this long; 0 never
+    std::vector<BoxAnswer> answers;
+    std::vector<int> waits;  // milliseconds slept before each answer
+    std::vector<std::string> lines;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"transient", true, "retry=8", 0, {R, R, R, R, R, R, R, R, C},
+       {500, 1000, 2000, 4000, 8000, 16000, 30000, 30000, 0},
+       {"-> Reintentar (--on-error retry=8), after waiting 0.5 s\n",
+        "-> Reintentar (--on-error retry=8), after waiting 1 s\n",
+        "-> Reintentar (--on-error retry=8), after waiting 30 s\n",
+        "-> Cancelar (--on-error retry=8)\n"}},
+      {"a row's", false, "retry=2", 0, {R, R, C}, {0, 0, 0},
+       {"-> Reintentar (--on-error retry=2)\n"}},
+      {"stopped", true, "retry=5", 1200, {R, C}, {500, 700},
+       {"-> Cancelar (--on-error retry=5), stopped\n"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in;
+    std::ostringstream err;
+    ConsoleMsgBox box(*BoxPolicy::Parse(c.policy), false, in, err);
+    int slept = 0;
+    box.SetSleeper([&](int ms) {
+      EXPECT_LE(ms, ConsoleMsgBox::kWaitSliceMs);
+      slept += ms;
+    });
+    box.SetStopRequested([&] { return c.stopAtMs > 0 && slept >= c.stopAtMs; });
+    BoxStyle style = kRetryCancel;
+    style.transient = c.transient;
+    std::vector<BoxAnswer> answers;
+    std::vector<int> waits;
+    for (size_t i = 0; i < c.answers.size(); ++i) {
+      const int before = slept;
+      answers.push_back(box.Show("No se pudo conectar", "Error No. 3704", style));
+      waits.push_back(slept - before);
+    }
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(waits, c.waits);
+    for (const std::string& line : c.lines)
+      EXPECT_NE(err.str().find(line), std::string::npos) << line << err.str();
+  }
 }
 
 TEST(ConsoleMsgBox, OnATerminalAsksAndTakesNumbersCaptionsOrTheDefault) {

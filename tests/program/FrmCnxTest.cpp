@@ -340,6 +340,15 @@ TEST_F(FrmCnxTest, TheChecksOfASaveInTheirOrder) {
          Edit("TxtSeg")->setText("0");
        },
        "El valor del intervalo de tiempo (minutos/segundos) debe ser mayor que cero !", "TxtMin"},
+      {"file name with a folder", [this] { Edit("TxtNom")->setText("../salida.mnt"); },
+       "Nombre de archivo incorrecto: escriba solo el nombre del archivo, sin carpeta !", "TxtNom"},
+      {"file name with a separator", [this] { Edit("TxtNom")->setText("sub\\salida.mnt"); },
+       "Nombre de archivo incorrecto: escriba solo el nombre del archivo, sin carpeta !", "TxtNom"},
+      {"line feed in the terminal", [this] { Edit("TxtTer")->setText("7\n8"); },
+       "Valor inválido en el campo ID DE TERMINAL: no puede contener caracteres de control !",
+       "TxtTer"},
+      {"tab in the password", [this] { Edit("Text4")->setText("Clave\t1"); },
+       "Valor inválido en el campo CONTRASEÑA: no puede contener caracteres de control !", "Text4"},
   };
   const QString before = Option(20);
   for (const Case& c : cases) {
@@ -351,6 +360,8 @@ TEST_F(FrmCnxTest, TheChecksOfASaveInTheirOrder) {
     Click("Command3");
     ASSERT_EQ(box().count(), 1);
     EXPECT_EQ(box().last().text, c.box);
+    EXPECT_EQ(box().last().title,
+              c.box.contains("NULO") ? "Mensaje de Validación" : "Mensaje de validación");
     EXPECT_EQ(box().last().style, BoxStyle::ExclamationOk());
     EXPECT_EQ(dialog->focusWidget(), Child<QWidget>(*dialog, c.focus));
     EXPECT_EQ(Option(20), before);

@@ -47,12 +47,26 @@ inline constexpr int kMaxIntervalMinutes = 999;
 //      segundos. Máximo 59"), stored as MIN,SEC; more than zero while 30 is
 //      1 ("El valor del intervalo de tiempo (minutos/segundos) debe ser mayor
 //      que cero !");
+//   2 file name: a file's name alone (FlatFileNameProblem), else "Nombre de
+//      archivo incorrecto: escriba solo el nombre del archivo, sin carpeta !";
 //   99 expiration date: a date ("Fecha de vencimiento incorrecta !");
+//   every changed value, checked first: no control character (U+0000 to
+//      U+001F, U+007F: "Valor inválido en el campo NOMBRE DEL SERVIDOR: no
+//      puede contener caracteres de control !"), option 24 included;
 //   every value: no longer than where it is read takes it (the dialog's box,
 //      or the column's 255 characters); option 24 is checked plain.
 // Validation boxes other than the blank ones have the title "Mensaje de
 // validación". Options with no rule pass as they are.
 VYK6_EXPORT CheckedOptions CheckOptions(const OptionValues& changed, const OptionValues& stored,
                                         const Platform& platform);
+
+// Whether `name` can be the flat file's name (option 2): a file's name
+// alone, which the flat file's folder (option 1) is put before. Returns ""
+// when it can, else the reason in English, for the caller's message:
+//   FlatFileNameProblem("Felsa40.mnt") == ""
+//   FlatFileNameProblem("../x") == "the flat file's name must be a file name, without a folder"
+// Refused: an empty name, a separator ('/' or '\\'), "." and "..", and a
+// control character (U+0000 to U+001F, U+007F).
+VYK6_EXPORT QString FlatFileNameProblem(const QString& name);
 
 }  // namespace vyk6

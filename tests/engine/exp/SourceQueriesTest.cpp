@@ -23,7 +23,7 @@ TEST(SourceStatement, EachEntityWithItsColumnsTablesConditionAndOrder) {
        "Agencias.IdLocal AS CdCiudad,Localidad,IdDep,Agencias.FecIngreso AS Fec_Ingreso,NomCont"
        " FROM Agencias INNER JOIN Terceros ON Agencias.IdClie=Terceros.IdTercero"
        " INNER JOIN Localidades ON Agencias.IdLocal=Localidades.IdLocal"
-       " WHERE IdClie='9' AND CodAgencia='01' ORDER BY CodAgencia"},
+       " WHERE IdClie='9' AND CodAgencia='01' ORDER BY CodAgencia,Agencias.IdAgencia"},
       {"Customer", "IdTercero='123'",
        "SELECT IdTercero,RazonSocial,Codigo,Direccion,T.IdLocal AS "
        "CdCiudad,Localidad,IdDep,Telefono,"

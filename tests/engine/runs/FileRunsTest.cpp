@@ -44,7 +44,7 @@ TEST_F(FileRunsTest, WritesOneRecordPerRowInOrderAndMarksEachRow) {
             "TruckRequired, AccessFromTime"
             ",AccessToTime, AccessDays, EntryType, CarrierType,Address , City, Phone, ActionType, "
             "StatusFlag, UpdateDate"
-            " FROM Carrier WHERE StatusFlag=0 ORDER BY CarrierNumber");
+            " FROM Carrier WHERE StatusFlag=0 ORDER BY CarrierNumber, CarrierId");
   engine->CerrarArchivo();
   const QStringList lines = app->Lines();
   ASSERT_EQ(lines.size(), 2);

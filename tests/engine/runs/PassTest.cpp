@@ -138,6 +138,30 @@ TEST_F(PassTest, OneTableAndOneAction) {
   EXPECT_EQ(RecordTypes(), QStringList{"Customer"});
 }
 
+// Rows of one number come out in the order they were staged, whatever order
+// the database hands them in: here an index gives them newest first.
+TEST_F(PassTest, RowsOfOneNumberComeOutInTheOrderTheyWereStaged) {
+  struct Case {
+    QString table, number, key;
+    QStringList actions;
+  };
+  for (const Case& c : {Case{"Delivery", "OrderNumber", "DeliveryId", {"A", "U", "D"}},
+                        Case{"Customer", "CustomerNumber", "CustomerId", {"U", "A"}}}) {
+    SCOPED_TRACE(c.table.toStdString());
+    app->Exec("DELETE FROM " + c.table);
+    app->Exec(QString("CREATE INDEX NewestFirst%1 ON %1 (StatusFlag, %2, %3 DESC)")
+                  .arg(c.table, c.number, c.key));
+    for (const QString& a : c.actions) app->Insert(c.table, {{"ActionType", a}});
+    pass::Request request;
+    request.entity = ParseEntity(c.table);
+    ASSERT_TRUE(pass::Procesar(*engine, request).ok);
+    QStringList written;
+    for (const QString& l : app->Lines())
+      if (l.left(49).trimmed() == c.table) written << l.mid(49, 1);
+    EXPECT_EQ(written, c.actions);
+  }
+}
+
 TEST_F(PassTest, ATrialPassMarksNothing) {
   pass::Request request;
   request.markRows = false;
