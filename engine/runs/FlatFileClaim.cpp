@@ -1,6 +1,7 @@
 // Claiming the flat file for one writer.
 #include "Vyk6Lib/FlatFileClaim.h"
 
+#include "Vyk6Lib/OptionCheck.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/connection/Connections.h"
 #include "engine/flatfile/FlatFile.h"
@@ -13,6 +14,24 @@
 namespace vyk6 {
 
 namespace {
+
+// `text` with its control characters shown escaped, for a message on one line.
+QString Escaped(const QString& text) {
+  QString shown;
+  for (const QChar c : text) {
+    if (c == u'\n')
+      shown += QStringLiteral("\\n");
+    else if (c == u'\r')
+      shown += QStringLiteral("\\r");
+    else if (c == u'\t')
+      shown += QStringLiteral("\\t");
+    else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+      shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      shown += c;
+  }
+  return shown;
+}
 
 // What a killed pass wrote but never committed, cut away with the journal
 // of the staging database. False when that cannot be done (*why says why).
@@ -62,6 +81,14 @@ std::unique_ptr<FlatFileClaim> FlatFileClaim::Take(Vyk6Lib::clVyk6& engine, Writ
   QString* refusal = &why->message;
   Engine& e = EngineAccess::Of(engine);
   const QString path = e.p.VkDirArchivo + e.p.VkFilename;
+  // A name stored before names were checked (a folder in it, a line end)
+  // would put the flat file outside its folder.
+  if (const QString problem = FlatFileNameProblem(e.p.VkFilename); !problem.isEmpty()) {
+    *refusal = QStringLiteral("%1 (option 2 is \"%2\"; set it with vyk6 config set 2 NAME)")
+                   .arg(problem, Escaped(e.p.VkFilename));
+    why->number = err::kPathFileAccess;
+    return nullptr;
+  }
   // Only a regular file in the folder is ever written or cut.
   if (e.platform.files) {
     if (const Status there = e.platform.files->CheckRegularFile(path); !there.ok()) {

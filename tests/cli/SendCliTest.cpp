@@ -502,5 +502,23 @@ TEST_F(SendCli, WhatIsNoRegularFileAtTheFlatFilesPathIsRefused) {
   EXPECT_EQ(Unmarked("Carrier"), 0);
 }
 
+// A flat file's name stored before names were checked (a folder in it, a
+// line end) is refused when the flat file is claimed, before anything is
+// written outside the folder.
+TEST_F(SendCli, AStoredFlatFileNameWithAFolderIsRefused) {
+  app->Insert("Carrier", {{"CarrierNumber", "100"}});
+  ASSERT_TRUE(QDir().mkpath(app->folder() + "sub"));
+  for (const QString& name : {QString("../outside.mnt"), QString("sub/x.mnt"), QString("a\nb")}) {
+    app->SetOption(2, name);
+    const CliRun r = Vyk6({"send"});
+    EXPECT_EQ(r.exitCode, 1) << name.toStdString();
+    EXPECT_TRUE(r.err.contains("option 2")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("\n" + name.mid(2))) << r.err.toStdString();  // shown escaped
+    EXPECT_EQ(Unmarked("Carrier"), 1);
+  }
+  EXPECT_FALSE(QFile::exists(QFileInfo(app->folder() + "../outside.mnt").absoluteFilePath()));
+  EXPECT_FALSE(QFile::exists(app->folder() + "sub/x.mnt"));
+}
+
 }  // namespace
 }  // namespace vyk6::test

@@ -244,5 +244,34 @@ TEST_F(PassGuarantees, TheEndAKilledPassLeftIsCutOnlyInTheFileItWrote) {
   EXPECT_TRUE(box.texts.isEmpty());
 }
 
+// The same file system mounted again may give the file another device
+// number: the file is then the same only when its inode, a known birth
+// time and the digest of its last committed bytes all match. In doubt,
+// nothing is cut.
+TEST_F(PassGuarantees, AFileUnderAnotherDeviceNumberIsCutOnlyWhenEverythingElseMatches) {
+  app->Insert("Carrier", {{"CarrierNumber", "100"}});
+  CallbackBox box;
+  auto engine = Engine(box);
+  ASSERT_TRUE(pass::Procesar(*engine, {}).ok);
+  const qint64 committed = FileSize();
+  const bool birthKept = app->Scalar("SELECT FileBirth FROM VykPassJournal").toLongLong() != 0;
+  const auto killedPassOnAnotherDevice = [&](bool sameContent) {
+    app->Exec("UPDATE VykPassJournal SET PassActive=1, FileDevice=FileDevice+1");
+    if (!sameContent) app->Exec("UPDATE VykPassJournal SET TailDigest='0'");
+    QFile f(app->flatFile());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray("Carrier") + QByteArray(673, 'x') + "\r\n");
+  };
+  killedPassOnAnotherDevice(true);
+  ASSERT_TRUE(pass::Procesar(*engine, {}).ok);
+  EXPECT_EQ(FileSize(), birthKept ? committed : committed + 682);
+
+  const qint64 now = FileSize();
+  killedPassOnAnotherDevice(false);  // the bytes differ: another file
+  ASSERT_TRUE(pass::Procesar(*engine, {}).ok);
+  EXPECT_EQ(FileSize(), now + 682);
+  EXPECT_TRUE(box.texts.isEmpty());
+}
+
 }  // namespace
 }  // namespace vyk6::test
