@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include "platform/posix/PosixTextFile.h"
 #include "platform/posix/SystemErrors.h"
 
 namespace vyk6 {
@@ -40,19 +41,6 @@ QString ReadMarker(int fd, std::optional<FileIdentity>* file = nullptr) {
     }
   }
   return lines.first().trimmed();
-}
-
-// The identity of an open file, as PosixTextFile::Identity gives it.
-FileIdentity IdentityOf(int fd) {
-  FileIdentity id;
-  struct statx sx {};
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_SIZE | STATX_BTIME, &sx) != 0) return id;
-  id.device = (static_cast<quint64>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
-  id.inode = sx.stx_ino;
-  id.size = static_cast<qint64>(sx.stx_size);
-  if (sx.stx_mask & STATX_BTIME)
-    id.birth = sx.stx_btime.tv_sec * 1000000000LL + sx.stx_btime.tv_nsec;
-  return id;
 }
 
 constexpr int kProbeWaits = 20;  // 10 ms each
@@ -154,7 +142,7 @@ qint64 FileLock::CutIncompleteLastLine(const QString& flatFile, const FileIdenti
   Status refused;
   const int fd = posix::OpenRegular(QFile::encodeName(flatFile), flatFile, O_RDWR, 0, &refused);
   if (fd < 0) return 0;
-  FileIdentity now = IdentityOf(fd);
+  FileIdentity now = PosixTextFile::IdentityOf(fd);
   FileIdentity then = written;
   then.size = now.size;
   struct stat st {};

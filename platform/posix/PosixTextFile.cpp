@@ -151,11 +151,12 @@ Status PosixTextFile::WriteAll(QByteArrayView bytes) {
   return Status::Ok();
 }
 
-FileIdentity PosixTextFile::Identity() const {
+FileIdentity PosixTextFile::Identity() const { return fd_ < 0 ? FileIdentity() : IdentityOf(fd_); }
+
+FileIdentity PosixTextFile::IdentityOf(int fd) {
   FileIdentity id;
   struct statx sx {};
-  if (fd_ < 0 || ::statx(fd_, "", AT_EMPTY_PATH, STATX_INO | STATX_SIZE | STATX_BTIME, &sx) != 0)
-    return id;
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_SIZE | STATX_BTIME, &sx) != 0) return id;
   id.device = (static_cast<quint64>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
   id.inode = sx.stx_ino;
   id.size = static_cast<qint64>(sx.stx_size);

@@ -52,6 +52,10 @@ class VYK6_EXPORT PosixTextFile : public TextFile {
 
   bool durable() const { return durable_; }
 
+  // The identity and size of the open file `fd`; size -1 when it cannot be
+  // read.
+  static FileIdentity IdentityOf(int fd);
+
  private:
   Status WriteAll(QByteArrayView bytes);
   // Opens the regular file `path` (`name` encoded) for appending, creating
