@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <vector>
 
 #include <sys/stat.h>
@@ -11,10 +12,12 @@
 #include <limits>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include "Vyk6Lib/Entities.h"
@@ -331,6 +334,106 @@ TEST_F(SendCli, AnImporterTakingTheFileAwayLosesNoRecord) {
     duplicates += n - 1;
   }
   EXPECT_LE(duplicates + partial, takes);
+}
+
+// The importer at full speed (a take every 0-2 ms) while passes are killed
+// at random moments, then while the last passes run to their end, over tens
+// of thousands of rows. Nothing is lost and a take costs at most one copy.
+// The importer takes nothing between a kill and the next pass's first
+// write (that pass first cuts what the killed one left uncommitted); the
+// records that went with a taken file while their rows were not yet
+// committed, when the kill came, are written again: the only copies
+// allowed beyond one per take.
+TEST_F(SendCli, AFastImporterAndKillsCostAtMostOneCopyPerTake) {
+  constexpr int kRows = 60000;
+  InsertCarriers(kRows);
+  const QString taken = app->folder() + "taken.mnt";
+  QByteArray imported;
+  QSet<QByteArray> inTaken;  // carrier numbers the importer has read, not yet counted
+  int takes = 0, partial = 0, kills = 0;
+  qint64 allowed = 0;
+  qint64 sizeAtKill = -1;  // no take until the file grows past it
+  auto* random = QRandomGenerator::global();
+
+  auto importOnce = [&]() -> bool {
+    if (QFileInfo(app->flatFile()).size() <= std::max<qint64>(sizeAtKill, 0)) return true;
+    sizeAtKill = -1;
+    if (!QFile::rename(app->flatFile(), taken)) return true;
+    ++takes;
+    QFile f(taken);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = f.readAll();
+    f.close();
+    if (!bytes.isEmpty() && !bytes.endsWith("\r\n")) {
+      bytes.truncate(bytes.lastIndexOf('\n') + 1);
+      ++partial;
+    }
+    for (qsizetype at = 0; at + 64 <= bytes.size(); at += 682)
+      inTaken.insert(bytes.mid(at + 57, 7));
+    imported += bytes;
+    return QFile::remove(taken);
+  };
+
+  for (int attempt = 0; attempt < 300 && Unmarked("Carrier") > 0; ++attempt) {
+    QProcess p;
+    p.setProgram(VYK6_CLI_PATH);
+    p.setArguments({"send", "--app", app->folder()});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    // The first passes are killed, 10 to 300 ms after they start; the
+    // last ones run to their end.
+    const bool kill = kills < 6;
+    QElapsedTimer since;
+    since.start();
+    const qint64 killAt = 10 + random->bounded(290);
+    while (!p.waitForFinished(random->bounded(3))) {
+      if (kill && since.elapsed() >= killAt) {
+        if (const qint64 pid = p.processId(); pid > 0) {
+          ::kill(static_cast<pid_t>(pid), SIGKILL);
+          ++kills;
+        }
+        p.waitForFinished();
+        // What went away with a taken file and is not marked is written again.
+        const QStringList unmarked =
+            app->Scalar("SELECT group_concat(CarrierNumber, ',') FROM Carrier WHERE StatusFlag=0")
+                .toString()
+                .split(u',', Qt::SkipEmptyParts);
+        // (once: the importer reading such a record again counts it again)
+        for (const QString& number : unmarked) allowed += inTaken.remove(number.toLatin1());
+        sizeAtKill = QFileInfo(app->flatFile()).size();
+        break;
+      }
+      ASSERT_TRUE(importOnce());
+    }
+  }
+  const CliRun last = Vyk6({"send"});
+  ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
+  EXPECT_EQ(Unmarked("Carrier"), 0);
+  EXPECT_GE(kills, 5);
+  EXPECT_GE(takes, 100);
+
+  QFile rest(app->flatFile());
+  if (rest.open(QIODevice::ReadOnly)) imported += rest.readAll();
+  QHash<QByteArray, int> seen;
+  const QList<QByteArray> lines = imported.split('\n');
+  ASSERT_TRUE(lines.last().isEmpty());
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].size(), 681) << "line " << i;
+    ++seen[lines[i].mid(57, 7)];
+  }
+  int duplicates = 0;
+  for (int i = 0; i < kRows; ++i) {
+    const int n = seen.value(QByteArray::number(1000000 + i));
+    ASSERT_GE(n, 1) << "row " << i << " lost";
+    duplicates += n - 1;
+  }
+  EXPECT_LE(duplicates + partial, takes + allowed)
+      << duplicates << " extra copies, " << partial << " part records, " << takes << " takes, "
+      << kills << " kills, " << allowed << " records gone with a file at a kill";
+  std::cerr << "[ stress ] " << kRows << " rows: " << takes << " takes, " << kills << " kills, "
+            << duplicates << " extra copies, " << partial << " part records, " << allowed
+            << " allowed by kills\n";
 }
 
 TEST_F(SendCli, AutoNeedsAutomaticOptionsThenRunsPasses) {

@@ -5,7 +5,19 @@
 // tests are skipped.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +28,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include "platform/ConnectionString.h"
@@ -27,6 +40,150 @@ namespace {
 
 const QStringList kEntities = {"accounts", "carriers",  "customers", "orders",
                                "drivers",  "suppliers", "vehicles"};
+
+// A TCP proxy in front of the test server that, once armed, cuts the
+// connection at the Nth COMMIT it sees: it swallows the COMMIT (the server
+// rolls the transaction back when the connection goes) or lets it through
+// and cuts the client off before the answer comes back (the server
+// commits). Either way the client has lost its connection in the commit.
+class CommitCutter {
+ public:
+  CommitCutter(const QString& host, int serverPort) : serverPort_(serverPort) {
+    host_ = host.toStdString();
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(listener_, 16) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &size) != 0 ||
+        ::pipe2(stop_, O_CLOEXEC) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~CommitCutter() {
+    if (thread_.joinable()) {
+      (void)!::write(stop_[1], "x", 1);
+      thread_.join();
+    }
+    for (int fd : {listener_, stop_[0], stop_[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  int port() const { return port_; }
+  // From now on, the nth COMMIT is cut off.
+  void Arm(int nth, bool forward) {
+    forward_ = forward;
+    cut_ = false;
+    seen_ = 0;
+    nth_ = nth;
+  }
+  bool Cut() const { return cut_; }
+
+ private:
+  struct Pair {
+    int client, server;
+    bool draining;  // the client is cut off; the server's answer is awaited, then dropped
+  };
+  static int Connect(const std::string& host, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  static bool SendAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+      const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+      if (w <= 0) return false;
+      p += w;
+      n -= static_cast<size_t>(w);
+    }
+    return true;
+  }
+  void Run() {
+    static constexpr char kCommit[] =
+        "Q\0\0\0\x0b"
+        "COMMIT";  // and its closing NUL
+    const std::string_view commit(kCommit, sizeof kCommit);
+    std::vector<Pair> pairs;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      std::vector<pollfd> fds = {{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+      for (const Pair& p : pairs) {
+        fds.push_back({p.client, POLLIN, 0});
+        fds.push_back({p.server, POLLIN, 0});
+      }
+      if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+      if (fds[0].revents) break;
+      if (fds[1].revents & POLLIN) {
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int server = client >= 0 ? Connect(host_, serverPort_) : -1;
+        if (server >= 0)
+          pairs.push_back({client, server, false});
+        else if (client >= 0)
+          ::close(client);
+      }
+      std::vector<Pair> kept;
+      for (size_t i = 0; i < pairs.size(); ++i) {
+        Pair p = pairs[i];
+        const short fromClient = fds[2 + 2 * i].revents, fromServer = fds[3 + 2 * i].revents;
+        bool open = true;
+        if (fromServer) {
+          const ssize_t n = ::recv(p.server, buffer.data(), buffer.size(), 0);
+          // Once draining, the first answer (or the end) closes the server side.
+          open = n > 0 && !p.draining && SendAll(p.client, buffer.data(), static_cast<size_t>(n));
+        }
+        if (open && fromClient) {
+          const ssize_t n = ::recv(p.client, buffer.data(), buffer.size(), 0);
+          open = n > 0;
+          if (open) {
+            std::string_view data(buffer.data(), static_cast<size_t>(n));
+            const size_t at = nth_ > 0 ? data.find(commit) : std::string_view::npos;
+            if (at != std::string_view::npos && ++seen_ == nth_) {
+              cut_ = true;
+              nth_ = 0;
+              const size_t through = forward_ ? at + commit.size() : at;
+              SendAll(p.server, data.data(), through);
+              ::close(p.client);
+              p.client = -1;  // poll passes over it
+              p.draining = forward_;
+              open = forward_;
+            } else {
+              open = SendAll(p.server, data.data(), data.size());
+            }
+          }
+        }
+        if (open) {
+          kept.push_back(p);
+        } else {
+          if (p.client >= 0) ::close(p.client);
+          ::close(p.server);
+        }
+      }
+      pairs = std::move(kept);
+    }
+    for (const Pair& p : pairs) {
+      if (p.client >= 0) ::close(p.client);
+      ::close(p.server);
+    }
+  }
+
+  std::string host_;
+  int serverPort_;
+  int listener_ = -1;
+  int stop_[2] = {-1, -1};
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<int> nth_{0}, seen_{0};
+  std::atomic<bool> forward_{false}, cut_{false};
+};
 
 class ServerStaging : public ::testing::Test {
  protected:
@@ -336,6 +493,101 @@ TEST_F(ServerStaging, ALostConnectionIsOpenedAgainOnRetry) {
   ASSERT_EQ(pass.exitCode(), 0) << said.toStdString();
   EXPECT_GE(cuts, 3);
   EXPECT_TRUE(said.contains("== Error No.")) << said.toStdString();
+  EXPECT_EQ(Rows("StatusFlag=0"), 0);
+  ExpectEachCarrierOnce(Lines(file), kRows);
+}
+
+// The connection lost in a COMMIT, walked over every COMMIT of a pass over
+// the demo's rows, with the server having committed or not. Answered
+// Cancel, the pass ends there and the next pass cuts or keeps what the
+// batch in doubt wrote; answered Retry, the pass reads its journal and goes
+// on. Either way each row's record is in the file once.
+TEST_F(ServerStaging, ACommitLostOnTheWireIsSettledByTheJournal) {
+  const ConnectionString cs(qEnvironmentVariable("VYK6_TEST_PG"));
+  CommitCutter cutter(cs.Value("Host"), cs.Value("Port").toInt());
+  ASSERT_GT(cutter.port(), 0);
+  const QString app = Folder("app");
+  const QString viaCutter =
+      "Provider=PostgreSQL;Host=127.0.0.1;Port=" + QString::number(cutter.port()) +
+      ";User ID=" + cs.Value("User ID") + ";Database=" + database;
+  CliRun run =
+      RunCliWithInput({"init", app, "--demo", "--staging", viaCutter}, password.toUtf8() + "\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  ExportAll(app);
+  const qint64 rows = Rows();
+  const QString file = app + "Felsa40.mnt";
+  int cuts = 0, closingAt = 0;
+  bool walked = false;
+  for (int nth = 1; nth <= 100 && !walked; ++nth) {
+    for (const bool forward : {false, true})
+      for (const char* answer : {"cancel", "retry=3"}) {
+        const std::string where =
+            "COMMIT " + std::to_string(nth) + (forward ? " committed, " : " swallowed, ") + answer;
+        for (const char* t :
+             {"Account", "Customer", "Supplier", "Carrier", "Driver", "Vehicle", "Delivery"})
+          ASSERT_TRUE(staging->Execute(QStringLiteral("UPDATE %1 SET StatusFlag=0").arg(t)).ok());
+        QFile::remove(file);
+        cutter.Arm(nth, forward);
+        run = Vyk6(app, {"send", "--on-error", answer});
+        if (!cutter.Cut()) {
+          ASSERT_EQ(run.exitCode, 0) << where << run.err.toStdString();
+          EXPECT_EQ(closingAt, nth - 1) << where;
+          walked = true;  // the pass has fewer COMMITs
+        } else if (run.exitCode == 0 && !run.err.contains("== Error No.")) {
+          // Only the pass's closing journal entry goes without a box: every
+          // batch is committed, and the marker left in the lock file has
+          // the next writer check the file's end against the journal.
+          closingAt = nth;
+        } else {
+          ++cuts;
+          EXPECT_TRUE(run.err.contains("== Error No.")) << where << run.err.toStdString();
+          if (QByteArray(answer) == "cancel") {
+            EXPECT_EQ(run.exitCode, 1) << where;
+            run = Vyk6(app, {"send"});
+          }
+          ASSERT_EQ(run.exitCode, 0) << where << run.err.toStdString();
+        }
+        EXPECT_EQ(Rows("StatusFlag=0"), 0) << where;
+        const QList<QByteArray> lines = Lines(file);
+        EXPECT_EQ(lines.size(), rows) << where;
+        EXPECT_EQ(QSet<QByteArray>(lines.begin(), lines.end()).size(), rows) << where;
+      }
+  }
+  EXPECT_TRUE(walked);
+  EXPECT_GE(cuts, 8);
+}
+
+// The server restarted in the middle of `vyk6 send --on-error retry=5`: the
+// retries wait, longer each time, and outlast the outage; the pass
+// finishes with every row sent once.
+TEST_F(ServerStaging, RetriesOutlastAServerRestart) {
+  const QString restart = qEnvironmentVariable("VYK6_TEST_PG_RESTART");
+  if (restart.isEmpty()) GTEST_SKIP() << "VYK6_TEST_PG_RESTART is not set";
+  const QString app = Folder("app");
+  ASSERT_EQ(InitOnServer(app).exitCode, 0);
+  constexpr int kRows = 40000;
+  InsertCarriers(kRows);
+  staging->Close();
+
+  QProcess pass;
+  pass.setProgram(VYK6_CLI_PATH);
+  pass.setArguments({"send", "--app", app, "--on-error", "retry=5"});
+  pass.setStandardInputFile(QProcess::nullDevice());
+  pass.start();
+  ASSERT_TRUE(pass.waitForStarted());
+  const QString file = app + "Felsa40.mnt";
+  while (QFileInfo(file).size() < 681 * 2000 && pass.state() == QProcess::Running)
+    QThread::msleep(5);
+  ASSERT_EQ(pass.state(), QProcess::Running) << "the pass ended before the restart";
+  ASSERT_EQ(QProcess::execute("sh", {"-c", restart}), 0);
+  ASSERT_TRUE(pass.waitForFinished(120000));
+  const QString said = QString::fromUtf8(pass.readAllStandardError());
+  ASSERT_EQ(pass.exitCode(), 0) << said.toStdString();
+  EXPECT_TRUE(said.contains("== Error No.")) << said.toStdString();
+
+  Status s;
+  for (int i = 0; i < 100 && !(s = staging->Open()).ok(); ++i) QThread::msleep(100);
+  ASSERT_TRUE(s.ok()) << s.ToString().toStdString();
   EXPECT_EQ(Rows("StatusFlag=0"), 0);
   ExpectEachCarrierOnce(Lines(file), kRows);
 }
