@@ -482,7 +482,8 @@ TEST_F(ServerStaging, ALostConnectionIsOpenedAgainOnRetry) {
   const QString file = app + "Felsa40.mnt";
   const qint64 ours = Scalar("SELECT pg_backend_pid()");
   while (!pass.waitForFinished(150 + QRandomGenerator::global()->bounded(150))) {
-    if (QFileInfo(file).size() == 0) continue;
+    // Each cut costs the pass a retry's wait: a dozen show the point.
+    if (QFileInfo(file).size() == 0 || cuts >= 12) continue;
     admin->Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
                                   "datname='%1' AND pid<>%2")
                        .arg(database)
