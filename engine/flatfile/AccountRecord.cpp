@@ -12,9 +12,9 @@ void ArmaAgencia(Engine& e, Line& l) {
   WorkingFields& w = e.w;
   l += p.VkDbsName;                         //    1-  50 header
   l += ZeroFilled(p.VkProvedor, 10);        //   51-  60 SupplierNumber
-  l += ZeroFilled(p.VkNit, 10);             //   61-  70 CustomerNumber
-  l += ZeroFilled(w.RegCuenta, 10);         //   71-  80 AccountNumber
-  l += UnfilledTrimmed(w.RegTipoCuenta);    //   81      AccountType
+  l += ZeroFilled(Fitting(p.VkNit, 10, "CustomerNumber"), 10);    //   61-  70 CustomerNumber
+  l += ZeroFilled(Fitting(w.RegCuenta, 10, "AccountNumber"), 10);  //   71-  80 AccountNumber
+  l += Code(w.RegTipoCuenta, "AccountType");  //   81      AccountType
   l += Text(p.VkNombre, 50);                //   82- 131 AccountName
   l += Text(p.VkNombre, 10);                //  132- 141 ShortName
   l += Blanks(100);                         //  142- 241 Name1, Name2

@@ -1,5 +1,6 @@
 // The record builders of the entities, and the builder of each entity.
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Layouts.h"
 #include "engine/flatfile/RecordSupport.h"
 #include "engine/flatfile/Records.h"
 
@@ -8,13 +9,13 @@ namespace vyk6::flatfile {
 const Builder& BuilderOf(EntityId entity) {
   // Indexed by EntityId.
   static const Builder builders[] = {
-      {QStringLiteral("Reg Agencia"), ArmaAgencia},       // Account
-      {QStringLiteral("Reg Emp.Transp"), ArmaEmpTransp},  // Carrier
-      {QStringLiteral("Reg Cliente"), ArmaCliente},       // Customer
-      {QStringLiteral("Reg Ordenes"), ArmaOrden},         // Delivery
-      {QStringLiteral("Reg Cond"), ArmaConductor},        // Driver
-      {QStringLiteral("Reg proveedor"), ArmaProveedor},   // Supplier
-      {QStringLiteral("Reg Vehic"), ArmaVehiculo},        // Vehicle
+      {QStringLiteral("Reg Agencia"), ArmaAgencia, LayoutOf(EntityId::Account).length},
+      {QStringLiteral("Reg Emp.Transp"), ArmaEmpTransp, LayoutOf(EntityId::Carrier).length},
+      {QStringLiteral("Reg Cliente"), ArmaCliente, LayoutOf(EntityId::Customer).length},
+      {QStringLiteral("Reg Ordenes"), ArmaOrden, LayoutOf(EntityId::Delivery).length},
+      {QStringLiteral("Reg Cond"), ArmaConductor, LayoutOf(EntityId::Driver).length},
+      {QStringLiteral("Reg proveedor"), ArmaProveedor, LayoutOf(EntityId::Supplier).length},
+      {QStringLiteral("Reg Vehic"), ArmaVehiculo, LayoutOf(EntityId::Vehicle).length},
   };
   return builders[static_cast<int>(entity)];
 }
@@ -22,7 +23,7 @@ const Builder& BuilderOf(EntityId entity) {
 namespace {
 bool Graba(Engine& e, EntityId entity) {
   const Builder& b = BuilderOf(entity);
-  return BuildAndWrite(e, b.label, b.assemble);
+  return BuildAndWrite(e, b);
 }
 }  // namespace
 

@@ -12,8 +12,8 @@ void ArmaCliente(Engine& e, Line& l) {
   WorkingFields& w = e.w;
   l += p.VkDbsName;                         //    1-  50 header
   l += ZeroFilled(p.VkProvedor, 10);        //   51-  60 SupplierNumber
-  l += ZeroFilled(p.VkNit, 10);             //   61-  70 CustomerNumber
-  l += w.RegTipo;                           //   71      CustomerType (as held, not trimmed)
+  l += ZeroFilled(Fitting(p.VkNit, 10, "CustomerNumber"), 10);  //   61-  70 CustomerNumber
+  l += Code(w.RegTipo, "CustomerType");     //   71      CustomerType
   l += Text(p.VkNombre, 50);                //   72- 121 CustomerName
   l += Text(p.VkNombre, 10);                //  122- 131 ShortCustomerName
   l += Blanks(100);                         //  132- 231 CustomerNameLine1, CustomerNameLine2

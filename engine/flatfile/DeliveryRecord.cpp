@@ -63,10 +63,18 @@ void ItemSlot(Line& l, const Engine& e, int index, bool noTrailer) {
   l += CompartmentDigit(e, index);                               //  2     Compartment
   l += Blanks(1);                                                //  3     FloodGroup
   l += NumberOrText(e.w.OrdProductos[i], 6);                     //  4- 9  ProductID
-  l += Amount(e.w.OrdCantidades[i], 6);                          // 10-15  OrderQuantity
+  l += Amount(e.w.OrdCantidades[i], 6, "OrderQuantity", index + 1);  // 10-15  OrderQuantity
   l += Blanks(36);                                               // 16-51  QuantityRetained to AutoAdjusted
 }
 // clang-format on
+
+// The order's number: a negative one is no order's.
+QString OrderNumber(qint32 number) {
+  if (number < 0)
+    throw LibraryFailure(err::kInvalidCall,
+                         QStringLiteral("OrderNumber «%1» es negativo").arg(number));
+  return QString::number(number);
+}
 
 }  // namespace
 
@@ -82,12 +90,12 @@ void ArmaOrden(Engine& e, Line& l) {
   const WorkingFields& w = e.w;
   const bool noTrailer = IsBlank(o.DelTrailer);
   l += UnfilledTrimmed(p.VkDbsName);                              //    1-  50 header (trimmed)
-  l += UnfilledTrimmed(w.RegTipo);                                //   51      RecordType
-  l += ZeroFilled(w.RegProveedor, 10);                            //   52-  61 SupplierNumber
-  l += ZeroFilled(QString::number(w.RegOrden), 10);               //   62-  71 OrderNumber
+  l += Code(w.RegTipo, "RecordType");                             //   51      RecordType
+  l += ZeroFilled(Fitting(w.RegProveedor, 10, "SupplierNumber"), 10);  //   52-  61 SupplierNumber
+  l += ZeroFilled(OrderNumber(w.RegOrden), 10);                   //   62-  71 OrderNumber
   l += NumberOrText(p.VkTerminal, 7);                             //   72-  78 TerminalID
-  l += ZeroFilled(p.VkNit, 10);                                   //   79-  88 CustomerNumber
-  l += regional::IsBlankOrZero(w.RegCuenta) ? Field(Zeros(10)) : ZeroFilled(w.RegCuenta, 10);  //   89-  98 AccountNumber
+  l += ZeroFilled(Fitting(p.VkNit, 10, "CustomerNumber"), 10);    //   79-  88 CustomerNumber
+  l += regional::IsBlankOrZero(w.RegCuenta) ? Field(Zeros(10)) : ZeroFilled(Fitting(w.RegCuenta, 10, "AccountNumber"), 10);  //   89-  98 AccountNumber
   l += Blanks(10);                                                //   99- 108 DestinationNumber
   l += OrderStatus(o.DelOrderStatus);                             //  109      OrderStatus
   l += Blanks(40);                                                //  110- 149 OrderComments

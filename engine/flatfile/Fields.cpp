@@ -28,14 +28,22 @@ Line& Line::operator+=(Quantity q) {
   // shortest digits, decimal comma. A value whose whole part does not fit
   // the field, or that is no finite number, fails rather than be cut.
   const double v = q.value;
+  const auto name = [&] {
+    const QString field = QString::fromLatin1(q.field);
+    if (field.contains(QStringLiteral("%1"))) return field.arg(q.item) + u' ';
+    return field + (q.item > 0 ? QStringLiteral(" %1 ").arg(q.item) : QStringLiteral(" "));
+  };
   if (std::isnan(v))
-    throw LibraryFailure(err::kTypeMismatch, QStringLiteral("«%1» no es un número").arg(v));
+    throw LibraryFailure(err::kTypeMismatch, name() + QStringLiteral("«NaN» no es un número"));
   const auto tooLarge = [&] {
-    return LibraryFailure(
-        err::kOverflow,
-        QStringLiteral("«%1» no cabe en %2 posiciones").arg(regional::RealToText(v)).arg(q.width));
+    return LibraryFailure(err::kOverflow, name() + QStringLiteral("«%1» no cabe en %2 posiciones")
+                                                       .arg(regional::RealToText(v))
+                                                       .arg(q.width));
   };
   if (std::isinf(v) || std::fabs(v) >= 1e15) throw tooLarge();  // no field is that wide
+  if (v < 0)
+    throw LibraryFailure(err::kInvalidCall,
+                         name() + QStringLiteral("«%1» es negativo").arg(regional::RealToText(v)));
   char buf[512];  // the smallest numbers take some 330 digits
   qsizetype size = 1;
   buf[0] = '0';
@@ -59,6 +67,44 @@ Line& Line::operator+=(Quantity q) {
 }
 
 QString RenderBytes(const QByteArray& bytes) { return cp1252::Decode(bytes); }
+
+QString Shown(QStringView value) {
+  QString shown;
+  shown.reserve(value.size());
+  for (const QChar c : value) {
+    const char16_t u = c.unicode();
+    if (u >= 0x20 && u != 0x7F) {
+      shown += c;
+    } else if (u == u'\r') {
+      shown += QStringLiteral("\\r");
+    } else if (u == u'\n') {
+      shown += QStringLiteral("\\n");
+    } else if (u == u'\t') {
+      shown += QStringLiteral("\\t");
+    } else {
+      shown += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QChar(u'0'));
+    }
+  }
+  return shown;
+}
+
+Field Code(const QString& value, const char* field) {
+  const QStringView code = regional::TrimmedView(value);
+  if (code.isEmpty()) return Blanks(1);
+  if (code.size() > 1)
+    throw LibraryFailure(err::kInvalidCall,
+                         QStringLiteral("%1 «%2»: el registro admite un solo carácter")
+                             .arg(QLatin1StringView(field), Shown(value)));
+  return Field(code);
+}
+
+const QString& Fitting(const QString& value, int width, const char* field) {
+  if (value.size() > width && regional::TrimmedView(value).size() > width)
+    throw LibraryFailure(err::kOverflow, QStringLiteral("%1 «%2» no cabe en %3 posiciones")
+                                             .arg(QLatin1StringView(field), Shown(value))
+                                             .arg(width));
+  return value;
+}
 
 Digits Yymmdd(QDate date) {
   if (!date.isValid()) date = QDate(1899, 12, 30);

@@ -56,6 +56,8 @@ struct Digits {      // a date or time already written: `count` digits in `text`
 struct Quantity {  // a number's decimal text behind zeros (Amount)
   double value = 0;
   int width = 0;
+  const char* field = "";  // named, with `item`, when the value fails
+  int item = 0;
 };
 // A run of blanks or zeros.
 inline Run Blanks(int width) { return {' ', std::max(width, 0)}; }
@@ -311,9 +313,30 @@ inline Switched OptionZeroFilled(const QString& setting, int width) {
 inline QStringView UnfilledTrimmed(const QString& value) { return regional::TrimmedView(value); }
 
 // A quantity or capacity: its plain decimal text (decimal comma, no thousands
-// separator) zero-filled to `width`.
-//   Amount(8000, 5) == «08000»;  Amount(12345.75, 6) == «12345,»
-inline Quantity Amount(double value, int width) { return {value, std::max(width, 0)}; }
+// separator) zero-filled to `width`. A value that is negative, no finite
+// number or too large for the field throws Failure rather than be written.
+// `field` and `item` name it in the failure ("OrderQuantity 3 «-5» ...").
+//   Amount(8000, 5, ...) == «08000»;  Amount(12345.75, 6, ...) == «12345,»
+inline Quantity Amount(double value, int width, const char* field = "", int item = 0) {
+  return {value, std::max(width, 0), field, item};
+}
+
+// A value as an error text shows it: a control character as \r, \n, \t or
+// \xNN, so that a box or a log line keeps its lines.
+QString Shown(QStringView value);
+
+// A one-character code: the value trimmed; a blank when nothing is left
+// (the layout carries a blank there), else its one character. A code still
+// longer than one character throws Failure naming `field`: written as it
+// is, it would move every later field of the record.
+//   Code(" C ", "CustomerType") == «C»;  Code("", "CustomerType") == « »
+Field Code(const QString& value, const char* field);
+
+// A key of the record (its own number, or the number of a customer, account
+// or supplier it refers to), checked to fit `width`: a value longer
+// than that once trimmed throws Failure naming `field`, since cut short it
+// may be another row's key. Returns the value, to be written as before.
+const QString& Fitting(const QString& value, int width, const char* field);
 
 // Today's date, read from the clock at most once a second.
 QDate Today();

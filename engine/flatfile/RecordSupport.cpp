@@ -1,24 +1,48 @@
 // Shared steps of the record builders.
 #include "engine/flatfile/RecordSupport.h"
 
+#include <algorithm>
+
 #include "platform/Regional.h"
+#include "platform/Status.h"
 
 namespace vyk6::flatfile {
 
-void Assemble(Engine& e, void (*assemble)(Engine&, Line&)) {
+namespace {
+
+// The header's action, its 50th character: A, U or D, and nothing after it.
+void CheckAction(const QString& header) {
+  const QStringView action = QStringView(header).mid(std::min<qsizetype>(header.size(), 49));
+  if (action == u"A" || action == u"U" || action == u"D") return;
+  throw LibraryFailure(
+      err::kInvalidCall,
+      QStringLiteral("ActionType «%1»: la acción debe ser A, U o D").arg(Shown(action)));
+}
+
+}  // namespace
+
+void Assemble(Engine& e, const Builder& builder) {
+  CheckAction(e.p.VkDbsName);
   // The last record's room, which the next one of its kind takes again.
   QByteArray& bytes = e.w.LineaReg;
   const qsizetype last = bytes.size();
   bytes.resize(0);  // keeps the capacity
-  Line line(bytes, last > 0 ? last : 2100);
-  assemble(e, line);
+  {
+    Line line(bytes, last > 0 ? last : 2100);
+    builder.assemble(e, line);
+  }
+  if (bytes.size() != builder.length)
+    throw LibraryFailure(err::kInternal,
+                         QStringLiteral("el registro tiene %1 caracteres en lugar de %2")
+                             .arg(bytes.size())
+                             .arg(builder.length));
 }
 
-bool BuildAndWrite(Engine& e, const QString& label, void (*assemble)(Engine&, Line&)) {
+bool BuildAndWrite(Engine& e, const Builder& builder) {
   bool written = false;
-  e.errors.Report(label, [&] {
+  e.errors.Report(builder.label, [&] {
     return e.stats.AtRow(RunStep([&] {
-      Assemble(e, assemble);
+      Assemble(e, builder);
       written = WriteRecord(e);
     }));
   });

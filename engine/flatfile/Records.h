@@ -52,10 +52,12 @@ void ArmaOrden(Engine& e, Line& line);
 // while the record writes compartments: such an order can never be written.
 void CheckCompartments(const Engine& e, int items);
 
-// An entity's builder: its error box label and its first step.
+// An entity's builder: its error box label, its first step and the length
+// of its records.
 struct Builder {
   QString label;
   void (*assemble)(Engine&, Line&);
+  int length;
 };
 const Builder& BuilderOf(EntityId entity);
 

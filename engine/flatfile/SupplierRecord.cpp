@@ -11,8 +11,8 @@ void ArmaProveedor(Engine& e, Line& l) {
   const Properties& p = e.p;
   WorkingFields& w = e.w;
   l += p.VkDbsName;                         //    1-  50 header
-  l += ZeroFilled(p.VkNit, 10);             //   51-  60 SupplierNumber (the supplier's own)
-  l += UnfilledTrimmed(w.RegTipo);          //   61      SupplierType
+  l += ZeroFilled(Fitting(p.VkNit, 10, "SupplierNumber"), 10);  //   51-  60 SupplierNumber (the supplier's own)
+  l += Code(w.RegTipo, "SupplierType");     //   61      SupplierType
   l += Text(p.VkNombre, 50);                //   62- 111 SupplierName
   l += Text(p.VkNombre, 10);                //  112- 121 ShortSupplierName
   l += Blanks(100);                         //  122- 221 SupplierName1, SupplierName2

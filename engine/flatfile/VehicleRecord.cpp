@@ -56,7 +56,7 @@ void ArmaVehiculo(Engine& e, Line& l) {
   l += Blanks(268);                                  // 456-723 -
   l += Zeros(12);                                    // 724-735 UnladenWeight, GrossCombinationWeight
   for (int k = 0; k < 5; ++k) {                      // 736-840 compartments 1 to 5, 21 each:
-    l += Amount(w.VehCapacidades[k], 5);             //         Compart<k>Size
+    l += Amount(w.VehCapacidades[k], 5, "Compart%1Size", k + 1);  //    Compart<k>Size
     l += Zeros(16);                                  //         Compart<k>Weight to Compart<k>ProductGroup
   }
   l += Zeros(7 * 21);                                // 841-987 compartments 6 to 12

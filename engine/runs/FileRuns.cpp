@@ -3,6 +3,7 @@
 #include "engine/runs/FileRuns.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QElapsedTimer>
 
@@ -151,7 +152,11 @@ void FillDelivery(Engine& e, const RecordSet& rs) {
   w.RegPlaca = TextOrEmpty(rs, QStringLiteral("TruckNumber"));
   w.RegRemolque = TextOrEmpty(rs, QStringLiteral("TrailerNum1"));
 
-  // The valid items of the five staging item groups, in item order.
+  // The items of the five staging item groups, in item order. A group
+  // with a quantity is an item, and must have its product and a
+  // compartment from 1 to 12; one without is an empty slot. A quantity that
+  // is negative or no finite number fails the row: an item is never left
+  // out of a record that is written.
   w.OrdNumComp = -1;
   w.OrdCompartimientos.fill(0);
   w.OrdProductos.fill(QString());
@@ -161,20 +166,29 @@ void FillDelivery(Engine& e, const RecordSet& rs) {
   static const QStringList quantities = Numbered(QStringLiteral("OrderQuantity%1"), 5);
   for (int n = 1; n <= 5; ++n) {
     const QString& column = compartments[n - 1];
-    const QVariant c = rows::Field(rs, column);
-    qint16 compartment = 0;
-    if (!c.isNull()) {
-      const QString text = rows::ToText(c);
-      compartment = rows::TextToInt16(IsBlank(text) ? QStringLiteral("0") : text, column);
-    }
     const QString product = Text(rs, products[n - 1]);
     const double quantity = rows::Number(rs, quantities[n - 1]);
-    if (!IsBlank(product) && compartment > 0 && quantity > 0) {
-      ++w.OrdNumComp;
-      w.OrdCompartimientos[w.OrdNumComp] = compartment;
-      w.OrdProductos[w.OrdNumComp] = product;
-      w.OrdCantidades[w.OrdNumComp] = quantity;
-    }
+    if (!std::isfinite(quantity) || quantity < 0)
+      throw LibraryFailure(err::kInvalidCall,
+                           QStringLiteral("columna %1: «%2» no es una cantidad")
+                               .arg(quantities[n - 1], regional::RealToText(quantity)));
+    if (quantity == 0) continue;
+    const QVariant c = rows::Field(rs, column);
+    const QString text = c.isNull() ? QString() : rows::ToText(c);
+    const qint16 compartment = IsBlank(text) ? 0 : rows::TextToInt16(text, column);
+    if (compartment < 1 || compartment > 12)
+      throw LibraryFailure(err::kInvalidCall,
+                           QStringLiteral("columna %1: «%2» no es un compartimiento (1 a 12) "
+                                          "para la cantidad %3")
+                               .arg(column, flatfile::Shown(text), regional::RealToText(quantity)));
+    if (IsBlank(product))
+      throw LibraryFailure(err::kInvalidUseOfNull,
+                           QStringLiteral("columna %1: sin producto para la cantidad %2")
+                               .arg(products[n - 1], regional::RealToText(quantity)));
+    ++w.OrdNumComp;
+    w.OrdCompartimientos[w.OrdNumComp] = compartment;
+    w.OrdProductos[w.OrdNumComp] = product;
+    w.OrdCantidades[w.OrdNumComp] = quantity;
   }
 }
 
@@ -531,7 +545,7 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
         run.fill(e, rs);
       }));
       if (!failed.ok()) break;
-      failed = e.stats.AtRow(RunStep([&] { flatfile::Assemble(e, builder.assemble); }));
+      failed = e.stats.AtRow(RunStep([&] { flatfile::Assemble(e, builder); }));
       if (!failed.ok()) {
         builderFailed = true;
         break;

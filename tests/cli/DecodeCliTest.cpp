@@ -160,12 +160,20 @@ TEST_F(DecodeCliTest, DamagedLinesAreReportedByNumberAndTheRestIsShown) {
 }
 // clang-format on
 
-TEST_F(DecodeCliTest, AnEmptyWriterRecordTypeIsDamagedAndUsageErrorsExitWithTwo) {
+TEST_F(DecodeCliTest, ARecordOfAnotherLengthIsDamagedAndUsageErrorsExitWithTwo) {
   Engine& e = EngineAccess::Of(*object);
-  e.w.RegTipoCuenta = "";  // the account record is one character short
   e.w.RegFechaFin = "31/12/2078";
   EncabezadoReg(e, "Account", "A");
   ASSERT_TRUE(GrabaAgencia(e));
+  object->CerrarArchivo();
+  // One character short, as another program might write it: the engine
+  // refuses to.
+  QByteArray bytes = Bytes();
+  bytes.remove(80, 1);
+  QFile f(path());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+  f.close();
   const CliRun run = RunCli({"decode", path()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains("line 1: Account record of 1549 characters"))

@@ -125,18 +125,83 @@ TEST_F(SendCli, ANumberOutOfItsFieldFailsTheRow) {
     const char* table;
     const char* column;
     QVariant value;
+    const char* said;
   };
   for (const Case& c :
-       {Case{"Delivery", "OrderQuantity1", inf}, Case{"Delivery", "OrderQuantity1", 1e7},
-        Case{"Vehicle", "Compart1Size", 1e308}, Case{"Vehicle", "Compart1Size", -inf}}) {
+       {Case{"Delivery", "OrderQuantity1", inf, "columna OrderQuantity1: «"},
+        Case{"Delivery", "OrderQuantity1", 1e7, "OrderQuantity 1 «10000000» no cabe"},
+        Case{"Delivery", "OrderQuantity1", -5, "columna OrderQuantity1: «-5»"},
+        Case{"Vehicle", "Compart1Size", 1e308, "Compart1Size «"},
+        Case{"Vehicle", "Compart1Size", -inf, "Compart1Size «"},
+        Case{"Vehicle", "Compart2Size", -5, "Compart2Size «-5» es negativo"}}) {
     SetUp();
     app->Insert(c.table, {{c.column, c.value}});
     const CliRun run = Vyk6({"send", "--on-error", "cancel"});
     EXPECT_EQ(run.exitCode, 1) << c.table << ' ' << c.value.toDouble();
-    EXPECT_TRUE(run.err.contains("Overflow") || run.err.contains("Desbordamiento"))
-        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
     EXPECT_EQ(Unmarked(c.table), 1);
     EXPECT_TRUE(app->Lines().isEmpty());
+  }
+}
+
+// Dirty values in the staging tables, a row each: the record is written
+// whole, with the field as shown, or the row is refused, named in the box
+// with its field, and left unmarked. The file always decodes.
+TEST_F(SendCli, EveryRecordIsWholeOrItsRowIsRefused) {
+  struct Case {
+    const char* table;
+    const char* column;
+    QVariant value;
+    int first;             // the field written (1-based), or 0: refused
+    const char* expected;  // its text, or what the box says
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  // clang-format off
+  QList<Case> cases = {
+      {"Customer", "CustomerType", "", 71, " "},
+      {"Customer", "CustomerType", QVariant(), 71, " "},
+      {"Customer", "CustomerType", " C ", 71, "C"},
+      {"Customer", "CustomerType", "CC", 0, "CustomerType «CC»"},
+      {"Supplier", "SupplierType", "CC", 0, "SupplierType «CC»"},
+      {"Delivery", "RecordType", "OO", 0, "RecordType «OO»"},
+      {"Account", "AccountType", "", 81, " "},
+      {"Customer", "CustomerNumber", "1234567890123456789012345678901234567890", 0,
+       "CustomerNumber «1234567890123456789012345678901234567890» no cabe en 10 posiciones"},
+      {"Delivery", "OrderNumber", -5, 0, "OrderNumber «-5» es negativo"},
+      {"Delivery", "AccountNumber", "12345678901", 0, "AccountNumber «12345678901»"},
+      {"Delivery", "OrderQuantity1", -inf, 0, "columna OrderQuantity1"},
+      {"Delivery", "Compartment1", "0", 0, "columna Compartment1: «0»"},
+      {"Delivery", "Compartment1", "", 0, "columna Compartment1: «»"},
+      {"Vehicle", "Compart1Size", -1, 0, "Compart1Size «-1» es negativo"},
+  };
+  for (const char* table : {"Account", "Carrier", "Customer", "Delivery", "Driver", "Supplier", "Vehicle"})
+    for (const char* action : {"", " ", "AU", "a"})
+      cases.append({table, "ActionType", action, 0, "ActionType «"});
+  cases.append({"Carrier", "ActionType", " U ", 50, "U"});
+  // clang-format on
+  for (const Case& c : cases) {
+    const std::string what =
+        std::string(c.table) + "." + c.column + "=" + c.value.toString().toStdString();
+    SetUp();
+    const qint64 key = app->Insert(c.table, {{c.column, c.value}});
+    const CliRun run = Vyk6({"send", "--on-error", "cancel"});
+    const QStringList lines = app->Lines();
+    if (c.first == 0) {
+      EXPECT_EQ(run.exitCode, 1) << what;
+      EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.expected))) << what << run.err.toStdString();
+      const Entity& entity = *ParseEntity(c.table);
+      EXPECT_TRUE(run.err.contains(QString("(%1 %2=%3)").arg(c.table, entity.keyColumn).arg(key)))
+          << what << run.err.toStdString();
+      EXPECT_EQ(Unmarked(c.table), 1) << what;
+      EXPECT_TRUE(lines.isEmpty()) << what;
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 0) << what << run.err.toStdString();
+    ASSERT_EQ(lines.size(), 1) << what;
+    const QString expected = QString::fromUtf8(c.expected);
+    EXPECT_EQ(lines[0].mid(c.first - 1, expected.size()), expected) << what;
+    const CliRun decoded = RunCli({"decode", app->flatFile()});
+    EXPECT_EQ(decoded.exitCode, 0) << what << decoded.err.toStdString();
   }
 }
 

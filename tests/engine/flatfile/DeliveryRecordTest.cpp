@@ -138,14 +138,37 @@ TEST_F(DeliveryRecordTest, DriverTrailerAccountStatusAndPadding) {
 }
 // clang-format on
 
-TEST_F(DeliveryRecordTest, TheHeaderIsTrimmedSoAnEmptyActionShortensTheRecord) {
+// Every record is written in its layout's length or not at all: an action
+// other than A, U or D, a code of two characters, an order number that is
+// negative or a key too long for its field fails the record, naming it.
+TEST_F(DeliveryRecordTest, AValueThatWouldMoveOrCutAFieldFailsTheRecord) {
   FillDelivery(e());
-  QString line = Build(GrabaOrden, "Delivery", "");
-  EXPECT_TRUE(line.startsWith("DeliveryO0000000001")) << line.left(30).toStdString();
-  EXPECT_EQ(line.size(), 2053 - 42);
-  line = Build(GrabaOrden, "Delivery", " D ");
+  const QString line = Build(GrabaOrden, "Delivery", " D ");
   EXPECT_EQ(line.left(51), Pad("Delivery", 49) + "DO");
   EXPECT_EQ(line.size(), 2053);
+  for (const char* action : {"", " ", "AU", "a", "X"}) {
+    flatfile::EncabezadoReg(e(), "Delivery", action);
+    const int boxes = tp.box.count();
+    EXPECT_FALSE(GrabaOrden(e())) << action;
+    ASSERT_EQ(tp.box.count(), boxes + 1);
+    EXPECT_TRUE(tp.box.last().text.contains("ActionType «" + regional::Trim(action) + "»"))
+        << tp.box.last().text.toStdString();
+  }
+  EXPECT_EQ(FileLines().size(), 1);
+  RunCases(FillDelivery, GrabaOrden, "Delivery",
+           {
+               {"record type of two", [](Engine& e) { e.w.RegTipo = "OO"; }, 0, 0,
+                "RecordType «OO»", kRefused},
+               {"blank record type", [](Engine& e) { e.w.RegTipo = " "; }, 51, 51, " "},
+               {"negative order number", [](Engine& e) { e.w.RegOrden = -5; }, 0, 0,
+                "OrderNumber «-5» es negativo", kRefused},
+               {"customer number of eleven", [](Engine& e) { e.p.VkNit = "12345678901"; }, 0, 0,
+                "CustomerNumber «12345678901» no cabe en 10 posiciones", kRefused},
+               {"negative quantity", [](Engine& e) { e.w.OrdCantidades[1] = -5; }, 0, 0,
+                "OrderQuantity 2 «-5» es negativo", kRefused},
+               {"infinite quantity", [](Engine& e) { e.w.OrdCantidades[0] = HUGE_VAL; }, 0, 0,
+                "OrderQuantity 1", kRefused},
+           });
 }
 
 TEST_F(DeliveryRecordTest, ATwoDigitCompartmentIsRefusedAndNothingIsWritten) {

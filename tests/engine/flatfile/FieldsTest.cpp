@@ -162,7 +162,8 @@ TEST(FieldKinds, AmountsAreDecimalTextZeroFilled) {
     EXPECT_EQ(Render(Amount(r.value, r.width)), r.out) << r.value;
   // Written in place, an amount is the zero-filled text of the number; one
   // whose whole part does not fit, or no finite number, fails instead of
-  // being cut (overflow; a NaN is a type mismatch).
+  // being cut (overflow; a NaN is a type mismatch), and so does a negative
+  // one (an invalid call) rather than be written «0000-5».
   for (double v :
        {0.0, -0.0, 0.1, 1e-7, -2.5, 123456.789, 99999999999999.9, 1e15, -1e15, 1e300, 5e-324,
         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
@@ -170,8 +171,8 @@ TEST(FieldKinds, AmountsAreDecimalTextZeroFilled) {
     for (int width : {1, 5, 6, 40}) {
       const QString text = regional::RealToText(v);
       const qsizetype comma = text.indexOf(u',');
-      const bool fits =
-          std::isfinite(v) && !text.contains(u'E') && (comma < 0 ? text.size() : comma) <= width;
+      const bool fits = std::isfinite(v) && !(v < 0) && !text.contains(u'E') &&
+                        (comma < 0 ? text.size() : comma) <= width;
       if (fits) {
         EXPECT_EQ(Render(Amount(v, width)), Render(ZeroFilled(text, width))) << v << ' ' << width;
         continue;
@@ -180,7 +181,11 @@ TEST(FieldKinds, AmountsAreDecimalTextZeroFilled) {
         (void)Render(Amount(v, width));
         ADD_FAILURE() << "no failure for " << v << " in " << width;
       } catch (const Failure& f) {
-        EXPECT_EQ(f.info().number, std::isnan(v) ? err::kTypeMismatch : err::kOverflow) << v;
+        const bool negative = std::isfinite(v) && v < 0 && v > -1e15;
+        EXPECT_EQ(f.info().number, std::isnan(v) ? err::kTypeMismatch
+                                   : negative    ? err::kInvalidCall
+                                                 : err::kOverflow)
+            << v;
       }
     }
 }

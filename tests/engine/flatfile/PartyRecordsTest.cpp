@@ -114,20 +114,26 @@ TEST_F(PartyRecordsTest, WholeSupplierRecord) {
 }
 
 // clang-format off
-TEST_F(PartyRecordsTest, TypeCodesAreWrittenUnfilled) {
+TEST_F(PartyRecordsTest, TypeCodesAreOneCharacterTrimmedOrBlank) {
   RunCases(FillParty, GrabaAgencia, "Account", {
       {"account type trimmed", [](Engine& e) { e.w.RegTipoCuenta = " R "; }, 81, 82, "RE"},
-      {"empty account type moves the name to 81", [](Engine& e) { e.w.RegTipoCuenta = ""; }, 81,
-       130, Pad(kName, 50), 1549},
+      {"empty account type is a blank", [](Engine& e) { e.w.RegTipoCuenta = ""; }, 81, 82, " E"},
+      {"account type of two", [](Engine& e) { e.w.RegTipoCuenta = "RR"; }, 0, 0,
+       "AccountType «RR»", kRefused},
   });
   RunCases(FillParty, GrabaCliente, "Customer", {
-      {"customer type of two", [](Engine& e) { e.w.RegTipo = "CX"; }, 71, 73, "CXE", 1552},
-      {"customer type not trimmed", [](Engine& e) { e.w.RegTipo = " C"; }, 71, 73, " CE", 1552},
-      {"empty customer type", [](Engine& e) { e.w.RegTipo = ""; }, 71, 72, "Es", 1550},
+      {"customer type of two", [](Engine& e) { e.w.RegTipo = "CX"; }, 0, 0, "CustomerType «CX»",
+       kRefused},
+      {"customer type trimmed", [](Engine& e) { e.w.RegTipo = " C"; }, 71, 72, "CE"},
+      {"empty customer type is a blank", [](Engine& e) { e.w.RegTipo = ""; }, 71, 72, " E"},
+      {"a line feed is shown escaped", [](Engine& e) { e.w.RegTipo = "C\nX"; }, 0, 0,
+       "CustomerType «C\\nX»", kRefused},
   });
   RunCases(FillParty, GrabaProveedor, "Supplier", {
       {"supplier type trimmed", [](Engine& e) { e.w.RegTipo = " P "; }, 61, 62, "PE"},
-      {"empty supplier type", [](Engine& e) { e.w.RegTipo = ""; }, 61, 62, "Es", 1550},
+      {"empty supplier type is a blank", [](Engine& e) { e.w.RegTipo = ""; }, 61, 62, " E"},
+      {"supplier type of two", [](Engine& e) { e.w.RegTipo = "CC"; }, 0, 0,
+       "SupplierType «CC»", kRefused},
   });
 }
 // clang-format on
@@ -139,8 +145,13 @@ TEST_F(PartyRecordsTest, NamesCountriesAndLanguages) {
       {"thirty-character name", [&](Engine& e) { e.p.VkNombre = thirty; }, 82, 141,
        thirty + B(20) + "Distribuid"},
       {"country cut to two", [](Engine& e) { e.p.VkPais = "COL"; }, 404, 405, "CO"},
-      {"long account number cut", [](Engine& e) { e.w.RegCuenta = "123456789012"; }, 71, 80,
-       "1234567890"},
+      {"long account number refused", [](Engine& e) { e.w.RegCuenta = "123456789012"; }, 0, 0,
+       "AccountNumber «123456789012» no cabe en 10 posiciones", kRefused},
+      {"account number with blanks beyond", [](Engine& e) { e.w.RegCuenta = "1234567890 "; },
+       71, 80, "1234567890"},
+      {"long customer number refused",
+       [](Engine& e) { e.p.VkNit = "1234567890123456789012345678901234567890"; }, 0, 0,
+       "CustomerNumber «1234567890123456789012345678901234567890»", kRefused},
       {"blank customer number", [](Engine& e) { e.p.VkNit = " "; }, 61, 70, Z(10)},
   });
   RunCases(FillParty, GrabaCliente, "Customer", {

@@ -57,6 +57,17 @@ void RecordTest::RunCases(const std::function<void(Engine&)>& fill, Builder buil
     Restore();
     fill(e());
     c.change(e());
+    if (c.length == kRefused) {
+      flatfile::EncabezadoReg(e(), type, "A");
+      const qsizetype lines = FileLines().size();
+      const int boxes = tp.box.count();
+      EXPECT_FALSE(builder(*engine)) << c.what;
+      ASSERT_EQ(tp.box.count(), boxes + 1) << c.what;
+      EXPECT_TRUE(tp.box.last().text.contains(c.expected))
+          << c.what << ": " << tp.box.last().text.toStdString();
+      EXPECT_EQ(FileLines().size(), lines) << c.what;
+      continue;
+    }
     const QString line = Build(builder, type);
     EXPECT_EQ(Slice(line, c.first, c.last), c.expected)
         << type.toStdString() << ": " << c.what << " at " << c.first << "-" << c.last;

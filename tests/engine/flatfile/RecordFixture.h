@@ -48,18 +48,21 @@ class RecordTest : public ::testing::Test {
   WorkingFields initialW;
 
   // One edge case of a record: a change to the fixture, then the text
-  // expected at positions first..last.
+  // expected at positions first..last; or, for a refused record
+  // (kRefused), the text its box must contain.
+  static constexpr int kRefused = -1;
   struct FieldCase {
     const char* what;
     std::function<void(Engine&)> change;
     int first;
     int last;
     QString expected;
-    int length = 0;  // the record's length; 0: the layout's
+    int length = 0;  // the record's length; 0: the layout's; kRefused
   };
   // For each case: the engine is restored, `fill` fills the fixture, the
   // case changes it, the record is built and written, and positions
-  // first..last and the length are checked.
+  // first..last and the length are checked (or, refused, its box and that
+  // nothing was written).
   void RunCases(const std::function<void(Engine&)>& fill, Builder builder, const QString& type,
                 const QList<FieldCase>& cases);
 };

@@ -1,6 +1,8 @@
 // Staging-to-file runs on a real staging database and a real flat file.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/object/EngineAccess.h"
 #include "tests/StagingApp.h"
@@ -143,16 +145,40 @@ TEST_F(FileRunsTest, VehicleCapacitiesAndAccountExpiry) {
 }
 
 // clang-format off
-TEST_F(FileRunsTest, DeliveryItemsKeepTheValidOnesInItemOrder) {
-  struct Case { QVariant c2; QVariant p2; QVariant q2; QVariant c3; QVariant p3; int numComp; QList<int> comps; };
-  for (const Case& c : {Case{"2", "ABC", 3000, "", "", 1, {1, 2}},
-                        Case{"0", "ABC", 3000, "3", "XYZ", 1, {1, 3}},
-                        Case{QVariant(), "ABC", 3000, " ", "XYZ", 0, {1}},
-                        Case{"2", " ", 3000, "3", "XYZ", 1, {1, 3}}}) {
-    app->Insert("Delivery", {{"Compartment2", c.c2}, {"ProductID2", c.p2}, {"OrderQuantity2", c.q2},
-                             {"Compartment3", c.c3}, {"ProductID3", c.p3}, {"OrderQuantity3", 100}});
-    ASSERT_TRUE(engine->FileOrdenes("StatusFlag=0")) << tp.box.last().text.toStdString();
-    EXPECT_EQ(e().w.OrdNumComp, c.numComp);
+TEST_F(FileRunsTest, DeliveryItemsAreWrittenAllOrTheRowFails) {
+  // Item group 2 of a row whose group 1 is compartment 1 and group 3 is
+  // compartment 3 of XYZ: a group with a quantity is an item, and needs its
+  // product and a compartment from 1 to 12; one without is an empty slot.
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case { QVariant c2; QVariant p2; QVariant q2; QList<int> comps; const char* refusal; };
+  for (const Case& c : {Case{"2", "ABC", 3000, {1, 2, 3}, nullptr},
+                        Case{"", "", 0, {1, 3}, nullptr},
+                        Case{QVariant(), "ABC", 0, {1, 3}, nullptr},
+                        Case{"9", "ABC", 3000, {1, 9, 3}, nullptr},
+                        Case{"12", "ABC", 3000, {}, "compartimiento 12 en el ítem 2"},
+                        Case{"0", "ABC", 3000, {}, "columna Compartment2: «0» no es un compartimiento"},
+                        Case{"-1", "ABC", 3000, {}, "columna Compartment2: «-1»"},
+                        Case{"", "ABC", 3000, {}, "columna Compartment2: «»"},
+                        Case{QVariant(), "ABC", 3000, {}, "columna Compartment2: «»"},
+                        Case{"13", "ABC", 3000, {}, "columna Compartment2: «13»"},
+                        Case{"2", " ", 3000, {}, "columna ProductID2: sin producto"},
+                        Case{"2", "ABC", -5000, {}, "columna OrderQuantity2: «-5000» no es una cantidad"},
+                        Case{"2", "ABC", -inf, {}, "columna OrderQuantity2"},
+                        Case{"2", "ABC", inf, {}, "columna OrderQuantity2"}}) {
+    app->Exec("DELETE FROM Delivery");
+    const qint64 key = app->Insert("Delivery", {{"Compartment2", c.c2}, {"ProductID2", c.p2}, {"OrderQuantity2", c.q2},
+                                                {"Compartment3", "3"}, {"ProductID3", "XYZ"}, {"OrderQuantity3", 100}});
+    const int boxes = tp.box.count();
+    const bool ok = engine->FileOrdenes("StatusFlag=0");
+    if (c.refusal) {
+      EXPECT_FALSE(ok) << c.refusal;
+      ASSERT_GT(tp.box.count(), boxes) << c.refusal;
+      EXPECT_TRUE(tp.box.last().text.contains(QString::fromUtf8(c.refusal))) << tp.box.last().text.toStdString();
+      EXPECT_EQ(Flag("Delivery", key), 0);
+      continue;
+    }
+    ASSERT_TRUE(ok) << tp.box.last().text.toStdString();
+    EXPECT_EQ(e().w.OrdNumComp, c.comps.size() - 1);
     for (int i = 0; i < c.comps.size(); ++i) EXPECT_EQ(e().w.OrdCompartimientos[i], c.comps[i]);
   }
 }
