@@ -235,6 +235,11 @@ int StatusCommand(Cli& cli, const StatusArgs& a) {
                                                                    : r.lastPass->ShownOutcome());
     if (!problems.isEmpty()) code = kFailed;
   }
+  // Without its history, no one can tell what the last pass did.
+  if (!r.historyError.isEmpty()) {
+    problems << u"the history cannot be read: "_s + r.historyError;
+    code = kUnknown;
+  }
 
   if (format == Format::Json) {
     QJsonArray tables;

@@ -147,7 +147,7 @@ TEST_F(HistoryCli, StatusFailsABacklogOlderThanTheLimitUntilAPassClearsIt) {
   EXPECT_TRUE(table.out.contains("business machine's clock"));
 }
 
-TEST_F(HistoryCli, StatusSaysALastPassFailedAndCannotTellWithoutStaging) {
+TEST_F(HistoryCli, StatusSaysALastPassFailedAndCannotTellWithoutStagingOrHistory) {
   app->Insert("Customer", {{"CustomerName", QVariant()}});
   ASSERT_EQ(Vyk6({"send"}).exitCode, 1);
   int code = -1;
@@ -155,6 +155,21 @@ TEST_F(HistoryCli, StatusSaysALastPassFailedAndCannotTellWithoutStaging) {
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(s["problems"].toArray()[0].toString().contains("the last pass"))
       << s["problems"].toArray()[0].toString().toStdString();
+
+  // A history that cannot be read cannot tell what the last pass did.
+  const QString historyDb = app->folder() + "history.db";
+  ASSERT_TRUE(QFile::remove(historyDb));
+  Status({}, &code);
+  EXPECT_EQ(code, 0);  // none yet
+  QFile garbage(historyDb);
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write(QByteArray(4096, 'x'));
+  garbage.close();
+  const QJsonObject unread = Status({}, &code);
+  EXPECT_EQ(code, 3);
+  EXPECT_TRUE(unread["problems"].toArray().last().toString().contains("the history cannot be read"))
+      << QJsonDocument(unread).toJson().toStdString();
+  EXPECT_EQ(Vyk6({"status"}).exitCode, 3);
 
   ASSERT_TRUE(QFile::remove(app->folder() + "staging.db"));
   Status({"--max-age", "60"}, &code);
