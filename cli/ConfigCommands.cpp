@@ -13,6 +13,7 @@
 #endif
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "Vyk6Lib/Format.h"
@@ -386,6 +387,33 @@ void AddConfigCommands(CLI::App& app, Cli& cli) {
                    "tables are created in D, which must have none of them; without Password= "
                    "the password is read from standard input, unseen on a terminal)");
   cli.Action(init, [] {
+    // `init --demo` is two steps: the folder, then business.db. A marker
+    // made first and removed last lets a run killed between them be
+    // completed by running it again (a folder made without --demo is
+    // still refused).
+    const QString folder = BarInvert(QDir(QString::fromStdString(initDir)).absolutePath());
+    const QString pending = folder + QStringLiteral(".demo-pending");
+    if (initDemo && QFileInfo::exists(pending) &&
+        QFileInfo::exists(folder + QStringLiteral("dbini.mdb"))) {
+      Out(QStringLiteral("Completing the demo of %1, which an earlier init left unfinished")
+              .arg(folder));
+      if (!WriteDemoBusiness(folder, 300)) return static_cast<int>(kFailed);
+      QFile::remove(pending);
+      return static_cast<int>(kOk);
+    }
+    if (initDemo) {
+      if (!QDir().mkpath(folder)) {
+        Err(QStringLiteral("vyk6: the folder %1 cannot be made").arg(folder));
+        return static_cast<int>(kFailed);
+      }
+      if (!QFileInfo::exists(folder + QStringLiteral("dbini.mdb"))) {
+        QFile marker(pending);
+        if (!marker.open(QIODevice::WriteOnly)) {
+          Err(QStringLiteral("vyk6: %1 cannot be written: %2").arg(pending, marker.errorString()));
+          return static_cast<int>(kFailed);
+        }
+      }
+    }
     Status s;
     if (initStaging.empty()) {
       s = config::InitApplicationFolder(QString::fromStdString(initDir), DefaultPlatform());
@@ -397,9 +425,10 @@ void AddConfigCommands(CLI::App& app, Cli& cli) {
     }
     if (!s.ok()) return Fail(s);
     Out(QStringLiteral("Application folder ready: %1").arg(QString::fromStdString(initDir)));
-    if (initDemo &&
-        !WriteDemoBusiness(BarInvert(QDir(QString::fromStdString(initDir)).absolutePath()), 300))
-      return static_cast<int>(kFailed);
+    if (initDemo) {
+      if (!WriteDemoBusiness(folder, 300)) return static_cast<int>(kFailed);
+      QFile::remove(pending);
+    }
     return static_cast<int>(kOk);
   });
 

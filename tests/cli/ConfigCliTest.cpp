@@ -1,6 +1,8 @@
 // vyk6 init and vyk6 config from the command line.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -11,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "Vyk6Lib/clVyk6.h"
 #include "tests/TestSupport.h"
@@ -333,4 +337,52 @@ TEST_F(ConfigCli, InitWritesNothingThroughASymbolicLink) {
 }
 
 }  // namespace
+// `init --demo` killed at moments spread over its run, then run again: the
+// folder is complete (run again on a folder it had completed, it refuses as
+// for any application folder). A folder made without --demo is refused.
+TEST(InitDemo, KilledAnywhereItIsCompletedByRunningItAgain) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  int killed = 0;
+  QString folder;
+  for (int at = 0; at < 24; ++at) {
+    folder = dir.filePath(QString::number(at));
+    QProcess p;
+    p.setProgram(VYK6_CLI_PATH);
+    p.setArguments({"init", folder, "--demo"});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    if (!p.waitForFinished(at * 6)) {
+      if (const qint64 pid = p.processId(); pid > 0) {
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        ++killed;
+      }
+      p.waitForFinished();
+    }
+    const auto complete = [&] {
+      for (const char* name : {"APPINI.ini", "dbini.mdb", "staging.db", "business.db"})
+        if (!QFileInfo::exists(folder + "/" + name)) return false;
+      return !QFileInfo::exists(folder + "/.demo-pending");
+    };
+    const bool wasComplete = complete();
+    const CliRun again = RunCli({"init", folder, "--demo"});
+    if (wasComplete) {
+      EXPECT_EQ(again.exitCode, 1) << at;
+      EXPECT_TRUE(again.err.contains("ya existe")) << again.err.toStdString();
+    } else {
+      EXPECT_EQ(again.exitCode, 0)
+          << "killed after " << at * 6 << " ms: " << again.err.toStdString();
+    }
+    EXPECT_TRUE(complete()) << at;
+  }
+  EXPECT_GE(killed, 8);
+  EXPECT_EQ(RunCli({"export", "carriers", "--app", folder}).exitCode, 0);
+
+  const QString plain = dir.filePath("plain");
+  ASSERT_EQ(RunCli({"init", plain}).exitCode, 0);
+  EXPECT_EQ(RunCli({"init", plain, "--demo"}).exitCode, 1);
+  EXPECT_FALSE(QFileInfo::exists(plain + "/business.db"));
+}
+
 }  // namespace vyk6::test
