@@ -17,7 +17,9 @@ Status Generator::Movements(const QString& cia, int order, const Vehicle& vehicl
                             const QDate& date) {
   QList<int> sizes = vehicle.sizes;
   if (sizes.isEmpty()) sizes << 5000;
-  const int n = static_cast<int>(sizes.size());
+  // A truck of six compartments is loaded in five: an order's staging row
+  // holds five, and an order with more is refused by the export.
+  const int n = std::min(static_cast<int>(sizes.size()), 5);
   const int groups = std::min(n, r_.Between(1, 3));
   const bool descending = r_.Chance(3);
   int item = 0;

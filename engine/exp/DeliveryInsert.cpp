@@ -217,6 +217,12 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
       r.timeSys = rows::Date(rs, u"TimeSys"_s);
       OrderColumns(en, r, c);
       source::ArmaCompartimientos(en, r.number, r.cia, source, *kardex);
+      // No compartment is lost between the business database and staging.
+      if (en.w.OrdNumComp >= 5)
+        throw LibraryFailure(
+            err::kInvalidCall,
+            u"la orden %1 tiene %2 compartimientos; la tabla Delivery guarda 5"_s.arg(r.number).arg(
+                en.w.OrdNumComp + 1));
       flatfile::CheckCompartments(en, 5);  // no staging row the pass could never write
       CompartmentColumns(en.w, c);
       ClosingColumns(en, r, c);

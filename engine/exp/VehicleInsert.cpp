@@ -126,11 +126,10 @@ bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
   VehicleColumns(e, VehicleRow{}, names);
   run.head = names.InsertHead(run.entity.table);
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
-    QString capacities;
-    if (!en.errors.Retry(label, [&] { capacities = TextOrEmpty(rs, u"CapComp"_s); })) return false;
-    flatfile::VehCompart(en, capacities);  // reports its own failures
-    return BuildValues(en, label, values,
-                       [&](StagingRow& c) { VehicleColumns(en, ReadVehicle(en, rs), c); });
+    return BuildValues(en, label, values, [&](StagingRow& c) {
+      flatfile::VehCompart(en, TextOrEmpty(rs, u"CapComp"_s));
+      VehicleColumns(en, ReadVehicle(en, rs), c);
+    });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
 }

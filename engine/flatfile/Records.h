@@ -62,10 +62,10 @@ struct Builder {
 const Builder& BuilderOf(EntityId entity);
 
 // Sets the six entries of VehCapacidades from a capacity text such as
-// «8000;8000;6000»: compartment 1 first, separated by ";", a token that is
-// empty or no number counts as 0, tokens after the sixth are ignored. An
-// entry that cannot be set (a number too large) shows the Retry/Cancel box
-// "Veh. Compart"; Cancel leaves the entries as far as they were set.
+// «8000;8000;6000»: compartment 1 first, separated by ";", an empty token
+// counts as 0, tokens after the sixth are ignored. A token that is no
+// finite number of 0 or more throws Failure naming it and its compartment:
+// the vehicle is then neither stored nor written (the caller's box).
 void VehCompart(Engine& e, const QString& capacities);
 
 }  // namespace vyk6::flatfile

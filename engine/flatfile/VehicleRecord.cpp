@@ -72,15 +72,16 @@ void VehCompart(Engine& e, const QString& capacities) {
   if (capacities.endsWith(u';')) tokens.removeLast();  // a closing ";" only ends the last token
   const qsizetype count = std::min<qsizetype>(tokens.size(), qsizetype(entries.size()));
   for (qsizetype i = 0; i < count; ++i) {
-    const QString token = NumeroOCero(tokens[i]);
-    if (regional::Trim(token) == u"0") continue;
-    const bool set = e.errors.Retry(QStringLiteral("Veh. Compart"), [&] {
-      const auto value = regional::TextToReal(token);
-      if (!value || !std::isfinite(*value))
-        throw LibraryFailure(err::kOverflow, QStringLiteral("capacidad «%1»").arg(token));
-      entries[static_cast<size_t>(i)] = *value;
-    });
-    if (!set) return;
+    const QString& token = tokens[i];
+    if (regional::IsBlank(token)) continue;
+    const auto value = regional::TextToReal(token);
+    if (!value || !std::isfinite(*value) || *value < 0)
+      throw LibraryFailure(err::kInvalidCall,
+                           QStringLiteral("capacidad «%1» del compartimiento %2: no es una "
+                                          "capacidad (un número de 0 en adelante)")
+                               .arg(Shown(token))
+                               .arg(i + 1));
+    entries[static_cast<size_t>(i)] = *value;
   }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/source/Compartments.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 
@@ -61,6 +62,17 @@ QString ProductOf(const RecordSet& rs) {
   return rows::Text(rs, u"CdProducto"_s);
 }
 
+// The quantity of a pair that has one: a finite number of 0 or more, or the
+// pair fails: an item is never left out, nor written with another quantity
+// than its own.
+double Quantity(QStringView pair, QStringView text) {
+  const auto amount = regional::TextToReal(regional::TrimmedView(text));
+  if (!amount || !std::isfinite(*amount) || *amount < 0)
+    throw LibraryFailure(err::kInvalidCall, u"movimiento «%1»: «%2» no es una cantidad"_s.arg(
+                                                pair.toString(), text.toString()));
+  return *amount;
+}
+
 // Adds the pairs of one movement ("compartment=quantity;...") to the list.
 void AddMovement(WorkingFields& w, const RecordSet& rs) {
   const QString text = rows::TextOrEmpty(rs, u"Comptmntos"_s);
@@ -72,15 +84,22 @@ void AddMovement(WorkingFields& w, const RecordSet& rs) {
     const qsizetype end = pairs.indexOf(u';', from);
     const QStringView piece = pairs.sliced(from, (end < 0 ? pairs.size() : end) - from);
     qint16 compartment = 0;
-    QStringView quantity;  // a number's text; empty for none (a zero)
+    bool counts = false;  // the pair has a quantity: its text is not empty nor "0"
+    double amount = 0;
     if (const qsizetype eq = piece.indexOf(u'='); eq >= 0) {
       compartment = CompartmentNumber(piece.first(eq));
-      quantity = piece.sliced(eq + 1);
-      if (!regional::IsNumericText(quantity)) quantity = {};
+      const QStringView quantity = piece.sliced(eq + 1);
+      counts = !regional::IsBlank(quantity) && quantity != u"0";
+      if (counts) amount = Quantity(piece, quantity);
+      // A quantity is loaded into a compartment of the truck.
+      if (counts && (compartment < 1 || compartment > 12))
+        throw LibraryFailure(
+            err::kInvalidCall,
+            u"movimiento «%1»: el compartimiento %2 no es de 1 a 12"_s.arg(piece.toString())
+                .arg(compartment));
     }
-    if (compartment > 0 && !quantity.isEmpty() && quantity != u"0") {
+    if (counts) {
       if (!product) product = ProductOf(rs);
-      const double amount = regional::TextToReal(quantity).value_or(0);
       auto* found =
           std::find(w.OrdCompartimientos.begin(), w.OrdCompartimientos.end(), compartment);
       if (found != w.OrdCompartimientos.end()) {

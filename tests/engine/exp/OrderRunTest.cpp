@@ -69,12 +69,28 @@ TEST_F(OrderRun, CompartmentListFromTheMovements) {
   struct Case {
     const char* what;
     QList<Movement> movements;
-    QStringList groups;
-    int numComp;
+    QStringList groups;  // or, for an order refused, its box's text in groups[0]
+    int numComp;         // -2: refused
   };
   const QList<Case> cases{
       {"no movements", {}, {"1/0/0", "-", "-", "-", "-"}, 0},
-      {"no valid pair", {{"5=;5=abc;5=0;0=100;7;"}}, {"1/0/0", "-", "-", "-", "-"}, 0},
+      {"no pair with a quantity", {{"5=;5=0;5= ;7;"}}, {"1/0/0", "-", "-", "-", "-"}, 0},
+      {"a quantity that is no number",
+       {{"1=10;5=abc"}},
+       {"movimiento «5=abc»: «abc» no es una cantidad"},
+       -2},
+      {"a negative quantity", {{"1=-5"}}, {"movimiento «1=-5»: «-5» no es una cantidad"}, -2},
+      {"an infinite quantity", {{"1=1e400"}}, {"«1e400» no es una cantidad"}, -2},
+      {"no number", {{"1=NaN"}}, {"«NaN» no es una cantidad"}, -2},
+      {"a quantity in compartment 0",
+       {{"0=100"}},
+       {"movimiento «0=100»: el compartimiento 0 no es de 1 a 12"},
+       -2},
+      {"a quantity in compartment 13", {{"13=100"}}, {"el compartimiento 13 no es de 1 a 12"}, -2},
+      {"six compartments do not fit the staging row",
+       {{"1=1;2=2;3=3;4=4;5=5;6=6"}},
+       {"tiene 6 compartimientos; la tabla Delivery guarda 5"},
+       -2},
       {"a closing separator, and a compartment met again takes the later product",
        {{"1=3000;2=2000;", 101}, {"2=1000", 102}},
        {"1/ACPM/3000", "2/GMC/3000", "-", "-", "-"},
@@ -97,10 +113,10 @@ TEST_F(OrderRun, CompartmentListFromTheMovements) {
        {{"1=10", 101, "FAC"}, {"2=20", 101, "OCC", 0}, {"3=30", 101, "OCC", 1, 0}, {"4=40"}},
        {"4/ACPM/40", "-", "-", "-", "-"},
        0},
-      {"thirteen compartments: the first twelve met are kept",
-       {{"13=13;12=12;11=11;10=10;9=9;8=8;7=7"}, {"6=6;5=5;4=4;3=3;2=2"}, {"1=1"}},
-       {"2/ACPM/2", "3/ACPM/3", "4/ACPM/4", "5/ACPM/5", "6/ACPM/6"},
-       12},
+      {"five compartments, met out of order",
+       {{"5=5;4=4;3=3"}, {"2=2;1=1"}},
+       {"1/ACPM/1", "2/ACPM/2", "3/ACPM/3", "4/ACPM/4", "5/ACPM/5"},
+       4},
   };
   int number = 1000;
   for (const Case& c : cases) {
@@ -111,12 +127,18 @@ TEST_F(OrderRun, CompartmentListFromTheMovements) {
     AddOrder(number);
     AddMovements(number, c.movements);
     AddMovements(number, {{"9=9999"}}, "02");  // the same number in another company
+    if (c.numComp == -2) {
+      tp.box.Clear();
+      EXPECT_FALSE(engine->ExpOrdenes(""));
+      ASSERT_GT(tp.box.count(), 0);
+      EXPECT_TRUE(tp.box.last().text.contains(c.groups[0])) << tp.box.last().text.toStdString();
+      EXPECT_EQ(Count("Delivery"), 0);
+      continue;
+    }
     ASSERT_TRUE(engine->ExpOrdenes(""));
     EXPECT_EQ(Groups(), c.groups);
     EXPECT_EQ(State().w.OrdNumComp, c.numComp);
   }
-  // The thirteenth compartment met (1) is lost; the list holds 2 to 13.
-  EXPECT_EQ(State().w.OrdCompartimientos[11], 13);
 }
 
 TEST_F(OrderRun, ACompartmentThatIsNoSixteenBitWholeNumberStopsTheRun) {
@@ -141,7 +163,7 @@ TEST_F(OrderRun, ACompartmentThatIsNoSixteenBitWholeNumberStopsTheRun) {
 // it (Retry reads it again, Cancel stops the run) and makes no staging row.
 // With compartments left out of the record (option 51 blank), it is stored.
 TEST_F(OrderRun, ACompartmentOfTwoDigitsIsRefusedWhileTheRecordWritesCompartments) {
-  for (const QString& pairs : {QString("10=1"), QString("1=5;99=1"), QString("3=1;2=1;12=1")}) {
+  for (const QString& pairs : {QString("10=1"), QString("1=5;11=1"), QString("3=1;2=1;12=1")}) {
     SCOPED_TRACE(pairs.toStdString());
     Business("DELETE FROM Trn_OComb");
     Business("DELETE FROM Trn_Kardex");
@@ -161,16 +183,6 @@ TEST_F(OrderRun, ACompartmentOfTwoDigitsIsRefusedWhileTheRecordWritesCompartment
     EXPECT_TRUE(engine->ExpOrdenes(""));
     EXPECT_EQ(Count("Delivery"), 1);
   }
-  // Beyond the five stored items, a compartment of two digits is no staging
-  // row's.
-  Business("DELETE FROM Trn_OComb");
-  Business("DELETE FROM Trn_Kardex");
-  Staging("DELETE FROM Delivery");
-  State().opt.DelEnviaCompart = "1";
-  AddOrder(1002);
-  AddMovements(1002, {{"1=1;2=1;3=1;4=1;5=1;10=1"}});
-  EXPECT_TRUE(engine->ExpOrdenes(""));
-  EXPECT_EQ(Count("Delivery"), 1);
 }
 
 TEST_F(OrderRun, CarrierFromTheOrdersCompanyElseTheVehiclesCodeElseItsNit) {

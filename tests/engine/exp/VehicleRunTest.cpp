@@ -30,7 +30,6 @@ TEST_F(VehicleRun, CompartmentSizesFromTheCapacityText) {
       {"AAA001", "8000;8000;6000", {"8000", "8000", "6000", "0", "0"}},
       {"AAA002", "8000;6000;", {"8000", "6000", "0", "0", "0"}},
       {"AAA003", "5000;;4000", {"5000", "0", "4000", "0", "0"}},
-      {"AAA004", "5000;X;4000", {"5000", "0", "4000", "0", "0"}},
       {"AAA005", "1;2;3;4;5;6;7", {"1", "2", "3", "4", "5"}},  // the sixth is kept, not written
       {"AAA006", QVariant(), {"0", "0", "0", "0", "0"}},
       {"AAA007",
@@ -108,13 +107,21 @@ TEST_F(VehicleRun, NumberOfCompartmentsMustBeAWholeNumber) {
   }
 }
 
-TEST_F(VehicleRun, ACapacityTooLargeIsReportedByTheParserAndTheRowGoesOn) {
-  Add("Vehiculos", {{"IdVehiculo", "AAA001"}, {"Comptmtos", 2}, {"CapComp", "1E400;3000"}});
-  EXPECT_TRUE(engine->ExpVehiculos(""));
-  ASSERT_EQ(tp.box.count(), 1);
-  EXPECT_TRUE(tp.box.last().text.contains("Veh. Compart"));
-  EXPECT_EQ(Count("Vehicle"), 1);  // the entries as far as they were set
-  EXPECT_EQ(Sizes(0), (QStringList{"0", "0", "0", "0", "0"}));
+// A capacity that is no number of 0 or more asks Retry or Cancel; Cancel
+// means the vehicle is not stored, and the run fails.
+TEST_F(VehicleRun, ACapacityThatIsNoNumberIsRefusedAndCancelStoresNothing) {
+  for (const char* capacities : {"1E400;3000", "NaN;", "abc;", "-5;3000"}) {
+    SCOPED_TRACE(capacities);
+    Business("DELETE FROM Vehiculos");
+    tp.box.Clear();
+    Add("Vehiculos", {{"IdVehiculo", "AAA001"}, {"Comptmtos", 2}, {"CapComp", capacities}});
+    tp.box.Push({BoxAnswer::Retry, BoxAnswer::Cancel});
+    EXPECT_FALSE(engine->ExpVehiculos(""));
+    ASSERT_EQ(tp.box.count(), 2);
+    EXPECT_TRUE(tp.box.last().text.contains("del compartimiento 1"))
+        << tp.box.last().text.toStdString();
+    EXPECT_EQ(Count("Vehicle"), 0);
+  }
 }
 
 }  // namespace

@@ -92,7 +92,6 @@ TEST_F(VehCompartTest, CutsTheTextIntoSixCapacities) {
       {"8000;8000;6000", {8000, 8000, 6000, 0, 0, 0}},
       {"8000;6000;", {8000, 6000, 0, 0, 0, 0}},
       {"5000;;4000", {5000, 0, 4000, 0, 0, 0}},
-      {"5000;X;4000", {5000, 0, 4000, 0, 0, 0}},
       {"1;2;3;4;5;6;7;8", {1, 2, 3, 4, 5, 6}},
       {"", {0, 0, 0, 0, 0, 0}},
       {";", {0, 0, 0, 0, 0, 0}},
@@ -107,13 +106,16 @@ TEST_F(VehCompartTest, CutsTheTextIntoSixCapacities) {
   EXPECT_EQ(tp.box.count(), 0);
 }
 
-TEST_F(VehCompartTest, ATooLargeNumberAsksRetryOrCancelAndCancelKeepsWhatWasSet) {
-  tp.box.Push({BoxAnswer::Retry, BoxAnswer::Cancel});
-  VehCompart(e(), "4000;1e999;3000");
-  EXPECT_EQ(e().w.VehCapacidades, (Capacities{4000, 0, 0, 0, 0, 0}));
-  ASSERT_EQ(tp.box.count(), 2);
-  EXPECT_TRUE(tp.box.last().text.contains("Veh. Compart"));
-  EXPECT_EQ(tp.box.last().style, BoxStyle::ErrorRetryCancel());
+TEST_F(VehCompartTest, ACapacityThatIsNoNumberOfZeroOrMoreFailsNamingIt) {
+  for (const char* text : {"4000;1e999;3000", "4000;NaN;", "4000;abc;", "4000;-5;"}) {
+    try {
+      VehCompart(e(), text);
+      ADD_FAILURE() << "no failure for " << text;
+    } catch (const Failure& f) {
+      EXPECT_TRUE(f.info().description.contains("del compartimiento 2")) << text;
+    }
+  }
+  EXPECT_EQ(tp.box.count(), 0);
 }
 
 }  // namespace
