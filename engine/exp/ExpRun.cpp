@@ -71,9 +71,11 @@ class Batch {
 bool BuildValues(Engine& e, const QString& label, StagingRow* values,
                  const std::function<void(StagingRow&)>& build) {
   return e.errors.Retry(label, [&] {
-    values->Rewind();
-    build(*values);
-    values->End();
+    return e.stats.AtRow(RunStep([&] {
+      values->Rewind();
+      build(*values);
+      values->End();
+    }));
   });
 }
 
@@ -103,6 +105,7 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
   rs.MoveFirst();
   for (qint64 n = 1; !rs.Eof(); ++n) {
     if (!e.platform.pump->Pump({label, n, total})) return false;
+    e.stats.row = source::RowName(run.entity.id, rs);  // its boxes name it
     if (!run.row(e, rs, *source, &values)) return false;
     bool written = false;  // a Retry after a failed commit writes the row no more
     if (!errors.Retry(label, [&]() -> Status {
@@ -127,6 +130,7 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
       return false;
     rs.MoveNext();
   }
+  e.stats.row.clear();
   if (!errors.Retry(label, [&] { return batch.Commit(); })) return false;
   // A source that failed while it was read ends the run there, the rows
   // before it inserted.

@@ -7,6 +7,7 @@
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
+#include "engine/flatfile/Fields.h"
 #include "engine/flatfile/Records.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
@@ -32,8 +33,8 @@ QString WholeNumber(const RecordSet& rs, const QString& column) {
   const QString text = regional::Trim(Text(rs, column));
   static const QRegularExpression whole(u"^[+-]?[0-9]{1,18}$"_s);
   if (!whole.match(text).hasMatch())
-    throw LibraryFailure(err::kTypeMismatch,
-                         u"columna %1: «%2» no es un número entero"_s.arg(column, text));
+    throw LibraryFailure(err::kTypeMismatch, u"columna %1: «%2» no es un número entero"_s.arg(
+                                                 column, flatfile::Shown(text)));
   return QString::number(text.toLongLong());
 }
 

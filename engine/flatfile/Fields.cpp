@@ -141,7 +141,7 @@ Digits Yymmdd(QDate date) {
 Digits Yymmdd(const QDateTime& value) { return Yymmdd(value.isValid() ? value.date() : QDate()); }
 
 void ThrowNoDate(const QString& text) {
-  throw LibraryFailure(err::kTypeMismatch, QStringLiteral("«%1» no es una fecha").arg(text));
+  throw LibraryFailure(err::kTypeMismatch, QStringLiteral("«%1» no es una fecha").arg(Shown(text)));
 }
 
 Digits Hhmm(const QDateTime& value) {

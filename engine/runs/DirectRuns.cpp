@@ -148,7 +148,7 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
   const ErrorBox& errors = e.errors;
   const Entity& entity = EntityOf(run.entity);
   const QString& label = entity.directLabel;
-  e.stats.row.clear();  // a business row is no staging row
+  e.stats.row.clear();
   Connection* source = nullptr;
   if (!source::OpenSource(e, label, run.entity, agCri, agOCnnx, agCetna, &source)) return false;
   RecordSet& rs = *e.RsOrigen;
@@ -165,13 +165,19 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
 
   for (qint64 n = 1; !rs.Eof(); ++n) {
     if (!e.platform.pump->Pump({label, n, total})) return false;
-    if (!errors.Retry(label, [&] { run.fill(e, rs, *source, second); })) return false;
+    // Its boxes name the business row (the builder's too).
+    e.stats.row = source::RowName(run.entity, rs);
+    if (!errors.Retry(label, [&] {
+          return e.stats.AtRow(RunStep([&] { run.fill(e, rs, *source, second); }));
+        }))
+      return false;
     if (!run.build(e)) {
       rs.Close();
       return false;
     }
     rs.MoveNext();
   }
+  e.stats.row.clear();
   // A source that failed while it was read ends the run there.
   if (const Status read = rs.StreamStatus(); !read.ok()) {
     errors.Show(read.error(), label, BoxStyle::ErrorOkCancel());

@@ -1,6 +1,7 @@
 // Row values as text, numbers and dates.
 #include "engine/runs/RowValues.h"
 #include "Vyk6Lib/Format.h"
+#include "engine/flatfile/Fields.h"
 
 #include <cmath>
 
@@ -92,8 +93,9 @@ double Number(const RecordSet& rs, const QString& column) {
   if (v.isNull()) throw NullIn(column);
   const auto n = ToNumber(v);
   if (!n)
-    throw LibraryFailure(err::kTypeMismatch,
-                         QStringLiteral("columna %1: «%2» no es un número").arg(column, ToText(v)));
+    throw LibraryFailure(
+        err::kTypeMismatch,
+        QStringLiteral("columna %1: «%2» no es un número").arg(column, flatfile::Shown(ToText(v))));
   return *n;
 }
 
@@ -102,8 +104,9 @@ QDateTime Date(const RecordSet& rs, const QString& column) {
   if (v.isNull()) throw NullIn(column);
   const auto d = ToDate(v);
   if (!d)
-    throw LibraryFailure(err::kTypeMismatch,
-                         QStringLiteral("columna %1: «%2» no es una fecha").arg(column, ToText(v)));
+    throw LibraryFailure(
+        err::kTypeMismatch,
+        QStringLiteral("columna %1: «%2» no es una fecha").arg(column, flatfile::Shown(ToText(v))));
   return *d;
 }
 
@@ -121,8 +124,9 @@ template <typename Int>
 Int TextToInt(const QString& text, const QString& what) {
   const auto n = regional::TextToReal(text);
   if (!n)
-    throw LibraryFailure(err::kTypeMismatch,
-                         QStringLiteral("%1: «%2» no es un número").arg(what, text));
+    throw LibraryFailure(
+        err::kTypeMismatch,
+        QStringLiteral("%1: «%2» no es un número").arg(what, flatfile::Shown(text)));
   return ToInt<Int>(*n, what);
 }
 }  // namespace

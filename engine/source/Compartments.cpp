@@ -1,5 +1,6 @@
 // Building an order's compartment list from its item movements.
 #include "engine/source/Compartments.h"
+#include "engine/flatfile/Fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +47,12 @@ bool WholeNumber(QStringView t) {
 qint16 CompartmentNumber(QStringView text) {
   const QStringView t = regional::TrimmedView(text);
   if (!WholeNumber(t))
-    throw LibraryFailure(err::kTypeMismatch,
-                         u"compartimiento «%1»: no es un número entero"_s.arg(text));
+    throw LibraryFailure(err::kTypeMismatch, u"compartimiento «%1»: no es un número entero"_s.arg(
+                                                 flatfile::Shown(text)));
   bool ok = false;
   const int n = t.toInt(&ok);
   if (!ok || n < -32768 || n > 32767)
-    throw LibraryFailure(err::kOverflow, u"compartimiento «%1»"_s.arg(text));
+    throw LibraryFailure(err::kOverflow, u"compartimiento «%1»"_s.arg(flatfile::Shown(text)));
   return static_cast<qint16>(n);
 }
 
@@ -69,7 +70,7 @@ double Quantity(QStringView pair, QStringView text) {
   const auto amount = regional::TextToReal(regional::TrimmedView(text));
   if (!amount || !std::isfinite(*amount) || *amount < 0)
     throw LibraryFailure(err::kInvalidCall, u"movimiento «%1»: «%2» no es una cantidad"_s.arg(
-                                                pair.toString(), text.toString()));
+                                                flatfile::Shown(pair), flatfile::Shown(text)));
   return *amount;
 }
 
@@ -95,7 +96,7 @@ void AddMovement(WorkingFields& w, const RecordSet& rs) {
       if (counts && (compartment < 1 || compartment > 12))
         throw LibraryFailure(
             err::kInvalidCall,
-            u"movimiento «%1»: el compartimiento %2 no es de 1 a 12"_s.arg(piece.toString())
+            u"movimiento «%1»: el compartimiento %2 no es de 1 a 12"_s.arg(flatfile::Shown(piece))
                 .arg(compartment));
     }
     if (counts) {

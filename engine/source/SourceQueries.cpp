@@ -2,6 +2,7 @@
 #include "engine/source/SourceQueries.h"
 
 #include "Vyk6Lib/Entities.h"
+#include "engine/flatfile/Fields.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/RowValues.h"
@@ -92,6 +93,23 @@ SourceQuery Delivery() {
 }
 
 }  // namespace
+
+QString RowName(EntityId entity, const RecordSet& rs) {
+  QStringList keys;
+  switch (entity) {
+    case EntityId::Account: keys = {QStringLiteral("IdAgencia")}; break;
+    case EntityId::Vehicle: keys = {QStringLiteral("IdVehiculo")}; break;
+    case EntityId::Delivery: keys = {QStringLiteral("IdCia"), QStringLiteral("OCargue")}; break;
+    default: keys = {QStringLiteral("IdTercero")}; break;
+  }
+  QString name = EntityOf(entity).table;
+  for (const QString& key : keys) {
+    const QVariant v = rs.Value(key);
+    name +=
+        u' ' + key + u'=' + (v.isNull() ? QStringLiteral("Null") : flatfile::Shown(v.toString()));
+  }
+  return name;
+}
 
 SourceQuery QueryOf(EntityId entity) {
   switch (entity) {

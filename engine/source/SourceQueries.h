@@ -30,6 +30,11 @@ SourceQuery QueryOf(EntityId entity);
 // rows the statement reads, so every database gives them in one order.
 QString OrderByOf(EntityId entity);
 
+// How a box names the business row a run is at: the entity and the row's
+// key columns, e.g. "Delivery IdCia=01 OCargue=1005" or "Vehicle
+// IdVehiculo=AAA001" (a control character in a value shown escaped).
+QString RowName(EntityId entity, const RecordSet& rs);
+
 // Sets SqlCampos and SqlTablas of the engine for the entity.
 void ConsultaOrigen(Engine& e, EntityId entity);
 

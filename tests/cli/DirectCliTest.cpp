@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include "platform/Cp1252.h"
 #include "tests/TestSupport.h"
@@ -162,6 +164,82 @@ TEST(DirectCli, ControlCharactersInTextsKeepEachRecordOnItsLine) {
     EXPECT_EQ(records[0].mid(64, 50), QString("Trans portes  Uni dos").leftJustified(50));
     EXPECT_EQ(records[0].mid(230, 50), QString("Calle 9 ").leftJustified(50));
     EXPECT_EQ(RunCli({"decode", file}).exitCode, 0);
+  }
+}
+
+// Dirty values in the business database, one case each on a fresh demo
+// folder: `vyk6 export` and `vyk6 direct` refuse the row, naming it and the
+// value in the box, and end as failed; the refused row is neither stored
+// nor written, and the flat file still decodes.
+TEST(DirectCli, DirtyBusinessRowsAreRefusedAndNamedByExportAndDirect) {
+  struct Case {
+    const char* entity;  // the command line's word
+    const char* sql;     // what makes the first row of the run dirty
+    const char* said;    // what its box says
+  };
+  // clang-format off
+  const QString firstOrder = "(SELECT min(IdCia || '/' || OCargue) FROM Trn_OComb)";
+  const QString movement =
+      "INSERT INTO Trn_Kardex (IdCia, TipDoc, Documento, Item, IdProducto, CdTanque, Tanques, "
+      "Salidas, Comptmntos, Referencia, Fecha) SELECT IdCia, 'OCC', OCargue, 99, "
+      "(SELECT min(IdProducto) FROM ProdMcias), 'TK01', 1, 100, '%1', 'x', Fecha FROM Trn_OComb "
+      "WHERE IdCia || '/' || OCargue = " + firstOrder;
+  const QList<Case> cases = {
+      {"vehicles", "UPDATE Vehiculos SET CapComp='1e400;3000' WHERE IdVehiculo=(SELECT min(IdVehiculo) FROM Vehiculos)",
+       "capacidad «1e400» del compartimiento 1"},
+      {"vehicles", "UPDATE Vehiculos SET CapComp='abc;' WHERE IdVehiculo=(SELECT min(IdVehiculo) FROM Vehiculos)",
+       "capacidad «abc» del compartimiento 1"},
+      {"orders", "1=1e400", "«1e400» no es una cantidad"},
+      {"orders", "1=NaN", "«NaN» no es una cantidad"},
+      {"orders", "1=-5", "«-5» no es una cantidad"},
+      {"orders", "0=100", "el compartimiento 0 no es de 1 a 12"},
+      {"customers", "UPDATE Terceros SET RazonSocial=NULL WHERE IdTercero=(SELECT min(IdTercero) FROM Terceros WHERE EsCliente=1 OR IdTercero IN (SELECT IdClie FROM TercCliente))",
+       "RazonSocial"},
+  };
+  // clang-format on
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entity) + " " + c.sql);
+    QTemporaryDir tmp;
+    const QString app = tmp.filePath("app");
+    ASSERT_EQ(RunCli({"init", app, "--demo"}).exitCode, 0);
+    QString rowName;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", QString("dirty%1").arg(++n));
+      db.setDatabaseName(app + "/business.db");
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      const bool isMovement = QString(c.entity) == "orders";
+      ASSERT_TRUE(q.exec(isMovement ? movement.arg(c.sql) : QString(c.sql)))
+          << q.lastError().text().toStdString();
+      if (isMovement) {
+        ASSERT_TRUE(q.exec("SELECT IdCia, OCargue FROM Trn_OComb ORDER BY IdCia, OCargue LIMIT 1"));
+        ASSERT_TRUE(q.next());
+        rowName = QString("(Delivery IdCia=%1 OCargue=%2)")
+                      .arg(q.value(0).toString(), q.value(1).toString());
+      } else if (QString(c.entity) == "vehicles") {
+        ASSERT_TRUE(q.exec("SELECT min(IdVehiculo) FROM Vehiculos"));
+        ASSERT_TRUE(q.next());
+        rowName = "(Vehicle IdVehiculo=" + q.value(0).toString() + ")";
+      } else {
+        rowName = "(Customer IdTercero=";
+      }
+      q.finish();
+      db.close();
+    }
+    for (const char* command : {"export", "direct"}) {
+      const CliRun run = RunCli({command, c.entity, "--app", app, "--on-error", "cancel"});
+      EXPECT_EQ(run.exitCode, 1) << command;
+      EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << command << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(rowName)) << command << ": " << rowName.toStdString() << "\n"
+                                             << run.err.toStdString();
+    }
+    const CliRun history = RunCli({"history", "--app", app, "--format", "json"});
+    EXPECT_EQ(history.out.count("\"outcome\": \"failed\""), 2) << history.out.toStdString();
+    if (QFile::exists(app + "/Felsa40.mnt")) {
+      const CliRun decoded = RunCli({"decode", app + "/Felsa40.mnt"});
+      EXPECT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
+    }
   }
 }
 

@@ -173,6 +173,7 @@ TEST_F(SendCli, EveryRecordIsWholeOrItsRowIsRefused) {
       {"Delivery", "Compartment1", "0", 0, "columna Compartment1: «0»"},
       {"Delivery", "Compartment1", "", 0, "columna Compartment1: «»"},
       {"Vehicle", "Compart1Size", -1, 0, "Compart1Size «-1» es negativo"},
+      {"Delivery", "OrderDate", "not\r\na date", 0, "«not\\r\\na date» no es una fecha"},
   };
   for (const char* table : {"Account", "Carrier", "Customer", "Delivery", "Driver", "Supplier", "Vehicle"})
     for (const char* action : {"", " ", "AU", "a"})
