@@ -357,10 +357,29 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
   return true;
 }
 
-// How a box names a staging row: "Carrier CarrierId=17".
-QString RowName(const FileRun& run, const QVariant& key) {
-  return run.entity.table + u' ' + run.entity.keyColumn + u'=' +
-         (key.isNull() ? QStringLiteral("Null") : key.toString());
+// How a box names a staging row: its table, its key and its business key,
+// "Carrier CarrierId=17 CarrierNumber=100" (a control character in a value
+// shown escaped).
+QString RowName(const FileRun& run, const QVariant& key, const RecordSet& rs) {
+  const auto shown = [](const QVariant& v) {
+    return v.isNull() ? QStringLiteral("Null") : flatfile::Shown(rows::ToText(v));
+  };
+  QString name = run.entity.table + u' ' + run.entity.keyColumn + u'=' + shown(key);
+  QStringList business;
+  switch (run.entity.id) {
+    case EntityId::Account:
+      business = {QStringLiteral("CustomerNumber"), QStringLiteral("AccountNumber")};
+      break;
+    case EntityId::Carrier: business = {QStringLiteral("CarrierNumber")}; break;
+    case EntityId::Customer: business = {QStringLiteral("CustomerNumber")}; break;
+    case EntityId::Delivery: business = {QStringLiteral("OrderNumber")}; break;
+    case EntityId::Driver: business = {QStringLiteral("DriverNumber")}; break;
+    case EntityId::Supplier: business = {QStringLiteral("SupplierNumber")}; break;
+    case EntityId::Vehicle: business = {QStringLiteral("VehicleNumber")}; break;
+  }
+  for (const QString& column : business)
+    if (rs.IndexOf(column) >= 0) name += u' ' + column + u'=' + shown(rs.Value(column));
+  return name;
 }
 
 // Step 7 for one row: header, fields, record, mark. False ends the run.
@@ -371,7 +390,7 @@ bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
     e.stats.stopped = true;
     return false;
   }
-  e.stats.row = RowName(run, rs.Value(run.entity.keyColumn));
+  e.stats.row = RowName(run, rs.Value(run.entity.keyColumn), rs);
   if (!errors.Retry(label, [&] {
         flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
       }))
@@ -539,7 +558,7 @@ bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
       QVariant key;
       failed = RunStep([&] { key = rows::Field(rs, run.entity.keyColumn); });
       if (!failed.ok()) break;
-      e.stats.row = RowName(run, key);
+      e.stats.row = RowName(run, key, rs);
       failed = e.stats.AtRow(RunStep([&] {
         flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
         run.fill(e, rs);

@@ -86,7 +86,8 @@ TEST_F(HistoryCli, APassThatFailsARowAndOneThatDoesNotAreBothKeptWithTheirCounts
   EXPECT_TRUE(one.out.contains(QRegularExpression("Customer +2 +1 +1 +failed")))
       << one.out.toStdString();
   EXPECT_TRUE(one.out.contains("answered Cancelar")) << one.out.toStdString();
-  EXPECT_TRUE(one.out.contains(QString("CustomerName (Customer CustomerId=%1)").arg(failing)));
+  EXPECT_TRUE(one.out.contains(
+      QString("CustomerName (Customer CustomerId=%1 CustomerNumber=").arg(failing)));
 
   // The list as a person reads it, and the failed ones only.
   const CliRun list = Vyk6({"history"});

@@ -108,7 +108,7 @@ TEST_F(SendCli, ANullStopsItsRunButNotTheOtherTables) {
   EXPECT_TRUE(run.err.contains("File Clientes")) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QRegularExpression("Customer +3 +1 +1 +FAILED")));
   // The box and the summary name the row it stopped at.
-  const QString row = QString("(Customer CustomerId=%1)").arg(failing);
+  const QString row = QString("(Customer CustomerId=%1 CustomerNumber=2)").arg(failing);
   EXPECT_TRUE(run.err.contains("CustomerName " + row)) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains("Customer: Uso no válido de Null: columna CustomerName " + row))
       << run.out.toStdString();
@@ -191,7 +191,7 @@ TEST_F(SendCli, EveryRecordIsWholeOrItsRowIsRefused) {
       EXPECT_EQ(run.exitCode, 1) << what;
       EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.expected))) << what << run.err.toStdString();
       const Entity& entity = *ParseEntity(c.table);
-      EXPECT_TRUE(run.err.contains(QString("(%1 %2=%3)").arg(c.table, entity.keyColumn).arg(key)))
+      EXPECT_TRUE(run.err.contains(QString("(%1 %2=%3 ").arg(c.table, entity.keyColumn).arg(key)))
           << what << run.err.toStdString();
       EXPECT_EQ(Unmarked(c.table), 1) << what;
       EXPECT_TRUE(lines.isEmpty()) << what;

@@ -112,7 +112,8 @@ TEST_F(FileRunsTest, ANullTheRunNeedsStopsItLeavingLaterRowsUnmarked) {
   EXPECT_FALSE(engine->FileConductores("StatusFlag=0"));
   EXPECT_EQ(tp.box.count(), 2);  // Retry fails again on the same data
   EXPECT_TRUE(tp.box.last().text.contains("File Conductores"));
-  EXPECT_TRUE(tp.box.last().text.contains(QString("UpdateDate (Driver DriverId=%1)").arg(bad)));
+  EXPECT_TRUE(tp.box.last().text.contains(
+      QString("UpdateDate (Driver DriverId=%1 DriverNumber=").arg(bad)));
   EXPECT_EQ(Flag("Driver", first), 1);
   EXPECT_EQ(Flag("Driver", bad), 0);
   EXPECT_EQ(Flag("Driver", later), 0);
@@ -203,7 +204,8 @@ TEST_F(FileRunsTest, ACompartmentOfTenOrMoreStopsTheRunUnmarked) {
   const qint64 wide = app->Insert("Delivery", {{"OrderNumber", "2"}, {"Compartment1", "12"}});
   EXPECT_FALSE(engine->FileOrdenes("StatusFlag=0"));
   EXPECT_TRUE(tp.box.last().text.contains("Reg Ordenes"));
-  EXPECT_TRUE(tp.box.last().text.contains(QString("(Delivery DeliveryId=%1)").arg(wide)));
+  EXPECT_TRUE(
+      tp.box.last().text.contains(QString("(Delivery DeliveryId=%1 OrderNumber=2)").arg(wide)));
   EXPECT_EQ(Flag("Delivery", ok), 1);
   EXPECT_EQ(Flag("Delivery", wide), 0);
   engine->CerrarArchivo();
