@@ -6,6 +6,7 @@
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/FlatFileClaim.h"
 #include "Vyk6Lib/History.h"
+#include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Exports.h"
 
@@ -51,12 +52,20 @@ int RunDirect(Cli& cli, const BusinessRunArgs& a) {
                  stopped ? QStringLiteral("stopped")
                  : ok    ? QStringLiteral("ok")
                          : QStringLiteral("failed")});
+  // Characters the terminal's code page cannot hold, said and kept.
+  const QString replaced =
+      engine.ReplacedCharacters() > 0
+          ? run.entity->table + QStringLiteral(": ") +
+                pass::ReplacedNote(engine.ReplacedCharacters(), engine.FirstReplaced())
+          : QString();
   history.End(QString::fromLatin1(stopped ? history::outcome::kStopped
                                   : ok    ? history::outcome::kOk
-                                          : history::outcome::kFailed));
+                                          : history::outcome::kFailed),
+              replaced);
   if (const QString notice = history.notice(); !notice.isEmpty())
     Err(QStringLiteral("vyk6: note: ") + notice);
   Out(QStringLiteral("%1 records appended to %2").arg(written).arg(path));
+  if (!replaced.isEmpty()) Out(replaced);
   if (Cli::StopRequested())
     Out(QStringLiteral("Stopped on request; the records written so far stay."));
   else if (!ok)

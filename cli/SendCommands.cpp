@@ -107,6 +107,10 @@ void PrintSummary(const pass::Result& r) {
   // The row each failed table stopped at, as its box named it.
   for (const pass::TableResult& t : r.tables)
     if (!t.ok && !t.failure.isEmpty()) Out(t.entity->table + QStringLiteral(": ") + t.failure);
+  // Characters the terminal's code page cannot hold.
+  for (const pass::TableResult& t : r.tables)
+    if (t.replaced > 0)
+      Out(t.entity->table + QStringLiteral(": ") + pass::ReplacedNote(t.replaced, t.firstReplaced));
 }
 
 int Send(Cli& cli, const Filters& f, bool dryRun) {

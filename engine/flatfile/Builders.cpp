@@ -9,13 +9,20 @@ namespace vyk6::flatfile {
 const Builder& BuilderOf(EntityId entity) {
   // Indexed by EntityId.
   static const Builder builders[] = {
-      {QStringLiteral("Reg Agencia"), ArmaAgencia, LayoutOf(EntityId::Account).length},
-      {QStringLiteral("Reg Emp.Transp"), ArmaEmpTransp, LayoutOf(EntityId::Carrier).length},
-      {QStringLiteral("Reg Cliente"), ArmaCliente, LayoutOf(EntityId::Customer).length},
-      {QStringLiteral("Reg Ordenes"), ArmaOrden, LayoutOf(EntityId::Delivery).length},
-      {QStringLiteral("Reg Cond"), ArmaConductor, LayoutOf(EntityId::Driver).length},
-      {QStringLiteral("Reg proveedor"), ArmaProveedor, LayoutOf(EntityId::Supplier).length},
-      {QStringLiteral("Reg Vehic"), ArmaVehiculo, LayoutOf(EntityId::Vehicle).length},
+      {QStringLiteral("Reg Agencia"), ArmaAgencia, LayoutOf(EntityId::Account).length,
+       EntityId::Account},
+      {QStringLiteral("Reg Emp.Transp"), ArmaEmpTransp, LayoutOf(EntityId::Carrier).length,
+       EntityId::Carrier},
+      {QStringLiteral("Reg Cliente"), ArmaCliente, LayoutOf(EntityId::Customer).length,
+       EntityId::Customer},
+      {QStringLiteral("Reg Ordenes"), ArmaOrden, LayoutOf(EntityId::Delivery).length,
+       EntityId::Delivery},
+      {QStringLiteral("Reg Cond"), ArmaConductor, LayoutOf(EntityId::Driver).length,
+       EntityId::Driver},
+      {QStringLiteral("Reg proveedor"), ArmaProveedor, LayoutOf(EntityId::Supplier).length,
+       EntityId::Supplier},
+      {QStringLiteral("Reg Vehic"), ArmaVehiculo, LayoutOf(EntityId::Vehicle).length,
+       EntityId::Vehicle},
   };
   return builders[static_cast<int>(entity)];
 }

@@ -23,6 +23,16 @@ void Line::MakeRoom(qsizetype count) {
   std::memset(data_ + size_, ' ', static_cast<size_t>(room_ - size_));
 }
 
+void Line::NoteReplaced(QStringView text, const char* written, int missing) {
+  if (firstReplacedAt_ < 0)
+    for (qsizetype i = 0; i < text.size(); ++i)
+      if (written[i] == '?' && text[i] != u'?') {
+        firstReplacedAt_ = (written - data_) + i;
+        break;
+      }
+  replaced_ += missing;
+}
+
 Line& Line::operator+=(Quantity q) {
   // The decimal text of regional::RealToText, written without making it:
   // shortest digits, decimal comma. A value whose whole part does not fit

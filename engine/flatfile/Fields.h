@@ -155,6 +155,10 @@ class Line {
   }
   Line& operator+=(const Field& f);
   qsizetype size() const { return size_; }
+  // The characters the code page lacks, written as '?', and the position
+  // (0-based) of the first of them; -1 when there is none.
+  int replaced() const { return replaced_; }
+  qsizetype firstReplacedAt() const { return firstReplacedAt_; }
 
  private:
   // Room for `count` more bytes; where they go.
@@ -192,14 +196,19 @@ class Line {
     *this += value.first(n);
   }
   void Encode(QStringView text) {
-    cp1252::EncodeTo(text, Grow(text.size()), cp1252::Controls::kBlanked);
+    char* to = Grow(text.size());
+    const int missing = cp1252::EncodeTo(text, to, cp1252::Controls::kBlanked);
+    if (missing > 0) NoteReplaced(text, to, missing);
   }
+  void NoteReplaced(QStringView text, const char* written, int missing);
 
   QByteArray& bytes_;
   // bytes_'s, sized room_ until the line is done; blanks from size_ on.
   char* data_ = nullptr;
   qsizetype size_ = 0;
   qsizetype room_ = 0;
+  int replaced_ = 0;
+  qsizetype firstReplacedAt_ = -1;
 };
 
 inline Line& Line::operator+=(const Field& f) {

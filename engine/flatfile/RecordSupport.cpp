@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Layouts.h"
 #include "platform/Regional.h"
 #include "platform/Status.h"
 
@@ -27,15 +29,31 @@ void Assemble(Engine& e, const Builder& builder) {
   QByteArray& bytes = e.w.LineaReg;
   const qsizetype last = bytes.size();
   bytes.resize(0);  // keeps the capacity
+  int replaced = 0;
+  qsizetype firstReplacedAt = -1;
   {
     Line line(bytes, last > 0 ? last : 2100);
     builder.assemble(e, line);
+    replaced = line.replaced();
+    firstReplacedAt = line.firstReplacedAt();
   }
   if (bytes.size() != builder.length)
     throw LibraryFailure(err::kInternal,
                          QStringLiteral("el registro tiene %1 caracteres en lugar de %2")
                              .arg(bytes.size())
                              .arg(builder.length));
+  if (replaced > 0) {
+    // Counted, and the first one placed: its row and its field.
+    e.stats.replaced += replaced;
+    if (e.stats.firstReplaced.isEmpty()) {
+      QString field;
+      for (const LayoutField& f : LayoutOf(builder.entity).fields)
+        if (firstReplacedAt >= f.first - 1 && firstReplacedAt < f.last) field = f.column;
+      e.stats.firstReplaced =
+          (e.stats.row.isEmpty() ? EntityOf(builder.entity).table : e.stats.row) +
+          QStringLiteral(", ") + field;
+    }
+  }
 }
 
 bool BuildAndWrite(Engine& e, const Builder& builder) {

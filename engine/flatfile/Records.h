@@ -58,6 +58,7 @@ struct Builder {
   QString label;
   void (*assemble)(Engine&, Line&);
   int length;
+  EntityId entity;
 };
 const Builder& BuilderOf(EntityId entity);
 

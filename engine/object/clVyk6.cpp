@@ -288,6 +288,9 @@ QString clVyk6::VkTablename() const { return e_->p.VkTablename; }
 void clVyk6::VkTablename(const QString& nTab) { e_->p.VkTablename = nTab; }
 QString clVyk6::VkAccion() const { return e_->p.VkAccion; }
 void clVyk6::VkAccion(const QString& nAcc) { e_->p.VkAccion = nAcc; }
+qint64 clVyk6::ReplacedCharacters() const { return e_->stats.replaced; }
+QString clVyk6::FirstReplaced() const { return e_->stats.firstReplaced; }
+
 QString clVyk6::VkNit() const { return e_->p.VkNit; }
 void clVyk6::VkNit(const QString& nNit) { e_->p.VkNit = nNit; }
 QString clVyk6::VkNombre() const { return e_->p.VkNombre; }

@@ -149,6 +149,8 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
   const Entity& entity = EntityOf(run.entity);
   const QString& label = entity.directLabel;
   e.stats.row.clear();
+  e.stats.replaced = 0;
+  e.stats.firstReplaced.clear();
   Connection* source = nullptr;
   if (!source::OpenSource(e, label, run.entity, agCri, agOCnnx, agCetna, &source)) return false;
   RecordSet& rs = *e.RsOrigen;

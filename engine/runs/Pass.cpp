@@ -98,6 +98,17 @@ bool StartJournal(Engine& e, PassState& state, QString* unusable) {
   });
 }
 
+}  // namespace
+
+QString ReplacedNote(qint64 count, const QString& first) {
+  return QStringLiteral(
+             "%1 caracteres sin lugar en Windows-1252 escritos como «?» (el primero: %2)")
+      .arg(count)
+      .arg(first);
+}
+
+namespace {
+
 // Keeps what a pass did in the history: refusals and passes that ran, but
 // of a pass that found nothing only its time.
 void Record(history::Recorder& history, const Result& r) {
@@ -108,10 +119,13 @@ void Record(history::Recorder& history, const Result& r) {
   }
   qint64 selected = 0;
   QString firstFailure;
+  QStringList message;  // the first failure, then the characters written as '?'
   for (const TableResult& t : r.tables) {
     selected += t.selected;
     if (firstFailure.isEmpty() && !t.failure.isEmpty())
       firstFailure = t.entity->table + QStringLiteral(": ") + t.failure;
+    if (t.replaced > 0)
+      message << t.entity->table + QStringLiteral(": ") + ReplacedNote(t.replaced, t.firstReplaced);
     history.Table({t.entity->table, t.selected, t.written, t.failure.isEmpty() ? 0 : 1,
                    t.stopped ? QStringLiteral("stopped")
                    : t.ok    ? QStringLiteral("ok")
@@ -123,7 +137,8 @@ void Record(history::Recorder& history, const Result& r) {
     history.End(QString::fromLatin1(r.failures > 0 ? outcome::kFailed
                                     : r.stopped    ? outcome::kStopped
                                                    : outcome::kOk),
-                firstFailure);
+                (firstFailure.isEmpty() ? message : QStringList{firstFailure} + message)
+                    .join(QStringLiteral("; ")));
   }
 }
 
@@ -209,8 +224,8 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
     const bool ok = (engine.*entity->file)(criterion);
     const bool stopped = !ok && e.stats.stopped;
     if (!ok && !stopped) ++result.failures;
-    result.tables.append(
-        {entity, ok, e.stats.selected, e.stats.written, e.stats.marked, stopped, e.stats.failure});
+    result.tables.append({entity, ok, e.stats.selected, e.stats.written, e.stats.marked, stopped,
+                          e.stats.failure, e.stats.replaced, e.stats.firstReplaced});
     if (stopped) {
       result.stopped = true;
       break;

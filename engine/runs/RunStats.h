@@ -8,13 +8,15 @@
 namespace vyk6 {
 
 struct RunStats {
-  QString label;         // the run's label
-  qint64 selected = 0;   // rows the run selected
-  qint64 written = 0;    // records written to the flat file
-  qint64 marked = 0;     // rows marked processed
-  bool stopped = false;  // the host's event pump asked the run to stop before its end
-  QString row;           // the staging row in work, as a box names it: "Carrier CarrierId=17"
-  QString failure;       // the error that stopped the run at a row, naming the row
+  QString label;          // the run's label
+  qint64 selected = 0;    // rows the run selected
+  qint64 written = 0;     // records written to the flat file
+  qint64 marked = 0;      // rows marked processed
+  bool stopped = false;   // the host's event pump asked the run to stop before its end
+  QString row;            // the staging row in work, as a box names it: "Carrier CarrierId=17"
+  QString failure;        // the error that stopped the run at a row, naming the row
+  qint64 replaced = 0;    // characters the code page lacks, written as '?'
+  QString firstReplaced;  // where the first of them went: "Carrier CarrierId=17 ..., CarrierName"
 
   // A failure at the row in work: the row named after the error's
   // description, "... (Carrier CarrierId=17)", and kept in `failure`.

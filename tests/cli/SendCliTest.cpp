@@ -206,6 +206,27 @@ TEST_F(SendCli, EveryRecordIsWholeOrItsRowIsRefused) {
   }
 }
 
+// Characters Windows-1252 lacks are written as '?' (the record keeps its
+// length), and counted, each time it is written (the name goes into two
+// fields: Ł, ź and the two halves of the emoji, twice): the summary and the
+// history say how many and where the first went.
+TEST_F(SendCli, CharactersTheCodePageLacksAreCountedAndPlaced) {
+  app->Insert("Customer", {{"CustomerNumber", "7"}, {"CustomerName", "Łódź \U0001F600"}});
+  app->Insert("Customer", {{"CustomerNumber", "8"}, {"CustomerName", "Ana"}});
+  const CliRun run = Vyk6({"send"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString note =
+      "Customer: 8 caracteres sin lugar en Windows-1252 escritos como «?» (el primero: Customer "
+      "CustomerId=1 CustomerNumber=7, CustomerName)";
+  EXPECT_TRUE(run.out.contains(note)) << run.out.toStdString();
+  const QStringList lines = app->Lines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].mid(71, 10), "?ód? ??   ");
+  const CliRun history = Vyk6({"history", "--format", "json"});
+  EXPECT_TRUE(history.out.contains("8 caracteres sin lugar en Windows-1252"))
+      << history.out.toStdString();
+}
+
 TEST_F(SendCli, RetryPolicyRetriesThenCancels) {
   app->Insert("Customer", {{"CustomerName", QVariant()}});
   const CliRun run = Vyk6({"send", "--on-error", "retry=2"});

@@ -48,7 +48,14 @@ struct TableResult {
   // The error that stopped the run at one of its rows, with the row named
   // after its description: "... (Carrier CarrierId=17)". Empty otherwise.
   QString failure;
+  // Characters the code page lacks, written as '?', and where the first
+  // went: "Carrier CarrierId=17 CarrierNumber=100, CarrierName".
+  qint64 replaced = 0;
+  QString firstReplaced;
 };
+
+// How a summary or the history says that characters were written as '?'.
+VYK6_EXPORT QString ReplacedNote(qint64 count, const QString& first);
 
 struct Result {
   bool ok = true;        // no run failed

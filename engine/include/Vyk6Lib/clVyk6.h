@@ -154,6 +154,12 @@ class VYK6_EXPORT clVyk6 : public LibObject {
   // and leaves FileIsOpen true.
   void CerrarArchivo();
 
+  // Characters the code page lacks that the last run wrote as '?', and
+  // where the first of them went: "Vehicle IdVehiculo=AAA001, TruckNumber"
+  // (0 and empty when there was none).
+  qint64 ReplacedCharacters() const;
+  QString FirstReplaced() const;
+
   // 6. Settings properties.
   QString VkSimbolo() const;
   void VkSimbolo(const QString& nSim);
