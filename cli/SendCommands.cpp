@@ -136,8 +136,16 @@ int Send(Cli& cli, const Filters& f, bool dryRun) {
     return kFailed;
   }
   if (dryRun) {
-    Err(QStringLiteral("(trial pass: nothing was written or marked)"));
-    return r.ok ? kOk : kFailed;
+    // Every row a pass would refuse, so that it can be mended beforehand.
+    qsizetype refused = 0;
+    for (const pass::TableResult& t : r.tables)
+      for (const QString& why : t.refused) {
+        Err(QStringLiteral("vyk6: a pass would refuse %1: %2").arg(t.entity->table, why));
+        ++refused;
+      }
+    Err(QStringLiteral("(trial pass: nothing was written or marked; %1 row(s) a pass would refuse)")
+            .arg(refused));
+    return r.ok && refused == 0 ? kOk : kFailed;
   }
   Out(QStringLiteral("Pass with %1 -> %2%3")
           .arg(pass::Criterion(request), engine->VkDirArchivo(), engine->VkFilename()));

@@ -347,7 +347,9 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
       }))
     return false;
   RunStats& stats = e.stats;
-  stats = RunStats{run.entity.fileLabel, e.RsDestino->RecordCount(), 0, 0, false, {}, {}};
+  stats = RunStats{};
+  stats.label = run.entity.fileLabel;
+  stats.selected = e.RsDestino->RecordCount();
   if (e.RsDestino->RecordCount() < 1) {
     e.RsDestino->Close();
     return true;
@@ -382,6 +384,28 @@ QString RowName(const FileRun& run, const QVariant& key, const RecordSet& rs) {
   return name;
 }
 
+// A trial pass's row: its record built and shown, or, when it cannot be
+// built, the row listed with the reason (as its box would name it) and the
+// run going on, so that one trial lists every row a pass would refuse.
+bool TryRow(Engine& e, const FileRun& run, RecordSet& rs) {
+  const flatfile::Builder& builder = flatfile::BuilderOf(run.entity.id);
+  e.stats.row = RowName(run, rs.Value(run.entity.keyColumn), rs);
+  Status s = e.stats.AtRow(RunStep([&] {
+    flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
+    run.fill(e, rs);
+    flatfile::Assemble(e, builder);
+  }));
+  if (s.ok()) s = RunStep([&] { flatfile::WriteRecord(e); });
+  if (s.ok())
+    ++e.stats.written;
+  else
+    e.stats.refused << s.error().description;
+  e.stats.failure.clear();
+  e.stats.row.clear();
+  rs.MoveNext();
+  return true;
+}
+
 // Step 7 for one row: header, fields, record, mark. False ends the run.
 bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
   const ErrorBox& errors = e.errors;
@@ -390,6 +414,7 @@ bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
     e.stats.stopped = true;
     return false;
   }
+  if (!e.markRows) return TryRow(e, run, rs);
   e.stats.row = RowName(run, rs.Value(run.entity.keyColumn), rs);
   if (!errors.Retry(label, [&] {
         flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));

@@ -225,7 +225,8 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
     const bool stopped = !ok && e.stats.stopped;
     if (!ok && !stopped) ++result.failures;
     result.tables.append({entity, ok, e.stats.selected, e.stats.written, e.stats.marked, stopped,
-                          e.stats.failure, e.stats.replaced, e.stats.firstReplaced});
+                          e.stats.failure, e.stats.replaced, e.stats.firstReplaced,
+                          e.stats.refused});
     if (stopped) {
       result.stopped = true;
       break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/Status.h"
 
@@ -17,6 +18,7 @@ struct RunStats {
   QString failure;        // the error that stopped the run at a row, naming the row
   qint64 replaced = 0;    // characters the code page lacks, written as '?'
   QString firstReplaced;  // where the first of them went: "Carrier CarrierId=17 ..., CarrierName"
+  QStringList refused;    // in a trial pass: each row it would refuse, named, and why
 
   // A failure at the row in work: the row named after the error's
   // description, "... (Carrier CarrierId=17)", and kept in `failure`.

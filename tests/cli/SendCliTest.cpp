@@ -282,6 +282,29 @@ TEST_F(SendCli, DryRunPrintsTheRecordsAndChangesNothing) {
   EXPECT_FALSE(QFile::exists(app->flatFile()));
 }
 
+// Before an upgrade: a trial lists every row a pass would refuse, with its
+// keys and the reason, and goes on past them; it exits 1 when there is one.
+TEST_F(SendCli, DryRunListsEveryRowAPassWouldRefuse) {
+  const qint64 wide = app->Insert("Customer", {{"CustomerNumber", "5"}, {"CustomerType", "CC"}});
+  app->Insert("Customer", {{"CustomerNumber", "6"}, {"CustomerName", "Bien"}});
+  const qint64 action = app->Insert("Delivery", {{"OrderNumber", "77"}, {"ActionType", "X"}});
+  const CliRun run = Vyk6({"send", "--dry-run"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains(QString("CustomerType «CC»: el registro admite un solo carácter "
+                                       "(Customer CustomerId=%1 CustomerNumber=5)")
+                                   .arg(wide)))
+      << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(
+      QString("ActionType «X»: la acción debe ser A, U o D (Delivery DeliveryId=%1 OrderNumber=77)")
+          .arg(action)))
+      << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("2 row(s) a pass would refuse"));
+  EXPECT_TRUE(run.out.contains("Bien"));  // the rows after them are tried too
+  EXPECT_EQ(Unmarked("Customer"), 2);
+  EXPECT_EQ(Unmarked("Delivery"), 1);
+  EXPECT_FALSE(QFile::exists(app->flatFile()));
+}
+
 TEST_F(SendCli, AnotherPassHoldingTheFileIsRefused) {
   app->Insert("Carrier");
   bool busy = false;

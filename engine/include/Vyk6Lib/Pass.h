@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "Vyk6Lib/Export.h"
 
@@ -52,6 +53,9 @@ struct TableResult {
   // went: "Carrier CarrierId=17 CarrierNumber=100, CarrierName".
   qint64 replaced = 0;
   QString firstReplaced;
+  // A trial pass's rows that a pass would refuse, each named with the
+  // reason, as its box would say it.
+  QStringList refused;
 };
 
 // How a summary or the history says that characters were written as '?'.
