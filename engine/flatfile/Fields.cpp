@@ -79,9 +79,11 @@ Line& Line::operator+=(Quantity q) {
 QString RenderBytes(const QByteArray& bytes) { return cp1252::Decode(bytes); }
 
 QString Shown(QStringView value) {
+  // A box or a log line shows the start of a value that long.
+  constexpr qsizetype kLongest = 100;
   QString shown;
-  shown.reserve(value.size());
-  for (const QChar c : value) {
+  shown.reserve(std::min(value.size(), kLongest) + 32);
+  for (const QChar c : value.first(std::min(value.size(), kLongest))) {
     const char16_t u = c.unicode();
     if (u >= 0x20 && u != 0x7F) {
       shown += c;
@@ -95,6 +97,7 @@ QString Shown(QStringView value) {
       shown += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QChar(u'0'));
     }
   }
+  if (value.size() > kLongest) shown += QStringLiteral("… (%1 caracteres)").arg(value.size());
   return shown;
 }
 

@@ -331,7 +331,8 @@ inline Quantity Amount(double value, int width, const char* field = "", int item
 }
 
 // A value as an error text shows it: a control character as \r, \n, \t or
-// \xNN, so that a box or a log line keeps its lines.
+// \xNN, so that a box or a log line keeps its lines; of a value longer than
+// 100 characters, its first 100, then "… (N caracteres)".
 QString Shown(QStringView value);
 
 // A one-character code: the value trimmed; a blank when nothing is left

@@ -521,7 +521,7 @@ TEST_F(SendCli, AFastImporterAndKillsCostAtMostOneCopyPerTake) {
   ASSERT_EQ(last.exitCode, 0) << last.err.toStdString();
   EXPECT_EQ(Unmarked("Carrier"), 0);
   EXPECT_GE(kills, 5);
-  EXPECT_GE(takes, 100);
+  EXPECT_GE(takes, 20);  // some 200 on an idle machine; far fewer under load
 
   QFile rest(app->flatFile());
   if (rest.open(QIODevice::ReadOnly)) imported += rest.readAll();

@@ -21,6 +21,15 @@ struct Case {
   QString out;
 };
 
+// How an error text shows a value: control characters escaped, one line,
+// and a huge value by its start and its length.
+TEST(FieldKinds, AValueIsShownOnOneLineAndNoLongerThanItsStart) {
+  EXPECT_EQ(Shown(u"a\r\nb\tc\x07"), "a\\r\\nb\\tc\\x07");
+  EXPECT_EQ(Shown(u"Łódź"), "Łódź");
+  const QString huge(1000000, u'C');
+  EXPECT_EQ(Shown(huge), QString(100, u'C') + "… (1000000 caracteres)");
+}
+
 TEST(FieldKinds, TextNeverTrimsAndCutsOnTheRight) {
   for (const Case& c : {Case{"AB", 5, "AB   "}, Case{" AB", 4, " AB "}, Case{"", 3, "   "},
                         Case{QString(60, 'x'), 50, QString(50, 'x')}, Case{"Peña", 5, "Peña "}})
