@@ -122,14 +122,6 @@ class CommitCutter {
       }
       if (::poll(fds.data(), fds.size(), -1) < 0) continue;
       if (fds[0].revents) break;
-      if (fds[1].revents & POLLIN) {
-        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        const int server = client >= 0 ? Connect(host_, serverPort_) : -1;
-        if (server >= 0)
-          pairs.push_back({client, server, false});
-        else if (client >= 0)
-          ::close(client);
-      }
       std::vector<Pair> kept;
       for (size_t i = 0; i < pairs.size(); ++i) {
         Pair p = pairs[i];
@@ -166,6 +158,15 @@ class CommitCutter {
           if (p.client >= 0) ::close(p.client);
           ::close(p.server);
         }
+      }
+      // A new connection after the pairs polled above (fds holds theirs only).
+      if (fds[1].revents & POLLIN) {
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int server = client >= 0 ? Connect(host_, serverPort_) : -1;
+        if (server >= 0)
+          kept.push_back({client, server, false});
+        else if (client >= 0)
+          ::close(client);
       }
       pairs = std::move(kept);
     }
