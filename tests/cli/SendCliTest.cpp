@@ -29,6 +29,24 @@
 namespace vyk6::test {
 namespace {
 
+// The carriers of InsertCarriers in what the importer read: every record
+// whole with its line end, every row there at least once; *duplicates
+// counts the extra copies.
+void CountCopies(const QByteArray& imported, int rows, int* duplicates) {
+  QHash<QByteArray, int> seen;
+  const QList<QByteArray> lines = imported.split('\n');
+  ASSERT_TRUE(lines.last().isEmpty());  // every record ends with its line end
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].size(), 681) << "line " << i;
+    ++seen[lines[i].mid(57, 7)];
+  }
+  for (int i = 0; i < rows; ++i) {
+    const int n = seen.value(QByteArray::number(1000000 + i));
+    ASSERT_GE(n, 1) << "row " << i << " lost";
+    *duplicates += n - 1;
+  }
+}
+
 class SendCli : public ::testing::Test {
  protected:
   void SetUp() override { app = std::make_unique<StagingApp>(tp.platform); }
@@ -430,19 +448,8 @@ TEST_F(SendCli, AnImporterTakingTheFileAwayLosesNoRecord) {
 
   QFile rest(app->flatFile());
   if (rest.open(QIODevice::ReadOnly)) imported += rest.readAll();
-  QHash<QByteArray, int> seen;
-  const QList<QByteArray> lines = imported.split('\n');
-  ASSERT_TRUE(lines.last().isEmpty());  // every record ends with its line end
-  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-    ASSERT_EQ(lines[i].size(), 681) << "line " << i;
-    ++seen[lines[i].mid(57, 7)];
-  }
   int duplicates = 0;
-  for (int i = 0; i < kRows; ++i) {
-    const int n = seen.value(QByteArray::number(1000000 + i));
-    ASSERT_GE(n, 1) << "row " << i << " lost";
-    duplicates += n - 1;
-  }
+  ASSERT_NO_FATAL_FAILURE(CountCopies(imported, kRows, &duplicates));
   EXPECT_LE(duplicates + partial, takes);
 }
 
@@ -525,19 +532,8 @@ TEST_F(SendCli, AFastImporterAndKillsCostAtMostOneCopyPerTake) {
 
   QFile rest(app->flatFile());
   if (rest.open(QIODevice::ReadOnly)) imported += rest.readAll();
-  QHash<QByteArray, int> seen;
-  const QList<QByteArray> lines = imported.split('\n');
-  ASSERT_TRUE(lines.last().isEmpty());
-  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-    ASSERT_EQ(lines[i].size(), 681) << "line " << i;
-    ++seen[lines[i].mid(57, 7)];
-  }
   int duplicates = 0;
-  for (int i = 0; i < kRows; ++i) {
-    const int n = seen.value(QByteArray::number(1000000 + i));
-    ASSERT_GE(n, 1) << "row " << i << " lost";
-    duplicates += n - 1;
-  }
+  ASSERT_NO_FATAL_FAILURE(CountCopies(imported, kRows, &duplicates));
   EXPECT_LE(duplicates + partial, takes + allowed)
       << duplicates << " extra copies, " << partial << " part records, " << takes << " takes, "
       << kills << " kills, " << allowed << " records gone with a file at a kill";
