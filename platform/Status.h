@@ -70,8 +70,9 @@ inline const QString kLibrarySource = QStringLiteral("Vyk6Lib");
 // Error numbers of the library's own failures, with the classic runtime
 // meanings, so an operator who knows them recognises them.
 namespace err {
-constexpr qint32 kInvalidCall = 5;    // invalid procedure call or argument
-constexpr qint32 kOverflow = 6;       // a number too large for its type
+constexpr qint32 kInvalidCall = 5;  // invalid procedure call or argument
+constexpr qint32 kOverflow = 6;     // a number too large for its type
+constexpr qint32 kOutOfMemory = 7;
 constexpr qint32 kTypeMismatch = 13;  // a value of the wrong type
 constexpr qint32 kFileNotFound = 53;
 constexpr qint32 kDiskFull = 61;
@@ -81,6 +82,10 @@ constexpr qint32 kPathNotFound = 76;
 constexpr qint32 kObjectNotSet = 91;      // an object that does not exist yet
 constexpr qint32 kInvalidUseOfNull = 94;  // a Null where a value is needed
 constexpr qint32 kInternal = 51;          // an unexpected internal error
+// The data access's own numbers for a connection or record set in the wrong
+// state.
+constexpr qint32 kObjectClosed = 3704;  // not allowed while the object is closed
+constexpr qint32 kObjectOpen = 3705;    // not allowed while the object is open
 }  // namespace err
 
 // The standard Spanish description of one of the numbers above.

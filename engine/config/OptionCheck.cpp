@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "Vyk6Lib/Format.h"
+#include "Vyk6Lib/Options.h"
 #include "platform/ConnectionString.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
@@ -29,35 +30,6 @@ bool HasControlCharacter(const QString& value) {
                      [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
-// The dialog's name of an option's entry and the longest value it takes.
-struct Entry {
-  int number;
-  QString name;
-  int longest;
-};
-
-// clang-format off
-const QList<Entry>& Entries() {
-  static const QList<Entry> entries = {
-      {1, QStringLiteral("Ubicación de archivo plano"), kColumnLength},
-      {2, QStringLiteral("nombre de archivo plano"), 200},
-      {3, QStringLiteral("Id de proveedor"), 10},
-      {4, QStringLiteral("Id de terminal"), 10},
-      {5, QStringLiteral("Tipo de orden"), 1},
-      {6, QStringLiteral("Compañías"), kColumnLength},
-      {20, QStringLiteral("Nombre del Servidor"), 250},
-      {21, QStringLiteral("Nombre de base de datos"), 50},
-      {22, QStringLiteral("Autenticación"), 10},
-      {23, QStringLiteral("Nombre de usuario"), 50},
-      {24, QStringLiteral("Contraseña"), 50},
-      {25, QStringLiteral("Modo TLS"), 11},
-      {26, QStringLiteral("Días de historial"), 6},
-      {27, QStringLiteral("Envíos mínimos en el historial"), 9},
-  };
-  return entries;
-}
-// clang-format on
-
 class Checker {
  public:
   Checker(const OptionValues& changed, const OptionValues& stored, const Platform& platform,
@@ -65,45 +37,49 @@ class Checker {
       : changed_(changed), stored_(stored), platform_(platform), r_(result) {}
 
   bool Changed(int n) const { return changed_.contains(n); }
+  bool Changed(Option o) const { return Changed(NumberOf(o)); }
   // The value the option will have.
   QString Value(int n) const { return Changed(n) ? changed_.value(n) : stored_.value(n); }
+  QString Value(Option o) const { return Value(NumberOf(o)); }
 
   bool Check(int n) {
     const QString v = Value(n);
     if (Changed(n) && HasControlCharacter(v))
       return Fail(n, QStringLiteral("Valor inválido en el campo ") + NameOf(n) +
                          QStringLiteral(": no puede contener caracteres de control !"));
-    switch (n) {
-      case 1: return Folder(v);
-      case 3:
-      case 4: return Keep(n, v.isEmpty() ? QStringLiteral("0") : v);
-      case 5: return Keep(n, v.isEmpty() ? QStringLiteral("O") : v);
-      case 2:
+    switch (static_cast<Option>(n)) {
+      case Option::VkDirArchivo: return Folder(v);
+      case Option::VkProvedor:
+      case Option::VkTerminal: return Keep(n, v.isEmpty() ? QStringLiteral("0") : v);
+      case Option::VkTipoOrden: return Keep(n, v.isEmpty() ? QStringLiteral("O") : v);
+      case Option::VkFilename:
         if (!NotBlank(n)) return false;
         if (!FlatFileNameProblem(v).isEmpty())
           return Fail(n, QStringLiteral("Nombre de archivo incorrecto: escriba solo el nombre del "
                                         "archivo, sin carpeta !"));
         return Keep(n, v);
-      case 20:
-      case 21: return NotBlank(n) && Keep(n, v);
-      case 22:
+      case Option::OptServidor:
+      case Option::OptBasedeDatos: return NotBlank(n) && Keep(n, v);
+      case Option::OptAutenticacion:
         if (!QStringList{QStringLiteral("SQL"), QStringLiteral("WINDOWS"), QStringLiteral("SQLITE"),
                          QStringLiteral("POSTGRESQL")}
                  .contains(Trim(v)))
           return Fail(n, QStringLiteral("Autenticación incorrecta: debe ser SQL, WINDOWS, "
                                         "SQLITE o POSTGRESQL !"));
         return Keep(n, v);
-      case 23:
-        if ((Trim(Value(22)) == u"SQL" || Trim(Value(22)) == u"POSTGRESQL") && !NotBlank(23))
+      case Option::OptUsuario:
+        if ((Trim(Value(Option::OptAutenticacion)) == u"SQL" ||
+             Trim(Value(Option::OptAutenticacion)) == u"POSTGRESQL") &&
+            !NotBlank(NumberOf(Option::OptUsuario)))
           return false;
-        return !Changed(23) || Keep(n, v);
-      case 25:
+        return !Changed(Option::OptUsuario) || Keep(n, v);
+      case Option::OptModoTls:
         if (!PostgresTlsModes().contains(Trim(v)))
           return Fail(n, QStringLiteral("Modo TLS incorrecto: debe ser disable, allow, prefer, "
                                         "require, verify-ca o verify-full !"));
         return Keep(n, Trim(v));
-      case 26:
-      case 27: {
+      case Option::OptHistDias:
+      case Option::OptHistMinimo: {
         const QString t = Trim(v);
         bool whole = !t.isEmpty();
         for (const QChar c : t) whole = whole && c.isDigit() && c.unicode() < 128;
@@ -112,12 +88,12 @@ class Checker {
                              QStringLiteral(": un número entero de 0 en adelante"));
         return Keep(n, t);
       }
-      case 30:
+      case Option::OptAutomatico:
         if (Trim(v) != u"0" && Trim(v) != u"1")
           return Fail(n, QStringLiteral("Valor inválido en el campo envío automático: 0 ó 1"));
         return Keep(n, Trim(v));
-      case 31: return Interval();
-      case 99:
+      case Option::OptTiempo: return Interval();
+      case Option::VkFechaVence:
         if (IsBlank(v) || !regional::TextToDate(v))
           return Fail(n, QStringLiteral("Fecha de vencimiento incorrecta !"));
         return Keep(n, v);
@@ -126,14 +102,9 @@ class Checker {
   }
 
  private:
-  static const Entry* EntryOf(int n) {
-    for (const Entry& e : Entries())
-      if (e.number == n) return &e;
-    return nullptr;
-  }
   static QString NameOf(int n) {
-    const Entry* e = EntryOf(n);
-    return (e ? e->name : QStringLiteral("Opción %1").arg(n)).toUpper();
+    const OptionInfo* o = FindOption(n);
+    return (o && !o->caption.isEmpty() ? o->caption : QStringLiteral("Opción %1").arg(n)).toUpper();
   }
 
   bool Fail(int n, const QString& message, const QString& title = kTitle, bool seconds = false) {
@@ -154,8 +125,8 @@ class Checker {
   }
   // Stores `value` unless it is longer than where the option is read takes.
   bool Keep(int n, const QString& value) {
-    const Entry* e = EntryOf(n);
-    const int longest = e ? e->longest : kColumnLength;
+    const OptionInfo* o = FindOption(n);
+    const int longest = o ? o->longest : kColumnLength;
     if (value.size() > longest)
       return Fail(n,
                   QStringLiteral("El campo o variable '%1' No puede contener más de %2 "
@@ -168,18 +139,20 @@ class Checker {
   }
 
   bool Folder(const QString& v) {
-    if (!NotBlank(1)) return false;
+    constexpr int n = NumberOf(Option::VkDirArchivo);
+    if (!NotBlank(n)) return false;
     if (!platform_.files->IsFolder(v))
-      return Fail(1, QStringLiteral("Directorio incorrecto: Ubicación de archivo no existe !"));
+      return Fail(n, QStringLiteral("Directorio incorrecto: Ubicación de archivo no existe !"));
     if (!platform_.files->CheckWritable(v).ok())
-      return Fail(1, QStringLiteral("Directorio incorrecto: no se puede escribir en la ubicación "
+      return Fail(n, QStringLiteral("Directorio incorrecto: no se puede escribir en la ubicación "
                                     "de archivo !"));
-    return Keep(1, BarInvert(v));
+    return Keep(n, BarInvert(v));
   }
 
   // Minutes, or minutes and seconds after a comma; "" is no interval.
   bool Interval() {
-    const QString v = Trim(Value(31));
+    constexpr int n = NumberOf(Option::OptTiempo);
+    const QString v = Trim(Value(n));
     const QStringList parts = v.split(u',');
     qint64 minutes = 0;
     qint64 seconds = 0;
@@ -191,19 +164,19 @@ class Checker {
       (i == 0 ? minutes : seconds) = digits ? part.toLongLong() : 0;
     }
     if (!digits)
-      return Fail(31, QStringLiteral("Intervalo de tiempo incorrecto: escriba minutos o "
-                                     "minutos,segundos !"));
+      return Fail(n, QStringLiteral("Intervalo de tiempo incorrecto: escriba minutos o "
+                                    "minutos,segundos !"));
     if (minutes > kMaxIntervalMinutes)
       return Fail(
-          31,
+          n,
           QStringLiteral("Valor inválido en el campo minutos. Máximo %1").arg(kMaxIntervalMinutes));
     if (seconds > kMaxSeconds)
-      return Fail(31, QStringLiteral("Valor inválido en el campo segundos. Máximo 59"), kTitle,
+      return Fail(n, QStringLiteral("Valor inválido en el campo segundos. Máximo 59"), kTitle,
                   true);
-    if (Trim(Value(30)) == u"1" && minutes + seconds == 0)
-      return Fail(31, QStringLiteral("El valor del intervalo de tiempo (minutos/segundos) debe "
-                                     "ser mayor que cero !"));
-    return Keep(31, v.isEmpty() ? v : QStringLiteral("%1,%2").arg(minutes).arg(seconds));
+    if (Trim(Value(Option::OptAutomatico)) == u"1" && minutes + seconds == 0)
+      return Fail(n, QStringLiteral("El valor del intervalo de tiempo (minutos/segundos) debe "
+                                    "ser mayor que cero !"));
+    return Keep(n, v.isEmpty() ? v : QStringLiteral("%1,%2").arg(minutes).arg(seconds));
   }
 
   const OptionValues& changed_;
@@ -228,16 +201,23 @@ CheckedOptions CheckOptions(const OptionValues& changed, const OptionValues& sto
   CheckedOptions r;
   Checker check(changed, stored, platform, r);
   // The dialog's order; a rule of two options runs when either changes.
-  const int order[] = {20, 21, 22, 23, 24, 25, 1, 2, 3, 4, 5, 6, 30, 31, 99};
-  auto due = [&](int n) {
-    if (n == 23) return check.Changed(22) || check.Changed(23);
-    if (n == 31) return check.Changed(30) || check.Changed(31);
-    return check.Changed(n);
+  const Option order[] = {Option::OptServidor,   Option::OptBasedeDatos, Option::OptAutenticacion,
+                          Option::OptUsuario,    Option::OptPassword,    Option::OptModoTls,
+                          Option::VkDirArchivo,  Option::VkFilename,     Option::VkProvedor,
+                          Option::VkTerminal,    Option::VkTipoOrden,    Option::VkCompania,
+                          Option::OptAutomatico, Option::OptTiempo,      Option::VkFechaVence};
+  auto due = [&](Option o) {
+    if (o == Option::OptUsuario)
+      return check.Changed(Option::OptAutenticacion) || check.Changed(Option::OptUsuario);
+    if (o == Option::OptTiempo)
+      return check.Changed(Option::OptAutomatico) || check.Changed(Option::OptTiempo);
+    return check.Changed(o);
   };
-  for (int n : order)
-    if (due(n) && !check.Check(n)) return r;
+  for (const Option o : order)
+    if (due(o) && !check.Check(NumberOf(o))) return r;
   for (auto it = changed.cbegin(); it != changed.cend(); ++it)
-    if (!std::count(std::begin(order), std::end(order), it.key()) && !check.Check(it.key()))
+    if (!std::count(std::begin(order), std::end(order), static_cast<Option>(it.key())) &&
+        !check.Check(it.key()))
       return r;
   return r;
 }

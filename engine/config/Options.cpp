@@ -9,54 +9,62 @@ namespace vyk6 {
 using regional::IsBlank;
 using regional::Trim;
 
+constexpr int kColumnLength = 255;  // VykOptions.Valor
+
 const QList<OptionInfo>& Options() {
+  // The number and the setting's name come from the enumeration.
+#define ROW(name) NumberOf(Option::name), QStringLiteral(#name)
+  // clang-format off
   static const QList<OptionInfo> options = {
-      {1, QStringLiteral("VkDirArchivo"), QString(), false},
-      {2, QStringLiteral("VkFilename"), QStringLiteral("Felsa40.mnt"), false},
-      {3, QStringLiteral("VkProvedor"), QStringLiteral("1"), false},
-      {4, QStringLiteral("VkTerminal"), QStringLiteral("1"), false},
-      {5, QStringLiteral("VkTipoOrden"), QStringLiteral("O"), false},
-      {6, QStringLiteral("VkCompania"), QString(), false},
-      {7, QStringLiteral("CarEntryType"), QStringLiteral("A"), false},
-      {8, QStringLiteral("CarHostRouteCode"), QString(), false},
-      {9, QStringLiteral("CarLiabilityAmount"), QStringLiteral("0"), false},
-      {10, QStringLiteral("CarVehicleLiabAmount"), QStringLiteral("0"), false},
-      {11, QStringLiteral("CarExcessLiabAmount"), QStringLiteral("0"), false},
-      {12, QStringLiteral("CarWorkerCompExpense"), QStringLiteral("0"), false},
-      {13, QStringLiteral("CarGeneralAmount"), QStringLiteral("0"), false},
-      {14, QStringLiteral("CarLockoutDate"), QStringLiteral("0"), false},
-      {15, QStringLiteral("CarVehicleLiabExpiration"), QStringLiteral("0"), false},
-      {16, QStringLiteral("CarExcessLiabExpiration"), QStringLiteral("0"), false},
-      {17, QStringLiteral("CarWorkerCompExpiration"), QStringLiteral("0"), false},
-      {18, QStringLiteral("CarHostLockoutDate"), QStringLiteral("0"), false},
-      {19, QStringLiteral("DelTrailer"), QStringLiteral("1"), false},
-      {20, QStringLiteral("OptServidor"), QStringLiteral("(local)"), false},
-      {21, QStringLiteral("OptBasedeDatos"), QStringLiteral("dbvyk6"), false},
-      {22, QStringLiteral("OptAutenticacion"), QStringLiteral("SQL"), false},
-      {23, QStringLiteral("OptUsuario"), QStringLiteral("corvan"), false},
-      {24, QStringLiteral("OptPassword"), QString(), true},
-      {25, QStringLiteral("OptModoTls"), QStringLiteral("prefer"), false},
-      {26, QStringLiteral("OptHistDias"), QStringLiteral("90"), false},
-      {27, QStringLiteral("OptHistMinimo"), QStringLiteral("1000"), false},
-      {30, QStringLiteral("OptAutomatico"), QStringLiteral("0"), false},
-      {31, QStringLiteral("OptTiempo"), QString(), false},
-      {32, QStringLiteral("VkEnviarNitEmp"), QStringLiteral("0"), false},
-      {33, QStringLiteral("VkNitEmpresa"), QString(), false},
-      {40, QStringLiteral("CarTrailerRequired"), QStringLiteral("0"), false},
-      {41, QStringLiteral("CarTruckRequired"), QStringLiteral("0"), false},
-      {42, QStringLiteral("CarCarrierType"), QStringLiteral("T"), false},
-      {43, QStringLiteral("CarPOReleaseRequired"), QStringLiteral("N"), false},
-      {44, QStringLiteral("DrvLanguage"), QStringLiteral("S"), false},
-      {45, QStringLiteral("DrvCardSequence"), QStringLiteral("0"), false},
-      {46, QStringLiteral("DrvEnviaLicencia"), QStringLiteral("1"), false},
-      {47, QStringLiteral("DrvTrailerRequired"), QStringLiteral("3"), false},
-      {48, QStringLiteral("DelOrderStatus"), QStringLiteral("A"), false},
-      {49, QStringLiteral("DelRelleno10"), QStringLiteral("YYMMDD"), false},
-      {50, QStringLiteral("DelRelleno14"), QStringLiteral("YYMMDD"), false},
-      {51, QStringLiteral("DelEnviaCompart"), QStringLiteral("1"), false},
-      {52, QStringLiteral("DelEnviaConductor"), QStringLiteral("1"), false},
-      {99, QStringLiteral("VkFechaVence"), QStringLiteral("31/12/2078"), false},
+      // number and setting, initial value, secret, the dialog's caption, longest value
+      {ROW(VkDirArchivo), QString(), false, QStringLiteral("Ubicación de archivo plano"), kColumnLength},
+      {ROW(VkFilename), QStringLiteral("Felsa40.mnt"), false, QStringLiteral("nombre de archivo plano"), 200},
+      {ROW(VkProvedor), QStringLiteral("1"), false, QStringLiteral("Id de proveedor"), 10},
+      {ROW(VkTerminal), QStringLiteral("1"), false, QStringLiteral("Id de terminal"), 10},
+      {ROW(VkTipoOrden), QStringLiteral("O"), false, QStringLiteral("Tipo de orden"), 1},
+      {ROW(VkCompania), QString(), false, QStringLiteral("Compañías"), kColumnLength},
+      {ROW(CarEntryType), QStringLiteral("A"), false, QString(), kColumnLength},
+      {ROW(CarHostRouteCode), QString(), false, QString(), kColumnLength},
+      {ROW(CarLiabilityAmount), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarVehicleLiabAmount), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarExcessLiabAmount), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarWorkerCompExpense), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarGeneralAmount), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarLockoutDate), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarVehicleLiabExpiration), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarExcessLiabExpiration), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarWorkerCompExpiration), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarHostLockoutDate), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(DelTrailer), QStringLiteral("1"), false, QString(), kColumnLength},
+      {ROW(OptServidor), QStringLiteral("(local)"), false, QStringLiteral("Nombre del Servidor"), 250},
+      {ROW(OptBasedeDatos), QStringLiteral("dbvyk6"), false, QStringLiteral("Nombre de base de datos"), 50},
+      {ROW(OptAutenticacion), QStringLiteral("SQL"), false, QStringLiteral("Autenticación"), 10},
+      {ROW(OptUsuario), QStringLiteral("corvan"), false, QStringLiteral("Nombre de usuario"), 50},
+      {ROW(OptPassword), QString(), true, QStringLiteral("Contraseña"), 50},
+      {ROW(OptModoTls), QStringLiteral("prefer"), false, QStringLiteral("Modo TLS"), 11},
+      {ROW(OptHistDias), QStringLiteral("90"), false, QStringLiteral("Días de historial"), 6},
+      {ROW(OptHistMinimo), QStringLiteral("1000"), false, QStringLiteral("Envíos mínimos en el historial"), 9},
+      {ROW(OptAutomatico), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(OptTiempo), QString(), false, QString(), kColumnLength},
+      {ROW(VkEnviarNitEmp), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(VkNitEmpresa), QString(), false, QString(), kColumnLength},
+      {ROW(CarTrailerRequired), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarTruckRequired), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(CarCarrierType), QStringLiteral("T"), false, QString(), kColumnLength},
+      {ROW(CarPOReleaseRequired), QStringLiteral("N"), false, QString(), kColumnLength},
+      {ROW(DrvLanguage), QStringLiteral("S"), false, QString(), kColumnLength},
+      {ROW(DrvCardSequence), QStringLiteral("0"), false, QString(), kColumnLength},
+      {ROW(DrvEnviaLicencia), QStringLiteral("1"), false, QString(), kColumnLength},
+      {ROW(DrvTrailerRequired), QStringLiteral("3"), false, QString(), kColumnLength},
+      {ROW(DelOrderStatus), QStringLiteral("A"), false, QString(), kColumnLength},
+      {ROW(DelRelleno10), QStringLiteral("YYMMDD"), false, QString(), kColumnLength},
+      {ROW(DelRelleno14), QStringLiteral("YYMMDD"), false, QString(), kColumnLength},
+      {ROW(DelEnviaCompart), QStringLiteral("1"), false, QString(), kColumnLength},
+      {ROW(DelEnviaConductor), QStringLiteral("1"), false, QString(), kColumnLength},
+      {ROW(VkFechaVence), QStringLiteral("31/12/2078"), false, QString(), kColumnLength},
   };
+  // clang-format on
+#undef ROW
   return options;
 }
 
@@ -64,6 +72,12 @@ const OptionInfo* FindOption(int number) {
   for (const OptionInfo& o : Options())
     if (o.number == number) return &o;
   return nullptr;
+}
+
+const OptionInfo& InfoOf(Option option) {
+  const OptionInfo* info = FindOption(NumberOf(option));
+  Q_ASSERT(info);
+  return *info;
 }
 
 qint64 NumericValue(const QString& text) {
@@ -83,56 +97,55 @@ void ApplyOption(Engine& e, int number, const QString& v) {
   Properties& p = e.p;
   PrivateSettings& o = e.opt;
   // clang-format off
-  switch (number) {
-    case 1: p.VkDirArchivo = v; break;
-    case 2: p.VkFilename = v; break;
-    case 3: p.VkProvedor = v; break;
-    case 4: p.VkTerminal = v; break;
-    case 5: p.VkTipoOrden = v; break;
-    case 6: p.VkCompania = v; break;
-    case 7: o.CarEntryType = v; break;
-    case 8: o.CarHostRouteCode = v; break;
-    case 9: o.CarLiabilityAmount = v; break;
-    case 10: o.CarVehicleLiabAmount = v; break;
-    case 11: o.CarExcessLiabAmount = v; break;
-    case 12: o.CarWorkerCompExpense = v; break;
-    case 13: o.CarGeneralAmount = v; break;
-    case 14: o.CarLockoutDate = v; break;
-    case 15: o.CarVehicleLiabExpiration = v; break;
-    case 16: o.CarExcessLiabExpiration = v; break;
-    case 17: o.CarWorkerCompExpiration = v; break;
-    case 18: o.CarHostLockoutDate = v; break;
-    case 19: o.DelTrailer = v; break;
-    case 20: p.OptServidor = v; break;
-    case 21: p.OptBasedeDatos = v; break;
-    case 22: p.OptAutenticacion = v; break;
-    case 23: p.OptUsuario = v; break;
-    case 24: p.OptPassword = v; break;
-    case 25: p.OptModoTls = v; break;
-    case 26: p.OptHistDias = v; break;
-    case 27: p.OptHistMinimo = v; break;
-    case 30: p.OptAutomatico = NumericValue(v) != 0; break;
-    case 31: p.OptTiempo = v; break;
-    case 32: p.VkEnviarNitEmp = NumericValue(v) != 0; break;
-    case 33: p.VkNitEmpresa = v; break;
-    case 40: o.CarTrailerRequired = v; break;
-    case 41: o.CarTruckRequired = v; break;
-    case 42: o.CarCarrierType = v; break;
-    case 43: o.CarPOReleaseRequired = v; break;
-    case 44: o.DrvLanguage = v; break;
-    case 45: o.DrvCardSequence = v; break;
-    case 46: o.DrvEnviaLicencia = v; break;
-    case 47: o.DrvTrailerRequired = v; break;
-    case 48: o.DelOrderStatus = v; break;
-    case 49: o.DelRelleno10 = v; break;
-    case 50: o.DelRelleno14 = v; break;
-    case 51: o.DelEnviaCompart = v; break;
-    case 52: o.DelEnviaConductor = NumericValue(v) > 0 ? 1 : 0; break;
-    case 99:
+  switch (static_cast<Option>(number)) {
+    case Option::VkDirArchivo: p.VkDirArchivo = v; break;
+    case Option::VkFilename: p.VkFilename = v; break;
+    case Option::VkProvedor: p.VkProvedor = v; break;
+    case Option::VkTerminal: p.VkTerminal = v; break;
+    case Option::VkTipoOrden: p.VkTipoOrden = v; break;
+    case Option::VkCompania: p.VkCompania = v; break;
+    case Option::CarEntryType: o.CarEntryType = v; break;
+    case Option::CarHostRouteCode: o.CarHostRouteCode = v; break;
+    case Option::CarLiabilityAmount: o.CarLiabilityAmount = v; break;
+    case Option::CarVehicleLiabAmount: o.CarVehicleLiabAmount = v; break;
+    case Option::CarExcessLiabAmount: o.CarExcessLiabAmount = v; break;
+    case Option::CarWorkerCompExpense: o.CarWorkerCompExpense = v; break;
+    case Option::CarGeneralAmount: o.CarGeneralAmount = v; break;
+    case Option::CarLockoutDate: o.CarLockoutDate = v; break;
+    case Option::CarVehicleLiabExpiration: o.CarVehicleLiabExpiration = v; break;
+    case Option::CarExcessLiabExpiration: o.CarExcessLiabExpiration = v; break;
+    case Option::CarWorkerCompExpiration: o.CarWorkerCompExpiration = v; break;
+    case Option::CarHostLockoutDate: o.CarHostLockoutDate = v; break;
+    case Option::DelTrailer: o.DelTrailer = v; break;
+    case Option::OptServidor: p.OptServidor = v; break;
+    case Option::OptBasedeDatos: p.OptBasedeDatos = v; break;
+    case Option::OptAutenticacion: p.OptAutenticacion = v; break;
+    case Option::OptUsuario: p.OptUsuario = v; break;
+    case Option::OptPassword: p.OptPassword = v; break;
+    case Option::OptModoTls: p.OptModoTls = v; break;
+    case Option::OptHistDias: p.OptHistDias = v; break;
+    case Option::OptHistMinimo: p.OptHistMinimo = v; break;
+    case Option::OptAutomatico: p.OptAutomatico = NumericValue(v) != 0; break;
+    case Option::OptTiempo: p.OptTiempo = v; break;
+    case Option::VkEnviarNitEmp: p.VkEnviarNitEmp = NumericValue(v) != 0; break;
+    case Option::VkNitEmpresa: p.VkNitEmpresa = v; break;
+    case Option::CarTrailerRequired: o.CarTrailerRequired = v; break;
+    case Option::CarTruckRequired: o.CarTruckRequired = v; break;
+    case Option::CarCarrierType: o.CarCarrierType = v; break;
+    case Option::CarPOReleaseRequired: o.CarPOReleaseRequired = v; break;
+    case Option::DrvLanguage: o.DrvLanguage = v; break;
+    case Option::DrvCardSequence: o.DrvCardSequence = v; break;
+    case Option::DrvEnviaLicencia: o.DrvEnviaLicencia = v; break;
+    case Option::DrvTrailerRequired: o.DrvTrailerRequired = v; break;
+    case Option::DelOrderStatus: o.DelOrderStatus = v; break;
+    case Option::DelRelleno10: o.DelRelleno10 = v; break;
+    case Option::DelRelleno14: o.DelRelleno14 = v; break;
+    case Option::DelEnviaCompart: o.DelEnviaCompart = v; break;
+    case Option::DelEnviaConductor: o.DelEnviaConductor = NumericValue(v) > 0 ? 1 : 0; break;
+    case Option::VkFechaVence:
       if (!IsBlank(v))
         if (const auto d = regional::TextToDate(v)) p.VkFechaVence = regional::MakeDateTime(d->date());
       break;
-    default: break;
   }
   // clang-format on
 }
@@ -141,30 +154,23 @@ void ApplyAfterReading(Engine& e) {
   Properties& p = e.p;
   PrivateSettings& o = e.opt;
   if (IsBlank(p.VkDirArchivo)) p.VkDirArchivo = p.VkDirApp;
-  if (IsBlank(p.VkFilename)) p.VkFilename = QStringLiteral("Felsa40.mnt");
-  if (IsBlank(p.VkTerminal)) p.VkTerminal = QStringLiteral("1");
-  if (IsBlank(p.VkProvedor)) p.VkProvedor = QStringLiteral("1");
-  if (IsBlank(p.VkTipoOrden)) p.VkTipoOrden = QStringLiteral("O");
+  if (IsBlank(p.VkFilename)) p.VkFilename = InitialOf(Option::VkFilename);
+  if (IsBlank(p.VkTerminal)) p.VkTerminal = InitialOf(Option::VkTerminal);
+  if (IsBlank(p.VkProvedor)) p.VkProvedor = InitialOf(Option::VkProvedor);
+  if (IsBlank(p.VkTipoOrden)) p.VkTipoOrden = InitialOf(Option::VkTipoOrden);
   if (Trim(o.DelTrailer).size() > 1) o.DelTrailer = Trim(o.DelTrailer).left(1);
-  if (IsBlank(o.CarCarrierType)) o.CarCarrierType = QStringLiteral("T");
-  if (IsBlank(o.CarTrailerRequired)) o.CarTrailerRequired = QStringLiteral("0");
-  if (IsBlank(o.CarTruckRequired)) o.CarTruckRequired = QStringLiteral("0");
+  if (IsBlank(o.CarCarrierType)) o.CarCarrierType = InitialOf(Option::CarCarrierType);
+  if (IsBlank(o.CarTrailerRequired)) o.CarTrailerRequired = InitialOf(Option::CarTrailerRequired);
+  if (IsBlank(o.CarTruckRequired)) o.CarTruckRequired = InitialOf(Option::CarTruckRequired);
 }
 
 void ResetOptions(Engine& e) {
-  Properties& p = e.p;
-  p.OptExiste = false;
-  p.OptServidor = QStringLiteral("(local)");
-  p.OptBasedeDatos = QStringLiteral("dbvyk6");
-  p.OptAutenticacion = QStringLiteral("SQL");
-  p.OptUsuario = QStringLiteral("corvan");
-  p.OptPassword.clear();
-  p.OptModoTls = QStringLiteral("prefer");
-  p.OptHistDias = QStringLiteral("90");
-  p.OptHistMinimo = QStringLiteral("1000");
-  p.OptAutomatico = false;
-  p.OptTiempo.clear();
-  p.VkCompania.clear();
+  e.p.OptExiste = false;
+  for (const Option o :
+       {Option::OptServidor, Option::OptBasedeDatos, Option::OptAutenticacion, Option::OptUsuario,
+        Option::OptPassword, Option::OptModoTls, Option::OptHistDias, Option::OptHistMinimo,
+        Option::OptAutomatico, Option::OptTiempo, Option::VkCompania})
+    ApplyOption(e, NumberOf(o), InitialOf(o));
 }
 
 }  // namespace config

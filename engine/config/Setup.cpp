@@ -105,16 +105,16 @@ Status FillStore(Engine& e, const QString& path, const QString& password, const 
   if (!(s = cnn->BeginTrans()).ok()) return s;
   for (const OptionInfo& o : Options()) {
     QString value = o.initial;
-    if (o.number == 1) value = folder;
-    if (o.number == 21) value = QStringLiteral("staging.db");
-    if (o.number == 22) value = QStringLiteral("SQLITE");
+    if (o.option() == Option::VkDirArchivo) value = folder;
+    if (o.option() == Option::OptBasedeDatos) value = QStringLiteral("staging.db");
+    if (o.option() == Option::OptAutenticacion) value = QStringLiteral("SQLITE");
     if (server) {
-      if (o.number == 20) value = server->ServerOption();
-      if (o.number == 21) value = server->database;
-      if (o.number == 22) value = QStringLiteral("POSTGRESQL");
-      if (o.number == 23) value = server->user;
-      if (o.number == 24) value = scrambled;
-      if (o.number == 25) value = server->sslmode;
+      if (o.option() == Option::OptServidor) value = server->ServerOption();
+      if (o.option() == Option::OptBasedeDatos) value = server->database;
+      if (o.option() == Option::OptAutenticacion) value = QStringLiteral("POSTGRESQL");
+      if (o.option() == Option::OptUsuario) value = server->user;
+      if (o.option() == Option::OptPassword) value = scrambled;
+      if (o.option() == Option::OptModoTls) value = server->sslmode;
     }
     s = cnn->Execute(QStringLiteral("INSERT INTO VykOptions (NumOpc, Valor) VALUES (?, ?)"),
                      {o.number, value});

@@ -164,13 +164,13 @@ void FinCnxDestino(Engine& e) {
 
 bool CnnDestIsOpen(const Engine& e) { return e.p.CnnDestIniciado && IsOpen(e.CnnDestino); }
 
-Status ReopenIfLost(Engine& e) {
+Status ReopenIfLost(Engine& e, bool forPass) {
   if (!e.p.CnnDestIniciado || !e.CnnDestino || e.CnnDestino->IsOpen()) return Status::Ok();
   e.CnnDestino->Close();
   e.CnnDestino->SetConnectionString(e.p.CnnDestString);
   if (Status s = e.CnnDestino->Open(); !s.ok()) return s;
   // A pass's connection makes its commits durable again.
-  if (e.pass) {
+  if (forPass) {
     for (const QString& setting : dialect::PassSettings(e.CnnDestino->provider()))
       if (Status s = e.CnnDestino->Execute(setting); !s.ok()) return s;
   }

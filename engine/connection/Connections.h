@@ -47,10 +47,10 @@ bool CnnDestIsOpen(const Engine& e);
 
 // Opens the prepared destination again when it is closed: a server
 // connection that was lost reads as closed. One that is open, or was never
-// prepared, stays as it is. In a pass the connection's settings of a pass
-// (dialect::PassSettings) are made again. No box: the status says why it
-// failed.
-Status ReopenIfLost(Engine& e);
+// prepared, stays as it is. For a pass (`forPass`) the connection's
+// settings of a pass (dialect::PassSettings) are made again. No box: the
+// status says why it failed.
+Status ReopenIfLost(Engine& e, bool forPass);
 
 // First step of every Direct run (necesitaDestino false) and Exp run (true):
 // opens the source unless the caller supplies it (agCetna), and the

@@ -33,7 +33,7 @@ Status RunStep(Step&& step) {
   } catch (const Failure& f) {
     return Status::Error(f.info());
   } catch (const std::bad_alloc&) {
-    return LibraryError(7, QStringLiteral("memoria insuficiente"));
+    return LibraryError(err::kOutOfMemory, QStringLiteral("memoria insuficiente"));
   } catch (const std::exception& e) {
     return LibraryError(err::kInternal, QString::fromLocal8Bit(e.what()));
   }
@@ -42,7 +42,7 @@ Status RunStep(Step&& step) {
 // Whether `error` is not a row's, so the same step may succeed later: a
 // database's error (its source is not kLibrarySource), or one of the
 // library's errors of the system (the disk, a permission, the file, a path,
-// a connection not yet open, 3704 an object closed). The library's errors of
+// a connection not yet open, an object closed). The library's errors of
 // data (a Null, a type, an overflow, an invalid call, an internal error) are
 // a row's.
 inline bool IsTransient(const ErrorInfo& error) {
@@ -54,7 +54,7 @@ inline bool IsTransient(const ErrorInfo& error) {
     case err::kPathNotFound:
     case err::kFileNotFound:
     case err::kObjectNotSet:
-    case 3704: return true;
+    case err::kObjectClosed: return true;
     default: return false;
   }
 }
@@ -166,7 +166,7 @@ auto Contained(const ErrorBox& errors, const QString& label, Body&& body)
   } catch (const Failure& f) {
     failed = Status::Error(f.info());
   } catch (const std::bad_alloc&) {
-    failed = LibraryError(7, QStringLiteral("memoria insuficiente"));
+    failed = LibraryError(err::kOutOfMemory, QStringLiteral("memoria insuficiente"));
   } catch (const std::exception& e) {
     failed = LibraryError(err::kInternal, QString::fromLocal8Bit(e.what()));
   } catch (...) {

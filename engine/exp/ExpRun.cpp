@@ -23,18 +23,18 @@ namespace {
 // The transactions of a run writing in batches (Engine::expBatchRows): one
 // begins before the first row of each batch and commits after its last row,
 // before any box and when the run ends.
-class Batch {
+class InsertTransactions {
  public:
-  explicit Batch(Engine& e) : e_(e), rows_(e.expBatchRows) {
+  explicit InsertTransactions(Engine& e) : e_(e), rows_(e.expBatchRows) {
     if (rows_ > 0) previous_ = e_.errors.SetBeforeBox([this] { Commit(); });
   }
-  ~Batch() {
+  ~InsertTransactions() {
     if (rows_ <= 0) return;
     e_.errors.SetBeforeBox(std::move(previous_));
     if (open_ && !Commit().ok() && e_.CnnDestino) e_.CnnDestino->RollbackTrans();
   }
-  Batch(const Batch&) = delete;
-  Batch& operator=(const Batch&) = delete;
+  InsertTransactions(const InsertTransactions&) = delete;
+  InsertTransactions& operator=(const InsertTransactions&) = delete;
 
   // Before a row: begins a transaction when none is open.
   Status Begin() {
@@ -101,7 +101,7 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
   // One row built over the last: numbers bound as numbers on SQLite, as
   // written on the servers.
   StagingRow values(!e.CnnDestino || e.CnnDestino->provider() == Provider::SQLite);
-  Batch batch(e);
+  InsertTransactions batch(e);
   rs.MoveFirst();
   for (qint64 n = 1; !rs.Eof(); ++n) {
     if (!e.platform.pump->Pump({label, n, total})) return false;
@@ -134,13 +134,7 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
   if (!errors.Retry(label, [&] { return batch.Commit(); })) return false;
   // A source that failed while it was read ends the run there, the rows
   // before it inserted.
-  if (const Status read = rs.StreamStatus(); !read.ok()) {
-    errors.Show(read.error(), label, BoxStyle::ErrorOkCancel());
-    rs.Close();
-    return false;
-  }
-  rs.Close();
-  return true;
+  return source::CloseSource(e, label);
 }
 
 }  // namespace exp

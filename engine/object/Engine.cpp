@@ -2,6 +2,7 @@
 #include "engine/object/Engine.h"
 
 #include "Vyk6Lib/ModVyk6.h"
+#include "engine/config/Options.h"
 #include "engine/connection/Connections.h"
 #include "engine/flatfile/FlatFile.h"
 #include "platform/FileSystem.h"
@@ -34,15 +35,15 @@ void Engine::Create() {
     p.VkAccion = QStringLiteral("A");
     p.VkTipoProvee = QStringLiteral("C");
     p.VkTipoEstacion = QStringLiteral("R");
-    p.VkTerminal = QStringLiteral("1");
-    p.VkProvedor = QStringLiteral("1");
+    p.VkTerminal = InitialOf(Option::VkTerminal);
+    p.VkProvedor = InitialOf(Option::VkProvedor);
     p.VkPais.clear();
     p.VkIsoLeng.clear();
     p.CnnOrigIniciado = false;
     p.CnnDestIniciado = false;
     p.VkEnviarNitEmp = false;
     p.VkFecha = regional::MakeDateTime(QDate::currentDate());
-    p.VkFechaVence = *regional::TextToDate(QStringLiteral("31/12/2078"));
+    p.VkFechaVence = *regional::TextToDate(InitialOf(Option::VkFechaVence));
     p.VkCompania.clear();
     p.VkNitEmpresa.clear();
     p.VkSucEmpresa.clear();
@@ -50,32 +51,13 @@ void Engine::Create() {
     p.CiaIdProvee.clear();
     p.CiaCodigo.clear();
 
-    opt.CarEntryType = QStringLiteral("A");
-    opt.CarHostRouteCode.clear();
-    opt.CarLiabilityAmount = QStringLiteral("0");
-    opt.CarVehicleLiabAmount = QStringLiteral("0");
-    opt.CarExcessLiabAmount = QStringLiteral("0");
-    opt.CarWorkerCompExpense = QStringLiteral("0");
-    opt.CarGeneralAmount = QStringLiteral("0");
-    opt.CarLockoutDate = QStringLiteral("0");
-    opt.CarVehicleLiabExpiration = QStringLiteral("0");
-    opt.CarExcessLiabExpiration = QStringLiteral("0");
-    opt.CarWorkerCompExpiration = QStringLiteral("0");
-    opt.CarHostLockoutDate = QStringLiteral("0");
-    opt.CarTrailerRequired = QStringLiteral("0");
-    opt.CarTruckRequired = QStringLiteral("0");
-    opt.CarCarrierType = QStringLiteral("T");
-    opt.CarPOReleaseRequired = QStringLiteral("N");
-    opt.DrvLanguage = QStringLiteral("S");
-    opt.DrvCardSequence = QStringLiteral("0");
-    opt.DrvEnviaLicencia = QStringLiteral("1");
-    opt.DrvTrailerRequired = QStringLiteral("3");
-    opt.DelOrderStatus = QStringLiteral("A");
-    opt.DelRelleno10 = QStringLiteral("YYMMDD");
-    opt.DelRelleno14 = QStringLiteral("YYMMDD");
-    opt.DelEnviaCompart = QStringLiteral("1");
-    opt.DelTrailer = QStringLiteral("1");
-    opt.DelEnviaConductor = 1;
+    // The record settings start with the values a new store gives them.
+    for (const OptionInfo& o : Options())
+      if ((o.number >= NumberOf(Option::CarEntryType) &&
+           o.number <= NumberOf(Option::DelTrailer)) ||
+          (o.number >= NumberOf(Option::CarTrailerRequired) &&
+           o.number <= NumberOf(Option::DelEnviaConductor)))
+        config::ApplyOption(*this, o.number, o.initial);
 
     p.CiaCerrarOrden = false;
     p.FileIsOpen = false;

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "Vyk6Lib/Options.h"
 #include "engine/error/ErrorBox.h"
 #include "engine/runs/RunStats.h"
 #include "platform/Database.h"
@@ -20,7 +21,6 @@ namespace vyk6 {
 
 class TextFile;
 class FlatFileClaim;
-struct PassState;
 
 // The public settings properties (every writable one stores what it is given).
 struct Properties {
@@ -62,8 +62,8 @@ struct Properties {
   QString OptModoTls;  // sslmode of a PostgreSQL destination: disable ... verify-full
   // The history of runs: the days kept (0: no history), and the fewest
   // runs kept whatever their age.
-  QString OptHistDias = QStringLiteral("90");
-  QString OptHistMinimo = QStringLiteral("1000");
+  QString OptHistDias = InitialOf(Option::OptHistDias);
+  QString OptHistMinimo = InitialOf(Option::OptHistMinimo);
   bool OptAutomatico = false;
   QString OptTiempo;
   bool OptDirecta = false;
@@ -157,16 +157,11 @@ class Engine {
   std::unique_ptr<RecordSet> TablaCias;
   std::unique_ptr<TextFile> ArchivoPlano;
 
-  // What the last staging-to-file run did; and whether those runs mark their
-  // rows (off only for a trial pass that must change nothing).
+  // What the last staging-to-file run did.
   RunStats stats;
-  bool markRows = true;
   // The Exp runs write their rows in transactions of this many rows; 0: each
   // row committed as it is written.
   int expBatchRows = 0;
-  // The pass running the File runs, which then write their records in
-  // batches; null outside a pass (a row is then marked at a time).
-  PassState* pass = nullptr;
   // The claim on the flat file held while a pass or a source-to-file run
   // writes it (FlatFileClaim sets and clears it); null otherwise.
   FlatFileClaim* claim = nullptr;

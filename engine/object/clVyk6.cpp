@@ -3,6 +3,7 @@
 // the runs in their own files).
 #include "Vyk6Lib/clVyk6.h"
 
+#include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/clEncry.h"
 #include "engine/config/Config.h"
 #include "engine/connection/Connections.h"
@@ -68,32 +69,25 @@ QString clVyk6::PwdDecrypt() {
 }
 
 bool clVyk6::FileAgencias(const QString& agCri) {
-  return Contained(e_->errors, QStringLiteral("FileAgencias"),
-                   [&] { return vyk6::fileruns::FileAgencias(*e_, agCri); });
+  return vyk6::fileruns::FileTable(*e_, vyk6::EntityId::Account, agCri);
 }
 bool clVyk6::FileClientes(const QString& agCri) {
-  return Contained(e_->errors, QStringLiteral("FileClientes"),
-                   [&] { return vyk6::fileruns::FileClientes(*e_, agCri); });
+  return vyk6::fileruns::FileTable(*e_, vyk6::EntityId::Customer, agCri);
 }
 bool clVyk6::FileProveedores(const QString& agCri) {
-  return Contained(e_->errors, QStringLiteral("FileProveedores"),
-                   [&] { return vyk6::fileruns::FileProveedores(*e_, agCri); });
+  return vyk6::fileruns::FileTable(*e_, vyk6::EntityId::Supplier, agCri);
 }
 bool clVyk6::FileVehiculo(const QString& agCri) {
-  return Contained(e_->errors, QStringLiteral("FileVehiculo"),
-                   [&] { return vyk6::fileruns::FileVehiculo(*e_, agCri); });
+  return vyk6::fileruns::FileTable(*e_, vyk6::EntityId::Vehicle, agCri);
 }
 bool clVyk6::FileOrdenes(const QString& agCrit) {
-  return Contained(e_->errors, QStringLiteral("FileOrdenes"),
-                   [&] { return vyk6::fileruns::FileOrdenes(*e_, agCrit); });
+  return vyk6::fileruns::FileTable(*e_, vyk6::EntityId::Delivery, agCrit);
 }
 bool clVyk6::FileEmpTransp(const QString& agCri) {
-  return Contained(e_->errors, QStringLiteral("FileEmpTransp"),
-                   [&] { return vyk6::fileruns::FileEmpTransp(*e_, agCri); });
+  return vyk6::fileruns::FileTable(*e_, vyk6::EntityId::Carrier, agCri);
 }
 bool clVyk6::FileConductores(const QString& agCri) {
-  return Contained(e_->errors, QStringLiteral("FileConductores"),
-                   [&] { return vyk6::fileruns::FileConductores(*e_, agCri); });
+  return vyk6::fileruns::FileTable(*e_, vyk6::EntityId::Driver, agCri);
 }
 
 bool clVyk6::ExpAgencias(const QString& agCri, vyk6::Connection* agOCnnx, bool agCetna) {

@@ -25,7 +25,7 @@ QByteArrayView Batch::Record(qsizetype i) const {
 Status Batch::Commit() {
   if (!e_.CnnDestino || !e_.ArchivoPlano || !e_.p.FileIsOpen)
     return LibraryError(err::kObjectNotSet, QStringLiteral("la conexión de destino o el archivo"));
-  if (const Status s = connection::ReopenIfLost(e_); !s.ok()) return s;
+  if (const Status s = connection::ReopenIfLost(e_, pass_ != nullptr); !s.ok()) return s;
   // Nothing is written while a commit is in doubt.
   if (inDoubt_) {
     if (const Status s = Resolve(); !s.ok()) return s;
@@ -86,9 +86,9 @@ Status Batch::CommitUpTo(qsizetype upTo) {
       return Undo(s);
   }
   journal::Entry entry;
-  if (e_.pass && e_.pass->journal) {
+  if (pass_ && pass_->journal) {
     Status s = journal::Describe(file, true, &entry);
-    if (s.ok()) s = journal::Write(staging, e_.pass->flatFile, entry);
+    if (s.ok()) s = journal::Write(staging, pass_->flatFile, entry);
     if (!s.ok()) return Undo(s);
   } else {
     entry.file = file.Identity();
@@ -101,7 +101,7 @@ Status Batch::CommitUpTo(qsizetype upTo) {
     // SQLite replays or drops what its failed flush left).
     staging.Close();
     inDoubt_ = true;
-    if (e_.pass) e_.pass->inDoubt = true;
+    if (pass_) pass_->inDoubt = true;
     doubtUpTo_ = upTo;
     doubtFile_ = entry.file;
     doubtEnd_ = entry.committed;
@@ -125,10 +125,10 @@ void Batch::Clear() {
 Status Batch::Resolve() {
   TextFile& file = *e_.ArchivoPlano;
   bool committed = true;
-  if (e_.pass && e_.pass->journal) {
+  if (pass_ && pass_->journal) {
     journal::Entry entry;
     bool found = false;
-    if (const Status s = journal::Read(*e_.CnnDestino, e_.pass->flatFile, &entry, &found); !s.ok())
+    if (const Status s = journal::Read(*e_.CnnDestino, pass_->flatFile, &entry, &found); !s.ok())
       return s;
     FileIdentity then = doubtFile_;
     then.size = 0;
@@ -150,7 +150,7 @@ Status Batch::Resolve() {
     taken_ = written_ = doubtUpTo_;
   }
   inDoubt_ = false;
-  if (e_.pass) e_.pass->inDoubt = false;
+  if (pass_) pass_->inDoubt = false;
   return Status::Ok();
 }
 

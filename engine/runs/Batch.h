@@ -29,8 +29,10 @@ struct PassState {
 
 class Batch {
  public:
-  // The rows marked with `update`, the run's UPDATE text ending in "=?".
-  Batch(Engine& e, QString update) : e_(e), update_(std::move(update)) {}
+  // The rows marked with `update`, the run's UPDATE text ending in "=?",
+  // within `pass` (its journal and its commit in doubt), when given.
+  Batch(Engine& e, PassState* pass, QString update)
+      : e_(e), pass_(pass), update_(std::move(update)) {}
 
   // Adds the record `line` (its bytes, without CR LF) of the row whose key
   // is `key`.
@@ -85,6 +87,7 @@ class Batch {
   void Clear();
 
   Engine& e_;
+  PassState* pass_;
   QString update_;
   QByteArray records_;     // the records one after another, line ends included
   QList<qsizetype> ends_;  // where each record ends in records_

@@ -181,13 +181,7 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
   }
   e.stats.row.clear();
   // A source that failed while it was read ends the run there.
-  if (const Status read = rs.StreamStatus(); !read.ok()) {
-    errors.Show(read.error(), label, BoxStyle::ErrorOkCancel());
-    rs.Close();
-    return false;
-  }
-  rs.Close();
-  return true;
+  return source::CloseSource(e, label);
 }
 
 const DirectRun kCarrier{EntityId::Carrier, nullptr, FillCarrier, flatfile::GrabaEmpTransp};

@@ -37,6 +37,8 @@ struct FileRun {
   QString update;  // followed by the row's key value
   void (*fill)(Engine&, const RecordSet&);
   bool (*build)(Engine&);
+  QString member;          // the engine object's member, which labels what no step foresaw
+  void (*start)(Engine&);  // once, when rows were selected; may be null
 };
 
 // ---------------------------------------------------------------- fillings
@@ -192,6 +194,12 @@ void FillDelivery(Engine& e, const RecordSet& rs) {
   }
 }
 
+// Once per run of the orders; both settings keep these values afterwards.
+void StartOrders(Engine& e) {
+  if (IsBlank(e.p.VkTipoOrden)) e.p.VkTipoOrden = QStringLiteral("O");
+  if (IsBlank(e.p.CiaIdProvee)) e.p.CiaIdProvee = e.p.VkProvedor;
+}
+
 // ---------------------------------------------------------------- the runs
 
 // clang-format off
@@ -203,7 +211,8 @@ const FileRun& Carrier() {
           QStringLiteral(" FROM Carrier"),
       QStringLiteral(" ORDER BY CarrierNumber, CarrierId"),
       QStringLiteral("UPDATE Carrier SET StatusFlag=1 WHERE CarrierId="),
-      FillCarrier, flatfile::GrabaEmpTransp};
+      FillCarrier, flatfile::GrabaEmpTransp,
+      QStringLiteral("FileEmpTransp"), nullptr};
   return run;
 }
 
@@ -217,7 +226,8 @@ const FileRun& Driver() {
           QStringLiteral(" FROM Driver"),
       QStringLiteral(" ORDER BY  DriverNumber, DriverId"),
       QStringLiteral("UPDATE Driver SET StatusFlag=1 WHERE DriverId="),
-      FillDriver, flatfile::GrabaConductor};
+      FillDriver, flatfile::GrabaConductor,
+      QStringLiteral("FileConductores"), nullptr};
   return run;
 }
 
@@ -231,7 +241,8 @@ const FileRun& Vehicle() {
           QStringLiteral(" FROM Vehicle"),
       QStringLiteral(" ORDER BY VehicleNumber, VehicleID"),
       QStringLiteral("UPDATE Vehicle SET StatusFlag=1 WHERE VehicleID="),
-      FillVehicle, flatfile::GrabaVehiculo};
+      FillVehicle, flatfile::GrabaVehiculo,
+      QStringLiteral("FileVehiculo"), nullptr};
   return run;
 }
 
@@ -243,7 +254,8 @@ const FileRun& Account() {
           QStringLiteral(" FROM Account"),
       QStringLiteral(" ORDER BY AccountNumber, AccountId"),
       QStringLiteral("UPDATE Account SET StatusFlag=1 WHERE AccountId="),
-      FillAccount, flatfile::GrabaAgencia};
+      FillAccount, flatfile::GrabaAgencia,
+      QStringLiteral("FileAgencias"), nullptr};
   return run;
 }
 
@@ -255,7 +267,8 @@ const FileRun& Customer() {
           QStringLiteral(" FROM Customer"),
       QStringLiteral(" ORDER BY CustomerNumber, CustomerId"),
       QStringLiteral("UPDATE Customer SET StatusFlag=1 WHERE CustomerId="),
-      FillCustomer, flatfile::GrabaCliente};
+      FillCustomer, flatfile::GrabaCliente,
+      QStringLiteral("FileClientes"), nullptr};
   return run;
 }
 
@@ -267,7 +280,8 @@ const FileRun& Supplier() {
           QStringLiteral(" FROM Supplier"),
       QStringLiteral(" ORDER BY SupplierNumber, SupplierId"),
       QStringLiteral("UPDATE Supplier SET StatusFlag=1 WHERE SupplierId="),
-      FillSupplier, flatfile::GrabaProveedor};
+      FillSupplier, flatfile::GrabaProveedor,
+      QStringLiteral("FileProveedores"), nullptr};
   return run;
 }
 
@@ -282,7 +296,8 @@ const FileRun& Delivery() {
           QStringLiteral(",ActionType , StatusFlag FROM Delivery"),
       QStringLiteral(" ORDER BY OrderNumber, DeliveryId"),
       QStringLiteral("UPDATE Delivery SET StatusFlag=1 WHERE DeliveryId="),
-      FillDelivery, flatfile::GrabaOrden};
+      FillDelivery, flatfile::GrabaOrden,
+      QStringLiteral("FileOrdenes"), StartOrders};
   return run;
 }
 
@@ -308,7 +323,7 @@ QString SelectFor(const FileRun& run, const QString& agCri) {
 }
 
 // A pass that marks its rows runs in batches (RunInBatches).
-bool InBatches(const Engine& e) { return e.pass && e.markRows; }
+bool InBatches(const Mode& mode) { return mode.pass && mode.markRows; }
 
 // The keys of the rows the condition agCri selects, in the run's order.
 QString KeysFor(const FileRun& run, const QString& agCri) {
@@ -322,7 +337,7 @@ QString KeysFor(const FileRun& run, const QString& agCri) {
 // batches: the keys of the selection). True
 // with the record set open and holding rows; `done` set when the run is
 // over (no row: true; a failure: false).
-bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
+bool Select(Engine& e, const FileRun& run, const QString& agCri, const Mode& mode, bool* done) {
   *done = true;
   const QString& label = run.entity.fileLabel;
   if (!e.p.FileIsOpen && !flatfile::AbrirArchivo(e)) return false;
@@ -337,11 +352,11 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, bool* done) {
         if (e.RsDestino->State() == ObjectState::Open) e.RsDestino->Close();
       }))
     return false;
-  e.w.SqlTexto = InBatches(e) ? KeysFor(run, agCri) : SelectFor(run, agCri);
+  e.w.SqlTexto = InBatches(mode) ? KeysFor(run, agCri) : SelectFor(run, agCri);
   if (!errors.Retry(label, [&]() -> Status {
         if (!e.CnnDestino)
           return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
-        if (Status s = connection::ReopenIfLost(e); !s.ok()) return s;
+        if (Status s = connection::ReopenIfLost(e, mode.pass != nullptr); !s.ok()) return s;
         return e.CnnDestino->OpenRecordSet(dialect::Adapted(e.CnnDestino->provider(), e.w.SqlTexto),
                                            *e.RsDestino);
       }))
@@ -407,14 +422,14 @@ bool TryRow(Engine& e, const FileRun& run, RecordSet& rs) {
 }
 
 // Step 7 for one row: header, fields, record, mark. False ends the run.
-bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
+bool ProcessRow(Engine& e, const FileRun& run, const Mode& mode, RecordSet& rs) {
   const ErrorBox& errors = e.errors;
   const QString& label = run.entity.fileLabel;
   if (!e.platform.pump->Pump({label, e.stats.written + 1, e.stats.selected})) {
     e.stats.stopped = true;
     return false;
   }
-  if (!e.markRows) return TryRow(e, run, rs);
+  if (!mode.markRows) return TryRow(e, run, rs);
   e.stats.row = RowName(run, rs.Value(run.entity.keyColumn), rs);
   if (!errors.Retry(label, [&] {
         flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
@@ -431,13 +446,13 @@ bool ProcessRow(Engine& e, const FileRun& run, RecordSet& rs) {
   }
   e.stats.row.clear();
   ++e.stats.written;
-  if (e.markRows && !errors.Retry(label, [&] {
-        if (Status s = connection::ReopenIfLost(e); !s.ok()) return s;
+  if (!errors.Retry(label, [&] {
+        if (Status s = connection::ReopenIfLost(e, mode.pass != nullptr); !s.ok()) return s;
         return e.CnnDestino->Execute(run.update +
                                      rows::ToText(rows::Field(rs, run.entity.keyColumn)));
       }))
     return false;
-  if (e.markRows) ++e.stats.marked;
+  ++e.stats.marked;
   rs.MoveNext();
   return true;
 }
@@ -459,8 +474,8 @@ constexpr qint64 kPumpMs = 100;   // the host's events are let through this ofte
 // page of them at once, so a run of any size holds one page in memory.
 class Pages {
  public:
-  Pages(Engine& e, const FileRun& run, QVariantList keys)
-      : e_(e), run_(run), keys_(std::move(keys)) {}
+  Pages(Engine& e, const FileRun& run, bool forPass, QVariantList keys)
+      : e_(e), run_(run), forPass_(forPass), keys_(std::move(keys)) {}
 
   qsizetype size() const { return keys_.size(); }
   bool AtEnd() const { return next_ >= keys_.size(); }
@@ -496,7 +511,7 @@ class Pages {
                              QStringLiteral(" IN (") + marks + u')');
     if (!e_.CnnDestino)
       return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
-    if (const Status s = connection::ReopenIfLost(e_); !s.ok()) {
+    if (const Status s = connection::ReopenIfLost(e_, forPass_); !s.ok()) {
       pageEnd_ = pageStart_;
       return s;
     }
@@ -534,6 +549,7 @@ class Pages {
 
   Engine& e_;
   const FileRun& run_;
+  bool forPass_;
   QVariantList keys_;
   qsizetype next_ = 0;
   qsizetype pageStart_ = 0;
@@ -542,103 +558,142 @@ class Pages {
   QList<int> rowOf_;  // for each key of the page, its row in page_ (-1: gone)
 };
 
-bool RunInBatches(Engine& e, const FileRun& run, RecordSet& keySet) {
-  const ErrorBox& errors = e.errors;
-  const QString& label = run.entity.fileLabel;
-  const flatfile::Builder& builder = flatfile::BuilderOf(run.entity.id);
-  QVariantList keys;
-  keys.reserve(keySet.RecordCount());
-  for (; !keySet.Eof(); keySet.MoveNext()) keys.append(keySet.Value(0));
-  keySet.Close();
-  Pages pages(e, run, std::move(keys));
-  Batch batch(e, run.update + u'?');
-  QElapsedTimer sincePump;
-  bool pumpNow = true;
-  bool rowRetried = false;  // the row being built failed and was retried
-  for (;;) {
-    Status failed;
-    bool builderFailed = false;
-    bool stop = false;
+// One run in batches: Fill builds the next batch, Commit writes and marks
+// it, and Run repeats the two until the selection is done, answering the
+// boxes between them.
+class BatchRun {
+ public:
+  BatchRun(Engine& e, const FileRun& run, const Mode& mode, QVariantList keys)
+      : e_(e),
+        run_(run),
+        builder_(flatfile::BuilderOf(run.entity.id)),
+        pages_(e, run, mode.pass != nullptr, std::move(keys)),
+        batch_(e, mode.pass, run.update + u'?') {}
+
+  bool Run() {
+    const ErrorBox& errors = e_.errors;
+    const QString& label = run_.entity.fileLabel;
+    for (;;) {
+      Status failed;
+      const Filled filled = Fill(&failed);
+      if (!Commit()) return false;
+      switch (filled) {
+        case Filled::Stopped: return false;
+        case Filled::BuilderFailed:
+          errors.Show(failed.error(), builder_.label, BoxStyle::ErrorOkCancel());
+          pages_.Close();
+          return false;
+        case Filled::RowFailed:
+          rowRetried_ = errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0;
+          if (!rowRetried_) return false;
+          e_.stats.failure.clear();  // that row is tried again
+          continue;
+        case Filled::Full: break;
+      }
+      if (pages_.AtEnd()) break;
+    }
+    pages_.Close();
+    e_.stats.row.clear();
+    return true;
+  }
+
+ private:
+  enum class Filled {
+    Full,           // a batch's worth of rows built, or the selection's end
+    Stopped,        // the host asked the run to stop
+    RowFailed,      // a row could not be read or filled (*failed says why)
+    BuilderFailed,  // a row's record could not be built (*failed says why)
+  };
+
+  // Builds records into the batch until it holds kBatchRows, has taken
+  // kBatchMs, or the selection ends; the host's events are let through
+  // every kPumpMs.
+  Filled Fill(Status* failed) {
     QElapsedTimer building;
     building.start();
-    while (!pages.AtEnd() && batch.size() < kBatchRows && building.elapsed() < kBatchMs) {
-      if (pumpNow || sincePump.elapsed() >= kPumpMs) {
-        pumpNow = false;
-        sincePump.start();
-        if (!e.platform.pump->Pump({label, e.stats.written + batch.size() + 1, e.stats.selected})) {
-          stop = true;
-          e.stats.stopped = true;
-          break;
+    while (!pages_.AtEnd() && batch_.size() < kBatchRows && building.elapsed() < kBatchMs) {
+      if (pumpNow_ || sincePump_.elapsed() >= kPumpMs) {
+        pumpNow_ = false;
+        sincePump_.start();
+        if (!e_.platform.pump->Pump(
+                {run_.entity.fileLabel, e_.stats.written + batch_.size() + 1, e_.stats.selected})) {
+          e_.stats.stopped = true;
+          return Filled::Stopped;
         }
       }
       RecordSet* row = nullptr;
       bool there = false;
-      failed = pages.Current(&row, &there);
-      if (!failed.ok()) break;
+      if (*failed = pages_.Current(&row, &there); !failed->ok()) return Filled::RowFailed;
       if (!there) {  // deleted since the selection: nothing to write
-        pages.Advance();
+        pages_.Advance();
         continue;
       }
       const RecordSet& rs = *row;
       QVariant key;
-      failed = RunStep([&] { key = rows::Field(rs, run.entity.keyColumn); });
-      if (!failed.ok()) break;
-      e.stats.row = RowName(run, key, rs);
-      failed = e.stats.AtRow(RunStep([&] {
-        flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
-        run.fill(e, rs);
+      *failed = RunStep([&] { key = rows::Field(rs, run_.entity.keyColumn); });
+      if (!failed->ok()) return Filled::RowFailed;
+      e_.stats.row = RowName(run_, key, rs);
+      *failed = e_.stats.AtRow(RunStep([&] {
+        flatfile::EncabezadoReg(e_, run_.entity.recordType, Text(rs, QStringLiteral("ActionType")));
+        run_.fill(e_, rs);
       }));
-      if (!failed.ok()) break;
-      failed = e.stats.AtRow(RunStep([&] { flatfile::Assemble(e, builder); }));
-      if (!failed.ok()) {
-        builderFailed = true;
-        break;
-      }
-      batch.Add(e.w.LineaReg, key);
-      pages.Advance();
-      if (rowRetried) errors.Succeeded();
-      rowRetried = false;
+      if (!failed->ok()) return Filled::RowFailed;
+      *failed = e_.stats.AtRow(RunStep([&] { flatfile::Assemble(e_, builder_); }));
+      if (!failed->ok()) return Filled::BuilderFailed;
+      batch_.Add(e_.w.LineaReg, key);
+      pages_.Advance();
+      if (rowRetried_) e_.errors.Succeeded();
+      rowRetried_ = false;
     }
-    for (bool commitRetried = false; !batch.empty(); commitRetried = true) {
-      const Status committed = batch.Commit();
-      const qsizetype rows = batch.TakeCommitted();
-      e.stats.written += rows;
-      e.stats.marked += rows;
-      if (committed.ok()) {
-        if (commitRetried) errors.Succeeded();
-        break;
-      }
-      if (errors.Show(committed.error(), label, BoxStyle::ErrorRetryCancel()) != 0) return false;
-    }
-    if (stop) return false;
-    if (builderFailed) {
-      errors.Show(failed.error(), builder.label, BoxStyle::ErrorOkCancel());
-      pages.Close();
-      return false;
-    }
-    if (!failed.ok()) {
-      rowRetried = errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0;
-      if (rowRetried) {
-        e.stats.failure.clear();  // that row is tried again
-        continue;
-      }
-      return false;
-    }
-    if (pages.AtEnd()) break;
+    return Filled::Full;
   }
-  pages.Close();
-  e.stats.row.clear();
-  return true;
+
+  // Commits what the batch holds; a commit that fails shows the run's box:
+  // Retry commits again, Cancel ends the run (false).
+  bool Commit() {
+    for (bool retried = false; !batch_.empty(); retried = true) {
+      const Status committed = batch_.Commit();
+      const qsizetype rows = batch_.TakeCommitted();
+      e_.stats.written += rows;
+      e_.stats.marked += rows;
+      if (committed.ok()) {
+        if (retried) e_.errors.Succeeded();
+        break;
+      }
+      if (e_.errors.Show(committed.error(), run_.entity.fileLabel, BoxStyle::ErrorRetryCancel()) !=
+          0)
+        return false;
+    }
+    return true;
+  }
+
+  Engine& e_;
+  const FileRun& run_;
+  const flatfile::Builder& builder_;
+  Pages pages_;
+  Batch batch_;
+  QElapsedTimer sincePump_;
+  bool pumpNow_ = true;
+  bool rowRetried_ = false;  // the row being built failed and was retried
+};
+
+bool RunInBatches(Engine& e, const FileRun& run, const Mode& mode, RecordSet& keySet) {
+  QVariantList keys;
+  keys.reserve(keySet.RecordCount());
+  for (; !keySet.Eof(); keySet.MoveNext()) keys.append(keySet.Value(0));
+  keySet.Close();
+  return BatchRun(e, run, mode, std::move(keys)).Run();
 }
 
-bool Run(Engine& e, const FileRun& run, const QString& agCri) {
+bool Run(Engine& e, const FileRun& run, const QString& agCri, const Mode& mode) {
   bool done = false;
-  const bool ok = Select(e, run, agCri, &done);
+  const bool ok = Select(e, run, agCri, mode, &done);
   if (done) return ok;
+  if (run.start) run.start(e);
   RecordSet& rs = *e.RsDestino;
-  if (InBatches(e)) return RunInBatches(e, run, rs);
+  if (InBatches(mode)) return RunInBatches(e, run, mode, rs);
   while (!rs.Eof())
-    if (!ProcessRow(e, run, rs)) return false;
+    if (!ProcessRow(e, run, mode, rs)) return false;
   rs.Close();
   return true;
 }
@@ -650,27 +705,9 @@ Statements StatementsOf(EntityId entity, const QString& agCri) {
   return {SelectFor(run, agCri), run.update, run.entity.keyColumn};
 }
 
-bool FileEmpTransp(Engine& e, const QString& agCri) { return Run(e, Carrier(), agCri); }
-bool FileConductores(Engine& e, const QString& agCri) { return Run(e, Driver(), agCri); }
-bool FileVehiculo(Engine& e, const QString& agCri) { return Run(e, Vehicle(), agCri); }
-bool FileAgencias(Engine& e, const QString& agCri) { return Run(e, Account(), agCri); }
-bool FileClientes(Engine& e, const QString& agCri) { return Run(e, Customer(), agCri); }
-bool FileProveedores(Engine& e, const QString& agCri) { return Run(e, Supplier(), agCri); }
-
-bool FileOrdenes(Engine& e, const QString& agCrit) {
-  const FileRun& run = Delivery();
-  bool done = false;
-  const bool ok = Select(e, run, agCrit, &done);
-  if (done) return ok;
-  // Once per run; both settings keep these values afterwards.
-  if (IsBlank(e.p.VkTipoOrden)) e.p.VkTipoOrden = QStringLiteral("O");
-  if (IsBlank(e.p.CiaIdProvee)) e.p.CiaIdProvee = e.p.VkProvedor;
-  RecordSet& rs = *e.RsDestino;
-  if (InBatches(e)) return RunInBatches(e, run, rs);
-  while (!rs.Eof())
-    if (!ProcessRow(e, run, rs)) return false;
-  rs.Close();
-  return true;
+bool FileTable(Engine& e, EntityId entity, const QString& agCri, const Mode& mode) {
+  const FileRun& run = RunOf(entity);
+  return Contained(e.errors, run.member, [&] { return Run(e, run, agCri, mode); });
 }
 
 }  // namespace vyk6::fileruns

@@ -7,22 +7,28 @@
 
 namespace vyk6 {
 class Engine;
+struct PassState;
 enum class EntityId;
 }  // namespace vyk6
 
 namespace vyk6::fileruns {
 
-// Each returns true when every selected row was written and marked (also when
+// How a run writes its rows: within a pass (in batches, with its journal)
+// or on its own (a row at a time); and whether it marks them (a trial pass
+// marks none: it lists the rows it could not write and goes on).
+struct Mode {
+  PassState* pass = nullptr;
+  bool markRows = true;
+};
+
+// The run of one staging table over the rows the condition agCri selects.
+// Returns true when every selected row was written and marked (also when
 // none was selected), false when the file cannot be opened, a record cannot
 // be written, the person cancels an error box, or the host asks the run to
-// stop (event pump). The flat file and the destination stay open.
-bool FileEmpTransp(Engine& e, const QString& agCri);    // Carrier
-bool FileConductores(Engine& e, const QString& agCri);  // Driver
-bool FileVehiculo(Engine& e, const QString& agCri);     // Vehicle
-bool FileAgencias(Engine& e, const QString& agCri);     // Account
-bool FileClientes(Engine& e, const QString& agCri);     // Customer
-bool FileProveedores(Engine& e, const QString& agCri);  // Supplier
-bool FileOrdenes(Engine& e, const QString& agCrit);     // Delivery
+// stop (event pump). The flat file and the destination stay open. What no
+// step foresaw is reported under the engine object's member of the run
+// (FileEmpTransp, FileOrdenes, ...).
+bool FileTable(Engine& e, EntityId entity, const QString& agCri, const Mode& mode = {});
 
 // The statements the run of a staging table sends: its complete SELECT for
 // the condition agCri, and the UPDATE that marks a row, to be followed by

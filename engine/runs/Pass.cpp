@@ -13,6 +13,7 @@
 #include "engine/flatfile/FlatFile.h"
 #include "engine/object/EngineAccess.h"
 #include "engine/runs/Batch.h"
+#include "engine/runs/FileRuns.h"
 #include "engine/runs/Journal.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
@@ -87,7 +88,7 @@ bool StartJournal(Engine& e, PassState& state, QString* unusable) {
   }
   if (!e.p.FileIsOpen && !flatfile::AbrirArchivo(e)) return false;
   return e.errors.Retry(kPassLabel, [&]() -> Status {
-    if (Status st = connection::ReopenIfLost(e); !st.ok()) return st;
+    if (Status st = connection::ReopenIfLost(e, true); !st.ok()) return st;
     qint64 cut = 0;
     if (Status st = journal::CutBackUncommitted(staging, state.flatFile, *e.ArchivoPlano, &cut);
         !st.ok())
@@ -192,9 +193,7 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
   state.flatFile = e.p.VkDirArchivo + e.p.VkFilename;
   if (request.markRows) {
     QString unusable;
-    e.pass = &state;
     if (!StartJournal(e, state, &unusable)) {
-      e.pass = nullptr;
       engine.CerrarArchivo();
       engine.FinCnxDestino();
       result.ok = false;
@@ -212,7 +211,7 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
   }
 
   const QString criterion = Criterion(request);
-  e.markRows = request.markRows;
+  const fileruns::Mode mode{request.markRows ? &state : nullptr, request.markRows};
   for (const Entity* entity : PassOrder()) {
     if (request.entity && request.entity != entity) continue;
     if (hooks.stopRequested && hooks.stopRequested()) {
@@ -221,7 +220,7 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
     }
     if (hooks.onTable) hooks.onTable(*entity);
     e.stats = RunStats{};
-    const bool ok = (engine.*entity->file)(criterion);
+    const bool ok = fileruns::FileTable(e, entity->id, criterion, mode);
     const bool stopped = !ok && e.stats.stopped;
     if (!ok && !stopped) ++result.failures;
     result.tables.append({entity, ok, e.stats.selected, e.stats.written, e.stats.marked, stopped,
@@ -237,8 +236,6 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
     // the tables after it would only fail on the same connection again.
     if (!ok && (state.inDoubt || !connection::CnnDestIsOpen(e))) break;
   }
-  e.markRows = true;
-  e.pass = nullptr;
   // The pass is over; should that not reach the journal, the marker stays
   // in the lock file, and the next writer checks the file's end against the
   // journal before it writes.

@@ -180,6 +180,17 @@ bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString&
   });
 }
 
+bool CloseSource(Engine& e, const QString& label) {
+  RecordSet& rs = *e.RsOrigen;
+  if (const Status read = rs.StreamStatus(); !read.ok()) {
+    e.errors.Show(read.error(), label, BoxStyle::ErrorOkCancel());
+    rs.Close();
+    return false;
+  }
+  rs.Close();
+  return true;
+}
+
 Connection& SourceConnection(Engine& e, Connection* agOCnnx, bool agCetna) {
   Connection* c = agCetna ? agOCnnx : e.CnnOrigen.get();
   if (c == nullptr)

@@ -49,6 +49,11 @@ void BuildStatement(Engine& e, EntityId entity, const QString& agCri);
 bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString& agCri,
                 Connection* agOCnnx, bool agCetna, Connection** source);
 
+// The last step of every run that reads the business database: closes
+// RsOrigen. A source that failed while it was read ends the run there: its
+// box (OK/Cancel, under `label`) is shown and the result is false.
+bool CloseSource(Engine& e, const QString& label);
+
 // The connection a run's source statements use: the caller's agOCnnx when
 // agCetna, else the engine's own CnnOrigen. Throws Failure (91) when that
 // connection does not exist.
