@@ -67,13 +67,13 @@ class FrmVyk : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
-  void Command1_Click();
-  void Command2_Click();
-  void Command3_Click();
-  void Timer1_Timer();
+  void CmdEnviar_Click();
+  void CmdSalir_Click();
+  void CmdPausa_Click();
+  void TimerCiclo_Timer();
   void MnuOpc_Click(int index);
-  void Option1_Click();
-  void Option2_Click();
+  void OptSinProcesar_Click();
+  void OptFecha_Click();
   void CheTab_Click();
   void CheAcc_Click();
   void MostrarAviso(const QString& text);
@@ -98,12 +98,12 @@ class FrmVyk : public QMainWindow {
   void EstadoManual();
 
   std::unique_ptr<Ui::FrmVyk> ui;
-  QTimer* Timer1;
+  QTimer* TimerCiclo;
   QLabel* LbFec[2];
   MaskedDate* MeFec[2];
   QAction* MnuOpc[5];
-  QIcon Image1;  // Command3's picture while paused
-  QIcon Image2;  // Command3's picture while counting
+  QIcon IconoContinuar;  // CmdPausa's picture while paused
+  QIcon IconoPausa;      // CmdPausa's picture while counting
   StatusLine* estado_;
   QLabel* LabPen[7];  // the backlog of each staging table, in pass order
   QLabel* LabPenErr;  // why the backlog cannot be read
