@@ -29,7 +29,18 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   mVyk6::AspectoVentana(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  CrearControles();
+  PrepararBotones();
+  PrepararOpciones();
+  CrearLineaEstado();
+  CrearPendientes();
+  // A fixed single border: the window keeps the size of its controls and
+  // cannot be maximized.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  Conectar();
+}
 
+void FrmVyk::CrearControles() {
   TimerCiclo = new QTimer(this);
   TimerCiclo->setObjectName(QStringLiteral("TimerCiclo"));
   LbFec[0] = ui->LbFec_0;
@@ -42,7 +53,9 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   MnuOpc[4] = ui->MnuOpc_4;
   MnuOpc[2] = ui->MnuHerramientas->insertSeparator(MnuOpc[3]);
   MnuOpc[2]->setObjectName(QStringLiteral("MnuOpc_2"));
+}
 
+void FrmVyk::PrepararBotones() {
   QFont estado(QStringLiteral("Tahoma"));
   estado.setPointSizeF(9.75);
   ui->LabEst->setFont(estado);
@@ -55,7 +68,9 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   IconoContinuar = icons::Continuar();
   IconoPausa = icons::Pausa();
   ui->CmdPausa->setIcon(IconoPausa);
+}
 
+void FrmVyk::PrepararOpciones() {
   // Hidden controls keep their place, so the window never changes size.
   for (QWidget* w : {static_cast<QWidget*>(LbFec[0]), static_cast<QWidget*>(LbFec[1]),
                      static_cast<QWidget*>(MeFec[0]), static_cast<QWidget*>(MeFec[1]),
@@ -72,12 +87,18 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
     m->setMinimumWidth(m->fontMetrics().horizontalAdvance(QStringLiteral("00/mmm/00000")) + 12);
     m->installEventFilter(this);
   }
+}
+
+void FrmVyk::CrearLineaEstado() {
   ui->statusbar->setSizeGripEnabled(false);
   // A long notice is cut at the window's edge (its tooltip holds it whole):
   // the line never widens the window.
   estado_ = new StatusLine(ui->statusbar);
   estado_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   ui->statusbar->addWidget(estado_, 1);
+}
+
+void FrmVyk::CrearPendientes() {
   // The backlog: three tables a row; a text that says why it cannot be read
   // takes their place (and is cut at the window's edge, never widening it).
   auto* pendientes = static_cast<QGridLayout*>(ui->FraPendientes->layout());
@@ -101,11 +122,9 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   TimerPen = new QTimer(this);
   TimerPen->setObjectName(QStringLiteral("TimerPen"));
   TimerPen->setInterval(5000);
+}
 
-  // A fixed single border: the window keeps the size of its controls and
-  // cannot be maximized.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-
+void FrmVyk::Conectar() {
   connect(ui->CmdEnviar, &QPushButton::clicked, this, &FrmVyk::CmdEnviar_Click);
   connect(ui->CmdSalir, &QPushButton::clicked, this, &FrmVyk::CmdSalir_Click);
   connect(ui->CmdPausa, &QPushButton::clicked, this, &FrmVyk::CmdPausa_Click);

@@ -82,6 +82,16 @@ class FrmVyk : public QMainWindow {
   void ActualizarPendientes();
 
  private:
+  // The window's construction, in this order: the timer and the control
+  // arrays; the state label and the buttons' pictures; the option controls
+  // (hidden ones keep their place); the status line; the backlog labels and
+  // their timer; the signals of every control.
+  void CrearControles();
+  void PrepararBotones();
+  void PrepararOpciones();
+  void CrearLineaEstado();
+  void CrearPendientes();
+  void Conectar();
   // Reads the interval from OptTiempo and switches the timer on or off.
   void ConfigTiempo();
   // One pass with the window's table, action and dates; true when no run
