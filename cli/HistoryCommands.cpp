@@ -206,71 +206,63 @@ struct StatusArgs {
   qint64 maxBacklog = -1;  // rows
 };
 
-int StatusCommand(Cli& cli, const StatusArgs& a) {
-  Format format;
-  if (!ParseFormat(a.format, &format) || format == Format::Csv) {
-    Err(u"vyk6: --format takes table or json"_s);
-    return kUsage;
-  }
-  auto engine = cli.OpenEngine();
-  if (!engine) return kUnknown;
-  const health::Report r = health::Check(*engine);
-
-  // The verdict of a monitoring check.
-  QStringList problems;
+// The verdict of a monitoring check on the report: its exit code, and what
+// is wrong in *problems (nothing when healthy).
+int StatusVerdict(const health::Report& r, const StatusArgs& a, QStringList* problems) {
   int code = kOk;
   if (!r.stagingOk) {
-    problems << u"the staging tables cannot be read: "_s + r.stagingError;
+    *problems << u"the staging tables cannot be read: "_s + r.stagingError;
     code = kUnknown;
   } else {
     const qint64 age = SecondsSince(r.Oldest());
     if (a.maxAge >= 0 && r.Oldest().isValid() && age > a.maxAge * 60)
-      problems << u"the oldest unprocessed row changed %1 ago (limit %2 min)"_s.arg(Age(age)).arg(
+      *problems << u"the oldest unprocessed row changed %1 ago (limit %2 min)"_s.arg(Age(age)).arg(
           a.maxAge);
     if (a.maxBacklog >= 0 && r.Unprocessed() > a.maxBacklog)
-      problems << u"%1 rows wait (limit %2)"_s.arg(r.Unprocessed()).arg(a.maxBacklog);
+      *problems << u"%1 rows wait (limit %2)"_s.arg(r.Unprocessed()).arg(a.maxBacklog);
     if (r.LastPassFailed())
-      problems << u"the last pass (run %1) %2"_s.arg(r.lastPass->id)
-                      .arg(r.lastPass->ShownOutcome() == u"killed" ? u"was killed"_s
-                                                                   : r.lastPass->ShownOutcome());
-    if (!problems.isEmpty()) code = kFailed;
+      *problems << u"the last pass (run %1) %2"_s.arg(r.lastPass->id)
+                       .arg(r.lastPass->ShownOutcome() == u"killed" ? u"was killed"_s
+                                                                    : r.lastPass->ShownOutcome());
+    if (!problems->isEmpty()) code = kFailed;
   }
   // Without its history, no one can tell what the last pass did.
   if (!r.historyError.isEmpty()) {
-    problems << u"the history cannot be read: "_s + r.historyError;
+    *problems << u"the history cannot be read: "_s + r.historyError;
     code = kUnknown;
   }
+  return code;
+}
 
-  if (format == Format::Json) {
-    QJsonArray tables;
-    for (const health::TableBacklog& t : r.backlog)
-      tables.append(
-          QJsonObject{{u"table"_s, t.table},
-                      {u"unprocessed"_s, t.unprocessed},
-                      {u"oldest"_s, OrNull(t.oldest)},
-                      {u"ageSeconds"_s,
-                       t.oldest.isValid() ? QJsonValue(SecondsSince(t.oldest)) : QJsonValue()}});
-    QJsonObject o{
-        {u"healthy"_s, code == kOk},
-        {u"exitCode"_s, code},
-        {u"problems"_s, QJsonArray::fromStringList(problems)},
-        {u"staging"_s, r.stagingOk ? QJsonValue(u"ok"_s) : QJsonValue(r.stagingError)},
-        {u"backlog"_s, tables},
-        {u"unprocessed"_s, r.Unprocessed()},
-        {u"lastPass"_s, r.lastPass ? QJsonValue(RunJson(*r.lastPass, false)) : QJsonValue()},
-        {u"lastIdlePass"_s, OrNull(r.lastIdlePass)},
-        {u"passRunning"_s, r.writer.running},
-        {u"passHolder"_s, r.writer.holder},
-        {u"passPid"_s, r.writer.running && r.writer.pid ? QJsonValue(r.writer.pid) : QJsonValue()},
-        {u"flatFile"_s, QJsonObject{{u"path"_s, r.flatFile},
-                                    {u"exists"_s, r.flatFileExists},
-                                    {u"size"_s, r.flatFileSize},
-                                    {u"modified"_s, OrNull(r.flatFileModified)}}},
-        {u"agesFrom"_s, u"UpdateDate, set by the business machine's clock"_s}};
-    PrintJson(o);
-    return code;
-  }
+void PrintStatusJson(const health::Report& r, int code, const QStringList& problems) {
+  QJsonArray tables;
+  for (const health::TableBacklog& t : r.backlog)
+    tables.append(QJsonObject{
+        {u"table"_s, t.table},
+        {u"unprocessed"_s, t.unprocessed},
+        {u"oldest"_s, OrNull(t.oldest)},
+        {u"ageSeconds"_s, t.oldest.isValid() ? QJsonValue(SecondsSince(t.oldest)) : QJsonValue()}});
+  QJsonObject o{
+      {u"healthy"_s, code == kOk},
+      {u"exitCode"_s, code},
+      {u"problems"_s, QJsonArray::fromStringList(problems)},
+      {u"staging"_s, r.stagingOk ? QJsonValue(u"ok"_s) : QJsonValue(r.stagingError)},
+      {u"backlog"_s, tables},
+      {u"unprocessed"_s, r.Unprocessed()},
+      {u"lastPass"_s, r.lastPass ? QJsonValue(RunJson(*r.lastPass, false)) : QJsonValue()},
+      {u"lastIdlePass"_s, OrNull(r.lastIdlePass)},
+      {u"passRunning"_s, r.writer.running},
+      {u"passHolder"_s, r.writer.holder},
+      {u"passPid"_s, r.writer.running && r.writer.pid ? QJsonValue(r.writer.pid) : QJsonValue()},
+      {u"flatFile"_s, QJsonObject{{u"path"_s, r.flatFile},
+                                  {u"exists"_s, r.flatFileExists},
+                                  {u"size"_s, r.flatFileSize},
+                                  {u"modified"_s, OrNull(r.flatFileModified)}}},
+      {u"agesFrom"_s, u"UpdateDate, set by the business machine's clock"_s}};
+  PrintJson(o);
+}
 
+void PrintStatusTable(const health::Report& r, const QStringList& problems) {
   if (r.stagingOk) {
     QList<QVariantList> rows;
     for (const health::TableBacklog& t : r.backlog)
@@ -310,6 +302,23 @@ int StatusCommand(Cli& cli, const StatusArgs& a) {
     Out(u"Health:        ok"_s);
   else
     for (const QString& p : problems) Out(u"Health:        "_s + p);
+}
+
+int StatusCommand(Cli& cli, const StatusArgs& a) {
+  Format format;
+  if (!ParseFormat(a.format, &format) || format == Format::Csv) {
+    Err(u"vyk6: --format takes table or json"_s);
+    return kUsage;
+  }
+  auto engine = cli.OpenEngine();
+  if (!engine) return kUnknown;
+  const health::Report r = health::Check(*engine);
+  QStringList problems;
+  const int code = StatusVerdict(r, a, &problems);
+  if (format == Format::Json)
+    PrintStatusJson(r, code, problems);
+  else
+    PrintStatusTable(r, problems);
   return code;
 }
 

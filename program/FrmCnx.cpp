@@ -34,18 +34,18 @@ FrmCnx::FrmCnx(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmCn
   LbAut[0] = ui->LbAut_0;
   LbAut[1] = ui->LbAut_1;
 
-  QPalette azul = ui->LbList1->palette();
+  QPalette azul = ui->LbLstCias->palette();
   azul.setColor(QPalette::WindowText, QColor(0, 0, 128));
-  for (QLabel* l : {ui->LbList1, ui->LbList2, LbAut[0], LbAut[1]}) l->setPalette(azul);
-  ui->Text4->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+  for (QLabel* l : {ui->LbLstCias, ui->LbLstProv, LbAut[0], LbAut[1]}) l->setPalette(azul);
+  ui->TxtClave->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   ui->TxtDir->setFixedHeight(ui->TxtDir->fontMetrics().lineSpacing() * 2 +
                              2 * ui->TxtDir->frameWidth() + 8);
   // Short boxes as wide as what they take.
   const QFontMetrics fm = ui->TxtTip->fontMetrics();
   const int pad = 16;
-  for (QLineEdit* e : {ui->TxtTip, ui->Text7})
+  for (QLineEdit* e : {ui->TxtTip, ui->TxtProvTipo})
     e->setFixedWidth(fm.horizontalAdvance(QStringLiteral("WW")) + pad);
-  for (QLineEdit* e : {ui->TxtCia, ui->Text5, ui->TxtSeg})
+  for (QLineEdit* e : {ui->TxtCia, ui->TxtProvCia, ui->TxtSeg})
     e->setFixedWidth(fm.horizontalAdvance(QStringLiteral("WWW")) + pad);
   ui->TxtMin->setFixedWidth(fm.horizontalAdvance(QStringLiteral("0000")) + pad);
   ui->CmdDir->setIcon(icons::Carpeta());
@@ -57,34 +57,34 @@ FrmCnx::FrmCnx(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmCn
     w->setSizePolicy(p);
     w->hide();
   }
-  for (QWidget* w : {static_cast<QWidget*>(ui->Text1), static_cast<QWidget*>(ui->Text2),
-                     static_cast<QWidget*>(ui->Text3), static_cast<QWidget*>(ui->Text4),
+  for (QWidget* w : {static_cast<QWidget*>(ui->TxtServidor), static_cast<QWidget*>(ui->TxtBase),
+                     static_cast<QWidget*>(ui->TxtUsuario), static_cast<QWidget*>(ui->TxtClave),
                      static_cast<QWidget*>(ui->TxtDir), static_cast<QWidget*>(ui->TxtNom),
                      static_cast<QWidget*>(ui->TxtPro), static_cast<QWidget*>(ui->TxtTer),
                      static_cast<QWidget*>(ui->TxtTip), static_cast<QWidget*>(ui->TxtCia),
-                     static_cast<QWidget*>(ui->Text5), static_cast<QWidget*>(ui->Text6),
-                     static_cast<QWidget*>(ui->Text7), static_cast<QWidget*>(ui->TxtMin),
+                     static_cast<QWidget*>(ui->TxtProvCia), static_cast<QWidget*>(ui->TxtProvId),
+                     static_cast<QWidget*>(ui->TxtProvTipo), static_cast<QWidget*>(ui->TxtMin),
                      static_cast<QWidget*>(ui->TxtSeg)})
     w->installEventFilter(this);
 
   connect(ui->CmdAdd, &QPushButton::clicked, this, &FrmCnx::CmdAdd_Click);
   connect(ui->CmdDel, &QPushButton::clicked, this, &FrmCnx::CmdDel_Click);
-  connect(ui->Command1, &QPushButton::clicked, this, &FrmCnx::Command1_Click);
-  connect(ui->Command2, &QPushButton::clicked, this, &FrmCnx::Command2_Click);
-  connect(ui->Command3, &QPushButton::clicked, this, &FrmCnx::Command3_Click);
-  connect(ui->Command4, &QPushButton::clicked, this, &FrmCnx::Command4_Click);
+  connect(ui->CmdAddProv, &QPushButton::clicked, this, &FrmCnx::CmdAddProv_Click);
+  connect(ui->CmdDelProv, &QPushButton::clicked, this, &FrmCnx::CmdDelProv_Click);
+  connect(ui->CmdAceptar, &QPushButton::clicked, this, &FrmCnx::CmdAceptar_Click);
+  connect(ui->CmdCerrar, &QPushButton::clicked, this, &FrmCnx::CmdCerrar_Click);
   connect(ui->CmdDir, &QToolButton::clicked, this, &FrmCnx::CmdDir_Click);
-  connect(ui->Check1, &QCheckBox::toggled, this, &FrmCnx::Check1_Click);
-  for (QRadioButton* o : {ui->Option1, ui->Option2, ui->Option3, ui->Option4})
+  connect(ui->CheAuto, &QCheckBox::toggled, this, &FrmCnx::CheAuto_Click);
+  for (QRadioButton* o : {ui->OptWindows, ui->OptSql, ui->OptSqlite, ui->OptPostgres})
     connect(o, &QRadioButton::toggled, this, [this](bool on) {
       if (on) Autenticacion_Click();
     });
-  connect(ui->List1, &QListWidget::itemClicked, this,
+  connect(ui->LstCias, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ui->TxtCia->setText(item->text()); });
-  connect(ui->List2, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { ui->Text5->setText(item->text().left(2)); });
+  connect(ui->LstProv, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ui->TxtProvCia->setText(item->text().left(2)); });
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(esc, &QShortcut::activated, ui->Command4, &QPushButton::click);
+  connect(esc, &QShortcut::activated, ui->CmdCerrar, &QPushButton::click);
   connect(&mVyk6::Envio(), &PassGate::NoticeChanged, ui->LabEspera, &QLabel::setText);
 }
 
@@ -97,26 +97,26 @@ void FrmCnx::CargarOpciones() {
   Vyk6Lib::clVyk6& motor = *mVyk6::oMotor;
   motor.ReadParametes(mVyk6::RutaApp);
   if (!motor.OptExiste()) return;
-  ui->Text1->setText(motor.OptServidor());
-  ui->Text2->setText(motor.OptBasedeDatos());
+  ui->TxtServidor->setText(motor.OptServidor());
+  ui->TxtBase->setText(motor.OptBasedeDatos());
   const QString auth = vyk6::regional::Trim(motor.OptAutenticacion());
   if (auth == u"SQL")
-    ui->Option2->setChecked(true);
+    ui->OptSql->setChecked(true);
   else if (auth == u"SQLITE")
-    ui->Option3->setChecked(true);
+    ui->OptSqlite->setChecked(true);
   else if (auth == u"POSTGRESQL")
-    ui->Option4->setChecked(true);
+    ui->OptPostgres->setChecked(true);
   else
-    ui->Option1->setChecked(true);
-  ui->Text3->setText(motor.OptUsuario());
-  ui->Text4->setText(motor.PwdDecrypt());
+    ui->OptWindows->setChecked(true);
+  ui->TxtUsuario->setText(motor.OptUsuario());
+  ui->TxtClave->setText(motor.PwdDecrypt());
   ui->TxtDir->setPlainText(motor.VkDirArchivo());
   ui->TxtNom->setText(motor.VkFilename());
   ui->TxtPro->setText(motor.VkProvedor());
   ui->TxtTer->setText(motor.VkTerminal());
   ui->TxtTip->setText(motor.VkTipoOrden());
   if (motor.OptAutomatico()) {
-    ui->Check1->setChecked(true);
+    ui->CheAuto->setChecked(true);
     const QString tiempo = motor.OptTiempo();
     const qsizetype coma = tiempo.indexOf(u',');
     if (coma < 1) {
@@ -127,20 +127,20 @@ void FrmCnx::CargarOpciones() {
       ui->TxtSeg->setText(tiempo.mid(coma + 1));
     }
   } else {
-    ui->Check1->setChecked(false);
+    ui->CheAuto->setChecked(false);
   }
   LlenarCompanias(motor.VkCompania());
   LlenarProveedores(motor.VkTerminal());
 }
 
 void FrmCnx::LlenarCompanias(const QString& companias) {
-  ui->List1->clear();
+  ui->LstCias->clear();
   for (const QString& codigo : companias.split(u',', Qt::SkipEmptyParts))
-    ui->List1->addItem(codigo);
+    ui->LstCias->addItem(codigo);
 }
 
 void FrmCnx::LlenarProveedores(const QString& terminal) {
-  ui->List2->clear();
+  ui->LstProv->clear();
   std::unique_ptr<vyk6::Connection> cnn;
   vyk6::RecordSet rs;
   if (!mVyk6::Intentar(QString(), [&] {
@@ -154,7 +154,7 @@ void FrmCnx::LlenarProveedores(const QString& terminal) {
       }))
     return;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-    ui->List2->addItem(provider::DeFila(
+    ui->LstProv->addItem(provider::DeFila(
         rs.Value(QStringLiteral("CodCia")), rs.Value(QStringLiteral("IdProvee")),
         rs.Value(QStringLiteral("TipoOrden")), rs.Value(QStringLiteral("EstOrden"))));
   rs.Close();
@@ -168,21 +168,21 @@ void FrmCnx::CmdAdd_Click() {
   }
   QString codigo = ui->TxtCia->text();
   if (codigo.size() < 2) codigo.prepend(u'0');
-  if (!ui->List1->findItems(codigo, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+  if (!ui->LstCias->findItems(codigo, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
     mVyk6::Validacion(QStringLiteral("El código de compañía '") + codigo +
                           QStringLiteral("' ya fué agregado a la lista !"),
                       QStringLiteral("Mensaje de Validación"));
     ui->TxtCia->setFocus();
     return;
   }
-  ui->List1->addItem(codigo);
+  ui->LstCias->addItem(codigo);
   ui->TxtCia->setFocus();
 }
 
 void FrmCnx::CmdDel_Click() {
   const QString codigo = ui->TxtCia->text();
-  if (mVyk6::ValidaCampo(codigo, kCodigoCompania) && ui->List1->count() > 0) {
-    const auto found = ui->List1->findItems(codigo, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (mVyk6::ValidaCampo(codigo, kCodigoCompania) && ui->LstCias->count() > 0) {
+    const auto found = ui->LstCias->findItems(codigo, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found.isEmpty())
       mVyk6::Validacion(
           QStringLiteral("Código de compañía '") + codigo + QStringLiteral("' No existe !"),
@@ -193,40 +193,41 @@ void FrmCnx::CmdDel_Click() {
   ui->TxtCia->setFocus();
 }
 
-void FrmCnx::Command1_Click() {
-  if (!mVyk6::ValidaCampo(ui->Text5->text(), kCodigoCompania)) {
-    ui->Text5->setFocus();
+void FrmCnx::CmdAddProv_Click() {
+  if (!mVyk6::ValidaCampo(ui->TxtProvCia->text(), kCodigoCompania)) {
+    ui->TxtProvCia->setFocus();
     return;
   }
-  const QString recortado = vyk6::regional::Trim(ui->Text5->text());
-  if (recortado.size() < 2) ui->Text5->setText(QStringLiteral("0") + recortado);
-  if (!mVyk6::ValidaCampo(ui->Text6->text(), QStringLiteral("Id de proveedor"))) {
-    ui->Text6->setFocus();
+  const QString recortado = vyk6::regional::Trim(ui->TxtProvCia->text());
+  if (recortado.size() < 2) ui->TxtProvCia->setText(QStringLiteral("0") + recortado);
+  if (!mVyk6::ValidaCampo(ui->TxtProvId->text(), QStringLiteral("Id de proveedor"))) {
+    ui->TxtProvId->setFocus();
     return;
   }
-  if (vyk6::regional::IsBlank(ui->Text7->text())) ui->Text7->setText(QStringLiteral("O"));
-  const QString codigo = ui->Text5->text();
-  for (int i = 0; i < ui->List2->count(); ++i) {
-    if (ui->List2->item(i)->text().startsWith(codigo.left(2))) {
+  if (vyk6::regional::IsBlank(ui->TxtProvTipo->text()))
+    ui->TxtProvTipo->setText(QStringLiteral("O"));
+  const QString codigo = ui->TxtProvCia->text();
+  for (int i = 0; i < ui->LstProv->count(); ++i) {
+    if (ui->LstProv->item(i)->text().startsWith(codigo.left(2))) {
       mVyk6::Validacion(QStringLiteral("El código de compañía '") + codigo +
                             QStringLiteral("' ya fué agregado a la lista !"),
                         QStringLiteral("Mensaje de Validación"));
-      ui->Text5->setFocus();
+      ui->TxtProvCia->setFocus();
       return;
     }
   }
-  ui->List2->addItem(
-      provider::Nuevo(codigo, ui->Text6->text(), ui->Text7->text(), ui->Check2->isChecked()));
-  ui->Text5->setFocus();
+  ui->LstProv->addItem(provider::Nuevo(codigo, ui->TxtProvId->text(), ui->TxtProvTipo->text(),
+                                       ui->CheCerrarOrden->isChecked()));
+  ui->TxtProvCia->setFocus();
 }
 
-void FrmCnx::Command2_Click() {
-  const QString codigo = ui->Text5->text();
-  if (mVyk6::ValidaCampo(codigo, kCodigoCompania) && ui->List2->count() > 0) {
+void FrmCnx::CmdDelProv_Click() {
+  const QString codigo = ui->TxtProvCia->text();
+  if (mVyk6::ValidaCampo(codigo, kCodigoCompania) && ui->LstProv->count() > 0) {
     bool removed = false;
-    for (int i = 0; i < ui->List2->count() && !removed; ++i) {
-      if (ui->List2->item(i)->text().left(2) == codigo) {
-        delete ui->List2->takeItem(i);
+    for (int i = 0; i < ui->LstProv->count() && !removed; ++i) {
+      if (ui->LstProv->item(i)->text().left(2) == codigo) {
+        delete ui->LstProv->takeItem(i);
         removed = true;
       }
     }
@@ -235,11 +236,11 @@ void FrmCnx::Command2_Click() {
           QStringLiteral("Código de compañía '") + codigo + QStringLiteral("' No existe !"),
           QStringLiteral("Eliminar"));
   }
-  ui->Text5->setFocus();
+  ui->TxtProvCia->setFocus();
 }
 
-void FrmCnx::Check1_Click() {
-  const bool on = ui->Check1->isChecked();
+void FrmCnx::CheAuto_Click() {
+  const bool on = ui->CheAuto->isChecked();
   for (QWidget* w : {static_cast<QWidget*>(ui->TxtMin), static_cast<QWidget*>(ui->TxtSeg),
                      static_cast<QWidget*>(LbAut[0]), static_cast<QWidget*>(LbAut[1])})
     w->setVisible(on);
@@ -247,9 +248,9 @@ void FrmCnx::Check1_Click() {
 
 void FrmCnx::Autenticacion_Click() {
   // A user and password for SQL Server logins and PostgreSQL.
-  const bool sql = ui->Option2->isChecked() || ui->Option4->isChecked();
-  ui->Text3->setEnabled(sql);
-  ui->Text4->setEnabled(sql);
+  const bool sql = ui->OptSql->isChecked() || ui->OptPostgres->isChecked();
+  ui->TxtUsuario->setEnabled(sql);
+  ui->TxtClave->setEnabled(sql);
 }
 
 void FrmCnx::CmdDir_Click() {
@@ -258,7 +259,7 @@ void FrmCnx::CmdDir_Click() {
   if (!folder.isEmpty()) ui->TxtDir->setPlainText(mVyk6::oMotor->BarInvert(folder));
 }
 
-void FrmCnx::Command4_Click() { CerrarOpciones(); }
+void FrmCnx::CmdCerrar_Click() { CerrarOpciones(); }
 
 void FrmCnx::CerrarOpciones() { mVyk6::Descargar(this); }
 
@@ -272,12 +273,12 @@ bool FrmCnx::Enter(QObject* box) {
     w->setFocus();
     return true;
   };
-  if (box == ui->Text1) return focus(ui->Text2);
-  if (box == ui->Text2)
-    return focus(ui->Text3->isEnabled() ? ui->Text3 : static_cast<QWidget*>(ui->TxtDir));
-  if (box == ui->Text3)
-    return focus(ui->Text4->isEnabled() ? ui->Text4 : static_cast<QWidget*>(ui->TxtDir));
-  if (box == ui->Text4) return focus(ui->TxtDir);
+  if (box == ui->TxtServidor) return focus(ui->TxtBase);
+  if (box == ui->TxtBase)
+    return focus(ui->TxtUsuario->isEnabled() ? ui->TxtUsuario : static_cast<QWidget*>(ui->TxtDir));
+  if (box == ui->TxtUsuario)
+    return focus(ui->TxtClave->isEnabled() ? ui->TxtClave : static_cast<QWidget*>(ui->TxtDir));
+  if (box == ui->TxtClave) return focus(ui->TxtDir);
   if (box == ui->TxtDir) return focus(ui->TxtNom);
   if (box == ui->TxtNom) return focus(ui->TxtPro);
   if (box == ui->TxtPro) return focus(ui->TxtTer);
@@ -287,15 +288,15 @@ bool FrmCnx::Enter(QObject* box) {
     if (!ui->TxtCia->text().isEmpty()) ui->CmdAdd->click();
     return true;
   }
-  if (box == ui->Text5) {
-    if (!ui->Text5->text().isEmpty()) ui->Text6->setFocus();
+  if (box == ui->TxtProvCia) {
+    if (!ui->TxtProvCia->text().isEmpty()) ui->TxtProvId->setFocus();
     return true;
   }
-  if (box == ui->Text6) return focus(ui->Text7);
-  if (box == ui->Text7) return focus(ui->Command1);
+  if (box == ui->TxtProvId) return focus(ui->TxtProvTipo);
+  if (box == ui->TxtProvTipo) return focus(ui->CmdAddProv);
   if (box == ui->TxtMin) return focus(ui->TxtSeg);
   if (box == ui->TxtSeg) {
-    if (ui->Command3->isEnabled()) ui->Command3->setFocus();
+    if (ui->CmdAceptar->isEnabled()) ui->CmdAceptar->setFocus();
     return true;
   }
   return false;
@@ -310,7 +311,8 @@ bool FrmCnx::eventFilter(QObject* watched, QEvent* event) {
       if (Enter(watched)) return true;
     }
     const bool digitsOnly = watched == ui->TxtPro || watched == ui->TxtTer ||
-                            watched == ui->Text6 || watched == ui->TxtMin || watched == ui->TxtSeg;
+                            watched == ui->TxtProvId || watched == ui->TxtMin ||
+                            watched == ui->TxtSeg;
     if (digitsOnly && !key->text().isEmpty()) {
       const QChar c = key->text().front();
       const bool digit = c >= u'0' && c <= u'9';

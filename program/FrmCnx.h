@@ -47,12 +47,12 @@ class FrmCnx : public QWidget {
  private slots:
   void CmdAdd_Click();
   void CmdDel_Click();
-  void Command1_Click();
-  void Command2_Click();
-  void Command3_Click();
-  void Command4_Click();
+  void CmdAddProv_Click();
+  void CmdDelProv_Click();
+  void CmdAceptar_Click();
+  void CmdCerrar_Click();
   void CmdDir_Click();
-  void Check1_Click();
+  void CheAuto_Click();
   void Autenticacion_Click();
 
  private:

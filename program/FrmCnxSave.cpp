@@ -29,20 +29,20 @@ qint64 Entero(const QString& text) { return vyk6::NumericValue(text); }
 
 }  // namespace
 
-void FrmCnx::Command3_Click() {
+void FrmCnx::CmdAceptar_Click() {
   QPointer<FrmCnx> self(this);
   const bool now = mVyk6::Envio().RunOrHold(
       QStringLiteral("guardar-opciones"),
       QStringLiteral("Las opciones se guardarán al terminar el envío en curso."), [self] {
         if (self) self->Guardar();
       });
-  if (!now) ui->Command3->setEnabled(false);  // until the held save runs
+  if (!now) ui->CmdAceptar->setEnabled(false);  // until the held save runs
 }
 
 bool FrmCnx::Validar() {
   QStringList items;
-  for (int i = 0; i < ui->List1->count(); ++i) items << ui->List1->item(i)->text();
-  const bool automatico = ui->Check1->isChecked();
+  for (int i = 0; i < ui->LstCias->count(); ++i) items << ui->LstCias->item(i)->text();
+  const bool automatico = ui->CheAuto->isChecked();
   if (automatico) {
     if (ui->TxtMin->text().isEmpty()) ui->TxtMin->setText(QStringLiteral("0"));
     if (ui->TxtSeg->text().isEmpty()) ui->TxtSeg->setText(QStringLiteral("0"));
@@ -55,11 +55,11 @@ bool FrmCnx::Validar() {
           {4, ui->TxtTer->text()},
           {5, ui->TxtTip->text()},
           {6, items.join(u',')},
-          {20, ui->Text1->text()},
-          {21, ui->Text2->text()},
+          {20, ui->TxtServidor->text()},
+          {21, ui->TxtBase->text()},
           {22, Autenticacion()},
-          {23, ui->Text3->text()},
-          {24, ui->Text4->text()},
+          {23, ui->TxtUsuario->text()},
+          {24, ui->TxtClave->text()},
           {30, automatico ? QStringLiteral("1") : QStringLiteral("0")},
           {31, Tiempo()},
       },
@@ -71,7 +71,7 @@ bool FrmCnx::Validar() {
   if (checked.values.contains(5)) ui->TxtTip->setText(checked.values.value(5));
   if (!checked.ok) {
     mVyk6::Validacion(checked.message, checked.title);
-    QWidget* entrada = ui->Text1;
+    QWidget* entrada = ui->TxtServidor;
     switch (checked.number) {
       case 1: entrada = ui->TxtDir; break;
       case 2: entrada = ui->TxtNom; break;
@@ -79,11 +79,11 @@ bool FrmCnx::Validar() {
       case 4: entrada = ui->TxtTer; break;
       case 5: entrada = ui->TxtTip; break;
       case 6: entrada = ui->TxtCia; break;
-      case 21: entrada = ui->Text2; break;
-      case 22: entrada = ui->Option2; break;
-      case 23: entrada = ui->Text3; break;
-      case 24: entrada = ui->Text4; break;
-      case 30: entrada = ui->Check1; break;
+      case 21: entrada = ui->TxtBase; break;
+      case 22: entrada = ui->OptSql; break;
+      case 23: entrada = ui->TxtUsuario; break;
+      case 24: entrada = ui->TxtClave; break;
+      case 30: entrada = ui->CheAuto; break;
       case 31: entrada = checked.seconds ? ui->TxtSeg : ui->TxtMin; break;
       default: break;
     }
@@ -99,29 +99,29 @@ bool FrmCnx::Validar() {
 }
 
 QString FrmCnx::Autenticacion() const {
-  return ui->Option2->isChecked()   ? QStringLiteral("SQL")
-         : ui->Option3->isChecked() ? QStringLiteral("SQLITE")
-         : ui->Option4->isChecked() ? QStringLiteral("POSTGRESQL")
-                                    : QStringLiteral("WINDOWS");
+  return ui->OptSql->isChecked()        ? QStringLiteral("SQL")
+         : ui->OptSqlite->isChecked()   ? QStringLiteral("SQLITE")
+         : ui->OptPostgres->isChecked() ? QStringLiteral("POSTGRESQL")
+                                        : QStringLiteral("WINDOWS");
 }
 
 QString FrmCnx::Tiempo() const {
-  if (!ui->Check1->isChecked()) return QStringLiteral("0,0");
+  if (!ui->CheAuto->isChecked()) return QStringLiteral("0,0");
   return QString::number(Entero(ui->TxtMin->text())) + u',' +
          QString::number(Entero(ui->TxtSeg->text()));
 }
 
 void FrmCnx::Guardar() {
-  ui->Command3->setEnabled(true);
+  ui->CmdAceptar->setEnabled(true);
   const PassGate::Configuring configuring(mVyk6::Envio());
   if (!mVyk6::oMotor || !Validar()) return;
 
   mVyk6::CursorEspera(true);
-  ui->Command3->setEnabled(false);
+  ui->CmdAceptar->setEnabled(false);
   QStringList items;
-  for (int i = 0; i < ui->List1->count(); ++i) items << ui->List1->item(i)->text();
+  for (int i = 0; i < ui->LstCias->count(); ++i) items << ui->LstCias->item(i)->text();
   const QString companias = items.join(u',');
-  QString clave = ui->Text4->text();
+  QString clave = ui->TxtClave->text();
   bool escrito = false;
   if (!clave.isEmpty()) {
     Vyk6Lib::clEncry encry;
@@ -129,20 +129,20 @@ void FrmCnx::Guardar() {
     clave = encry.EnyNuevaCadena();
   }
   // A password the scrambler could not take (it said why) is not saved empty.
-  if (clave.isEmpty() == ui->Text4->text().isEmpty()) escrito = Escribir(companias, clave);
+  if (clave.isEmpty() == ui->TxtClave->text().isEmpty()) escrito = Escribir(companias, clave);
   if (!escrito) {
     mVyk6::CursorEspera(false);
-    ui->Command3->setEnabled(true);
+    ui->CmdAceptar->setEnabled(true);
     return;
   }
 
   Vyk6Lib::clVyk6& motor = *mVyk6::oMotor;
-  const bool automatico = ui->Check1->isChecked();
+  const bool automatico = ui->CheAuto->isChecked();
   motor.OptExiste(true);
-  motor.OptServidor(ui->Text1->text());
-  motor.OptBasedeDatos(ui->Text2->text());
+  motor.OptServidor(ui->TxtServidor->text());
+  motor.OptBasedeDatos(ui->TxtBase->text());
   motor.OptAutenticacion(Autenticacion());
-  motor.OptUsuario(ui->Text3->text());
+  motor.OptUsuario(ui->TxtUsuario->text());
   motor.OptPassword(clave);
   motor.VkDirArchivo(ui->TxtDir->toPlainText());
   motor.VkFilename(ui->TxtNom->text());
@@ -155,13 +155,13 @@ void FrmCnx::Guardar() {
   motor.SetStringCnxion();
   motor.ReadCiasProvee();
   mVyk6::CursorEspera(false);
-  ui->Command3->setEnabled(true);
+  ui->CmdAceptar->setEnabled(true);
   emit OpcionesGuardadas();
-  ui->Text1->setFocus();
+  ui->TxtServidor->setFocus();
 }
 
 bool FrmCnx::Escribir(const QString& companias, const QString& clave) {
-  const bool automatico = ui->Check1->isChecked();
+  const bool automatico = ui->CheAuto->isChecked();
   const QList<QPair<int, QString>> opciones = {
       {1, ui->TxtDir->toPlainText()},
       {2, ui->TxtNom->text()},
@@ -169,10 +169,10 @@ bool FrmCnx::Escribir(const QString& companias, const QString& clave) {
       {4, ui->TxtTer->text()},
       {5, ui->TxtTip->text()},
       {6, companias},
-      {20, ui->Text1->text()},
-      {21, ui->Text2->text()},
+      {20, ui->TxtServidor->text()},
+      {21, ui->TxtBase->text()},
       {22, Autenticacion()},
-      {23, ui->Text3->text()},
+      {23, ui->TxtUsuario->text()},
       {24, clave},
       {30, automatico ? QStringLiteral("1") : QStringLiteral("0")},
       {31, Tiempo()},
@@ -199,8 +199,8 @@ bool FrmCnx::Escribir(const QString& companias, const QString& clave) {
   for (const auto& [numero, valor] : opciones)
     if (!step([&] { return cnn->Execute(kActualizaOpcion, {valor, numero}); })) return leave();
   if (!step([&] { return cnn->Execute(kBorraProveedores, {terminal}); })) return leave();
-  for (int i = 0; i < ui->List2->count(); ++i) {
-    const provider::Fila f = provider::Leer(ui->List2->item(i)->text());
+  for (int i = 0; i < ui->LstProv->count(); ++i) {
+    const provider::Fila f = provider::Leer(ui->LstProv->item(i)->text());
     if (!step([&] {
           return cnn->Execute(kAgregaProveedor,
                               {terminal, f.codCia, f.idProvee, f.tipoOrden, f.estOrden});

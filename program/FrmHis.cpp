@@ -110,19 +110,19 @@ FrmHis::FrmHis(QWidget* parent) : QWidget(parent) {
   DgHis->setMinimumSize(900, 320);
   DgHis->installEventFilter(this);
 
-  Command1 = new QPushButton(QStringLiteral("&Actualizar"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setIcon(icons::Listar());
-  Command2 = new QPushButton(QStringLiteral("&Cerrar"), this);
-  Command2->setObjectName(QStringLiteral("Command2"));
-  Command2->setIcon(icons::Salir());
+  CmdActualizar = new QPushButton(QStringLiteral("&Actualizar"), this);
+  CmdActualizar->setObjectName(QStringLiteral("CmdActualizar"));
+  CmdActualizar->setIcon(icons::Listar());
+  CmdCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+  CmdCerrar->setObjectName(QStringLiteral("CmdCerrar"));
+  CmdCerrar->setIcon(icons::Salir());
 
   auto* botones = new QHBoxLayout;
   botones->addWidget(
       new QLabel(QStringLiteral("Enter o doble clic sobre un envío lo muestra completo."), this),
       1);
-  botones->addWidget(Command1);
-  botones->addWidget(Command2);
+  botones->addWidget(CmdActualizar);
+  botones->addWidget(CmdCerrar);
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(0);
   layout->addWidget(LabHis);
@@ -131,11 +131,11 @@ FrmHis::FrmHis(QWidget* parent) : QWidget(parent) {
   layout->addLayout(botones);
 
   mVyk6::AspectoVentana(this);
-  connect(Command1, &QPushButton::clicked, this, &FrmHis::Actualizar);
-  connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+  connect(CmdActualizar, &QPushButton::clicked, this, &FrmHis::Actualizar);
+  connect(CmdCerrar, &QPushButton::clicked, this, &QWidget::close);
   connect(DgHis, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { AbrirEnvio(row); });
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(esc, &QShortcut::activated, Command2, &QPushButton::click);
+  connect(esc, &QShortcut::activated, CmdCerrar, &QPushButton::click);
 }
 
 FrmHis::~FrmHis() = default;
@@ -272,7 +272,7 @@ void FrmHis::AbrirEnvio(int row) {
   text->setPlainText(texto);
   text->setMinimumSize(640, 360);
   auto* cerrar = new QPushButton(QStringLiteral("&Cerrar"), dialog);
-  cerrar->setObjectName(QStringLiteral("Command1"));
+  cerrar->setObjectName(QStringLiteral("CmdActualizar"));
   cerrar->setIcon(icons::Salir());
   connect(cerrar, &QPushButton::clicked, dialog, &QDialog::close);
   auto* abajo = new QHBoxLayout;

@@ -52,7 +52,7 @@ class FrmHis : public QWidget {
   QString carpeta_;
   QLabel* LabHis;
   QTableWidget* DgHis;
-  QPushButton* Command1;
-  QPushButton* Command2;
+  QPushButton* CmdActualizar;
+  QPushButton* CmdCerrar;
   QPointer<QDialog> detalle_;
 };

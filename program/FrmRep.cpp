@@ -32,14 +32,14 @@ FrmRep::FrmRep(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmRe
   MeFec[0] = ui->MeFec_0;
   MeFec[1] = ui->MeFec_1;
 
-  QFont bold = ui->Label1->font();
+  QFont bold = ui->LbTabla->font();
   bold.setBold(true);
-  ui->Label1->setFont(bold);
+  ui->LbTabla->setFont(bold);
   ui->CboTab->setFont(bold);
   ui->CboTab->setMinimumContentsLength(10);
   ui->CboAcc->setMinimumContentsLength(10);
-  ui->Command1->setIcon(icons::Listar());
-  ui->Command2->setIcon(icons::Salir());
+  ui->CmdListar->setIcon(icons::Listar());
+  ui->CmdSalir->setIcon(icons::Salir());
   ui->DgLis->setMinimumSize(760, 320);
   for (QWidget* w : {static_cast<QWidget*>(ui->CboAcc), static_cast<QWidget*>(LbFec[0]),
                      static_cast<QWidget*>(LbFec[1]), static_cast<QWidget*>(MeFec[0]),
@@ -55,14 +55,14 @@ FrmRep::FrmRep(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmRe
   }
   ui->CboTab->installEventFilter(this);
 
-  connect(ui->Command1, &QPushButton::clicked, this, &FrmRep::Command1_Click);
-  connect(ui->Command2, &QPushButton::clicked, this, &FrmRep::CerrarReporte);
+  connect(ui->CmdListar, &QPushButton::clicked, this, &FrmRep::CmdListar_Click);
+  connect(ui->CmdSalir, &QPushButton::clicked, this, &FrmRep::CerrarReporte);
   connect(ui->CheAcc, &QCheckBox::toggled, this, &FrmRep::CheAcc_Click);
-  connect(ui->Check1, &QCheckBox::toggled, this, &FrmRep::Check1_Click);
+  connect(ui->CheFecha, &QCheckBox::toggled, this, &FrmRep::CheFecha_Click);
   // Esc answers "&Salir" (with a list open it only closes the list:
   // WindowLook.h).
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(esc, &QShortcut::activated, ui->Command2, &QPushButton::click);
+  connect(esc, &QShortcut::activated, ui->CmdSalir, &QPushButton::click);
   connect(&mVyk6::Envio(), &PassGate::NoticeChanged, ui->LabEspera, &QLabel::setText);
 }
 
@@ -80,11 +80,11 @@ void FrmRep::Cargar() {
   MeFec[1]->SetTexto(hoy);
 }
 
-void FrmRep::Command1_Click() {
+void FrmRep::CmdListar_Click() {
   vyk6::RequestForm form;
   form.tableRequired = true;
   if (ui->CboTab->currentIndex() >= 0) form.table = ui->CboTab->currentText();
-  form.byDates = ui->Check1->isChecked();
+  form.byDates = ui->CheFecha->isChecked();
   form.from = MeFec[0]->Texto();
   form.to = MeFec[1]->Texto();
   form.byAction = ui->CheAcc->isChecked();
@@ -94,14 +94,15 @@ void FrmRep::Command1_Click() {
     mVyk6::RechazarSolicitud(checked, {ui->CboTab, ui->CboAcc, MeFec[0], MeFec[1]});
     return;
   }
-  const vyk6::listing::State state = ui->Option1->isChecked()   ? vyk6::listing::State::Unprocessed
-                                     : ui->Option2->isChecked() ? vyk6::listing::State::Processed
-                                                                : vyk6::listing::State::All;
+  const vyk6::listing::State state =
+      ui->OptSinProcesar->isChecked()  ? vyk6::listing::State::Unprocessed
+      : ui->OptProcesados->isChecked() ? vyk6::listing::State::Processed
+                                       : vyk6::listing::State::All;
   const vyk6::listing::Request request = vyk6::listing::RequestOf(checked, state);
   sSql = vyk6::listing::Query(request);
 
   mVyk6::CursorEspera(true);
-  ui->Command1->setEnabled(false);
+  ui->CmdListar->setEnabled(false);
   Vyk6Lib::clVyk6& motor = *mVyk6::oMotor;
   if (!motor.CnnDestIsOpen()) motor.ConectDestino(QStringLiteral("??"));
   ui->DgLis->SetDataSource(nullptr);
@@ -117,7 +118,7 @@ void FrmRep::Command1_Click() {
     ui->DgLis->show();
     ui->DgLis->SetCaption(vyk6::listing::Caption(request));
   }
-  ui->Command1->setEnabled(true);
+  ui->CmdListar->setEnabled(true);
   mVyk6::CursorEspera(false);
 }
 
@@ -127,19 +128,19 @@ void FrmRep::CheAcc_Click() {
     ui->CboAcc->setFocus();
   } else {
     ui->CboAcc->hide();
-    if (ui->Command1->isEnabled()) ui->Command1->setFocus();
+    if (ui->CmdListar->isEnabled()) ui->CmdListar->setFocus();
   }
 }
 
-void FrmRep::Check1_Click() {
-  const bool on = ui->Check1->isChecked();
+void FrmRep::CheFecha_Click() {
+  const bool on = ui->CheFecha->isChecked();
   for (QWidget* w : {static_cast<QWidget*>(MeFec[0]), static_cast<QWidget*>(MeFec[1]),
                      static_cast<QWidget*>(LbFec[0]), static_cast<QWidget*>(LbFec[1])})
     w->setVisible(on);
   if (on)
     MeFec[0]->setFocus();
-  else if (ui->Command1->isEnabled())
-    ui->Command1->setFocus();
+  else if (ui->CmdListar->isEnabled())
+    ui->CmdListar->setFocus();
 }
 
 void FrmRep::CerrarReporte() {
@@ -185,7 +186,7 @@ bool FrmRep::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (watched == MeFec[1]) {
-        if (ui->Command1->isEnabled()) ui->Command1->setFocus();
+        if (ui->CmdListar->isEnabled()) ui->CmdListar->setFocus();
         return true;
       }
     }

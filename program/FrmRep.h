@@ -41,9 +41,9 @@ class FrmRep : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
-  void Command1_Click();
+  void CmdListar_Click();
   void CheAcc_Click();
-  void Check1_Click();
+  void CheFecha_Click();
 
  private:
   // Closes the record set and the destination connection and unloads the

@@ -29,9 +29,20 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   mVyk6::AspectoVentana(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  CrearControles();
+  PrepararBotones();
+  PrepararOpciones();
+  CrearLineaEstado();
+  CrearPendientes();
+  // A fixed single border: the window keeps the size of its controls and
+  // cannot be maximized.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  Conectar();
+}
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
+void FrmVyk::CrearControles() {
+  TimerCiclo = new QTimer(this);
+  TimerCiclo->setObjectName(QStringLiteral("TimerCiclo"));
   LbFec[0] = ui->LbFec_0;
   LbFec[1] = ui->LbFec_1;
   MeFec[0] = ui->MeFec_0;
@@ -40,9 +51,11 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   MnuOpc[1] = ui->MnuOpc_1;
   MnuOpc[3] = ui->MnuOpc_3;
   MnuOpc[4] = ui->MnuOpc_4;
-  MnuOpc[2] = ui->Mnu01->insertSeparator(MnuOpc[3]);
+  MnuOpc[2] = ui->MnuHerramientas->insertSeparator(MnuOpc[3]);
   MnuOpc[2]->setObjectName(QStringLiteral("MnuOpc_2"));
+}
 
+void FrmVyk::PrepararBotones() {
   QFont estado(QStringLiteral("Tahoma"));
   estado.setPointSizeF(9.75);
   ui->LabEst->setFont(estado);
@@ -50,17 +63,19 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   azul.setColor(QPalette::WindowText, QColor(0, 0, 64));
   ui->LabEst->setPalette(azul);
 
-  ui->Command1->setIcon(icons::Enviar());
-  ui->Command2->setIcon(icons::Salir());
-  Image1 = icons::Continuar();
-  Image2 = icons::Pausa();
-  ui->Command3->setIcon(Image2);
+  ui->CmdEnviar->setIcon(icons::Enviar());
+  ui->CmdSalir->setIcon(icons::Salir());
+  IconoContinuar = icons::Continuar();
+  IconoPausa = icons::Pausa();
+  ui->CmdPausa->setIcon(IconoPausa);
+}
 
+void FrmVyk::PrepararOpciones() {
   // Hidden controls keep their place, so the window never changes size.
   for (QWidget* w : {static_cast<QWidget*>(LbFec[0]), static_cast<QWidget*>(LbFec[1]),
                      static_cast<QWidget*>(MeFec[0]), static_cast<QWidget*>(MeFec[1]),
                      static_cast<QWidget*>(ui->CboTab), static_cast<QWidget*>(ui->CboAcc),
-                     static_cast<QWidget*>(ui->Check1)}) {
+                     static_cast<QWidget*>(ui->CheDetener)}) {
     QSizePolicy p = w->sizePolicy();
     p.setRetainSizeWhenHidden(true);
     w->setSizePolicy(p);
@@ -72,17 +87,23 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
     m->setMinimumWidth(m->fontMetrics().horizontalAdvance(QStringLiteral("00/mmm/00000")) + 12);
     m->installEventFilter(this);
   }
+}
+
+void FrmVyk::CrearLineaEstado() {
   ui->statusbar->setSizeGripEnabled(false);
   // A long notice is cut at the window's edge (its tooltip holds it whole):
   // the line never widens the window.
   estado_ = new StatusLine(ui->statusbar);
   estado_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   ui->statusbar->addWidget(estado_, 1);
+}
+
+void FrmVyk::CrearPendientes() {
   // The backlog: three tables a row; a text that says why it cannot be read
   // takes their place (and is cut at the window's edge, never widening it).
-  auto* pendientes = static_cast<QGridLayout*>(ui->Frame2->layout());
+  auto* pendientes = static_cast<QGridLayout*>(ui->FraPendientes->layout());
   for (int i = 0; i < 7; ++i) {
-    LabPen[i] = new QLabel(ui->Frame2);
+    LabPen[i] = new QLabel(ui->FraPendientes);
     LabPen[i]->setObjectName(QStringLiteral("LabPen_%1").arg(i));
     LabPen[i]->setTextFormat(Qt::PlainText);
     LabPen[i]->setMinimumWidth(
@@ -92,7 +113,7 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
     LabPen[i]->setSizePolicy(p);
     pendientes->addWidget(LabPen[i], i / 3, i % 3);
   }
-  LabPenErr = new QLabel(ui->Frame2);
+  LabPenErr = new QLabel(ui->FraPendientes);
   LabPenErr->setObjectName(QStringLiteral("LabPenErr"));
   LabPenErr->setTextFormat(Qt::PlainText);
   LabPenErr->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -101,15 +122,13 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   TimerPen = new QTimer(this);
   TimerPen->setObjectName(QStringLiteral("TimerPen"));
   TimerPen->setInterval(5000);
+}
 
-  // A fixed single border: the window keeps the size of its controls and
-  // cannot be maximized.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-  connect(ui->Command1, &QPushButton::clicked, this, &FrmVyk::Command1_Click);
-  connect(ui->Command2, &QPushButton::clicked, this, &FrmVyk::Command2_Click);
-  connect(ui->Command3, &QPushButton::clicked, this, &FrmVyk::Command3_Click);
-  connect(Timer1, &QTimer::timeout, this, &FrmVyk::Timer1_Timer);
+void FrmVyk::Conectar() {
+  connect(ui->CmdEnviar, &QPushButton::clicked, this, &FrmVyk::CmdEnviar_Click);
+  connect(ui->CmdSalir, &QPushButton::clicked, this, &FrmVyk::CmdSalir_Click);
+  connect(ui->CmdPausa, &QPushButton::clicked, this, &FrmVyk::CmdPausa_Click);
+  connect(TimerCiclo, &QTimer::timeout, this, &FrmVyk::TimerCiclo_Timer);
   // The timer never reads while a pass runs (its events come through once
   // per row); the pass reads the backlog itself when it ends.
   connect(TimerPen, &QTimer::timeout, this, [this] {
@@ -122,11 +141,11 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   });
   for (int i : {0, 1, 3, 4})
     connect(MnuOpc[i], &QAction::triggered, this, [this, i] { MnuOpc_Click(i); });
-  connect(ui->Option1, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) Option1_Click();
+  connect(ui->OptSinProcesar, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) OptSinProcesar_Click();
   });
-  connect(ui->Option2, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) Option2_Click();
+  connect(ui->OptFecha, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) OptFecha_Click();
   });
   connect(ui->CheTab, &QCheckBox::toggled, this, &FrmVyk::CheTab_Click);
   connect(ui->CheAcc, &QCheckBox::toggled, this, &FrmVyk::CheAcc_Click);
@@ -134,7 +153,7 @@ FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::F
   // WindowLook.h).
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(esc, &QShortcut::activated, this, [this] {
-    if (ui->Command2->isEnabled()) ui->Command2->click();
+    if (ui->CmdSalir->isEnabled()) ui->CmdSalir->click();
   });
   connect(&mVyk6::Envio(), &PassGate::NoticeChanged, this, &FrmVyk::MostrarAviso);
 }
@@ -171,7 +190,7 @@ bool FrmVyk::Cargar(const QString& rutaApp) {
   return true;
 }
 
-void FrmVyk::Command2_Click() { Salir(); }
+void FrmVyk::CmdSalir_Click() { Salir(); }
 
 void FrmVyk::Salir() {
   mVyk6::Descargar(this);
@@ -197,7 +216,7 @@ void FrmVyk::closeEvent(QCloseEvent* event) {
     SalirCuandoTermine();
     return;
   }
-  if (!ui->Command2->isEnabled()) {
+  if (!ui->CmdSalir->isEnabled()) {
     event->ignore();
     return;
   }
@@ -268,13 +287,13 @@ void FrmVyk::AbrirHistorial() {
   frmHis_->show();
 }
 
-void FrmVyk::Option1_Click() {
+void FrmVyk::OptSinProcesar_Click() {
   for (QWidget* w : {static_cast<QWidget*>(MeFec[0]), static_cast<QWidget*>(MeFec[1]),
                      static_cast<QWidget*>(LbFec[0]), static_cast<QWidget*>(LbFec[1])})
     w->hide();
 }
 
-void FrmVyk::Option2_Click() {
+void FrmVyk::OptFecha_Click() {
   for (QWidget* w : {static_cast<QWidget*>(MeFec[0]), static_cast<QWidget*>(MeFec[1]),
                      static_cast<QWidget*>(LbFec[0]), static_cast<QWidget*>(LbFec[1])})
     w->show();
@@ -297,7 +316,7 @@ void FrmVyk::CheAcc_Click() {
     ui->CboAcc->setFocus();
   } else {
     ui->CboAcc->hide();
-    if (ui->Command1->isEnabled()) ui->Command1->setFocus();
+    if (ui->CmdEnviar->isEnabled()) ui->CmdEnviar->setFocus();
   }
 }
 

@@ -67,13 +67,13 @@ class FrmVyk : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
-  void Command1_Click();
-  void Command2_Click();
-  void Command3_Click();
-  void Timer1_Timer();
+  void CmdEnviar_Click();
+  void CmdSalir_Click();
+  void CmdPausa_Click();
+  void TimerCiclo_Timer();
   void MnuOpc_Click(int index);
-  void Option1_Click();
-  void Option2_Click();
+  void OptSinProcesar_Click();
+  void OptFecha_Click();
   void CheTab_Click();
   void CheAcc_Click();
   void MostrarAviso(const QString& text);
@@ -82,6 +82,16 @@ class FrmVyk : public QMainWindow {
   void ActualizarPendientes();
 
  private:
+  // The window's construction, in this order: the timer and the control
+  // arrays; the state label and the buttons' pictures; the option controls
+  // (hidden ones keep their place); the status line; the backlog labels and
+  // their timer; the signals of every control.
+  void CrearControles();
+  void PrepararBotones();
+  void PrepararOpciones();
+  void CrearLineaEstado();
+  void CrearPendientes();
+  void Conectar();
   // Reads the interval from OptTiempo and switches the timer on or off.
   void ConfigTiempo();
   // One pass with the window's table, action and dates; true when no run
@@ -98,12 +108,12 @@ class FrmVyk : public QMainWindow {
   void EstadoManual();
 
   std::unique_ptr<Ui::FrmVyk> ui;
-  QTimer* Timer1;
+  QTimer* TimerCiclo;
   QLabel* LbFec[2];
   MaskedDate* MeFec[2];
   QAction* MnuOpc[5];
-  QIcon Image1;  // Command3's picture while paused
-  QIcon Image2;  // Command3's picture while counting
+  QIcon IconoContinuar;  // CmdPausa's picture while paused
+  QIcon IconoPausa;      // CmdPausa's picture while counting
   StatusLine* estado_;
   QLabel* LabPen[7];  // the backlog of each staging table, in pass order
   QLabel* LabPenErr;  // why the backlog cannot be read

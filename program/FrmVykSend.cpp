@@ -51,23 +51,23 @@ QString MotivoRechazo(const vyk6::pass::Result& result, const QString& carpeta) 
 void FrmVyk::ConfigInicial() {
   if (!mVyk6::oMotor) return;
   if (!mVyk6::oMotor->OptAutomatico()) {
-    Timer1->stop();
+    TimerCiclo->stop();
   } else {
     ConfigTiempo();
   }
-  if (Timer1->isActive()) {
+  if (TimerCiclo->isActive()) {
     ui->LabEst->setText(QStringLiteral("Automático"));
-    if (!ui->Option1->isChecked()) ui->Option1->setChecked(true);
-    ui->Option2->setEnabled(false);
-    ui->Command1->setEnabled(false);
-    ui->Command3->setEnabled(true);
-    ui->Check1->setVisible(true);
+    if (!ui->OptSinProcesar->isChecked()) ui->OptSinProcesar->setChecked(true);
+    ui->OptFecha->setEnabled(false);
+    ui->CmdEnviar->setEnabled(false);
+    ui->CmdPausa->setEnabled(true);
+    ui->CheDetener->setVisible(true);
   } else {
     ui->LabEst->setText(QStringLiteral("Manual"));
-    ui->Command1->setEnabled(true);
-    ui->Command3->setEnabled(false);
-    ui->Option2->setEnabled(true);
-    ui->Check1->setVisible(false);
+    ui->CmdEnviar->setEnabled(true);
+    ui->CmdPausa->setEnabled(false);
+    ui->OptFecha->setEnabled(true);
+    ui->CheDetener->setVisible(false);
   }
 }
 
@@ -76,12 +76,12 @@ void FrmVyk::ConfigTiempo() {
   sTiempo = mVyk6::oMotor->OptTiempo();
   nSegundos = vyk6::pass::IntervalSeconds(sTiempo);
   if (nSegundos <= 0)
-    Timer1->stop();
+    TimerCiclo->stop();
   else
-    Timer1->start(1000);
+    TimerCiclo->start(1000);
 }
 
-void FrmVyk::Timer1_Timer() {
+void FrmVyk::TimerCiclo_Timer() {
   // Ticks while a pass runs are not counted: the pass that would be due is
   // the one running, and the count starts again when it has ended. Nor are
   // ticks while the options dialog reads or writes the engine's settings.
@@ -90,45 +90,45 @@ void FrmVyk::Timer1_Timer() {
   ++nContador;
   setWindowTitle(kCaption + QStringLiteral(".  ") + QString::number(nContador));
   if (nContador < nSegundos) return;
-  ui->Command2->setEnabled(false);
+  ui->CmdSalir->setEnabled(false);
   gate.Begin();
   vyk6::history::SetCaller(QStringLiteral("sVyk6 (automático)"));
   const bool ok = Procesar();
-  if (!ok && ui->Check1->isChecked()) {
-    Timer1->stop();
+  if (!ok && ui->CheDetener->isChecked()) {
+    TimerCiclo->stop();
     EstadoManual();
   }
   nContador = 0;
-  ui->Command2->setEnabled(true);
+  ui->CmdSalir->setEnabled(true);
   gate.End();
 }
 
 void FrmVyk::EstadoManual() {
   ui->LabEst->setText(QStringLiteral("Manual"));
-  ui->Command1->setEnabled(true);
-  ui->Command3->setEnabled(false);
-  ui->Option2->setEnabled(true);
+  ui->CmdEnviar->setEnabled(true);
+  ui->CmdPausa->setEnabled(false);
+  ui->OptFecha->setEnabled(true);
 }
 
-void FrmVyk::Command3_Click() {
-  if (ui->Command3->text() == kPausa) {
-    Timer1->stop();
+void FrmVyk::CmdPausa_Click() {
+  if (ui->CmdPausa->text() == kPausa) {
+    TimerCiclo->stop();
     nContador = 0;
     if (!mVyk6::Envio().Running()) setWindowTitle(kCaption);
-    ui->Command3->setText(kContinuar);
-    ui->Command3->setIcon(Image1);
+    ui->CmdPausa->setText(kContinuar);
+    ui->CmdPausa->setIcon(IconoContinuar);
   } else {
-    Timer1->start(1000);
-    ui->Command3->setText(kPausa);
-    ui->Command3->setIcon(Image2);
+    TimerCiclo->start(1000);
+    ui->CmdPausa->setText(kPausa);
+    ui->CmdPausa->setIcon(IconoPausa);
   }
 }
 
-void FrmVyk::Command1_Click() {
+void FrmVyk::CmdEnviar_Click() {
   PassGate& gate = mVyk6::Envio();
   if (gate.Running() || !mVyk6::oMotor) return;
   vyk6::RequestForm form;
-  form.byDates = ui->Option2->isChecked();
+  form.byDates = ui->OptFecha->isChecked();
   form.from = MeFec[0]->Texto();
   form.to = MeFec[1]->Texto();
   form.byTable = ui->CheTab->isChecked();
@@ -142,16 +142,16 @@ void FrmVyk::Command1_Click() {
   }
   // Disabling the focused button moves the focus on (to "Salir"): it comes
   // back to "Enviar" after the pass.
-  const bool foco = ui->Command1->hasFocus();
-  ui->Command1->setEnabled(false);
-  ui->Command2->setEnabled(false);
+  const bool foco = ui->CmdEnviar->hasFocus();
+  ui->CmdEnviar->setEnabled(false);
+  ui->CmdSalir->setEnabled(false);
   gate.Begin();
   vyk6::history::SetCaller(QStringLiteral("sVyk6 (manual)"));
   Procesar();
   setWindowTitle(kCaption);
-  ui->Command1->setEnabled(true);
-  ui->Command2->setEnabled(true);
-  if (foco) ui->Command1->setFocus();
+  ui->CmdEnviar->setEnabled(true);
+  ui->CmdSalir->setEnabled(true);
+  if (foco) ui->CmdEnviar->setFocus();
   gate.End();
 }
 
@@ -170,7 +170,7 @@ bool FrmVyk::Procesar() {
     else
       request.action = vyk6::ActionCode(ui->CboAcc->currentText());
   }
-  if (ui->Option2->isChecked()) {
+  if (ui->OptFecha->isChecked()) {
     request.from = display::FechaDeTexto(MeFec[0]->Texto());
     request.to = display::FechaDeTexto(MeFec[1]->Texto());
   }

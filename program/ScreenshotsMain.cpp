@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
   bool ok = Save(&main, out + QStringLiteral("main-window.png"));
 
   // Send the unprocessed "Adiciona" rows of every table.
-  Find<QPushButton>(&main, "Command1")->click();
+  Find<QPushButton>(&main, "CmdEnviar")->click();
   Say(QStringLiteral("sent: the flat file is %1%2")
           .arg(mVyk6::oMotor->VkDirArchivo(), mVyk6::oMotor->VkFilename()));
   ok = Save(&main, out + QStringLiteral("main-window-after-pass.png")) && ok;
@@ -214,10 +214,10 @@ int main(int argc, char** argv) {
   FrmRep* report = main.Reporte();
   QComboBox* table = Find<QComboBox>(report, "CboTab");
   table->setCurrentIndex(table->findText(QStringLiteral("Customer")));
-  Find<QRadioButton>(report, "Option3")->setChecked(true);
-  Find<QPushButton>(report, "Command1")->click();
+  Find<QRadioButton>(report, "OptTodos")->setChecked(true);
+  Find<QPushButton>(report, "CmdListar")->click();
   ok = Save(report, out + QStringLiteral("report.png")) && ok;
-  Find<QPushButton>(report, "Command2")->click();
+  Find<QPushButton>(report, "CmdSalir")->click();
   Settle();
 
   // A carrier without a name fails (its box is answered Cancel), then a new
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss")) +
                         QStringLiteral("')")) &&
        ok;
-  Find<QPushButton>(&main, "Command1")->click();
+  Find<QPushButton>(&main, "CmdEnviar")->click();
   ok = Exec(folder, QStringLiteral("UPDATE Carrier SET StatusFlag=1 WHERE CarrierNumber='102'")) &&
        ok;
   ok = Exec(folder,
@@ -238,11 +238,11 @@ int main(int argc, char** argv) {
                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss")) +
                 QStringLiteral("')")) &&
        ok;
-  Find<QPushButton>(&main, "Command1")->click();
+  Find<QPushButton>(&main, "CmdEnviar")->click();
   main.findChild<QAction*>(QStringLiteral("MnuOpc_4"))->trigger();
   Settle();
   ok = Save(main.Historial(), out + QStringLiteral("history.png")) && ok;
-  Find<QPushButton>(main.Historial(), "Command2")->click();
+  Find<QPushButton>(main.Historial(), "CmdCerrar")->click();
   Settle();
 
   // The options.
@@ -251,11 +251,11 @@ int main(int argc, char** argv) {
   FrmCnx* options = main.Opciones();
   ok = Save(options, out + QStringLiteral("options.png")) && ok;
   if (parser.isSet(saveOption)) {
-    Find<QCheckBox>(options, "Check1")->setChecked(true);
+    Find<QCheckBox>(options, "CheAuto")->setChecked(true);
     Find<QLineEdit>(options, "TxtMin")->setText(QStringLiteral("0"));
     Find<QLineEdit>(options, "TxtSeg")->setText(QStringLiteral("30"));
     AnswerNextBox(QStringLiteral("Sí"));
-    Find<QPushButton>(options, "Command3")->click();
+    Find<QPushButton>(options, "CmdAceptar")->click();
     Settle();
     Say(QStringLiteral("options saved; the main window is now: ") +
         Find<QLabel>(&main, "LabEst")->text());

@@ -3,9 +3,9 @@
 #   set-up           the Debian packages (scripts/bootstrap.sh)
 #   format           every C++ file as clang-format 14 writes it (scripts/check-format.sh)
 #   build            build/ with warnings as errors: library, programs, tests, benchmarks
-#   tests            ctest in build/
+#   tests            ctest in build/, with a smoke run of each benchmark on tiny data
 #   sanitizer build  build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer
-#                    (benchmarks left out: they are built above and not run here)
+#                    (benchmarks left out: they are built and smoke-run above)
 #   sanitizer tests  ctest in build-asan/; any finding fails its test
 # As root, each ctest runs next to a throwaway PostgreSQL server
 # (scripts/with-postgres.sh), so the tests against a server run too;

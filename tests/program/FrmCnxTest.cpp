@@ -71,11 +71,11 @@ class FrmCnxTest : public ProgramTest {
   }
   // Fills every box with valid values, SQL authentication.
   void Valid() {
-    Child<QRadioButton>(*dialog, "Option2")->setChecked(true);
-    Edit("Text1")->setText("srv");
-    Edit("Text2")->setText("db");
-    Edit("Text3")->setText("user");
-    Edit("Text4")->setText("Clave 1");
+    Child<QRadioButton>(*dialog, "OptSql")->setChecked(true);
+    Edit("TxtServidor")->setText("srv");
+    Edit("TxtBase")->setText("db");
+    Edit("TxtUsuario")->setText("user");
+    Edit("TxtClave")->setText("Clave 1");
     Dir()->setPlainText(app->folder());
     Edit("TxtNom")->setText("salida.mnt");
   }
@@ -94,19 +94,19 @@ TEST_F(FrmCnxTest, LoadsTheStoredOptionsAndTheTerminalsProviders) {
       "INSERT INTO VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) VALUES "
       "(7,'5','42','X',1), (7,'02',NULL,NULL,NULL), (1,'09','1','O',0)");
   Open();
-  EXPECT_EQ(Edit("Text1")->text(), "(local)");
-  EXPECT_EQ(Edit("Text2")->text(), "staging.db");
-  EXPECT_TRUE(Child<QRadioButton>(*dialog, "Option3")->isChecked());
-  EXPECT_FALSE(Edit("Text3")->isEnabled());
-  EXPECT_EQ(Edit("Text4")->text(), "secreto");
+  EXPECT_EQ(Edit("TxtServidor")->text(), "(local)");
+  EXPECT_EQ(Edit("TxtBase")->text(), "staging.db");
+  EXPECT_TRUE(Child<QRadioButton>(*dialog, "OptSqlite")->isChecked());
+  EXPECT_FALSE(Edit("TxtUsuario")->isEnabled());
+  EXPECT_EQ(Edit("TxtClave")->text(), "secreto");
   EXPECT_EQ(Dir()->toPlainText(), app->folder());
   EXPECT_EQ(Edit("TxtTer")->text(), "007");
-  EXPECT_TRUE(Child<QCheckBox>(*dialog, "Check1")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(*dialog, "CheAuto")->isChecked());
   EXPECT_TRUE(Edit("TxtMin")->isVisible());
   EXPECT_EQ(Edit("TxtMin")->text(), "2");
   EXPECT_EQ(Edit("TxtSeg")->text(), "30");
-  EXPECT_EQ(Items("List1"), QStringList({"01", "02"}));
-  EXPECT_EQ(Items("List2"), QStringList({"05=0000000042;X;1", "02=0000000000;O;0"}));
+  EXPECT_EQ(Items("LstCias"), QStringList({"01", "02"}));
+  EXPECT_EQ(Items("LstProv"), QStringList({"05=0000000042;X;1", "02=0000000000;O;0"}));
   EXPECT_EQ(box().count(), 0);
 }
 
@@ -115,14 +115,14 @@ TEST_F(FrmCnxTest, ATerminalCodeThatIsNoNumberKeepsItsOwnProviders) {
   app->ExecStore(
       "INSERT INTO VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) VALUES (0,'09','1','O',0)");
   Open();
-  EXPECT_EQ(Items("List2"), QStringList());  // never terminal 0's
+  EXPECT_EQ(Items("LstProv"), QStringList());  // never terminal 0's
   Valid();
-  Edit("Text5")->setText("01");
-  Edit("Text6")->setText("1234");
-  Click("Command1");
+  Edit("TxtProvCia")->setText("01");
+  Edit("TxtProvId")->setText("1234");
+  Click("CmdAddProv");
   box().Clear();
   box().Push(BoxAnswer::Yes);
-  Click("Command3");
+  Click("CmdAceptar");
   EXPECT_EQ(box().count(), 1);
   EXPECT_EQ(Option(4), "T1");
   EXPECT_EQ(Providers("T1"), QStringList{"01|1234|O|0"});
@@ -130,7 +130,7 @@ TEST_F(FrmCnxTest, ATerminalCodeThatIsNoNumberKeepsItsOwnProviders) {
   FrmCnx again;
   again.Cargar();
   QStringList items;
-  QListWidget* list = Child<QListWidget>(again, "List2");
+  QListWidget* list = Child<QListWidget>(again, "LstProv");
   for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
   EXPECT_EQ(items, QStringList{"01=0000001234;O;0"});
 }
@@ -139,18 +139,18 @@ TEST_F(FrmCnxTest, ATerminalCodeThatIsNoNumberKeepsItsOwnProviders) {
 TEST_F(FrmCnxTest, APostgresqlServerIsTheFourthChoice) {
   app->SetOption(22, "POSTGRESQL");
   Open();
-  EXPECT_TRUE(Child<QRadioButton>(*dialog, "Option4")->isChecked());
-  EXPECT_TRUE(Edit("Text3")->isEnabled());
-  EXPECT_TRUE(Edit("Text4")->isEnabled());
-  Child<QRadioButton>(*dialog, "Option3")->setChecked(true);
-  EXPECT_FALSE(Edit("Text3")->isEnabled());
+  EXPECT_TRUE(Child<QRadioButton>(*dialog, "OptPostgres")->isChecked());
+  EXPECT_TRUE(Edit("TxtUsuario")->isEnabled());
+  EXPECT_TRUE(Edit("TxtClave")->isEnabled());
+  Child<QRadioButton>(*dialog, "OptSqlite")->setChecked(true);
+  EXPECT_FALSE(Edit("TxtUsuario")->isEnabled());
   Valid();
-  Child<QRadioButton>(*dialog, "Option4")->setChecked(true);
-  Edit("Text1")->setText("db1:5433");
-  Edit("Text3")->setText("vyk6");
+  Child<QRadioButton>(*dialog, "OptPostgres")->setChecked(true);
+  Edit("TxtServidor")->setText("db1:5433");
+  Edit("TxtUsuario")->setText("vyk6");
   box().Clear();
   box().Push(BoxAnswer::Yes);
-  Click("Command3");
+  Click("CmdAceptar");
   EXPECT_EQ(Option(22), "POSTGRESQL");
   EXPECT_EQ(Option(20), "db1:5433");
 }
@@ -159,16 +159,16 @@ TEST_F(FrmCnxTest, WithoutAStoreTheDialogKeepsItsDesignTexts) {
   QFile::remove(app->folder() + "dbini.mdb");
   Open();
   EXPECT_EQ(BoxTexts().last(), "La base de datos de configuración inicial no existe !");
-  EXPECT_EQ(Edit("Text1")->text(), "(local)");
-  EXPECT_EQ(Edit("Text2")->text(), "dbvyk6");
-  EXPECT_TRUE(Child<QRadioButton>(*dialog, "Option2")->isChecked());
-  EXPECT_EQ(Edit("Text3")->text(), "corvan");
-  EXPECT_EQ(Edit("Text4")->text().size(), 10);
+  EXPECT_EQ(Edit("TxtServidor")->text(), "(local)");
+  EXPECT_EQ(Edit("TxtBase")->text(), "dbvyk6");
+  EXPECT_TRUE(Child<QRadioButton>(*dialog, "OptSql")->isChecked());
+  EXPECT_EQ(Edit("TxtUsuario")->text(), "corvan");
+  EXPECT_EQ(Edit("TxtClave")->text().size(), 10);
   EXPECT_EQ(Edit("TxtPro")->text(), "1");
   EXPECT_EQ(Edit("TxtTip")->text(), "O");
   EXPECT_EQ(Edit("TxtCia")->text(), "01");
-  EXPECT_TRUE(Items("List1").isEmpty());
-  EXPECT_TRUE(Items("List2").isEmpty());
+  EXPECT_TRUE(Items("LstCias").isEmpty());
+  EXPECT_TRUE(Items("LstProv").isEmpty());
 }
 
 TEST_F(FrmCnxTest, CompanyCodesAreAddedOnceWithALeadingZeroAndRemovedAsTyped) {
@@ -196,11 +196,11 @@ TEST_F(FrmCnxTest, CompanyCodesAreAddedOnceWithALeadingZeroAndRemovedAsTyped) {
     box().Clear();
     Edit("TxtCia")->setText(s.code);
     Click(s.button);
-    EXPECT_EQ(Items("List1"), s.list);
+    EXPECT_EQ(Items("LstCias"), s.list);
     EXPECT_EQ(BoxTexts(), s.box.isEmpty() ? QStringList() : QStringList{s.box});
     EXPECT_EQ(dialog->focusWidget(), Edit("TxtCia"));
   }
-  QListWidget* list = Child<QListWidget>(*dialog, "List1");
+  QListWidget* list = Child<QListWidget>(*dialog, "LstCias");
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(0)).center());
   EXPECT_EQ(Edit("TxtCia")->text(), "12");
@@ -216,44 +216,44 @@ TEST_F(FrmCnxTest, ProviderEntriesAreOnePerCompany) {
     QString box;
   };
   const QList<Step> steps = {
-      {"Command1", "1", "42", "", false, {"01=0000000042;O;0"}, ""},
-      {"Command1",
+      {"CmdAddProv", "1", "42", "", false, {"01=0000000042;O;0"}, ""},
+      {"CmdAddProv",
        "01",
        "7",
        "X",
        true,
        {"01=0000000042;O;0"},
        "El código de compañía '01' ya fué agregado a la lista !"},
-      {"Command1", "2", "7", "X", true, {"01=0000000042;O;0", "02=0000000007;X;1"}, ""},
-      {"Command2",
+      {"CmdAddProv", "2", "7", "X", true, {"01=0000000042;O;0", "02=0000000007;X;1"}, ""},
+      {"CmdDelProv",
        "3",
        "",
        "",
        false,
        {"01=0000000042;O;0", "02=0000000007;X;1"},
        "Código de compañía '3' No existe !"},
-      {"Command2", "01", "", "", false, {"02=0000000007;X;1"}, ""},
+      {"CmdDelProv", "01", "", "", false, {"02=0000000007;X;1"}, ""},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(s.button) + " " + s.code.toStdString());
     box().Clear();
-    Edit("Text5")->setText(s.code);
-    Edit("Text6")->setText(s.provider);
-    Edit("Text7")->setText(s.type);
-    Child<QCheckBox>(*dialog, "Check2")->setChecked(s.close);
+    Edit("TxtProvCia")->setText(s.code);
+    Edit("TxtProvId")->setText(s.provider);
+    Edit("TxtProvTipo")->setText(s.type);
+    Child<QCheckBox>(*dialog, "CheCerrarOrden")->setChecked(s.close);
     Click(s.button);
-    EXPECT_EQ(Items("List2"), s.list);
+    EXPECT_EQ(Items("LstProv"), s.list);
     EXPECT_EQ(BoxTexts(), s.box.isEmpty() ? QStringList() : QStringList{s.box});
     if (!s.box.isEmpty()) {
       EXPECT_EQ(box().last().title,
-                s.button == std::string("Command1") ? "Mensaje de Validación" : "Eliminar");
+                s.button == std::string("CmdAddProv") ? "Mensaje de Validación" : "Eliminar");
     }
   }
-  Edit("Text5")->setText("03");
-  Edit("Text6")->clear();
-  Click("Command1");
+  Edit("TxtProvCia")->setText("03");
+  Edit("TxtProvId")->clear();
+  Click("CmdAddProv");
   EXPECT_EQ(box().last().text.left(40), "El campo o variable 'ID DE PROVEEDOR' No");
-  EXPECT_EQ(dialog->focusWidget(), Edit("Text6"));
+  EXPECT_EQ(dialog->focusWidget(), Edit("TxtProvId"));
 }
 
 TEST_F(FrmCnxTest, DigitBoxesTakeOnlyDigitsAndEnterMovesOn) {
@@ -274,20 +274,21 @@ TEST_F(FrmCnxTest, DigitBoxesTakeOnlyDigitsAndEnterMovesOn) {
     const char* from;
     const char* to;
   };
-  for (const Hop& h : {Hop{"Text1", "Text2"}, Hop{"Text2", "TxtDir"}, Hop{"TxtNom", "TxtPro"},
-                       Hop{"TxtPro", "TxtTer"}, Hop{"TxtTer", "TxtTip"}, Hop{"TxtTip", "TxtCia"},
-                       Hop{"Text6", "Text7"}, Hop{"Text7", "Command1"}}) {
+  for (const Hop& h :
+       {Hop{"TxtServidor", "TxtBase"}, Hop{"TxtBase", "TxtDir"}, Hop{"TxtNom", "TxtPro"},
+        Hop{"TxtPro", "TxtTer"}, Hop{"TxtTer", "TxtTip"}, Hop{"TxtTip", "TxtCia"},
+        Hop{"TxtProvId", "TxtProvTipo"}, Hop{"TxtProvTipo", "CmdAddProv"}}) {
     SCOPED_TRACE(h.from);
     QWidget* from = Child<QWidget>(*dialog, h.from);
     from->setFocus();
     QTest::keyClick(from, Qt::Key_Return);
     EXPECT_EQ(dialog->focusWidget(), Child<QWidget>(*dialog, h.to));
   }
-  // SQLite authentication: no user box, Text2 jumps to the folder. SQL: to the user.
-  Child<QRadioButton>(*dialog, "Option2")->setChecked(true);
-  Edit("Text2")->setFocus();
-  QTest::keyClick(Edit("Text2"), Qt::Key_Return);
-  EXPECT_EQ(dialog->focusWidget(), Edit("Text3"));
+  // SQLite authentication: no user box, TxtBase jumps to the folder. SQL: to the user.
+  Child<QRadioButton>(*dialog, "OptSql")->setChecked(true);
+  Edit("TxtBase")->setFocus();
+  QTest::keyClick(Edit("TxtBase"), Qt::Key_Return);
+  EXPECT_EQ(dialog->focusWidget(), Edit("TxtUsuario"));
   QTest::keyClick(Dir(), Qt::Key_Return);
   Dir()->setFocus();
   QTest::keyClick(Dir(), Qt::Key_Return);
@@ -297,7 +298,7 @@ TEST_F(FrmCnxTest, DigitBoxesTakeOnlyDigitsAndEnterMovesOn) {
   Edit("TxtCia")->setText("7");
   Edit("TxtCia")->setFocus();
   QTest::keyClick(Edit("TxtCia"), Qt::Key_Return);
-  EXPECT_EQ(Items("List1"), QStringList{"07"});
+  EXPECT_EQ(Items("LstCias"), QStringList{"07"});
 }
 
 TEST_F(FrmCnxTest, TheChecksOfASaveInTheirOrder) {
@@ -312,12 +313,12 @@ TEST_F(FrmCnxTest, TheChecksOfASaveInTheirOrder) {
       "' No puede contener un valor NULO o de longitud cero!\r\nEscriba un valor correcto en este "
       "campo";
   const QList<Case> cases = {
-      {"server", [this] { Edit("Text1")->setText("  "); },
-       "El campo o variable 'NOMBRE DEL SERVIDOR" + blank, "Text1"},
-      {"database", [this] { Edit("Text2")->clear(); },
-       "El campo o variable 'NOMBRE DE BASE DE DATOS" + blank, "Text2"},
-      {"user with SQL", [this] { Edit("Text3")->clear(); },
-       "El campo o variable 'NOMBRE DE USUARIO" + blank, "Text3"},
+      {"server", [this] { Edit("TxtServidor")->setText("  "); },
+       "El campo o variable 'NOMBRE DEL SERVIDOR" + blank, "TxtServidor"},
+      {"database", [this] { Edit("TxtBase")->clear(); },
+       "El campo o variable 'NOMBRE DE BASE DE DATOS" + blank, "TxtBase"},
+      {"user with SQL", [this] { Edit("TxtUsuario")->clear(); },
+       "El campo o variable 'NOMBRE DE USUARIO" + blank, "TxtUsuario"},
       {"folder", [this] { Dir()->clear(); },
        "El campo o variable 'UBICACIÓN DE ARCHIVO PLANO" + blank, "TxtDir"},
       {"missing folder", [this] { Dir()->setPlainText(app->folder() + "no/such"); },
@@ -328,14 +329,14 @@ TEST_F(FrmCnxTest, TheChecksOfASaveInTheirOrder) {
        "El campo o variable 'NOMBRE DE ARCHIVO PLANO" + blank, "TxtNom"},
       {"seconds 60",
        [this] {
-         Child<QCheckBox>(*dialog, "Check1")->setChecked(true);
+         Child<QCheckBox>(*dialog, "CheAuto")->setChecked(true);
          Edit("TxtMin")->setText("1");
          Edit("TxtSeg")->setText("60");
        },
        "Valor inválido en el campo segundos. Máximo 59", "TxtSeg"},
       {"no interval",
        [this] {
-         Child<QCheckBox>(*dialog, "Check1")->setChecked(true);
+         Child<QCheckBox>(*dialog, "CheAuto")->setChecked(true);
          Edit("TxtMin")->clear();
          Edit("TxtSeg")->setText("0");
        },
@@ -347,8 +348,9 @@ TEST_F(FrmCnxTest, TheChecksOfASaveInTheirOrder) {
       {"line feed in the terminal", [this] { Edit("TxtTer")->setText("7\n8"); },
        "Valor inválido en el campo ID DE TERMINAL: no puede contener caracteres de control !",
        "TxtTer"},
-      {"tab in the password", [this] { Edit("Text4")->setText("Clave\t1"); },
-       "Valor inválido en el campo CONTRASEÑA: no puede contener caracteres de control !", "Text4"},
+      {"tab in the password", [this] { Edit("TxtClave")->setText("Clave\t1"); },
+       "Valor inválido en el campo CONTRASEÑA: no puede contener caracteres de control !",
+       "TxtClave"},
   };
   const QString before = Option(20);
   for (const Case& c : cases) {
@@ -357,7 +359,7 @@ TEST_F(FrmCnxTest, TheChecksOfASaveInTheirOrder) {
     Valid();
     c.change();
     box().Clear();
-    Click("Command3");
+    Click("CmdAceptar");
     ASSERT_EQ(box().count(), 1);
     EXPECT_EQ(box().last().text, c.box);
     EXPECT_EQ(box().last().title,
@@ -375,7 +377,7 @@ TEST_F(FrmCnxTest, OnlyYesToTheConfirmationWrites) {
   for (BoxAnswer a : {BoxAnswer::No, BoxAnswer::Cancel}) {
     box().Clear();
     box().Push(a);
-    Click("Command3");
+    Click("CmdAceptar");
     ASSERT_EQ(box().count(), 1);
     EXPECT_EQ(box().last().text,
               "Va a modificar el registro de configuración de vyk6 \r\n¿Esta usted completamente "
@@ -398,23 +400,23 @@ TEST_F(FrmCnxTest, ASaveWritesTheOptionsAndProvidersAndRefreshesTheProgram) {
   ASSERT_TRUE(QDir().mkpath(folder));
   Valid();
   Dir()->setPlainText(folder);
-  Edit("Text3")->setText("o'neil");
+  Edit("TxtUsuario")->setText("o'neil");
   Edit("TxtTer")->setText("3");
   Edit("TxtPro")->clear();
   Edit("TxtCia")->setText("02");
   Click("CmdAdd");
   Edit("TxtCia")->setText("1");
   Click("CmdAdd");
-  Edit("Text5")->setText("01");
-  Edit("Text6")->setText("1234");
-  Child<QCheckBox>(*dialog, "Check2")->setChecked(true);
-  Click("Command1");
-  Child<QCheckBox>(*dialog, "Check1")->setChecked(true);
+  Edit("TxtProvCia")->setText("01");
+  Edit("TxtProvId")->setText("1234");
+  Child<QCheckBox>(*dialog, "CheCerrarOrden")->setChecked(true);
+  Click("CmdAddProv");
+  Child<QCheckBox>(*dialog, "CheAuto")->setChecked(true);
   Edit("TxtMin")->setText("0");
   Edit("TxtSeg")->setText("45");
   box().Clear();
   box().Push(BoxAnswer::Yes);
-  Click("Command3");
+  Click("CmdAceptar");
   EXPECT_EQ(box().count(), 1);
 
   EXPECT_EQ(Option(1), folder + "/");
@@ -441,18 +443,18 @@ TEST_F(FrmCnxTest, ASaveWritesTheOptionsAndProvidersAndRefreshesTheProgram) {
             "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=db;User ID=o'neil;Password=Clave 1");
   EXPECT_EQ(main.findChild<QLabel*>("LabEst")->text(), "Automático");
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(dialog->focusWidget(), Edit("Text1"));
-  EXPECT_TRUE(Child<QWidget>(*dialog, "Command3")->isEnabled());
+  EXPECT_EQ(dialog->focusWidget(), Edit("TxtServidor"));
+  EXPECT_TRUE(Child<QWidget>(*dialog, "CmdAceptar")->isEnabled());
 }
 
 TEST_F(FrmCnxTest, AnUncheckedIntervalAndAnEmptyPasswordAreWrittenAsSuch) {
   Open();
   Valid();
-  Child<QRadioButton>(*dialog, "Option1")->setChecked(true);
-  Edit("Text4")->clear();
-  Child<QCheckBox>(*dialog, "Check1")->setChecked(false);
+  Child<QRadioButton>(*dialog, "OptWindows")->setChecked(true);
+  Edit("TxtClave")->clear();
+  Child<QCheckBox>(*dialog, "CheAuto")->setChecked(false);
   box().Push(BoxAnswer::Yes);
-  Click("Command3");
+  Click("CmdAceptar");
   EXPECT_EQ(Option(22), "WINDOWS");
   EXPECT_EQ(Option(23), "user");  // disabled, still written
   EXPECT_EQ(Option(24), "");
@@ -470,12 +472,12 @@ TEST_F(FrmCnxTest, AFailingSaveThatIsCancelledRollsEverythingBack) {
       "companies'); END");
   Open();
   Valid();
-  Edit("Text5")->setText("01");
-  Edit("Text6")->setText("5");
-  Click("Command1");
+  Edit("TxtProvCia")->setText("01");
+  Edit("TxtProvId")->setText("5");
+  Click("CmdAddProv");
   box().Clear();
   box().Push({BoxAnswer::Yes, BoxAnswer::Retry, BoxAnswer::Cancel});
-  Click("Command3");
+  Click("CmdAceptar");
   ASSERT_EQ(box().count(), 3);
   EXPECT_TRUE(box().shown()[1].title.startsWith("Error No. "));
   EXPECT_EQ(box().shown()[1].style, BoxStyle::ErrorRetryCancel());
@@ -484,13 +486,13 @@ TEST_F(FrmCnxTest, AFailingSaveThatIsCancelledRollsEverythingBack) {
   EXPECT_EQ(Option(20), "(local)");
   EXPECT_EQ(Option(22), "SQLITE");
   EXPECT_EQ(Providers(1), QStringList{"09|1|O|0"});
-  EXPECT_TRUE(Child<QWidget>(*dialog, "Command3")->isEnabled());
+  EXPECT_TRUE(Child<QWidget>(*dialog, "CmdAceptar")->isEnabled());
   EXPECT_EQ(mVyk6::oMotor->OptServidor(), "(local)");  // memory untouched
 }
 
 TEST_F(FrmCnxTest, CloseDiscardsWhatWasNotSaved) {
   Open();
-  Edit("Text1")->setText("changed");
+  Edit("TxtServidor")->setText("changed");
   QTest::keyClick(dialog, Qt::Key_Escape);
   Settle();
   EXPECT_FALSE(dialog);

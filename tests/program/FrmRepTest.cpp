@@ -41,7 +41,7 @@ class FrmRepTest : public ProgramTest {
     c->setCurrentIndex(c->findText(t));
   }
   void Dates(const QString& from, const QString& to) {
-    Child<QCheckBox>(*report, "Check1")->setChecked(true);
+    Child<QCheckBox>(*report, "CheFecha")->setChecked(true);
     Child<MaskedDate>(*report, "MeFec_0")->SetTexto(from);
     Child<MaskedDate>(*report, "MeFec_1")->SetTexto(to);
   }
@@ -103,7 +103,7 @@ TEST_F(FrmRepTest, TheChecksOfAListing) {
     Open();
     c.set();
     box().Clear();
-    Click("Command1");
+    Click("CmdListar");
     ASSERT_EQ(box().count(), 1);
     EXPECT_EQ(box().last().text, c.box);
     EXPECT_EQ(box().last().title, "Mensaje de validación");
@@ -135,19 +135,20 @@ TEST_F(FrmRepTest, ListsByStateDatesAndActionWithItsCaption) {
     QString caption;
   };
   for (const Case& c :
-       {Case{"Option1", "", "", "", {"1"}, "Customer /Sin procesar"},
-        Case{"Option2", "", "", "", {"2", "3", "4"}, "Customer /Procesado"},
-        Case{"Option2", "01-03-2024", "05-03-2024", "Actualiza", {"2"}, "Customer /Procesado"},
-        Case{"Option3", "", "", "", {"1", "2", "3", "4"}, "Customer"},
-        Case{"Option3", "01-03-2024", "01-03-2024", "", {"4"}, "Customer"},
-        Case{"Option3", "", "", "Elimina", {"4"}, "Customer"}}) {
+       {Case{"OptSinProcesar", "", "", "", {"1"}, "Customer /Sin procesar"},
+        Case{"OptProcesados", "", "", "", {"2", "3", "4"}, "Customer /Procesado"},
+        Case{
+            "OptProcesados", "01-03-2024", "05-03-2024", "Actualiza", {"2"}, "Customer /Procesado"},
+        Case{"OptTodos", "", "", "", {"1", "2", "3", "4"}, "Customer"},
+        Case{"OptTodos", "01-03-2024", "01-03-2024", "", {"4"}, "Customer"},
+        Case{"OptTodos", "", "", "Elimina", {"4"}, "Customer"}}) {
     SCOPED_TRACE(std::string(c.option) + " " + c.from.toStdString() + " " + c.action.toStdString());
     Open();
     Table("Customer");
     Child<QRadioButton>(*report, c.option)->setChecked(true);
     if (!c.from.isEmpty()) Dates(c.from, c.to);
     if (!c.action.isEmpty()) Action(c.action);
-    Click("Command1");
+    Click("CmdListar");
     EXPECT_EQ(box().count(), 0);
     EXPECT_TRUE(grid()->isVisible());
     EXPECT_EQ(Column("CustomerNumber"), c.numbers);
@@ -161,8 +162,8 @@ TEST_F(FrmRepTest, ColumnsAreSizedAndFormattedByFieldType) {
   app->Insert("Customer", {{"CustomerNumber", "77"}, {"UpdateDate", "20241213 10:05:09"}});
   Open();
   Table("Customer");
-  Child<QRadioButton>(*report, "Option3")->setChecked(true);
-  Click("Command1");
+  Child<QRadioButton>(*report, "OptTodos")->setChecked(true);
+  Click("CmdListar");
   QTableView* view = grid()->Vista();
   RecordSetModel* m = grid()->Modelo();
   const double dpi = view->logicalDpiX();
@@ -190,7 +191,7 @@ TEST_F(FrmRepTest, ColumnsAreSizedAndFormattedByFieldType) {
   // Listing again replaces the rows and formats the columns anew.
   app->Insert("Customer", {{"CustomerNumber", "78"}});
   view->setColumnWidth(3, 5);
-  Click("Command1");
+  Click("CmdListar");
   EXPECT_EQ(Column("CustomerNumber"), QStringList({"77", "78"}));
   EXPECT_EQ(view->columnWidth(3), mVyk6::Pixeles(1800, dpi));
 }
@@ -319,10 +320,10 @@ TEST_F(FrmRepTest, ClosingClosesTheDestinationConnection) {
     SCOPED_TRACE(how);
     Open();
     Table("Carrier");
-    Click("Command1");
+    Click("CmdListar");
     EXPECT_TRUE(mVyk6::oMotor->CnnDestIsOpen());
     if (std::string(how) == "Salir")
-      Click("Command2");
+      Click("CmdSalir");
     else
       report->close();
     Settle();
@@ -335,11 +336,11 @@ TEST_F(FrmRepTest, AnUnreachableDestinationShowsTheListingsErrorBox) {
   app->SetOption(21, "no/such/folder/staging.db");
   Open();
   Table("Carrier");
-  Click("Command1");
+  Click("CmdListar");
   ASSERT_GE(box().count(), 2);  // the engine's box, then the listing's
   EXPECT_TRUE(box().last().text.endsWith("  Listar"));
   EXPECT_TRUE(box().last().title.startsWith("Error No. "));
-  EXPECT_TRUE(Child<QWidget>(*report, "Command1")->isEnabled());
+  EXPECT_TRUE(Child<QWidget>(*report, "CmdListar")->isEnabled());
   EXPECT_FALSE(grid()->isVisible());
 }
 

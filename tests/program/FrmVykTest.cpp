@@ -45,7 +45,7 @@ class FrmVykTest : public ProgramTest {
     for (int i = 0; i < times; ++i) QMetaObject::invokeMethod(timer(), "timeout");
   }
   void Click(const char* name) { QTest::mouseClick(Child<QPushButton>(w, name), Qt::LeftButton); }
-  QTimer* timer() { return w.findChild<QTimer*>("Timer1"); }
+  QTimer* timer() { return w.findChild<QTimer*>("TimerCiclo"); }
   QString state() { return Child<QLabel>(w, "LabEst")->text(); }
   bool enabled(const char* name) { return Child<QWidget>(w, name)->isEnabled(); }
   void Select(const char* check, const char* combo, const QString& item) {
@@ -67,10 +67,10 @@ TEST_F(FrmVykTest, OpensInTheManualStateWithItsListsAndToday) {
   Open();
   EXPECT_EQ(w.windowTitle(), "Interface Corvan-Vyk6");
   EXPECT_EQ(state(), "Manual");
-  EXPECT_TRUE(enabled("Command1"));
-  EXPECT_FALSE(enabled("Command3"));
-  EXPECT_TRUE(enabled("Option2"));
-  EXPECT_FALSE(Child<QWidget>(w, "Check1")->isVisible());
+  EXPECT_TRUE(enabled("CmdEnviar"));
+  EXPECT_FALSE(enabled("CmdPausa"));
+  EXPECT_TRUE(enabled("OptFecha"));
+  EXPECT_FALSE(Child<QWidget>(w, "CheDetener")->isVisible());
   EXPECT_FALSE(timer()->isActive());
   QComboBox* tab = Child<QComboBox>(w, "CboTab");
   QStringList items;
@@ -104,7 +104,7 @@ TEST_F(FrmVykTest, TheIntervalGivesTheTickThatStartsAPass) {
     app->Insert("Carrier");
     FrmVyk window;
     ASSERT_TRUE(window.Cargar(app->folder()));
-    QTimer* t = window.findChild<QTimer*>("Timer1");
+    QTimer* t = window.findChild<QTimer*>("TimerCiclo");
     QLabel* est = window.findChild<QLabel*>("LabEst");
     if (c.seconds == 0) {
       EXPECT_FALSE(t->isActive());
@@ -114,8 +114,8 @@ TEST_F(FrmVykTest, TheIntervalGivesTheTickThatStartsAPass) {
     EXPECT_TRUE(t->isActive());
     EXPECT_EQ(t->interval(), 1000);
     EXPECT_EQ(est->text(), "Automático");
-    EXPECT_FALSE(window.findChild<QWidget*>("Command1")->isEnabled());
-    EXPECT_FALSE(window.findChild<QWidget*>("Option2")->isEnabled());
+    EXPECT_FALSE(window.findChild<QWidget*>("CmdEnviar")->isEnabled());
+    EXPECT_FALSE(window.findChild<QWidget*>("OptFecha")->isEnabled());
     for (int i = 0; i < c.seconds - 1; ++i) QMetaObject::invokeMethod(t, "timeout");
     EXPECT_EQ(window.windowTitle(), "Interface Corvan-Vyk6.  " + QString::number(c.seconds - 1));
     EXPECT_EQ(Unprocessed("Carrier"), 1);
@@ -131,15 +131,15 @@ TEST_F(FrmVykTest, TheIntervalGivesTheTickThatStartsAPass) {
 TEST_F(FrmVykTest, PauseStopsTheCountAndContinueStartsItFromZero) {
   Automatic("1");
   Open();
-  QPushButton* pause = Child<QPushButton>(w, "Command3");
+  QPushButton* pause = Child<QPushButton>(w, "CmdPausa");
   EXPECT_EQ(pause->text(), "&Pausa");
   Tick(3);
   EXPECT_EQ(w.windowTitle(), "Interface Corvan-Vyk6.  3");
-  Click("Command3");
+  Click("CmdPausa");
   EXPECT_EQ(pause->text(), "&Continuar");
   EXPECT_FALSE(timer()->isActive());
   EXPECT_EQ(state(), "Automático");
-  Click("Command3");
+  Click("CmdPausa");
   EXPECT_EQ(pause->text(), "&Pausa");
   EXPECT_TRUE(timer()->isActive());
   Tick();
@@ -153,7 +153,7 @@ TEST_F(FrmVykTest, AManualSendOfOneTableAndOneActionMarksOnlyThoseRows) {
   Open();
   Select("CheTab", "CboTab", "Customer");
   Select("CheAcc", "CboAcc", "Elimina");
-  Click("Command1");
+  Click("CmdEnviar");
   EXPECT_EQ(box().count(), 0);
   const QStringList lines = app->Lines();
   ASSERT_EQ(lines.size(), 2);
@@ -165,14 +165,14 @@ TEST_F(FrmVykTest, AManualSendOfOneTableAndOneActionMarksOnlyThoseRows) {
   EXPECT_EQ(Unprocessed("Customer"), 1);  // the 'A' row
   EXPECT_EQ(Unprocessed("Delivery"), 1);
   EXPECT_EQ(w.windowTitle(), "Interface Corvan-Vyk6");
-  EXPECT_TRUE(enabled("Command1"));
-  EXPECT_TRUE(enabled("Command2"));
+  EXPECT_TRUE(enabled("CmdEnviar"));
+  EXPECT_TRUE(enabled("CmdSalir"));
 }
 
 TEST_F(FrmVykTest, AManualSendOfEverythingWritesEveryTableInPassOrder) {
   AllTables();
   Open();
-  Click("Command1");
+  Click("CmdEnviar");
   QStringList types;
   for (const QString& l : app->Lines()) types << l.left(49).trimmed();
   EXPECT_EQ(types, TableNames(PassOrder()));
@@ -195,11 +195,11 @@ TEST_F(FrmVykTest, TheDateChecksOfAManualSend) {
     FrmVyk window;
     ASSERT_TRUE(window.Cargar(app->folder()));
     window.show();
-    QTest::mouseClick(window.findChild<QRadioButton*>("Option2"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QRadioButton*>("OptFecha"), Qt::LeftButton);
     EXPECT_TRUE(window.findChild<QWidget*>("MeFec_0")->isVisible());
     window.findChild<MaskedDate*>("MeFec_0")->SetTexto(c.from);
     window.findChild<MaskedDate*>("MeFec_1")->SetTexto(c.to);
-    QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("CmdEnviar"), Qt::LeftButton);
     if (c.box.isEmpty()) {
       EXPECT_EQ(box().count(), 0);
     } else {
@@ -219,10 +219,10 @@ TEST_F(FrmVykTest, ADateRangeSendsTheRowsChangedUpTo2359OfTheLastDay) {
   const qint64 lastMinute = app->Insert("Carrier", {{"UpdateDate", "20240305 23:59:30"}});
   const qint64 before = app->Insert("Carrier", {{"UpdateDate", "20240229 12:00:00"}});
   Open();
-  QTest::mouseClick(Child<QRadioButton>(w, "Option2"), Qt::LeftButton);
+  QTest::mouseClick(Child<QRadioButton>(w, "OptFecha"), Qt::LeftButton);
   Child<MaskedDate>(w, "MeFec_0")->SetTexto("01-03-2024");
   Child<MaskedDate>(w, "MeFec_1")->SetTexto("05-03-2024");
-  Click("Command1");
+  Click("CmdEnviar");
   EXPECT_EQ(app->Lines().size(), 1);
   auto flag = [&](qint64 id) {
     return app->Scalar("SELECT StatusFlag FROM Carrier WHERE CarrierId=" + QString::number(id))
@@ -249,7 +249,7 @@ TEST_F(FrmVykTest, AManualSendRefusesACheckedListWithoutASelection) {
     window.show();
     window.findChild<QCheckBox*>(c.check)->setChecked(true);
     EXPECT_TRUE(window.findChild<QWidget*>(c.combo)->isVisible());
-    QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("CmdEnviar"), Qt::LeftButton);
     ASSERT_EQ(box().count(), 1);
     EXPECT_EQ(box().last().text, c.box);
     EXPECT_EQ(window.focusWidget(), window.findChild<QWidget*>(c.combo));
@@ -277,14 +277,14 @@ TEST_F(FrmVykTest, AFailedAutomaticPassStopsTheCycleOnlyWhenAskedTo) {
     Automatic("0,1");
     FrmVyk window;
     ASSERT_TRUE(window.Cargar(app->folder()));
-    window.findChild<QCheckBox*>("Check1")->setChecked(stop);
-    QMetaObject::invokeMethod(window.findChild<QTimer*>("Timer1"), "timeout");
+    window.findChild<QCheckBox*>("CheDetener")->setChecked(stop);
+    QMetaObject::invokeMethod(window.findChild<QTimer*>("TimerCiclo"), "timeout");
     EXPECT_GE(box().count(), 1);
-    EXPECT_EQ(window.findChild<QTimer*>("Timer1")->isActive(), !stop);
+    EXPECT_EQ(window.findChild<QTimer*>("TimerCiclo")->isActive(), !stop);
     EXPECT_EQ(window.findChild<QLabel*>("LabEst")->text(), stop ? "Manual" : "Automático");
-    EXPECT_EQ(window.findChild<QWidget*>("Command1")->isEnabled(), stop);
-    EXPECT_EQ(window.findChild<QWidget*>("Command3")->isEnabled(), !stop);
-    EXPECT_TRUE(window.findChild<QWidget*>("Command2")->isEnabled());
+    EXPECT_EQ(window.findChild<QWidget*>("CmdEnviar")->isEnabled(), stop);
+    EXPECT_EQ(window.findChild<QWidget*>("CmdPausa")->isEnabled(), !stop);
+    EXPECT_TRUE(window.findChild<QWidget*>("CmdSalir")->isEnabled());
     mVyk6::oMotor.reset();
   }
 }
@@ -293,13 +293,14 @@ TEST_F(FrmVykTest, ATickDuringAPassStartsNoSecondPass) {
   AllTables();
   Automatic("0,2");
   Open();
-  Child<QCheckBox>(w, "Check1")->setChecked(true);  // a refused second pass would stop the cycle
+  Child<QCheckBox>(w, "CheDetener")
+      ->setChecked(true);  // a refused second pass would stop the cycle
   QString titleInside;
   bool quitEnabledInside = true;
   DuringPass([&] {
     Tick(5);
     titleInside = w.windowTitle();
-    quitEnabledInside = enabled("Command2");
+    quitEnabledInside = enabled("CmdSalir");
   });
   Tick(2);
   EXPECT_TRUE(titleInside.startsWith("Procesando..."));
@@ -352,7 +353,7 @@ TEST_F(FrmVykTest, QuittingDuringAPassWaitsForItsEnd) {
       notice = window.LineaEstado()->Texto(StatusLine::Slot::Espera);
       engineInside = mVyk6::oMotor != nullptr;
     });
-    QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("CmdEnviar"), Qt::LeftButton);
     EXPECT_EQ(endedInside, 0);
     EXPECT_TRUE(engineInside);
     EXPECT_EQ(notice, "El programa se cerrará al terminar el envío en curso.");
@@ -371,12 +372,12 @@ TEST_F(FrmVykTest, OptionsAndReportRequestsDuringAPassWaitForItsEnd) {
   bool optionsInside = true, reportInside = false, destinationInside = false;
   DuringPass([&] {
     w.findChild<QAction*>("MnuOpc_0")->trigger();
-    QTest::mouseClick(report->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    QTest::mouseClick(report->findChild<QPushButton*>("CmdSalir"), Qt::LeftButton);
     optionsInside = w.Opciones() != nullptr;
     reportInside = report && report->isVisible();
     destinationInside = mVyk6::oMotor->CnnDestIsOpen();
   });
-  Click("Command1");
+  Click("CmdEnviar");
   Settle();
   EXPECT_FALSE(optionsInside);
   EXPECT_TRUE(reportInside);
@@ -394,7 +395,7 @@ TEST_F(FrmVykTest, SalirEndsTheProgramAndClosesTheOtherWindows) {
   w.findChild<QAction*>("MnuOpc_0")->trigger();
   QPointer<FrmRep> report = w.Reporte();
   QPointer<FrmCnx> options = w.Opciones();
-  Click("Command2");
+  Click("CmdSalir");
   Settle();
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(mVyk6::oMotor);
@@ -405,7 +406,7 @@ TEST_F(FrmVykTest, SalirEndsTheProgramAndClosesTheOtherWindows) {
 
 TEST_F(FrmVykTest, TheDateOptionShowsTheBoxesAndEnterWalksThem) {
   Open();
-  QTest::mouseClick(Child<QRadioButton>(w, "Option2"), Qt::LeftButton);
+  QTest::mouseClick(Child<QRadioButton>(w, "OptFecha"), Qt::LeftButton);
   Settle();
   MaskedDate* from = Child<MaskedDate>(w, "MeFec_0");
   EXPECT_EQ(QApplication::focusWidget(), from);
@@ -415,7 +416,7 @@ TEST_F(FrmVykTest, TheDateOptionShowsTheBoxesAndEnterWalksThem) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(w, "CheTab"));
   EXPECT_EQ(from->text(), display::Fecha(QDate::currentDate()));  // shown in display format
-  QTest::mouseClick(Child<QRadioButton>(w, "Option1"), Qt::LeftButton);
+  QTest::mouseClick(Child<QRadioButton>(w, "OptSinProcesar"), Qt::LeftButton);
   EXPECT_FALSE(from->isVisible());
 }
 

@@ -37,7 +37,7 @@ class HistorialTest : public ProgramTest {
     QApplication::setActiveWindow(&w);
     Settle();
   }
-  void Send() { QTest::mouseClick(Child<QPushButton>(w, "Command1"), Qt::LeftButton); }
+  void Send() { QTest::mouseClick(Child<QPushButton>(w, "CmdEnviar"), Qt::LeftButton); }
   QString Result() { return w.LineaEstado()->Texto(StatusLine::Slot::Resultado); }
   // The backlog labels' texts, in pass order.
   QStringList Backlog() {
@@ -178,9 +178,9 @@ TEST_F(HistorialTest, EachPassSaysItsResultAndTheHistoryShowsItNewestFirst) {
   mVyk6::oMotor->OptAutomatico(true);
   mVyk6::oMotor->OptTiempo("0,1");
   w.ConfigInicial();
-  QMetaObject::invokeMethod(w.findChild<QTimer*>("Timer1"), "timeout");
+  QMetaObject::invokeMethod(w.findChild<QTimer*>("TimerCiclo"), "timeout");
   ExpectResult(Result(), "1 registros, 0 fallidos");
-  Child<QPushButton>(*his, "Command1")->click();
+  Child<QPushButton>(*his, "CmdActualizar")->click();
   ASSERT_EQ(grid->rowCount(), 3);
   EXPECT_EQ(grid->item(0, 3)->text(), "sVyk6 (automático)");
   EXPECT_EQ(box().count(), 1);

@@ -100,7 +100,7 @@ TEST_F(KeysTest, EnterPressesTheFocusedMainButtonOnlyOnAFreshPress) {
   for (const QString& t : TableNames()) app->Insert(t);
   OpenMain();
   QCheckBox* accion = Child<QCheckBox>(main, "CheAcc");
-  QPushButton* enviar = Child<QPushButton>(main, "Command1");
+  QPushButton* enviar = Child<QPushButton>(main, "CmdEnviar");
   accion->setChecked(true);
   Settle();
   // Unticking Acción by keyboard ends the chain on "Enviar", marked.
@@ -134,15 +134,15 @@ TEST_F(KeysTest, TheOptionsEnterChainsEndOnButtonsThatEnterPresses) {
   QApplication::setActiveWindow(dialog);
   Settle();
   auto edit = [&](const char* name) { return Child<QLineEdit>(*dialog, name); };
-  QListWidget* providers = Child<QListWidget>(*dialog, "List2");
+  QListWidget* providers = Child<QListWidget>(*dialog, "LstProv");
   const int before = providers->count();
 
-  // Text7 -> Command1 (adds the provider).
-  edit("Text5")->setText("01");
-  edit("Text6")->setText("5");
-  edit("Text7")->setFocus();
-  QTest::keyClick(edit("Text7"), Qt::Key_Return);
-  QPushButton* agregar = Child<QPushButton>(*dialog, "Command1");
+  // TxtProvTipo -> CmdAddProv (adds the provider).
+  edit("TxtProvCia")->setText("01");
+  edit("TxtProvId")->setText("5");
+  edit("TxtProvTipo")->setFocus();
+  QTest::keyClick(edit("TxtProvTipo"), Qt::Key_Return);
+  QPushButton* agregar = Child<QPushButton>(*dialog, "CmdAddProv");
   ASSERT_EQ(QApplication::focusWidget(), agregar);
   EXPECT_TRUE(Marked(agregar));
   HeldEnter(agregar);
@@ -150,11 +150,11 @@ TEST_F(KeysTest, TheOptionsEnterChainsEndOnButtonsThatEnterPresses) {
   QTest::keyClick(agregar, Qt::Key_Return);
   EXPECT_EQ(providers->count(), before + 1);
 
-  // TxtSeg -> Command3 (saves, after its question).
-  Child<QCheckBox>(*dialog, "Check1")->setChecked(true);
+  // TxtSeg -> CmdAceptar (saves, after its question).
+  Child<QCheckBox>(*dialog, "CheAuto")->setChecked(true);
   edit("TxtSeg")->setFocus();
   QTest::keyClick(edit("TxtSeg"), Qt::Key_Return);
-  QPushButton* guardar = Child<QPushButton>(*dialog, "Command3");
+  QPushButton* guardar = Child<QPushButton>(*dialog, "CmdAceptar");
   ASSERT_EQ(QApplication::focusWidget(), guardar);
   EXPECT_TRUE(Marked(guardar));
   HeldEnter(guardar);
@@ -166,7 +166,7 @@ TEST_F(KeysTest, TheOptionsEnterChainsEndOnButtonsThatEnterPresses) {
 
 TEST_F(KeysTest, AHeldEnterNeverCarriesOnIntoTheNextControl) {
   OpenMain();
-  QTest::mouseClick(Child<QWidget>(main, "Option2"), Qt::LeftButton);
+  QTest::mouseClick(Child<QWidget>(main, "OptFecha"), Qt::LeftButton);
   Settle();
   QWidget* from = Child<QWidget>(main, "MeFec_0");
   QWidget* to = Child<QWidget>(main, "MeFec_1");

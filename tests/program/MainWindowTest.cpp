@@ -39,7 +39,7 @@ class MainWindowTest : public ProgramTest {
   }
   QString Line() { return w.LineaEstado()->text(); }
   QString Folder() { return "Carpeta de la aplicación: " + app->folder(); }
-  void Send() { QTest::mouseClick(Child<QPushButton>(w, "Command1"), Qt::LeftButton); }
+  void Send() { QTest::mouseClick(Child<QPushButton>(w, "CmdEnviar"), Qt::LeftButton); }
   // The result of the last pass, which sent `records` records without a
   // failure, and the folder: the status line after a pass that worked.
   QString SentAndFolder(int records) {
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, TheFolderStaysAfterTheMenuAndAClearedNotice) {
   for (const QString& t : TableNames()) app->Insert(t);
   Open();
   EXPECT_EQ(Line(), Folder());
-  QMenu* tools = w.menuBar()->findChild<QMenu*>("Mnu01");
+  QMenu* tools = w.menuBar()->findChild<QMenu*>("MnuHerramientas");
   ASSERT_TRUE(tools);
   tools->popup(w.mapToGlobal(QPoint(0, 0)));
   Settle();
@@ -182,13 +182,13 @@ TEST_F(MainWindowTest, TheTitleIsTheCaptionAgainAfterEveryPass) {
     FrmVyk window;
     ASSERT_TRUE(window.Cargar(app->folder()));
     window.show();
-    window.findChild<QCheckBox*>("Check1")->setChecked(c.stopOnError);
+    window.findChild<QCheckBox*>("CheDetener")->setChecked(c.stopOnError);
     QString inside;
     DuringPass([&] {
       inside = window.windowTitle();
-      if (c.pauseInside) window.findChild<QPushButton*>("Command3")->click();
+      if (c.pauseInside) window.findChild<QPushButton*>("CmdPausa")->click();
     });
-    QMetaObject::invokeMethod(window.findChild<QTimer*>("Timer1"), "timeout");
+    QMetaObject::invokeMethod(window.findChild<QTimer*>("TimerCiclo"), "timeout");
     EXPECT_TRUE(inside.startsWith("Procesando...")) << inside.toStdString();
     EXPECT_EQ(window.windowTitle(), "Interface Corvan-Vyk6");
     mVyk6::oMotor.reset();
@@ -224,8 +224,8 @@ TEST_F(MainWindowTest, DisabledTextIsEtchedAndReadableInEveryWindow) {
     QPalette::ColorRole background;
   };
   for (QWidget* window : {static_cast<QWidget*>(&w), static_cast<QWidget*>(w.Opciones()),
-                          static_cast<QWidget*>(w.Reporte()), Child<QWidget>(w, "Option2"),
-                          Child<QWidget>(w, "Command1")}) {
+                          static_cast<QWidget*>(w.Reporte()), Child<QWidget>(w, "OptFecha"),
+                          Child<QWidget>(w, "CmdEnviar")}) {
     SCOPED_TRACE(window->objectName().toStdString());
     const QPalette p = window->palette();
     for (const Pair& pair :
