@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSysInfo>
 
 #include "Vyk6Lib/clVyk6.h"
@@ -20,6 +19,7 @@
 #include "platform/ConnectionString.h"
 #include "platform/MsgBox.h"
 #include "platform/Regional.h"
+#include "platform/Secrets.h"
 #include "platform/Status.h"
 
 namespace vyk6::history {
@@ -182,24 +182,14 @@ class Stmt {
 // The secrets of the engine's connection strings, masked in what is kept.
 QStringList SecretsOf(const Engine& e) {
   QStringList secrets;
-  for (const QString* text : {&e.p.CnnDestString, &e.p.CnnOrigString}) {
-    const ConnectionString cs(*text);
-    for (const auto& [key, value] : cs.Pairs())
-      if ((key.contains(u"password"_s, Qt::CaseInsensitive) ||
-           key.compare(u"PWD"_s, Qt::CaseInsensitive) == 0) &&
-          value.size() >= 2)
-        secrets << value;
-  }
+  for (const QString* text : {&e.p.CnnDestString, &e.p.CnnOrigString})
+    secrets << vyk6::SecretsOf(ConnectionString(*text));
   return secrets;
 }
 
-QString Masked(QString text, const QStringList& secrets) {
-  for (const QString& s : secrets) text.replace(s, u"****"_s);
-  static const QRegularExpression password(
-      u"((?:password|pwd)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"_s,
-      QRegularExpression::CaseInsensitiveOption);
-  text.replace(password, u"\\1****"_s);
-  return text;
+// What is kept masks the engine's secrets, and any password a text quotes.
+QString Masked(const QString& text, const QStringList& secrets) {
+  return MaskSecrets(text, secrets, MaskPairs::kYes);
 }
 
 qint64 SizeOf(const QString& path) {

@@ -1,7 +1,7 @@
 // Connections over Qt SQL.
 //
 // Map of this file, in order:
-//   Masked, FromSqlError        Qt SQL's errors as a Status, secrets masked
+//   FromSqlError                Qt SQL's errors as a Status, secrets masked
 //   QtConnection                the connection: its members, then
 //     OpenDatabase, OpenSqlite  opening through a Qt SQL driver
 //     OdbcValue, SqlServerOdbc  (helpers) the ODBC string for SQL Server
@@ -38,6 +38,7 @@
 #include <QVarLengthArray>
 
 #include "platform/ConnectionString.h"
+#include "platform/Secrets.h"
 #include "platform/qt/ColumnTypes.h"
 #include "platform/qt/ConfigStore.h"
 #include "platform/qt/PgDirect.h"
@@ -49,12 +50,6 @@ namespace {
 
 constexpr qint32 kProviderError = -2147467259;  // unspecified provider failure
 constexpr qint32 kUnknownProvider = 3706;       // provider cannot be found
-
-QString Masked(QString text, const QStringList& secrets) {
-  for (const QString& s : secrets)
-    if (s.size() >= 2) text.replace(s, QStringLiteral("****"));
-  return text;
-}
 
 std::atomic<int> connectionCounter{0};
 
@@ -76,7 +71,7 @@ Status FromSqlError(const QSqlError& error, const QString& driver, const QString
     number = kProviderError;
   }
   if (text.isEmpty()) text = QStringLiteral("Error del proveedor de datos");
-  return Status::Error(number, Masked(text, secrets), driver);
+  return Status::Error(number, MaskSecrets(text, secrets), driver);
 }
 
 namespace {
@@ -274,11 +269,7 @@ QString SqlServerOdbc(const vyk6::ConnectionString& cs) {
 Status QtConnection::Open() {
   pg_.Forget();
   const vyk6::ConnectionString cs(this->ConnectionString());
-  secrets_.clear();
-  for (const auto& [key, value] : cs.Pairs())
-    if (key.contains(QStringLiteral("password"), Qt::CaseInsensitive) ||
-        key.compare(QStringLiteral("PWD"), Qt::CaseInsensitive) == 0)
-      secrets_ << value;
+  secrets_ = SecretsOf(cs);
   pg_.SetSecrets(secrets_);
   switch (ProviderOf(cs)) {
     case Provider::SQLite: {
