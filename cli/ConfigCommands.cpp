@@ -1,16 +1,8 @@
 // vyk6 init and vyk6 config: making an application folder, and showing and
 // changing the options and companies of its configuration store.
-#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +20,7 @@
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Regional.h"
+#include "platform/Terminal.h"
 
 namespace vyk6::cli {
 
@@ -58,47 +51,18 @@ std::unique_ptr<Connection> OpenStore(const Cli& cli) {
   return cnn;
 }
 
-#if !defined(_WIN32)
-termios shownTerminal;  // the terminal's settings while a secret is typed unseen
-
-void RestoreTerminalAndStop(int signal) {
-  tcsetattr(STDIN_FILENO, TCSANOW, &shownTerminal);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-#endif
-
 // One line of standard input, without its line end (LF or CR LF), in UTF-8;
 // nullopt when the input ends before a line. On a terminal `prompt` is shown
 // on standard error first and, where the terminal allows it, what is typed
 // is not echoed.
 std::optional<QString> ReadSecretLine(const QString& prompt) {
-#if defined(_WIN32)
-  const bool terminal = _isatty(_fileno(stdin));
-#else
-  const bool terminal = isatty(STDIN_FILENO);
-#endif
-#if !defined(_WIN32)
+  const bool terminal = terminal::StdinIsTerminal();
   // Echo goes off before the prompt shows, so nothing typed after it is seen.
-  const bool unseen = terminal && tcgetattr(STDIN_FILENO, &shownTerminal) == 0;
-  if (unseen) {
-    std::signal(SIGINT, RestoreTerminalAndStop);
-    std::signal(SIGTERM, RestoreTerminalAndStop);
-    termios quiet = shownTerminal;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  }
-#endif
+  terminal::EchoOff unseen;
   if (terminal) std::cerr << prompt.toStdString() << std::flush;
   std::string line;
   const bool read = static_cast<bool>(std::getline(std::cin, line));
-#if !defined(_WIN32)
-  if (unseen) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &shownTerminal);
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-  }
-#endif
+  unseen.Restore();
   if (terminal) std::cerr << std::endl;
   if (!read) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,17 +1,12 @@
-// The history of runs in history.db: written with SQLite's own API in WAL
-// mode (a crash loses at most the run in work, never the file), read by the
-// history and status commands and the operator program.
+// The history of runs in history.db: written straight on SQLite (the
+// platform's SqliteFile) in WAL mode (a crash loses at most the run in work,
+// never the file), read by the history and status commands and the
+// operator program.
 #include "Vyk6Lib/History.h"
 
-#include <signal.h>
-
-#include <cerrno>
-
-#include <sqlite3.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSysInfo>
 
 #include "Vyk6Lib/clVyk6.h"
@@ -19,7 +14,10 @@
 #include "engine/object/EngineAccess.h"
 #include "platform/ConnectionString.h"
 #include "platform/MsgBox.h"
+#include "platform/Process.h"
 #include "platform/Regional.h"
+#include "platform/Secrets.h"
+#include "platform/SqliteFile.h"
 #include "platform/Status.h"
 
 namespace vyk6::history {
@@ -62,10 +60,6 @@ QString AnswerWord(BoxAnswer a) { return AnswerCaption(a).remove(u'&'); }
 // One connection to history.db.
 class Db {
  public:
-  ~Db() {
-    if (db_) sqlite3_close_v2(db_);
-  }
-
   // Opens (and for writing makes) the history. A file whose permissions
   // allow nobody to write it is opened for reading only, whoever runs.
   Status Open(const QString& path, bool write) {
@@ -75,21 +69,18 @@ class Db {
     if (write && info.exists() &&
         !(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
       return Status::Error(13, u"%1 is read-only"_s.arg(path), kSource);
-    const int flags = write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
-      return Failed(path);
-    sqlite3_busy_timeout(db_, kBusyMs);
+    if (!file_.Open(path, write, kBusyMs)) return Failed(path);
     if (!write) {
       // A file made by hand and never written by a run holds no runs; a
       // file that is no database cannot be read.
-      sqlite3_stmt* st = nullptr;
-      int rc =
-          sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE name='Run'", -1, &st, nullptr);
-      if (rc == SQLITE_OK) rc = sqlite3_step(st);
-      sqlite3_finalize(st);
-      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failed(path);
-      empty_ = rc == SQLITE_DONE;
+      Status s;
+      bool found = false;
+      {
+        SqliteFileStatement q(file_, "SELECT 1 FROM sqlite_master WHERE name='Run'");
+        found = q.Next(&s);
+      }  // finalized before its failure is read
+      if (!s.ok()) return Failed(path);
+      empty_ = !found;
       return Status::Ok();
     }
     Status s = Exec("PRAGMA journal_mode=WAL");
@@ -98,108 +89,36 @@ class Db {
     return s.ok() ? s : Failed(path);
   }
 
-  Status Exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return Status::Ok();
-    const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db_));
-    sqlite3_free(message);
-    return Status::Error(sqlite3_extended_errcode(db_), text, kSource);
-  }
-
-  Status Failed(const QString& path) const {
-    return Status::Error(
-        db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN,
-        u"%1: %2"_s.arg(path, db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : u"cannot be opened"_s),
-        kSource);
-  }
-
-  sqlite3* handle() const { return db_; }
+  Status Exec(const char* sql) { return file_.Exec(sql); }
+  Status Failed(const QString& path) const { return file_.Failed(path); }
+  bool IsOpen() const { return file_.IsOpen(); }
+  qint64 LastInsertId() const { return file_.LastInsertId(); }
+  SqliteFile& file() { return file_; }
   // Opened for reading: the file holds no history tables yet.
   bool empty() const { return empty_; }
 
  private:
-  sqlite3* db_ = nullptr;
+  SqliteFile file_{kSource};
   bool empty_ = false;
 };
 
 // A statement with values bound in order.
-class Stmt {
+class Stmt : public SqliteFileStatement {
  public:
-  Stmt(Db& db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &st_, nullptr) != SQLITE_OK) st_ = nullptr;
-  }
-  ~Stmt() { sqlite3_finalize(st_); }
-
-  Stmt& Bind(const QString& v) {
-    if (v.isNull()) {
-      sqlite3_bind_null(st_, ++n_);
-    } else {
-      const QByteArray utf8 = v.toUtf8();
-      sqlite3_bind_text(st_, ++n_, utf8.constData(), static_cast<int>(utf8.size()),
-                        SQLITE_TRANSIENT);
-    }
-    return *this;
-  }
-  Stmt& Bind(qint64 v) {
-    sqlite3_bind_int64(st_, ++n_, v);
-    return *this;
-  }
-
-  // Runs a statement that returns no rows.
-  Status Run() {
-    if (!st_) return Error();
-    const int rc = sqlite3_step(st_);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW ? Status::Ok() : Error();
-  }
-  // The next row; false at the end or on an error (*status then says it).
-  bool Next(Status* status) {
-    if (!st_) {
-      *status = Error();
-      return false;
-    }
-    const int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) *status = Error();
-    return false;
-  }
-  QString Text(int i) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st_, i)) : QString();
-  }
-  qint64 Int(int i) const { return sqlite3_column_int64(st_, i); }
-  bool IsNull(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
-
- private:
-  Status Error() const {
-    return Status::Error(sqlite3_extended_errcode(db_.handle()),
-                         QString::fromUtf8(sqlite3_errmsg(db_.handle())), kSource);
-  }
-  Db& db_;
-  sqlite3_stmt* st_ = nullptr;
-  int n_ = 0;
+  Stmt(Db& db, const char* sql) : SqliteFileStatement(db.file(), sql) {}
 };
 
 // The secrets of the engine's connection strings, masked in what is kept.
 QStringList SecretsOf(const Engine& e) {
   QStringList secrets;
-  for (const QString* text : {&e.p.CnnDestString, &e.p.CnnOrigString}) {
-    const ConnectionString cs(*text);
-    for (const auto& [key, value] : cs.Pairs())
-      if ((key.contains(u"password"_s, Qt::CaseInsensitive) ||
-           key.compare(u"PWD"_s, Qt::CaseInsensitive) == 0) &&
-          value.size() >= 2)
-        secrets << value;
-  }
+  for (const QString* text : {&e.p.CnnDestString, &e.p.CnnOrigString})
+    secrets << vyk6::SecretsOf(ConnectionString(*text));
   return secrets;
 }
 
-QString Masked(QString text, const QStringList& secrets) {
-  for (const QString& s : secrets) text.replace(s, u"****"_s);
-  static const QRegularExpression password(
-      u"((?:password|pwd)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"_s,
-      QRegularExpression::CaseInsensitiveOption);
-  text.replace(password, u"\\1****"_s);
-  return text;
+// What is kept masks the engine's secrets, and any password a text quotes.
+QString Masked(const QString& text, const QStringList& secrets) {
+  return MaskSecrets(text, secrets, MaskPairs::kYes);
 }
 
 qint64 SizeOf(const QString& path) {
@@ -272,7 +191,7 @@ qint64 Run::Failed() const {
 
 bool Run::ProcessAlive() const {
   if (pid <= 0 || host != QSysInfo::machineHostName()) return true;  // cannot tell: say alive
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  return process::Alive(pid);
 }
 
 QString Run::ShownOutcome() const {
@@ -387,7 +306,7 @@ Recorder::Recorder(Vyk6Lib::clVyk6& engine, const QString& kind, const QString& 
       insert.Bind(size);
     insert.Bind(QString::fromLatin1(outcome::kRunning));
     const Status s = insert.Run();
-    d_->id = sqlite3_last_insert_rowid(d_->db.handle());
+    d_->id = d_->db.LastInsertId();
     return s;
   });
   if (!d_->usable) return;
@@ -412,7 +331,7 @@ Recorder::Recorder(Vyk6Lib::clVyk6& engine, const QString& kind, const QString& 
 
 Recorder::~Recorder() {
   if (!d_->ended) End(QString::fromLatin1(outcome::kFailed));
-  if (d_->engine && d_->db.handle() && d_->id) d_->engine->errors.SetObserver(d_->previous);
+  if (d_->engine && d_->db.IsOpen() && d_->id) d_->engine->errors.SetObserver(d_->previous);
 }
 
 void Recorder::Table(const TableLine& line) {

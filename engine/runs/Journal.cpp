@@ -1,13 +1,12 @@
 // The journal of the passes.
 #include "engine/runs/Journal.h"
 
-#include <unistd.h>
-
 #include <QCryptographicHash>
 #include <QDateTime>
 
 #include "engine/connection/Dialect.h"
 #include "platform/Database.h"
+#include "platform/Process.h"
 #include "platform/SqlScript.h"
 
 namespace vyk6::journal {
@@ -98,7 +97,7 @@ Status Describe(const TextFile& file, bool passActive, Entry* entry) {
     return LibraryError(err::kPathFileAccess, QStringLiteral("el archivo plano no se puede leer"));
   entry->committed = entry->file.size;
   entry->passActive = passActive;
-  entry->pid = ::getpid();
+  entry->pid = process::CurrentId();
   return TailDigest(file, entry->committed, &entry->tailDigest);
 }
 

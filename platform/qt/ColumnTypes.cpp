@@ -164,4 +164,16 @@ QVariant Normalise(const QVariant& v, int type) {
   }
 }
 
+QString NameAsWritten(const QString& folded, const QString& sql) {
+  qsizetype from = 0;
+  while ((from = sql.indexOf(folded, from, Qt::CaseInsensitive)) >= 0) {
+    const qsizetype end = from + folded.size();
+    auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    if ((from == 0 || !word(sql[from - 1])) && (end == sql.size() || !word(sql[end])))
+      return sql.mid(from, folded.size());
+    from = end;
+  }
+  return folded;
+}
+
 }  // namespace vyk6::qtsql

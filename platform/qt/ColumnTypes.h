@@ -20,6 +20,11 @@ int FromOdbcType(int sqlType, int metaType);
 // PostgreSQL type numbers (OIDs) to type codes.
 int FromPgType(int oid, int metaType);
 
+// The spelling of the column `folded` (a name the server gave in lower
+// case) as the statement `sql` writes it: the first word of `sql` that is
+// the same name in another case; `folded` itself when there is none.
+QString NameAsWritten(const QString& folded, const QString& sql);
+
 bool IsText(int type);
 bool IsDate(int type);
 

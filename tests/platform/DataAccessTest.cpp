@@ -411,6 +411,42 @@ TEST_F(DataAccessTest, PreparedTextsStoreTheBytesQtSqlStores) {
   EXPECT_EQ(rows, texts.size());
 }
 
+// A run's statement texts are found again by their characters' address
+// where the same text object comes back. A text changed in place between
+// runs, and more texts than are found that way, must each run as itself:
+// a kept read gives what the statement run once gives, a kept write
+// changes what its own text says.
+TEST_F(DataAccessTest, KeptStatementsFollowTheirTextsAsTheyChange) {
+  auto c = Open("Provider=SQLite;Data Source=" + path);
+  ASSERT_TRUE(c->Execute("CREATE TABLE t (n INTEGER, a TEXT, b TEXT, c TEXT, d TEXT, e TEXT, "
+                         "f TEXT)")
+                  .ok());
+  ASSERT_TRUE(c->Execute("INSERT INTO t VALUES (1,'a1','b1','c1','d1','e1','f1'), "
+                         "(2,'a2','b2','c2','d2','e2','f2'), (3,'','','','','','')")
+                  .ok());
+  const QString columns = "abcdef";  // more than the texts found by address
+  QString select = "SELECT a FROM t WHERE n = ?";
+  QString update = "UPDATE t SET a = ? WHERE n = 3";
+  QStringList written(columns.size());
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < columns.size(); ++k) {
+      select[7] = columns[k];  // the same objects, changed in place
+      update[13] = columns[k];
+      for (const int n : {1, 2}) {
+        RecordSet kept, once;
+        ASSERT_TRUE(c->OpenPrepared(select, kept, {n}).ok());
+        ASSERT_TRUE(c->OpenRecordSet(select, once, {n}).ok());
+        EXPECT_EQ(kept.Value(0), once.Value(0)) << select.toStdString() << ' ' << n;
+      }
+      written[k] = QString("r%1%2").arg(round).arg(columns[k]);
+      ASSERT_TRUE(c->ExecutePrepared(update, {written[k]}).ok());
+      RecordSet row;
+      ASSERT_TRUE(c->OpenRecordSet("SELECT a, b, c, d, e, f FROM t WHERE n = 3", row).ok());
+      for (int i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(row.Value(i).toString(), written[i]) << round << ' ' << k << ' ' << i;
+    }
+}
+
 TEST_F(DataAccessTest, FailuresNameTheCauseButNeverTheSecret) {
   auto c = data.NewConnection();
   c->SetConnectionString("Provider=SQLite;Data Source=" + dir.filePath("missing.db"));

@@ -1,0 +1,332 @@
+// Statements run straight on libpq for a QPSQL connection.
+//
+// Map of this file, in order:
+//   helpers (anonymous namespace)
+//     PgBindable, PgMarks,     values and marks as libpq takes them
+//     PgParameters
+//     ReadOnLibpq, PgMetaType, the column types read here, and their values
+//     Digits, PgValue          as the Qt SQL driver makes them
+//   PgDirect
+//     HandleOf, Lost           the handle Qt SQL's driver holds
+//     Session, Failure         the statements' connection; errors
+//     Prepare                  the one place a statement is prepared
+//     ExecuteEach, Execute     writing
+//     Read                     reading
+#include "platform/qt/PgDirect.h"
+
+#include <libpq-fe.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QTime>
+#include <QVarLengthArray>
+
+#include "platform/qt/ColumnTypes.h"
+#include "platform/qt/QtConnection.h"
+
+namespace vyk6::qtsql {
+
+namespace {
+
+const QString kDriver = QStringLiteral("QPSQL");
+
+// Values libpq takes as texts, as Qt SQL would bind them: whole numbers and
+// texts, and also (`nullsAndReals`) Nulls and reals.
+bool PgBindable(const QVariantList& values, bool nullsAndReals) {
+  for (const QVariant& v : values) {
+    const int type = v.typeId();
+    if (v.isNull()) {
+      if (!nullsAndReals) return false;
+      continue;
+    }
+    if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::QString &&
+        (!nullsAndReals || type != QMetaType::Double))
+      return false;
+  }
+  return true;
+}
+
+// `sql` with its ? marks outside quotes numbered $1, $2...; *marks their count.
+QString PgMarks(const QString& sql, int* marks) {
+  QString text;
+  text.reserve(sql.size() + 8);
+  *marks = 0;
+  bool inText = false;
+  for (const QChar c : sql) {
+    if (c == u'\'') inText = !inText;
+    if (!inText && c == u'?')
+      text += u'$' + QString::number(++*marks);
+    else
+      text += c;
+  }
+  return text;
+}
+
+// The values as libpq's parameter texts (null for a Null), kept in *texts.
+template <typename Texts, typename Values>
+void PgParameters(const QVariantList& bound, Texts* texts, Values* values) {
+  for (qsizetype i = 0; i < bound.size(); ++i) {
+    if (bound[i].isNull()) {
+      (*values)[i] = nullptr;
+      continue;
+    }
+    (*texts)[i] = bound[i].toString().toUtf8();
+    (*values)[i] = (*texts)[i].constData();
+  }
+}
+
+// The column types a libpq read converts itself, as the Qt SQL driver
+// would: booleans, whole numbers, floating and numeric, texts, dates and
+// timestamps without a zone.
+constexpr unsigned kPgBool = 16, kPgInt8 = 20, kPgInt2 = 21, kPgInt4 = 23, kPgText = 25,
+                   kPgFloat4 = 700, kPgFloat8 = 701, kPgBpchar = 1042, kPgVarchar = 1043,
+                   kPgDate = 1082, kPgTimestamp = 1114, kPgNumeric = 1700;
+
+bool ReadOnLibpq(unsigned oid) {
+  switch (oid) {
+    case kPgBool:
+    case kPgInt8:
+    case kPgInt2:
+    case kPgInt4:
+    case kPgText:
+    case kPgFloat4:
+    case kPgFloat8:
+    case kPgBpchar:
+    case kPgVarchar:
+    case kPgDate:
+    case kPgTimestamp:
+    case kPgNumeric: return true;
+    default: return false;
+  }
+}
+
+// The value type the Qt SQL driver gives a column of `oid`.
+int PgMetaType(unsigned oid) {
+  switch (oid) {
+    case kPgBool: return QMetaType::Bool;
+    case kPgInt8: return QMetaType::LongLong;
+    case kPgInt2:
+    case kPgInt4: return QMetaType::Int;
+    case kPgFloat4:
+    case kPgFloat8:
+    case kPgNumeric: return QMetaType::Double;
+    case kPgDate: return QMetaType::QDate;
+    case kPgTimestamp: return QMetaType::QDateTime;
+    default: return QMetaType::QString;
+  }
+}
+
+// Digits at text[from, from + n) as a number; -1 when one is no digit.
+int Digits(const char* text, int from, int n) {
+  int v = 0;
+  for (int i = from; i < from + n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    v = v * 10 + (text[i] - '0');
+  }
+  return v;
+}
+
+// One value of a column of `oid` and field type `type`, as the record sets
+// of the Qt SQL path hold it.
+QVariant PgValue(const char* text, int length, unsigned oid, int type) {
+  switch (oid) {
+    case kPgBool: return text[0] == 't';
+    case kPgInt8: return QByteArrayView(text, length).toLongLong();
+    case kPgInt2:
+    case kPgInt4: return QByteArrayView(text, length).toInt();
+    case kPgFloat4:
+    case kPgFloat8:
+    case kPgNumeric: {
+      const QByteArrayView v(text, length);
+      if (v == "NaN") return qQNaN();
+      if (v == "Infinity") return qInf();
+      if (v == "-Infinity") return -qInf();
+      return v.toDouble();
+    }
+    case kPgDate:
+      if (length == 10 && text[4] == '-' && text[7] == '-') {
+        const QDate d(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2));
+        if (d.isValid()) return Normalise(d, type);
+      }
+      return Normalise(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate), type);
+    case kPgTimestamp:
+      if (length == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
+          text[16] == ':') {
+        const QDate d(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2));
+        const QTime t(Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2));
+        if (d.isValid() && t.isValid()) return Normalise(QDateTime(d, t), type);
+      }
+      return Normalise(QDateTime::fromString(QString::fromLatin1(text, length), Qt::ISODate), type);
+    default: return QString::fromUtf8(text, length);
+  }
+}
+
+}  // namespace
+
+PGconn* PgDirect::HandleOf(const QVariant& driverHandle) {
+  // The type is named after libpq's struct.
+  if (qstrcmp(driverHandle.typeName(), "pg_conn*") != 0 &&
+      qstrcmp(driverHandle.typeName(), "PGconn*") != 0)
+    return nullptr;
+  return *static_cast<PGconn* const*>(driverHandle.constData());
+}
+
+bool PgDirect::Lost(PGconn* conn) { return !conn || PQstatus(conn) == CONNECTION_BAD; }
+
+PGconn* PgDirect::Session(PGconn* conn) {
+  if (conn != nullptr && conn != conn_) {  // opened again: its statements went with the old one
+    Forget();
+    conn_ = conn;
+  }
+  return conn;
+}
+
+Status PgDirect::Failure(PGconn* conn, PGresult* r) const {
+  const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+  const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+  PQclear(r);
+  return FromSqlError(
+      QSqlError(QStringLiteral("Unable to execute statement"),
+                message.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : message,
+                QSqlError::StatementError, state),
+      kDriver, secrets_);
+}
+
+PgDirect::Outcome PgDirect::Prepare(Cache* cache, PGconn* conn, const QString& sql,
+                                    const char* prefix, qsizetype values, bool describe,
+                                    const Prepared** prepared, Status* status) {
+  auto it = cache->constFind(sql);
+  if (it == cache->cend()) {
+    Prepared p;
+    const QString text = PgMarks(sql, &p.marks);
+    if (p.marks != values) return Outcome::kNotHere;
+    p.name = prefix + QByteArray::number(++prepared_);
+    PGresult* r = PQprepare(conn, p.name.constData(), text.toUtf8().constData(), p.marks, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+      *status = Failure(conn, r);
+      return Outcome::kFailed;
+    }
+    PQclear(r);
+    if (describe) {
+      r = PQdescribePrepared(conn, p.name.constData());
+      if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        *status = Failure(conn, r);
+        return Outcome::kFailed;
+      }
+      p.native = true;
+      for (int i = 0; i < PQnfields(r); ++i) {
+        const unsigned oid = PQftype(r, i);
+        p.native = p.native && ReadOnLibpq(oid);
+        FieldInfo info{QString::fromUtf8(PQfname(r, i)),
+                       FromPgType(static_cast<int>(oid), PgMetaType(oid)), 0};
+        // Names written without quotes come back in lower case.
+        if (info.name == info.name.toLower()) info.name = NameAsWritten(info.name, sql);
+        // A declared length comes as the type modifier of the column.
+        if (IsText(info.type) && PQfsize(r, i) == -1 && PQfmod(r, i) >= 4)
+          info.definedSize = PQfmod(r, i) - 4;
+        p.fields.append(info);
+        p.oids.append(oid);
+      }
+      PQclear(r);
+    }
+    it = cache->insert(sql, p);
+  }
+  *prepared = &it.value();
+  return Outcome::kReady;
+}
+
+bool PgDirect::ExecuteEach(PGconn* conn, const QString& sql, const QVariantList& values,
+                           Status* status) {
+  if (conn == nullptr || !PgBindable(values, false)) return false;
+  conn = Session(conn);
+  const Prepared* p = nullptr;
+  switch (Prepare(&statements_, conn, sql, "p_each_", 1, false, &p, status)) {
+    case Outcome::kNotHere: return false;
+    case Outcome::kFailed: return true;
+    case Outcome::kReady: break;
+  }
+  if (p->marks != 1) return false;  // prepared by Execute with more values
+  for (const QVariant& v : values) {
+    const QByteArray param = v.toString().toUtf8();
+    const char* value = param.constData();
+    PGresult* r = PQexecPrepared(conn, p->name.constData(), 1, &value, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+      *status = Failure(conn, r);
+      return true;
+    }
+    PQclear(r);
+  }
+  *status = Status::Ok();
+  return true;
+}
+
+bool PgDirect::Execute(PGconn* conn, const QString& sql, const QVariantList& bound,
+                       qint64* rowsAffected, Status* status) {
+  conn = Session(conn);
+  if (conn == nullptr || !PgBindable(bound, true)) return false;
+  const Prepared* p = nullptr;
+  switch (Prepare(&statements_, conn, sql, "vyk6_kept_", bound.size(), false, &p, status)) {
+    case Outcome::kNotHere: return false;
+    case Outcome::kFailed: return true;
+    case Outcome::kReady: break;
+  }
+  QVarLengthArray<QByteArray, 160> texts(bound.size());
+  QVarLengthArray<const char*, 160> values(bound.size());
+  PgParameters(bound, &texts, &values);
+  PGresult* r = PQexecPrepared(conn, p->name.constData(), static_cast<int>(bound.size()),
+                               values.constData(), nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+    *status = Failure(conn, r);
+    return true;
+  }
+  if (rowsAffected) *rowsAffected = QByteArray(PQcmdTuples(r)).toLongLong();
+  PQclear(r);
+  *status = Status::Ok();
+  return true;
+}
+
+bool PgDirect::Read(PGconn* conn, const QString& sql, RecordSet& rs, const QVariantList& bound,
+                    Status* status) {
+  conn = Session(conn);
+  if (conn == nullptr || !PgBindable(bound, true)) return false;
+  const Prepared* p = nullptr;
+  switch (Prepare(&reads_, conn, sql, "vyk6_read_", bound.size(), true, &p, status)) {
+    case Outcome::kNotHere: return false;
+    case Outcome::kFailed: return true;
+    case Outcome::kReady: break;
+  }
+  if (!p->native) return false;
+  QVarLengthArray<QByteArray, 200> texts(bound.size());
+  QVarLengthArray<const char*, 200> values(bound.size());
+  PgParameters(bound, &texts, &values);
+  PGresult* r = PQexecPrepared(conn, p->name.constData(), static_cast<int>(bound.size()),
+                               values.constData(), nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    *status = Failure(conn, r);
+    return true;
+  }
+  const int rows = PQntuples(r);
+  const int columns = static_cast<int>(p->fields.size());
+  QList<QVariant> cells;
+  cells.reserve(qsizetype{rows} * columns);
+  for (int row = 0; row < rows; ++row)
+    for (int c = 0; c < columns; ++c) {
+      const unsigned oid = p->oids[c];
+      const int type = p->fields[c].type;
+      if (PQgetisnull(r, row, c)) {
+        // As the Qt SQL path holds a Null: typed, but for dates and Booleans.
+        cells.append(IsDate(type) || type == adtype::kBoolean
+                         ? QVariant()
+                         : QVariant(QMetaType(PgMetaType(oid))));
+        continue;
+      }
+      cells.append(PgValue(PQgetvalue(r, row, c), PQgetlength(r, row, c), oid, type));
+    }
+  PQclear(r);
+  rs.Fill(p->fields, std::move(cells));
+  *status = Status::Ok();
+  return true;
+}
+
+}  // namespace vyk6::qtsql
