@@ -95,8 +95,8 @@ int Show(Cli& cli) {
     const int number = rs.Value(QStringLiteral("NumOpc")).toInt();
     const OptionInfo* info = FindOption(number);
     QString value = rs.Value(QStringLiteral("Valor")).toString();
-    if (number == 3) supplier = value;
-    if (number == 4) terminal = regional::Trim(value);
+    if (number == NumberOf(Option::VkProvedor)) supplier = value;
+    if (number == NumberOf(Option::VkTerminal)) terminal = regional::Trim(value);
     if (!info || info->secret) value = info ? Masked(value) : value;
     Out(QStringLiteral("%1  %2  %3")
             .arg(number, -5)
@@ -224,10 +224,11 @@ int Company(Cli& cli, const CompanyArgs& a) {
   if (terminal.isEmpty()) {
     RecordSet rs;
     const Status s =
-        cnn->OpenRecordSet(QStringLiteral("SELECT Valor FROM VykOptions WHERE NumOpc=4"), rs);
+        cnn->OpenRecordSet(QStringLiteral("SELECT Valor FROM VykOptions WHERE NumOpc=?"), rs,
+                           {NumberOf(Option::VkTerminal)});
     if (!s.ok()) return Fail(s);
     terminal = rs.RecordCount() > 0 ? regional::Trim(rs.Value(0).toString()) : QString();
-    if (terminal.isEmpty()) terminal = QStringLiteral("1");
+    if (terminal.isEmpty()) terminal = InitialOf(Option::VkTerminal);
   }
   bool isNumber = false;
   const qlonglong term = terminal.toLongLong(&isNumber);

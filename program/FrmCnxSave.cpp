@@ -23,7 +23,11 @@ const QString kBorraProveedores = QStringLiteral("DELETE FROM VykCias WHERE IdTe
 const QString kAgregaProveedor = QStringLiteral(
     "INSERT INTO  VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) VALUES (?,?,?,?,?)");
 
+using vyk6::Option;
 using vyk6::regional::IsBlank;
+
+// An option's number in the configuration store.
+constexpr int N(Option option) { return vyk6::NumberOf(option); }
 
 qint64 Entero(const QString& text) { return vyk6::NumericValue(text); }
 
@@ -49,42 +53,46 @@ bool FrmCnx::Validar() {
   }
   const vyk6::CheckedOptions checked = vyk6::CheckOptions(
       {
-          {1, ui->TxtDir->toPlainText()},
-          {2, ui->TxtNom->text()},
-          {3, ui->TxtPro->text()},
-          {4, ui->TxtTer->text()},
-          {5, ui->TxtTip->text()},
-          {6, items.join(u',')},
-          {20, ui->TxtServidor->text()},
-          {21, ui->TxtBase->text()},
-          {22, Autenticacion()},
-          {23, ui->TxtUsuario->text()},
-          {24, ui->TxtClave->text()},
-          {30, automatico ? QStringLiteral("1") : QStringLiteral("0")},
-          {31, Tiempo()},
+          {N(Option::VkDirArchivo), ui->TxtDir->toPlainText()},
+          {N(Option::VkFilename), ui->TxtNom->text()},
+          {N(Option::VkProvedor), ui->TxtPro->text()},
+          {N(Option::VkTerminal), ui->TxtTer->text()},
+          {N(Option::VkTipoOrden), ui->TxtTip->text()},
+          {N(Option::VkCompania), items.join(u',')},
+          {N(Option::OptServidor), ui->TxtServidor->text()},
+          {N(Option::OptBasedeDatos), ui->TxtBase->text()},
+          {N(Option::OptAutenticacion), Autenticacion()},
+          {N(Option::OptUsuario), ui->TxtUsuario->text()},
+          {N(Option::OptPassword), ui->TxtClave->text()},
+          {N(Option::OptAutomatico), automatico ? QStringLiteral("1") : QStringLiteral("0")},
+          {N(Option::OptTiempo), Tiempo()},
       },
       {}, vyk6::DefaultPlatform());
   // The values checked before a failure are shown as they will be stored.
-  if (checked.values.contains(1)) ui->TxtDir->setPlainText(checked.values.value(1));
-  if (checked.values.contains(3)) ui->TxtPro->setText(checked.values.value(3));
-  if (checked.values.contains(4)) ui->TxtTer->setText(checked.values.value(4));
-  if (checked.values.contains(5)) ui->TxtTip->setText(checked.values.value(5));
+  if (checked.values.contains(N(Option::VkDirArchivo)))
+    ui->TxtDir->setPlainText(checked.values.value(N(Option::VkDirArchivo)));
+  if (checked.values.contains(N(Option::VkProvedor)))
+    ui->TxtPro->setText(checked.values.value(N(Option::VkProvedor)));
+  if (checked.values.contains(N(Option::VkTerminal)))
+    ui->TxtTer->setText(checked.values.value(N(Option::VkTerminal)));
+  if (checked.values.contains(N(Option::VkTipoOrden)))
+    ui->TxtTip->setText(checked.values.value(N(Option::VkTipoOrden)));
   if (!checked.ok) {
     mVyk6::Validacion(checked.message, checked.title);
     QWidget* entrada = ui->TxtServidor;
-    switch (checked.number) {
-      case 1: entrada = ui->TxtDir; break;
-      case 2: entrada = ui->TxtNom; break;
-      case 3: entrada = ui->TxtPro; break;
-      case 4: entrada = ui->TxtTer; break;
-      case 5: entrada = ui->TxtTip; break;
-      case 6: entrada = ui->TxtCia; break;
-      case 21: entrada = ui->TxtBase; break;
-      case 22: entrada = ui->OptSql; break;
-      case 23: entrada = ui->TxtUsuario; break;
-      case 24: entrada = ui->TxtClave; break;
-      case 30: entrada = ui->CheAuto; break;
-      case 31: entrada = checked.seconds ? ui->TxtSeg : ui->TxtMin; break;
+    switch (static_cast<Option>(checked.number)) {
+      case Option::VkDirArchivo: entrada = ui->TxtDir; break;
+      case Option::VkFilename: entrada = ui->TxtNom; break;
+      case Option::VkProvedor: entrada = ui->TxtPro; break;
+      case Option::VkTerminal: entrada = ui->TxtTer; break;
+      case Option::VkTipoOrden: entrada = ui->TxtTip; break;
+      case Option::VkCompania: entrada = ui->TxtCia; break;
+      case Option::OptBasedeDatos: entrada = ui->TxtBase; break;
+      case Option::OptAutenticacion: entrada = ui->OptSql; break;
+      case Option::OptUsuario: entrada = ui->TxtUsuario; break;
+      case Option::OptPassword: entrada = ui->TxtClave; break;
+      case Option::OptAutomatico: entrada = ui->CheAuto; break;
+      case Option::OptTiempo: entrada = checked.seconds ? ui->TxtSeg : ui->TxtMin; break;
       default: break;
     }
     entrada->setFocus();
@@ -163,19 +171,19 @@ void FrmCnx::Guardar() {
 bool FrmCnx::Escribir(const QString& companias, const QString& clave) {
   const bool automatico = ui->CheAuto->isChecked();
   const QList<QPair<int, QString>> opciones = {
-      {1, ui->TxtDir->toPlainText()},
-      {2, ui->TxtNom->text()},
-      {3, ui->TxtPro->text()},
-      {4, ui->TxtTer->text()},
-      {5, ui->TxtTip->text()},
-      {6, companias},
-      {20, ui->TxtServidor->text()},
-      {21, ui->TxtBase->text()},
-      {22, Autenticacion()},
-      {23, ui->TxtUsuario->text()},
-      {24, clave},
-      {30, automatico ? QStringLiteral("1") : QStringLiteral("0")},
-      {31, Tiempo()},
+      {N(Option::VkDirArchivo), ui->TxtDir->toPlainText()},
+      {N(Option::VkFilename), ui->TxtNom->text()},
+      {N(Option::VkProvedor), ui->TxtPro->text()},
+      {N(Option::VkTerminal), ui->TxtTer->text()},
+      {N(Option::VkTipoOrden), ui->TxtTip->text()},
+      {N(Option::VkCompania), companias},
+      {N(Option::OptServidor), ui->TxtServidor->text()},
+      {N(Option::OptBasedeDatos), ui->TxtBase->text()},
+      {N(Option::OptAutenticacion), Autenticacion()},
+      {N(Option::OptUsuario), ui->TxtUsuario->text()},
+      {N(Option::OptPassword), clave},
+      {N(Option::OptAutomatico), automatico ? QStringLiteral("1") : QStringLiteral("0")},
+      {N(Option::OptTiempo), Tiempo()},
   };
   const QVariant terminal = provider::Terminal(ui->TxtTer->text());
 

@@ -4,6 +4,8 @@
 // operator program.
 #include "Vyk6Lib/History.h"
 
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +29,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kSource = QStringLiteral("history.db");
-constexpr int kBusyMs = 3000;  // another process writing its run
+// The history's own error numbers, those of the system for the same causes.
+constexpr qint32 kNotFound = ENOENT;  // no history file, or no such run
+constexpr qint32 kReadOnly = EACCES;  // the history cannot be written
+constexpr int kBusyMs = 3000;         // another process writing its run
 
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS Run ("
@@ -65,10 +70,10 @@ class Db {
   Status Open(const QString& path, bool write) {
     const QFileInfo info(path);
     if (!write && !info.exists())
-      return Status::Error(2, u"no history yet (%1)"_s.arg(path), kSource);
+      return Status::Error(kNotFound, u"no history yet (%1)"_s.arg(path), kSource);
     if (write && info.exists() &&
         !(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
-      return Status::Error(13, u"%1 is read-only"_s.arg(path), kSource);
+      return Status::Error(kReadOnly, u"%1 is read-only"_s.arg(path), kSource);
     if (!file_.Open(path, write, kBusyMs)) return Failed(path);
     if (!write) {
       // A file made by hand and never written by a run holds no runs; a
@@ -414,13 +419,14 @@ Status ListRuns(const QString& appFolder, const Query& query, QList<Run>* runs) 
 Status FindRun(const QString& appFolder, qint64 id, Run* run) {
   Db db;
   if (Status s = db.Open(PathIn(appFolder), false); !s.ok()) return s;
-  if (db.empty()) return Status::Error(2, u"there is no run %1"_s.arg(id), kSource);
+  if (db.empty()) return Status::Error(kNotFound, u"there is no run %1"_s.arg(id), kSource);
   QByteArray sql = kRunColumns;
   sql += "WHERE Id=?";
   Stmt q(db, sql.constData());
   q.Bind(id);
   Status s;
-  if (!q.Next(&s)) return s.ok() ? Status::Error(2, u"there is no run %1"_s.arg(id), kSource) : s;
+  if (!q.Next(&s))
+    return s.ok() ? Status::Error(kNotFound, u"there is no run %1"_s.arg(id), kSource) : s;
   *run = RunOf(q);
   if (s = ReadTables(db, run); !s.ok()) return s;
   return ReadBoxes(db, run);

@@ -120,7 +120,7 @@ class QtConnection : public Connection {
 
  private:
   Status NotOpen() const {
-    return Status::Error(3704,
+    return Status::Error(err::kObjectClosed,
                          QStringLiteral("La operación no se permite si el objeto está cerrado"),
                          driver_.isEmpty() ? kLibrarySource : driver_);
   }
@@ -169,8 +169,9 @@ class QtConnection : public Connection {
 Status QtConnection::OpenDatabase(const QString& driver,
                                   const std::function<void(QSqlDatabase&)>& setup) {
   if (State() == ObjectState::Open)
-    return Status::Error(
-        3705, QStringLiteral("La operación no se permite si el objeto está abierto"), driver_);
+    return Status::Error(err::kObjectOpen,
+                         QStringLiteral("La operación no se permite si el objeto está abierto"),
+                         driver_);
   if (!QSqlDatabase::isDriverAvailable(driver))
     return Status::Error(
         kUnknownProvider,

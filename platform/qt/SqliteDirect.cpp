@@ -452,7 +452,7 @@ bool SqliteDirect::OpenStream(const QString& sql, RecordSet& rs, qsizetype windo
     if (stream->st == nullptr)
       return stream->rc == SQLITE_DONE
                  ? Status::Ok()
-                 : Status::Error(3704,
+                 : Status::Error(err::kObjectClosed,
                                  QStringLiteral("La conexión se cerró mientras se leían sus filas"),
                                  kDriver);
     for (qsizetype n = 0; n < rows && stream->rc == SQLITE_ROW; ++n) {
