@@ -2,7 +2,7 @@
 //   memcpy        the bare C loop: the record's bytes filled field by field
 //                 with memcpy from values already in their final form (the
 //                 same layout, the same bytes);
-//   assemble      the record built by its builder from the engine's fields
+//   assemble      the record built by its writer from a row's values
 //                 (formatting and Windows-1252 encoding included), the file
 //                 closed (nothing written);
 //   write         built and handed to the system with write();
@@ -28,8 +28,15 @@
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Layouts.h"
 #include "Vyk6Lib/clVyk6.h"
+#include "engine/entities/Account.h"
+#include "engine/entities/Carrier.h"
+#include "engine/entities/Customer.h"
+#include "engine/entities/Delivery.h"
+#include "engine/entities/Driver.h"
+#include "engine/entities/Supplier.h"
+#include "engine/entities/Vehicle.h"
 #include "engine/flatfile/FlatFile.h"
-#include "engine/flatfile/Records.h"
+#include "engine/flatfile/RecordSupport.h"
 #include "engine/object/EngineAccess.h"
 #include "platform/Regional.h"
 #include "platform/fake/ScriptedMsgBox.h"
@@ -46,44 +53,90 @@ enum class Mode { kMemcpy, kAssemble, kWrite, kDurable };
 
 struct Kind {
   const char* type;
-  bool (*builder)(Engine&);
+  EntityId entity;
 };
 
-// Typical values of a record: names and addresses of ordinary length, two
-// order items, three compartments.
-void Fill(Engine& e) {
-  e.p.VkNit = "900123456";
-  e.p.VkNombre = "Estación de Servicio La Peña";
-  e.p.VkPais = "CO";
-  e.p.VkIsoLeng = "es";
-  e.w.RegTipo = "C";
-  e.w.RegTipoCuenta = "R";
-  e.w.RegCuenta = "7";
-  e.w.RegDireccion = "Calle 10 # 5-20";
-  e.w.RegCiudad = "Cali";
-  e.w.RegTelefono = "6023334444";
-  e.w.RegContacto = "Ana Gómez";
-  e.w.RegFechaIni = "01/02/2020";
-  e.w.RegFechaFin = "31/12/2078";
-  e.w.RegTarjeta = "12345";
-  e.w.RegLicencia = "LIC-998877";
-  e.w.RegTransp = "0000456";
-  e.w.RegUltCargue = regional::MakeDateTime({2024, 3, 14});
-  e.w.RegVenceLic = "30/06/2026";
-  e.w.RegPlaca = "ABC123";
-  e.w.RegNumCompart = "3";
-  e.w.VehCapacidades = {8000, 8000, 6000, 0, 0, 0};
-  e.w.RegProveedor = "1";
-  e.w.RegOrden = 123456;
-  e.w.RegFechaOrden = regional::MakeDateTime({2024, 3, 14});
-  e.w.RegHoraOrden = regional::MakeDateTime({1899, 12, 30}, {14, 5});
-  e.w.RegConductor = "80123456";
-  e.w.RegRemolque = "R-77";
-  e.w.OrdNumComp = 1;
-  e.w.OrdCompartimientos = {1, 2};
-  e.w.OrdProductos[0] = QStringLiteral("123");
-  e.w.OrdProductos[1] = QStringLiteral("ABC");
-  e.w.OrdCantidades = {5000, 3000};
+// Typical values of each record: names and addresses of ordinary length,
+// two order items, three compartments.
+struct Rows {
+  entities::CarrierValues carrier;
+  entities::DriverValues driver;
+  entities::VehicleValues vehicle;
+  entities::AccountValues account;
+  entities::CustomerValues customer;
+  entities::SupplierValues supplier;
+  entities::DeliveryValues delivery;
+};
+
+Rows Typical(const QString& header) {
+  entities::PartyValues party;
+  party.header = header;
+  party.number = QStringLiteral("900123456");
+  party.name = QStringLiteral("Estación de Servicio La Peña");
+  party.type = QStringLiteral("C");
+  party.address = QStringLiteral("Calle 10 # 5-20");
+  party.city = QStringLiteral("Cali");
+  party.phone = QStringLiteral("6023334444");
+  party.contact = QStringLiteral("Ana Gómez");
+  party.effective = QStringLiteral("01/02/2020");
+  party.expiry = QStringLiteral("31/12/2078");
+  Rows r;
+  r.customer = {party};
+  r.supplier = {party};
+  r.account = {party, QStringLiteral("7")};
+  r.account.type = QStringLiteral("R");
+
+  r.carrier = {header,     QStringLiteral("9001234"), party.name, party.address, party.city,
+               party.phone};
+  r.driver.header = header;
+  r.driver.number = party.number;
+  r.driver.name = party.name;
+  r.driver.carrier = QStringLiteral("0000456");
+  r.driver.card = QStringLiteral("12345");
+  r.driver.licence = QStringLiteral("LIC-998877");
+  r.driver.licenceExpiry = QStringLiteral("30/06/2026");
+  r.driver.lastLoad = regional::MakeDateTime({2024, 3, 14});
+
+  r.vehicle.header = header;
+  r.vehicle.carrier = QStringLiteral("0000456");
+  r.vehicle.plate = QStringLiteral("ABC123");
+  r.vehicle.compartments = QStringLiteral("3");
+  r.vehicle.capacities = {8000, 8000, 6000, 0, 0, 0};
+
+  entities::DeliveryValues& d = r.delivery;
+  d.header = header;
+  d.type = QStringLiteral("C");
+  d.supplier = QStringLiteral("1");
+  d.order = 123456;
+  d.customer = party.number;
+  d.account = QStringLiteral("7");
+  d.date = regional::MakeDateTime({2024, 3, 14});
+  d.time = regional::MakeDateTime({1899, 12, 30}, {14, 5});
+  d.driver = QStringLiteral("80123456");
+  d.carrier = QStringLiteral("0000456");
+  d.truck = QStringLiteral("ABC123");
+  d.trailer = QStringLiteral("R-77");
+  d.items.last = 1;
+  d.items.compartments = {1, 2};
+  d.items.products[0] = QStringLiteral("123");
+  d.items.products[1] = QStringLiteral("ABC");
+  d.items.quantities = {5000, 3000};
+  return r;
+}
+
+// Writes the typical row of `entity`.
+flatfile::RecordWriter WriterOf(EntityId entity, const Rows& r, const EngineSettings& s) {
+  using flatfile::Line;
+  switch (entity) {
+    case EntityId::Carrier: return [&](Line& l) { entities::WriteRecord(r.carrier, s, l); };
+    case EntityId::Driver: return [&](Line& l) { entities::WriteRecord(r.driver, s, l); };
+    case EntityId::Vehicle: return [&](Line& l) { entities::WriteRecord(r.vehicle, s, l); };
+    case EntityId::Account: return [&](Line& l) { entities::WriteRecord(r.account, s, l); };
+    case EntityId::Customer: return [&](Line& l) { entities::WriteRecord(r.customer, s, l); };
+    case EntityId::Supplier: return [&](Line& l) { entities::WriteRecord(r.supplier, s, l); };
+    case EntityId::Delivery: break;
+  }
+  return [&](Line& l) { entities::WriteRecord(r.delivery, s, l); };
 }
 
 void BM_Record(benchmark::State& state, Kind entity, Mode mode) {
@@ -101,8 +154,12 @@ void BM_Record(benchmark::State& state, Kind entity, Mode mode) {
   Engine& e = EngineAccess::Of(object);
   e.p.VkDirArchivo = dir.path() + QStringLiteral("/");
   e.p.VkFilename = QStringLiteral("Felsa40.mnt");
-  Fill(e);
+  e.p.VkPais = QStringLiteral("CO");
+  e.p.VkIsoLeng = QStringLiteral("es");
   flatfile::EncabezadoReg(e, QString::fromLatin1(entity.type), QStringLiteral("A"));
+  const Rows rows = Typical(e.p.VkDbsName);
+  const flatfile::Builder& builder = flatfile::BuilderOf(entity.entity);
+  const flatfile::RecordWriter writer = WriterOf(entity.entity, rows, e.settings);
   if (mode != Mode::kAssemble && !flatfile::AbrirArchivo(e)) {
     state.SkipWithError("cannot open the flat file");
     return;
@@ -110,8 +167,8 @@ void BM_Record(benchmark::State& state, Kind entity, Mode mode) {
 
   if (mode == Mode::kMemcpy) {
     // The same record's bytes as the values, each field copied in place.
-    entity.builder(e);
-    const QByteArray values = e.w.LineaReg;
+    flatfile::BuildAndWrite(e, builder, writer);
+    const QByteArray values = e.record;
     const flatfile::Layout& layout = ParseEntity(QString::fromLatin1(entity.type))->layout();
     if (values.size() != layout.length) {
       state.SkipWithError("the record has not the layout's length");
@@ -134,7 +191,7 @@ void BM_Record(benchmark::State& state, Kind entity, Mode mode) {
   const bool expected = mode != Mode::kAssemble;
   std::int64_t sinceRotation = 0;
   for (auto _ : state) {
-    if (entity.builder(e) != expected) {
+    if (flatfile::BuildAndWrite(e, builder, writer) != expected) {
       state.SkipWithError("the builder did not do what was expected");
       break;
     }
@@ -150,7 +207,7 @@ void BM_Record(benchmark::State& state, Kind entity, Mode mode) {
   }
   if (box.count() > 0) state.SkipWithError("an error box was shown");
   state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * (e.w.LineaReg.size() + 2));
+  state.SetBytesProcessed(state.iterations() * (e.record.size() + 2));
 }
 
 // The console report, and the ratio assemble/memcpy of each layout.
@@ -190,10 +247,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (argc > 1) g_folder = QString::fromLocal8Bit(argv[1]);
   const Kind entities[] = {
-      {"Carrier", flatfile::GrabaEmpTransp}, {"Driver", flatfile::GrabaConductor},
-      {"Vehicle", flatfile::GrabaVehiculo},  {"Account", flatfile::GrabaAgencia},
-      {"Customer", flatfile::GrabaCliente},  {"Supplier", flatfile::GrabaProveedor},
-      {"Delivery", flatfile::GrabaOrden},
+      {"Carrier", EntityId::Carrier},   {"Driver", EntityId::Driver},
+      {"Vehicle", EntityId::Vehicle},   {"Account", EntityId::Account},
+      {"Customer", EntityId::Customer}, {"Supplier", EntityId::Supplier},
+      {"Delivery", EntityId::Delivery},
   };
   const std::pair<Mode, const char*> modes[] = {{Mode::kMemcpy, "memcpy"},
                                                 {Mode::kAssemble, "assemble"},

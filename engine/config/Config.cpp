@@ -53,11 +53,10 @@ void FillCompanies(Engine& e, Connection& cnn) {
   }
 }
 
-// Opens a connection of its own on the store, its text kept in SqlTexto.
+// Opens a connection of its own on the store.
 std::unique_ptr<Connection> OpenStore(Engine& e) {
   auto cnn = e.NewConnection();
-  e.w.SqlTexto = GetCnxionParametros(e);
-  cnn->SetConnectionString(e.w.SqlTexto);
+  cnn->SetConnectionString(GetCnxionParametros(e));
   const Status s = cnn->Open();
   if (!s.ok()) throw Failure(s.error());
   return cnn;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Vyk6Lib/Entities.h"
+#include "engine/entities/Delivery.h"
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
@@ -103,7 +104,7 @@ void OrderColumns(const Engine& e, const OrderRow& r, StagingRow& c) {
 
 // Columns 40 to 99: compartment groups 1 to 5 from entries 0 to 4 of the
 // compartment list.
-void CompartmentColumns(const WorkingFields& w, StagingRow& c) {
+void CompartmentColumns(const entities::OrderItems& w, StagingRow& c) {
   static const char16_t* const kNames[5][12] = {
       {u"Trailer1", u"Compartment1", u"FloodGroup1", u"ProductID1", u"OrderQuantity1",
        u"QuantityRetained1", u"QuantityLoaded1", u"QuantityReturned1", u"Status1", u"SealNumber1",
@@ -123,16 +124,16 @@ void CompartmentColumns(const WorkingFields& w, StagingRow& c) {
   for (int k = 0; k < 5; ++k) {
     const auto* n = kNames[k];
     const auto i = static_cast<size_t>(k);
-    if (k <= w.OrdNumComp) {
-      const qint16 number = w.OrdCompartimientos[i];
+    if (k <= w.last) {
+      const qint16 number = w.compartments[i];
       c.Add(n[0], Literal::kQuotedOne);
       if (number > 0)
         c.Add(n[1], QVariant(QString::number(number)));
       else
         c.Add(n[1], Literal::kQuotedOne);
       c.Add(n[2], Literal::kEmpty);
-      c.Add(n[3], sql::Text(w.OrdProductos[i], 10));
-      c.Add(n[4], sql::RealValue(w.OrdCantidades[i], c.typed()));
+      c.Add(n[3], sql::Text(w.products[i], 10));
+      c.Add(n[4], sql::RealValue(w.quantities[i], c.typed()));
     } else {
       c.Add(n[0], Literal::kQuotedZero);
       c.Add({n[1], n[2], n[3]}, Literal::kEmpty);
@@ -189,7 +190,7 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
 
   StagingRow names;  // Delivery, 156 columns
   OrderColumns(e, OrderRow{}, names);
-  CompartmentColumns(e.w, names);
+  CompartmentColumns(entities::OrderItems{}, names);
   ClosingColumns(e, OrderRow{}, names);
   run.head = names.InsertHead(run.entity.table);
 
@@ -216,15 +217,18 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
       r.fecha = rows::Date(rs, u"Fecha"_s);
       r.timeSys = rows::Date(rs, u"TimeSys"_s);
       OrderColumns(en, r, c);
-      source::ArmaCompartimientos(en, r.number, r.cia, source, *kardex);
+      entities::DeliveryValues order;
+      order.order = r.number;
+      source::ArmaCompartimientos(&order.items, r.number, r.cia, source, *kardex);
       // No compartment is lost between the business database and staging.
-      if (en.w.OrdNumComp >= 5)
+      if (order.items.last >= 5)
         throw LibraryFailure(
             err::kInvalidCall,
             u"la orden %1 tiene %2 compartimientos; la tabla Delivery guarda 5"_s.arg(r.number).arg(
-                en.w.OrdNumComp + 1));
-      flatfile::CheckCompartments(en, 5);  // no staging row the pass could never write
-      CompartmentColumns(en.w, c);
+                order.items.last + 1));
+      // No staging row the pass could never write.
+      entities::CheckCompartments(order, en.settings, 5);
+      CompartmentColumns(order.items, c);
       ClosingColumns(en, r, c);
     });
   };

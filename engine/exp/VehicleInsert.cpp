@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "Vyk6Lib/Entities.h"
+#include "engine/entities/Vehicle.h"
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
@@ -24,6 +25,7 @@ namespace {
 
 struct VehicleRow {
   QString plate, carrier, compartments;
+  entities::Capacities capacities{};
 };
 
 // The number of compartments as the statement carries it: a whole number,
@@ -51,7 +53,7 @@ VehicleRow ReadVehicle(Engine& e, const RecordSet& rs) {
   return r;
 }
 
-// Vehicle, 93 columns; the sizes come from VehCapacidades.
+// Vehicle, 93 columns.
 void VehicleColumns(const Engine& e, const VehicleRow& r, StagingRow& c) {
   const Properties& p = e.p;
   const QVariant expiry = sql::DateValue(p.VkFechaVence, false);
@@ -109,7 +111,7 @@ void VehicleColumns(const Engine& e, const VehicleRow& r, StagingRow& c) {
       {u"Compart4Size", u"Compart4Weight", u"Compart4HighFlow", u"Compart4ProductGroup"},
       {u"Compart5Size", u"Compart5Weight", u"Compart5HighFlow", u"Compart5ProductGroup"}};
   for (int k = 0; k < 5; ++k) {
-    c.Add(kGroups[k][0], sql::RealValue(e.w.VehCapacidades[static_cast<size_t>(k)], c.typed()));
+    c.Add(kGroups[k][0], sql::RealValue(r.capacities[static_cast<size_t>(k)], c.typed()));
     c.Add({kGroups[k][1], kGroups[k][2]}, Literal::kZero);
     c.Add(kGroups[k][3], Literal::kQuotedZero);
   }
@@ -128,8 +130,11 @@ bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
   run.head = names.InsertHead(run.entity.table);
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
     return BuildValues(en, label, values, [&](StagingRow& c) {
-      flatfile::VehCompart(en, TextOrEmpty(rs, u"CapComp"_s));
-      VehicleColumns(en, ReadVehicle(en, rs), c);
+      const entities::Capacities capacities =
+          entities::ParseCapacities(TextOrEmpty(rs, u"CapComp"_s));
+      VehicleRow r = ReadVehicle(en, rs);
+      r.capacities = capacities;
+      VehicleColumns(en, r, c);
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);

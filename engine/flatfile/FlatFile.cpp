@@ -38,7 +38,7 @@ void EncabezadoReg(Engine& e, const QString& recordType, const QString& action) 
 
 bool WriteRecord(Engine& e) {
   if (!e.p.FileIsOpen || !e.ArchivoPlano) return false;
-  QByteArray& line = e.w.LineaReg;
+  QByteArray& line = e.record;
   line.append("\r\n", 2);
   const qint64 takes = e.ArchivoPlano->Takes();
   Status s = e.ArchivoPlano->AppendRecord(line);

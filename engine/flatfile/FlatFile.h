@@ -22,10 +22,10 @@ bool AbrirArchivo(Engine& e);
 //   EncabezadoReg(e, "Delivery", "D") -> «Delivery» + 41 blanks + «D»
 void EncabezadoReg(Engine& e, const QString& recordType, const QString& action);
 
-// The last step of every record builder: appends LineaReg and CR LF to the
-// open file and returns true. False when the file is not open (nothing is
-// written). Throws Failure when the write fails, for the builder to report
-// under its own label.
+// The last step of every record builder: appends the engine's record and CR
+// LF to the open file and returns true. False when the file is not open
+// (nothing is written). Throws Failure when the write fails, for the builder
+// to report under its own label.
 bool WriteRecord(Engine& e);
 
 // After the flat file was opened (again, after a take): the claim held on

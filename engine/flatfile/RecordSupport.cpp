@@ -23,17 +23,17 @@ void CheckAction(const QString& header) {
 
 }  // namespace
 
-void Assemble(Engine& e, const Builder& builder) {
+void Assemble(Engine& e, const Builder& builder, const RecordWriter& write) {
   CheckAction(e.p.VkDbsName);
   // The last record's room, which the next one of its kind takes again.
-  QByteArray& bytes = e.w.LineaReg;
+  QByteArray& bytes = e.record;
   const qsizetype last = bytes.size();
   bytes.resize(0);  // keeps the capacity
   int replaced = 0;
   qsizetype firstReplacedAt = -1;
   {
     Line line(bytes, last > 0 ? last : 2100);
-    builder.assemble(e, line);
+    write(line);
     replaced = line.replaced();
     firstReplacedAt = line.firstReplacedAt();
   }
@@ -56,20 +56,15 @@ void Assemble(Engine& e, const Builder& builder) {
   }
 }
 
-bool BuildAndWrite(Engine& e, const Builder& builder) {
+bool BuildAndWrite(Engine& e, const Builder& builder, const RecordWriter& write) {
   bool written = false;
   e.errors.Report(builder.label, [&] {
     return e.stats.AtRow(RunStep([&] {
-      Assemble(e, builder);
+      Assemble(e, builder, write);
       written = WriteRecord(e);
     }));
   });
   return written;
-}
-
-Digits FallBackEffectiveDate(Engine& e) {
-  e.w.RegFechaIni = regional::DateToText(e.p.VkFecha);
-  return YymmddOfText(e.w.RegFechaIni);
 }
 
 }  // namespace vyk6::flatfile

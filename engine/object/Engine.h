@@ -22,29 +22,9 @@ namespace vyk6 {
 class TextFile;
 class FlatFileClaim;
 
-// Data carried between the steps of one run; a run sets what it needs for
-// every row.
+// Texts carried between the steps of one run.
 struct WorkingFields {
-  QString SqlTexto;     // the run's complete statement; also scratch text
-  QString SqlCampos;    // SELECT column list; INSERT head of the Exp runs
-  QString SqlTablas;    // FROM/JOIN part of a source query
-  QByteArray LineaReg;  // the flat-file record being built, in Windows-1252
-
-  // Values of the current row.
-  QString RegTipo, RegDireccion, RegCiudad, RegTelefono, RegContacto, RegFechaIni, RegCuenta,
-      RegTipoCuenta, RegFechaFin, RegTarjeta, RegLicencia, RegTransp, RegVenceLic, RegPlaca,
-      RegNumCompart, RegConductor, RegRemolque, RegProveedor, RegCia, RegCompartTexto;
-  QDateTime RegUltCargue, RegFechaOrden, RegHoraOrden;
-  qint32 RegOrden = 0;
-
-  std::array<double, 6> VehCapacidades{};  // vehicle compartment capacities
-
-  // The current order's compartments: entries 0..OrdNumComp are in use.
-  std::array<qint16, 12> OrdCompartimientos{};
-  std::array<QString, 12> OrdProductos;
-  std::array<double, 12> OrdCantidades{};
-  qint16 OrdNumComp = -1;
-  qint16 IdxComp = 0;
+  QString SqlCampos;  // the INSERT head of the Exp run last started
 };
 
 class Engine {
@@ -61,6 +41,9 @@ class Engine {
   Properties& p = settings.p;           // the two halves of the settings, by their
   PrivateSettings& opt = settings.opt;  // short names
   WorkingFields w;
+  // The flat-file record last assembled, in Windows-1252; its room serves
+  // the next one.
+  QByteArray record;
 
   // Resources: created when first needed, released by the end step.
   std::unique_ptr<Connection> CnnOrigen;

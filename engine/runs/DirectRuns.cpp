@@ -1,14 +1,15 @@
-// The seven source-to-file runs: one general run, and the field filling of
-// each entity from its source columns.
+// The seven source-to-file runs: one general run over the values of each
+// entity (engine/entities/), read from the business database.
 #include "engine/runs/DirectRuns.h"
 
 #include "Vyk6Lib/Entities.h"
 #include "engine/connection/Connections.h"
+#include "engine/entities/Row.h"
 #include "engine/flatfile/FlatFile.h"
+#include "engine/flatfile/RecordSupport.h"
 #include "engine/flatfile/Records.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/RowValues.h"
-#include "engine/source/Compartments.h"
 #include "engine/source/SourceQueries.h"
 #include "platform/EventPump.h"
 #include "platform/Regional.h"
@@ -22,122 +23,16 @@ using rows::TextOrEmpty;
 
 namespace {
 
-// What one run reads and fills. `fill` gets the source connection and the
-// run's second record set (the driver's carrier lookup, the order items).
+// What one run reads: its entity (its source statement, record type, error
+// box label and values), and what it does once before the first row.
 struct DirectRun {
-  EntityId entity;         // its source statement, record type and error box label
-  void (*start)(Engine&);  // once, before the first row; may be null
-  void (*fill)(Engine&, const RecordSet& row, Connection& source, RecordSet& second);
-  bool (*build)(Engine&);
+  EntityId entity;
+  void (*start)(Engine&);  // may be null
 };
-
-// ---------------------------------------------------------------- fillings
-
-void FillCarrier(Engine& e, const RecordSet& rs, Connection&, RecordSet&) {
-  QString nit = TextOrEmpty(rs, QStringLiteral("Codigo"));
-  if (regional::IsBlankOrZero(nit)) nit = Text(rs, QStringLiteral("IdTercero"));
-  e.p.VkNit = nit.left(7);
-  e.p.VkNombre = Text(rs, QStringLiteral("RazonSocial"));
-  e.w.RegDireccion = TextOrEmpty(rs, QStringLiteral("Direccion"));
-  e.w.RegCiudad = TextOrEmpty(rs, QStringLiteral("Localidad"));
-  e.w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Telefono"));
-}
-
-void FillDriver(Engine& e, const RecordSet& rs, Connection& source, RecordSet& lookup) {
-  WorkingFields& w = e.w;
-  e.p.VkNit = Text(rs, QStringLiteral("IdTercero"));
-  e.p.VkNombre = Text(rs, QStringLiteral("RazonSocial"));
-  w.RegTransp = TextOrEmpty(rs, QStringLiteral("NitEmpTrans"));
-  w.RegTarjeta = TextOrEmpty(rs, QStringLiteral("NumTarjeta"));
-  w.RegLicencia = TextOrEmpty(rs, QStringLiteral("Licencia"));
-  w.RegVenceLic = TextOrEmpty(rs, QStringLiteral("VigLicencia"));
-  w.RegUltCargue = e.p.VkFecha.addDays(-1);
-
-  w.RegTransp = source::DriverCarrier(w.RegTransp, source, lookup);
-  if (w.RegTarjeta.size() > 8) w.RegTarjeta = w.RegTarjeta.right(8);
-}
-
-void FillVehicle(Engine& e, const RecordSet& rs, Connection&, RecordSet&) {
-  WorkingFields& w = e.w;
-  w.RegPlaca = Text(rs, QStringLiteral("IdVehiculo"));
-  w.RegNumCompart = Text(rs, QStringLiteral("Comptmtos"));
-  flatfile::VehCompart(e, TextOrEmpty(rs, QStringLiteral("CapComp")));
-  e.p.VkNit = TextOrEmpty(rs, QStringLiteral("NitEmpresa"));
-  e.p.VkNombre = TextOrEmpty(rs, QStringLiteral("RazonSocial"));
-  w.RegTransp = TextOrEmpty(rs, QStringLiteral("Codigo"));
-  if (IsBlank(w.RegTransp)) w.RegTransp = TextOrEmpty(rs, QStringLiteral("NitEmpresa"));
-  w.RegTransp = w.RegTransp.left(7);
-}
-
-void FillAccount(Engine& e, const RecordSet& rs, Connection&, RecordSet&) {
-  WorkingFields& w = e.w;
-  w.RegTipoCuenta = e.p.VkTipoEstacion;
-  e.p.VkNit = Text(rs, QStringLiteral("IdClie"));
-  e.p.VkNombre = Text(rs, QStringLiteral("Agencia"));
-  w.RegCuenta = Text(rs, QStringLiteral("CodAgencia"));
-  w.RegDireccion = TextOrEmpty(rs, QStringLiteral("DirAgncia"));
-  w.RegCiudad = TextOrEmpty(rs, QStringLiteral("Localidad"));
-  w.RegTelefono = TextOrEmpty(rs, QStringLiteral("TelAgncia"));
-  w.RegContacto = TextOrEmpty(rs, QStringLiteral("NomCont"));
-  w.RegFechaIni = TextOrEmpty(rs, QStringLiteral("Fec_Ingreso"));
-  w.RegFechaFin = regional::DateToText(e.p.VkFechaVence);
-}
-
-// Customers and suppliers read the same columns.
-void FillParty(Engine& e, const RecordSet& rs) {
-  WorkingFields& w = e.w;
-  e.p.VkNit = Text(rs, QStringLiteral("IdTercero"));
-  e.p.VkNombre = Text(rs, QStringLiteral("RazonSocial"));
-  w.RegDireccion = TextOrEmpty(rs, QStringLiteral("Direccion"));
-  w.RegCiudad = TextOrEmpty(rs, QStringLiteral("Localidad"));
-  w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Telefono"));
-  w.RegContacto = TextOrEmpty(rs, QStringLiteral("NomRepLeg"));
-  w.RegFechaIni = TextOrEmpty(rs, QStringLiteral("FecIngreso"));
-  w.RegFechaFin = regional::DateToText(e.p.VkFechaVence);
-}
-
-void StartCustomer(Engine& e) { e.w.RegTipo = QStringLiteral("C"); }
-
-void FillCustomer(Engine& e, const RecordSet& rs, Connection&, RecordSet&) { FillParty(e, rs); }
-
-void FillSupplier(Engine& e, const RecordSet& rs, Connection&, RecordSet&) {
-  e.w.RegTipo = e.p.VkTipoProvee;
-  FillParty(e, rs);
-}
 
 void StartOrders(Engine& e) {
   if (IsBlank(e.p.VkTipoOrden)) e.p.VkTipoOrden = QStringLiteral("O");
   if (IsBlank(e.p.CiaIdProvee)) e.p.CiaIdProvee = e.p.VkProvedor;
-}
-
-void FillOrder(Engine& e, const RecordSet& rs, Connection& source, RecordSet& items) {
-  WorkingFields& w = e.w;
-  w.RegTipo = e.p.VkTipoOrden;
-  w.RegProveedor = e.p.CiaIdProvee;
-  w.RegOrden =
-      rows::ToInt32(rows::Number(rs, QStringLiteral("OCargue")), QStringLiteral("OCargue"));
-  w.RegCia = Text(rs, QStringLiteral("IdCia"));
-  w.RegFechaOrden = rows::Date(rs, QStringLiteral("Fecha"));
-  w.RegHoraOrden = rows::Date(rs, QStringLiteral("TimeSys"));
-  w.RegConductor = TextOrEmpty(rs, QStringLiteral("CedCondutor"));
-  // The order's carrier, else the vehicle company's code, else its NIT.
-  w.RegTransp = TextOrEmpty(rs, QStringLiteral("OrdCodigoEmp"));
-  if (regional::IsBlankOrZero(w.RegTransp))
-    w.RegTransp = TextOrEmpty(rs, QStringLiteral("VehCodEmp"));
-  if (regional::IsBlankOrZero(w.RegTransp))
-    w.RegTransp = TextOrEmpty(rs, QStringLiteral("NitEmpresa"));
-  if (e.p.VkEnviarNitEmp) {
-    e.p.VkNit = e.p.VkNitEmpresa;
-    w.RegCuenta = e.p.VkSucEmpresa;
-  } else {
-    e.p.VkNit = Text(rs, QStringLiteral("IdCliente"));
-    w.RegCuenta = TextOrEmpty(rs, QStringLiteral("CodAgencia"));
-  }
-  if (IsBlank(w.RegTransp)) w.RegTransp = QStringLiteral("0");
-  w.RegTransp = w.RegTransp.left(7);
-  w.RegPlaca = TextOrEmpty(rs, QStringLiteral("PlacaVeh"));
-  w.RegRemolque = w.RegPlaca;
-  source::ArmaCompartimientos(e, w.RegOrden, w.RegCia, source, items);
 }
 
 // ---------------------------------------------------------------- the run
@@ -164,16 +59,22 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
   if (run.start) run.start(e);
   RecordSet second;  // the carrier lookup or the order items, released at the end
   flatfile::EncabezadoReg(e, entity.recordType, e.p.VkAccion);
+  const std::unique_ptr<entities::Row> row = entities::NewRow(run.entity);
+  const flatfile::Builder& builder = flatfile::BuilderOf(run.entity);
 
   for (qint64 n = 1; !rs.Eof(); ++n) {
     if (!e.platform.pump->Pump({label, n, total})) return false;
     // Its boxes name the business row (the builder's too).
     e.stats.row = source::RowName(run.entity, rs);
     if (!errors.Retry(label, [&] {
-          return e.stats.AtRow(RunStep([&] { run.fill(e, rs, *source, second); }));
+          return e.stats.AtRow(RunStep([&] {
+            row->FromBusiness(rs, e.settings, *source, second);
+            row->SetHeader(e.p.VkDbsName);
+            row->Publish(e.p);
+          }));
         }))
       return false;
-    if (!run.build(e)) {
+    if (!flatfile::BuildAndWrite(e, builder, *row)) {
       rs.Close();
       return false;
     }
@@ -184,13 +85,13 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
   return source::CloseSource(e, label);
 }
 
-const DirectRun kCarrier{EntityId::Carrier, nullptr, FillCarrier, flatfile::GrabaEmpTransp};
-const DirectRun kDriver{EntityId::Driver, nullptr, FillDriver, flatfile::GrabaConductor};
-const DirectRun kVehicle{EntityId::Vehicle, nullptr, FillVehicle, flatfile::GrabaVehiculo};
-const DirectRun kAccount{EntityId::Account, nullptr, FillAccount, flatfile::GrabaAgencia};
-const DirectRun kCustomer{EntityId::Customer, StartCustomer, FillCustomer, flatfile::GrabaCliente};
-const DirectRun kSupplier{EntityId::Supplier, nullptr, FillSupplier, flatfile::GrabaProveedor};
-const DirectRun kOrders{EntityId::Delivery, StartOrders, FillOrder, flatfile::GrabaOrden};
+const DirectRun kCarrier{EntityId::Carrier, nullptr};
+const DirectRun kDriver{EntityId::Driver, nullptr};
+const DirectRun kVehicle{EntityId::Vehicle, nullptr};
+const DirectRun kAccount{EntityId::Account, nullptr};
+const DirectRun kCustomer{EntityId::Customer, nullptr};
+const DirectRun kSupplier{EntityId::Supplier, nullptr};
+const DirectRun kOrders{EntityId::Delivery, StartOrders};
 
 }  // namespace
 

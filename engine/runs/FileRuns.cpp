@@ -10,6 +10,14 @@
 #include "Vyk6Lib/Entities.h"
 #include "engine/connection/Connections.h"
 #include "engine/connection/Dialect.h"
+#include "engine/entities/Account.h"
+#include "engine/entities/Carrier.h"
+#include "engine/entities/Customer.h"
+#include "engine/entities/Delivery.h"
+#include "engine/entities/Driver.h"
+#include "engine/entities/Row.h"
+#include "engine/entities/Supplier.h"
+#include "engine/entities/Vehicle.h"
 #include "engine/error/ErrorBox.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/RecordSupport.h"
@@ -31,167 +39,20 @@ using rows::TextOrEmpty;
 namespace {
 
 struct FileRun {
-  const Entity& entity;  // its table, key column, record type and error box label
-  QString select;        // the SELECT pieces joined
-  QString orderBy;
-  QString update;  // followed by the row's key value
-  void (*fill)(Engine&, const RecordSet&);
-  bool (*build)(Engine&);
+  const Entity& entity;   // its table, key column, record type and error box label
+  const QString& select;  // its staging statements (entities::StagingStatements)
+  const QString& orderBy;
+  const QString& update;   // followed by the row's key value
   QString member;          // the engine object's member, which labels what no step foresaw
   void (*start)(Engine&);  // once, when rows were selected; may be null
 };
 
-// ---------------------------------------------------------------- fillings
-
-// The names of numbered columns: `pattern` with %1 from 1 to `count`.
-QStringList Numbered(const QString& pattern, int count) {
-  QStringList names;
-  for (int i = 1; i <= count; ++i) names << pattern.arg(i);
-  return names;
-}
-
-void FillCarrier(Engine& e, const RecordSet& rs) {
-  e.p.VkNit = Text(rs, QStringLiteral("CarrierNumber")).left(7);
-  e.p.VkNombre = Text(rs, QStringLiteral("CarrierName"));
-  e.w.RegDireccion = TextOrEmpty(rs, QStringLiteral("Address"));
-  e.w.RegCiudad = TextOrEmpty(rs, QStringLiteral("City"));
-  e.w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Phone"));
-}
-
-void FillDriver(Engine& e, const RecordSet& rs) {
-  WorkingFields& w = e.w;
-  e.p.VkNit = Text(rs, QStringLiteral("DriverNumber"));
-  e.p.VkNombre = Text(rs, QStringLiteral("DriverName"));
-  w.RegTransp = TextOrEmpty(rs, QStringLiteral("CarrierNumber"));
-  w.RegTarjeta = TextOrEmpty(rs, QStringLiteral("CardNumber"));
-  w.RegLicencia = TextOrEmpty(rs, QStringLiteral("LicenseNumber"));
-  w.RegVenceLic = TextOrEmpty(rs, QStringLiteral("LicenseExpiration"));
-  // The last load date, or the row's change date when there is none; a row
-  // without either fails like any other Null.
-  w.RegUltCargue = rows::Field(rs, QStringLiteral("LastLoadDate")).isNull()
-                       ? rows::Date(rs, QStringLiteral("UpdateDate"))
-                       : rows::Date(rs, QStringLiteral("LastLoadDate"));
-  w.RegTransp =
-      regional::IsBlankOrZero(w.RegTransp) ? QStringLiteral("0000003") : w.RegTransp.left(7);
-  if (w.RegTarjeta.size() > 8) w.RegTarjeta = w.RegTarjeta.right(8);
-}
-
-void FillVehicle(Engine& e, const RecordSet& rs) {
-  WorkingFields& w = e.w;
-  w.RegPlaca = Text(rs, QStringLiteral("VehicleNumber"));
-  w.RegNumCompart = Text(rs, QStringLiteral("NumberofCompartments"));
-  w.RegTransp = TextOrEmpty(rs, QStringLiteral("CarrierNumber")).left(7);
-  static const QStringList sizes = Numbered(QStringLiteral("Compart%1Size"), 5);
-  for (int i = 0; i < 5; ++i) w.VehCapacidades[i] = rows::Number(rs, sizes[i]);
-}
-
-// The expiration date of a record: the row's, else the engine's.
-QString ExpiryOr(const Engine& e, const QString& rowValue, bool orWhenNoDate) {
-  if (IsBlank(rowValue) || (orWhenNoDate && !regional::IsDateText(rowValue)))
-    return regional::DateToText(e.p.VkFechaVence);
-  return rowValue;
-}
-
-void FillAccount(Engine& e, const RecordSet& rs) {
-  WorkingFields& w = e.w;
-  w.RegTipoCuenta = TextOrEmpty(rs, QStringLiteral("AccountType"));
-  e.p.VkNit = Text(rs, QStringLiteral("CustomerNumber"));
-  e.p.VkNombre = Text(rs, QStringLiteral("AccountName"));
-  w.RegCuenta = Text(rs, QStringLiteral("AccountNumber"));
-  w.RegDireccion = TextOrEmpty(rs, QStringLiteral("Address1"));
-  w.RegCiudad = TextOrEmpty(rs, QStringLiteral("City"));
-  w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Phone"));
-  w.RegContacto = TextOrEmpty(rs, QStringLiteral("ContactName"));
-  w.RegFechaIni = TextOrEmpty(rs, QStringLiteral("EffectiveDate"));
-  w.RegFechaFin = ExpiryOr(e, TextOrEmpty(rs, QStringLiteral("ExpirationDate")), true);
-}
-
-void FillCustomer(Engine& e, const RecordSet& rs) {
-  WorkingFields& w = e.w;
-  w.RegTipo = TextOrEmpty(rs, QStringLiteral("CustomerType"));
-  e.p.VkNit = Text(rs, QStringLiteral("CustomerNumber"));
-  e.p.VkNombre = Text(rs, QStringLiteral("CustomerName"));
-  w.RegDireccion = TextOrEmpty(rs, QStringLiteral("AddressLine1"));
-  w.RegCiudad = TextOrEmpty(rs, QStringLiteral("City"));
-  w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Phone"));
-  w.RegContacto = TextOrEmpty(rs, QStringLiteral("ContactName"));
-  w.RegFechaIni = TextOrEmpty(rs, QStringLiteral("EffectiveDate"));
-  const QVariant expiry = rows::Field(rs, QStringLiteral("ExpirationDate"));
-  w.RegFechaFin = expiry.isNull() ? regional::DateToText(e.p.VkFechaVence) : rows::ToText(expiry);
-}
-
-void FillSupplier(Engine& e, const RecordSet& rs) {
-  WorkingFields& w = e.w;
-  w.RegTipo = Text(rs, QStringLiteral("SupplierType"));
-  if (IsBlank(w.RegTipo)) w.RegTipo = e.p.VkTipoProvee;
-  e.p.VkNit = Text(rs, QStringLiteral("SupplierNumber"));
-  e.p.VkNombre = Text(rs, QStringLiteral("SupplierName"));
-  w.RegDireccion = TextOrEmpty(rs, QStringLiteral("Address1"));
-  w.RegCiudad = TextOrEmpty(rs, QStringLiteral("City"));
-  w.RegTelefono = TextOrEmpty(rs, QStringLiteral("Phone"));
-  w.RegContacto = TextOrEmpty(rs, QStringLiteral("ContactName"));
-  w.RegFechaIni = TextOrEmpty(rs, QStringLiteral("EffectiveDate"));
-  const QVariant expiry = rows::Field(rs, QStringLiteral("ExpirationDate"));
-  w.RegFechaFin = expiry.isNull() ? regional::DateToText(e.p.VkFechaVence) : rows::ToText(expiry);
-}
-
-void FillDelivery(Engine& e, const RecordSet& rs) {
-  WorkingFields& w = e.w;
-  w.RegTipo = Text(rs, QStringLiteral("RecordType"));
-  if (IsBlank(w.RegTipo)) w.RegTipo = e.p.VkTipoOrden;
-  w.RegProveedor = Text(rs, QStringLiteral("SupplierNumber"));
-  if (IsBlank(w.RegProveedor)) w.RegProveedor = e.p.CiaIdProvee;
-  w.RegOrden =
-      rows::ToInt32(rows::Number(rs, QStringLiteral("OrderNumber")), QStringLiteral("OrderNumber"));
-  e.p.VkNit = Text(rs, QStringLiteral("CustomerNumber"));
-  w.RegCuenta = Text(rs, QStringLiteral("AccountNumber"));
-  w.RegFechaOrden = rows::Date(rs, QStringLiteral("OrderDate"));
-  w.RegHoraOrden = rows::Date(rs, QStringLiteral("OrderTime"));
-  w.RegConductor = TextOrEmpty(rs, QStringLiteral("DriverNumber"));
-  w.RegTransp = TextOrEmpty(rs, QStringLiteral("CarrierNumber"));
-  if (IsBlank(w.RegTransp)) w.RegTransp = QStringLiteral("0");
-  w.RegTransp = w.RegTransp.left(7);
-  w.RegPlaca = TextOrEmpty(rs, QStringLiteral("TruckNumber"));
-  w.RegRemolque = TextOrEmpty(rs, QStringLiteral("TrailerNum1"));
-
-  // The items of the five staging item groups, in item order. A group
-  // with a quantity is an item, and must have its product and a
-  // compartment from 1 to 12; one without is an empty slot. A quantity that
-  // is negative or no finite number fails the row: an item is never left
-  // out of a record that is written.
-  w.OrdNumComp = -1;
-  w.OrdCompartimientos.fill(0);
-  w.OrdProductos.fill(QString());
-  w.OrdCantidades.fill(0);
-  static const QStringList compartments = Numbered(QStringLiteral("Compartment%1"), 5);
-  static const QStringList products = Numbered(QStringLiteral("ProductID%1"), 5);
-  static const QStringList quantities = Numbered(QStringLiteral("OrderQuantity%1"), 5);
-  for (int n = 1; n <= 5; ++n) {
-    const QString& column = compartments[n - 1];
-    const QString product = Text(rs, products[n - 1]);
-    const double quantity = rows::Number(rs, quantities[n - 1]);
-    if (!std::isfinite(quantity) || quantity < 0)
-      throw LibraryFailure(err::kInvalidCall,
-                           QStringLiteral("columna %1: «%2» no es una cantidad")
-                               .arg(quantities[n - 1], regional::RealToText(quantity)));
-    if (quantity == 0) continue;
-    const QVariant c = rows::Field(rs, column);
-    const QString text = c.isNull() ? QString() : rows::ToText(c);
-    const qint16 compartment = IsBlank(text) ? 0 : rows::TextToInt16(text, column);
-    if (compartment < 1 || compartment > 12)
-      throw LibraryFailure(err::kInvalidCall,
-                           QStringLiteral("columna %1: «%2» no es un compartimiento (1 a 12) "
-                                          "para la cantidad %3")
-                               .arg(column, flatfile::Shown(text), regional::RealToText(quantity)));
-    if (IsBlank(product))
-      throw LibraryFailure(err::kInvalidUseOfNull,
-                           QStringLiteral("columna %1: sin producto para la cantidad %2")
-                               .arg(products[n - 1], regional::RealToText(quantity)));
-    ++w.OrdNumComp;
-    w.OrdCompartimientos[w.OrdNumComp] = compartment;
-    w.OrdProductos[w.OrdNumComp] = product;
-    w.OrdCantidades[w.OrdNumComp] = quantity;
-  }
+// Reads a staging row into `row`, under the header EncabezadoReg put in
+// VkDbsName; the engine object publishes what the row says.
+void ReadRow(Engine& e, entities::Row& row, const RecordSet& rs) {
+  row.FromStaging(rs, e.settings);
+  row.SetHeader(e.p.VkDbsName);
+  row.Publish(e.p);
 }
 
 // Once per run of the orders; both settings keep these values afterwards.
@@ -202,106 +63,54 @@ void StartOrders(Engine& e) {
 
 // ---------------------------------------------------------------- the runs
 
-// clang-format off
 const FileRun& Carrier() {
-  static const FileRun run{
-      EntityOf(EntityId::Carrier),
-      QStringLiteral("SELECT CarrierId,TerminalID, CarrierNumber, CarrierName, TrailerRequired, TruckRequired, AccessFromTime") +
-          QStringLiteral(",AccessToTime, AccessDays, EntryType, CarrierType,Address , City, Phone, ActionType, StatusFlag, UpdateDate") +
-          QStringLiteral(" FROM Carrier"),
-      QStringLiteral(" ORDER BY CarrierNumber, CarrierId"),
-      QStringLiteral("UPDATE Carrier SET StatusFlag=1 WHERE CarrierId="),
-      FillCarrier, flatfile::GrabaEmpTransp,
-      QStringLiteral("FileEmpTransp"), nullptr};
+  static const entities::StagingStatements& sql = entities::CarrierStaging();
+  static const FileRun run{EntityOf(EntityId::Carrier),     sql.select, sql.orderBy, sql.update,
+                           QStringLiteral("FileEmpTransp"), nullptr};
   return run;
 }
 
 const FileRun& Driver() {
-  static const FileRun run{
-      EntityOf(EntityId::Driver),
-      QStringLiteral("SELECT DriverId,TerminalID, DriverNumber, DriverName, CardNumber, CardSequence, IssueNumber, IssueTerminal") +
-          QStringLiteral(",LicenseNumber, Status, TruckRequired,TrailerRequired, CarrierNumber, DefaultSupplier, DefaultCustomer") +
-          QStringLiteral(",DefaultAccount, CertificationExpDate, LastLoadDate, LastLoadTime, [Language]") +
-          QStringLiteral(",LicenseExpiration , DriverType, ActionType, UpdateDate, StatusFlag") +
-          QStringLiteral(" FROM Driver"),
-      QStringLiteral(" ORDER BY  DriverNumber, DriverId"),
-      QStringLiteral("UPDATE Driver SET StatusFlag=1 WHERE DriverId="),
-      FillDriver, flatfile::GrabaConductor,
-      QStringLiteral("FileConductores"), nullptr};
+  static const entities::StagingStatements& sql = entities::DriverStaging();
+  static const FileRun run{EntityOf(EntityId::Driver),        sql.select, sql.orderBy, sql.update,
+                           QStringLiteral("FileConductores"), nullptr};
   return run;
 }
 
 const FileRun& Vehicle() {
-  static const FileRun run{
-      EntityOf(EntityId::Vehicle),
-      QStringLiteral("SELECT VehicleID,TerminalID, CarrierNumber, VehicleNumber, State, ButtonID, CertificateNumber, CertificateDate, CertificateExpDate") +
-          QStringLiteral(",InsuranceNumber,InsuranceDate, InsuranceExpiration, IssueTerminal, VehicleType, LastTerminalID, FolioNumber, OrderNumber") +
-          QStringLiteral(",SealRequired, OrderType,VehicleAccount , HomeTerminalID, NumberofCompartments") +
-          QStringLiteral(",Compart1Size,Compart2Size, Compart3Size, Compart4Size,Compart5Size,ActionType, StatusFlag,UpdateDate") +
-          QStringLiteral(" FROM Vehicle"),
-      QStringLiteral(" ORDER BY VehicleNumber, VehicleID"),
-      QStringLiteral("UPDATE Vehicle SET StatusFlag=1 WHERE VehicleID="),
-      FillVehicle, flatfile::GrabaVehiculo,
-      QStringLiteral("FileVehiculo"), nullptr};
+  static const entities::StagingStatements& sql = entities::VehicleStaging();
+  static const FileRun run{EntityOf(EntityId::Vehicle),    sql.select, sql.orderBy, sql.update,
+                           QStringLiteral("FileVehiculo"), nullptr};
   return run;
 }
 
 const FileRun& Account() {
-  static const FileRun run{
-      EntityOf(EntityId::Account),
-      QStringLiteral("SELECT AccountId,SupplierNumber, CustomerNumber, AccountNumber, AccountType, AccountName, ShortName") +
-          QStringLiteral(",Address1, City, Country, Phone, ContactName,EffectiveDate, ExpirationDate,ActionType , StatusFlag, UpdateDate") +
-          QStringLiteral(" FROM Account"),
-      QStringLiteral(" ORDER BY AccountNumber, AccountId"),
-      QStringLiteral("UPDATE Account SET StatusFlag=1 WHERE AccountId="),
-      FillAccount, flatfile::GrabaAgencia,
-      QStringLiteral("FileAgencias"), nullptr};
+  static const entities::StagingStatements& sql = entities::AccountStaging();
+  static const FileRun run{EntityOf(EntityId::Account),    sql.select, sql.orderBy, sql.update,
+                           QStringLiteral("FileAgencias"), nullptr};
   return run;
 }
 
 const FileRun& Customer() {
-  static const FileRun run{
-      EntityOf(EntityId::Customer),
-      QStringLiteral("SELECT CustomerId, SupplierNumber, CustomerNumber, CustomerType, CustomerName, ShortCustomerName, AddressLine1") +
-          QStringLiteral(",City,Country,Phone,ContactName,EffectiveDate,ExpirationDate, ActionType, StatusFlag, UpdateDate") +
-          QStringLiteral(" FROM Customer"),
-      QStringLiteral(" ORDER BY CustomerNumber, CustomerId"),
-      QStringLiteral("UPDATE Customer SET StatusFlag=1 WHERE CustomerId="),
-      FillCustomer, flatfile::GrabaCliente,
-      QStringLiteral("FileClientes"), nullptr};
+  static const entities::StagingStatements& sql = entities::CustomerStaging();
+  static const FileRun run{EntityOf(EntityId::Customer),   sql.select, sql.orderBy, sql.update,
+                           QStringLiteral("FileClientes"), nullptr};
   return run;
 }
 
 const FileRun& Supplier() {
-  static const FileRun run{
-      EntityOf(EntityId::Supplier),
-      QStringLiteral("SELECT SupplierId, SupplierNumber, SupplierType, SupplierName, ShortSupplierName, Address1, City, Phone, Country, ContactName") +
-          QStringLiteral(",EffectiveDate, ExpirationDate,ActionType , StatusFlag, UpdateDate") +
-          QStringLiteral(" FROM Supplier"),
-      QStringLiteral(" ORDER BY SupplierNumber, SupplierId"),
-      QStringLiteral("UPDATE Supplier SET StatusFlag=1 WHERE SupplierId="),
-      FillSupplier, flatfile::GrabaProveedor,
-      QStringLiteral("FileProveedores"), nullptr};
+  static const entities::StagingStatements& sql = entities::SupplierStaging();
+  static const FileRun run{EntityOf(EntityId::Supplier),      sql.select, sql.orderBy, sql.update,
+                           QStringLiteral("FileProveedores"), nullptr};
   return run;
 }
 
 const FileRun& Delivery() {
-  static const FileRun run{
-      EntityOf(EntityId::Delivery),
-      QStringLiteral("SELECT DeliveryId,RecordType, SupplierNumber, OrderNumber, TerminalID, CustomerNumber, AccountNumber, UpdateDate, DestinationNumber, OrderStatus") +
-          QStringLiteral(",ScheduledDate, OrderDate, OrderTime, PONumber, ReleaseNumber, TotalQuantity, DriverNumber, CarrierNumber, TruckNumber, TrailerNum1") +
-          QStringLiteral(",TrailerNum2, DeliverySeqNumber, LoadSeqNumber, LoadDate, LoadStartTime, LoadStopTime, TruckDriver, Trailer1, Compartment1, ProductID1") +
-          QStringLiteral(",OrderQuantity1, Trailer2, Compartment2, ProductID2, OrderQuantity2, Trailer3, Compartment3, ProductID3, OrderQuantity3, Trailer4, Compartment4") +
-          QStringLiteral(",ProductID4, OrderQuantity4, Trailer5, Compartment5, ProductID5, OrderQuantity5, ExpirationDate, ExpirationTime, DeliveryDate, DeliveryTime") +
-          QStringLiteral(",ActionType , StatusFlag FROM Delivery"),
-      QStringLiteral(" ORDER BY OrderNumber, DeliveryId"),
-      QStringLiteral("UPDATE Delivery SET StatusFlag=1 WHERE DeliveryId="),
-      FillDelivery, flatfile::GrabaOrden,
-      QStringLiteral("FileOrdenes"), StartOrders};
+  static const entities::StagingStatements& sql = entities::DeliveryStaging();
+  static const FileRun run{EntityOf(EntityId::Delivery),  sql.select, sql.orderBy, sql.update,
+                           QStringLiteral("FileOrdenes"), StartOrders};
   return run;
 }
-
-// clang-format on
 
 const FileRun& RunOf(EntityId entity) {
   switch (entity) {
@@ -352,12 +161,12 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, const Mode& mod
         if (e.RsDestino->State() == ObjectState::Open) e.RsDestino->Close();
       }))
     return false;
-  e.w.SqlTexto = InBatches(mode) ? KeysFor(run, agCri) : SelectFor(run, agCri);
+  const QString sql = InBatches(mode) ? KeysFor(run, agCri) : SelectFor(run, agCri);
   if (!errors.Retry(label, [&]() -> Status {
         if (!e.CnnDestino)
           return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
         if (Status s = connection::ReopenIfLost(e, mode.pass != nullptr); !s.ok()) return s;
-        return e.CnnDestino->OpenRecordSet(dialect::Adapted(e.CnnDestino->provider(), e.w.SqlTexto),
+        return e.CnnDestino->OpenRecordSet(dialect::Adapted(e.CnnDestino->provider(), sql),
                                            *e.RsDestino);
       }))
     return false;
@@ -402,13 +211,13 @@ QString RowName(const FileRun& run, const QVariant& key, const RecordSet& rs) {
 // A trial pass's row: its record built and shown, or, when it cannot be
 // built, the row listed with the reason (as its box would name it) and the
 // run going on, so that one trial lists every row a pass would refuse.
-bool TryRow(Engine& e, const FileRun& run, RecordSet& rs) {
+bool TryRow(Engine& e, const FileRun& run, entities::Row& row, RecordSet& rs) {
   const flatfile::Builder& builder = flatfile::BuilderOf(run.entity.id);
   e.stats.row = RowName(run, rs.Value(run.entity.keyColumn), rs);
   Status s = e.stats.AtRow(RunStep([&] {
     flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
-    run.fill(e, rs);
-    flatfile::Assemble(e, builder);
+    ReadRow(e, row, rs);
+    flatfile::Assemble(e, builder, row);
   }));
   if (s.ok()) s = RunStep([&] { flatfile::WriteRecord(e); });
   if (s.ok())
@@ -422,14 +231,15 @@ bool TryRow(Engine& e, const FileRun& run, RecordSet& rs) {
 }
 
 // Step 7 for one row: header, fields, record, mark. False ends the run.
-bool ProcessRow(Engine& e, const FileRun& run, const Mode& mode, RecordSet& rs) {
+bool ProcessRow(Engine& e, const FileRun& run, const Mode& mode, entities::Row& row,
+                RecordSet& rs) {
   const ErrorBox& errors = e.errors;
   const QString& label = run.entity.fileLabel;
   if (!e.platform.pump->Pump({label, e.stats.written + 1, e.stats.selected})) {
     e.stats.stopped = true;
     return false;
   }
-  if (!mode.markRows) return TryRow(e, run, rs);
+  if (!mode.markRows) return TryRow(e, run, row, rs);
   e.stats.row = RowName(run, rs.Value(run.entity.keyColumn), rs);
   if (!errors.Retry(label, [&] {
         flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
@@ -437,10 +247,10 @@ bool ProcessRow(Engine& e, const FileRun& run, const Mode& mode, RecordSet& rs) 
     return false;
   if (!errors.Retry(label, [&] {
         e.stats.failure.clear();
-        return e.stats.AtRow(RunStep([&] { run.fill(e, rs); }));
+        return e.stats.AtRow(RunStep([&] { ReadRow(e, row, rs); }));
       }))
     return false;
-  if (!run.build(e)) {
+  if (!flatfile::BuildAndWrite(e, flatfile::BuilderOf(run.entity.id), row)) {
     rs.Close();
     return false;
   }
@@ -567,6 +377,7 @@ class BatchRun {
       : e_(e),
         run_(run),
         builder_(flatfile::BuilderOf(run.entity.id)),
+        row_(entities::NewRow(run.entity.id)),
         pages_(e, run, mode.pass != nullptr, std::move(keys)),
         batch_(e, mode.pass, run.update + u'?') {}
 
@@ -635,12 +446,12 @@ class BatchRun {
       e_.stats.row = RowName(run_, key, rs);
       *failed = e_.stats.AtRow(RunStep([&] {
         flatfile::EncabezadoReg(e_, run_.entity.recordType, Text(rs, QStringLiteral("ActionType")));
-        run_.fill(e_, rs);
+        ReadRow(e_, *row_, rs);
       }));
       if (!failed->ok()) return Filled::RowFailed;
-      *failed = e_.stats.AtRow(RunStep([&] { flatfile::Assemble(e_, builder_); }));
+      *failed = e_.stats.AtRow(RunStep([&] { flatfile::Assemble(e_, builder_, *row_); }));
       if (!failed->ok()) return Filled::BuilderFailed;
-      batch_.Add(e_.w.LineaReg, key);
+      batch_.Add(e_.record, key);
       pages_.Advance();
       if (rowRetried_) e_.errors.Succeeded();
       rowRetried_ = false;
@@ -670,6 +481,7 @@ class BatchRun {
   Engine& e_;
   const FileRun& run_;
   const flatfile::Builder& builder_;
+  std::unique_ptr<entities::Row> row_;  // the values of the row being built
   Pages pages_;
   Batch batch_;
   QElapsedTimer sincePump_;
@@ -692,8 +504,9 @@ bool Run(Engine& e, const FileRun& run, const QString& agCri, const Mode& mode) 
   if (run.start) run.start(e);
   RecordSet& rs = *e.RsDestino;
   if (InBatches(mode)) return RunInBatches(e, run, mode, rs);
+  const std::unique_ptr<entities::Row> row = entities::NewRow(run.entity.id);
   while (!rs.Eof())
-    if (!ProcessRow(e, run, mode, rs)) return false;
+    if (!ProcessRow(e, run, mode, *row, rs)) return false;
   rs.Close();
   return true;
 }

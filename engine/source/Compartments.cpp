@@ -7,7 +7,7 @@
 #include <numeric>
 #include <optional>
 
-#include "engine/object/Engine.h"
+#include "engine/entities/Delivery.h"
 #include "engine/runs/RowValues.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
@@ -18,18 +18,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void Clear(WorkingFields& w) {
-  w.OrdCompartimientos.fill(0);
-  w.OrdProductos.fill(QString());
-  w.OrdCantidades.fill(0);
-  w.OrdNumComp = -1;
+void Clear(entities::OrderItems& w) {
+  w.compartments.fill(0);
+  w.products.fill(QString());
+  w.quantities.fill(0);
+  w.last = -1;
 }
 
-void SetDefault(WorkingFields& w) {
-  w.OrdNumComp = 0;
-  w.OrdCompartimientos[0] = 1;
-  w.OrdProductos[0] = u"0"_s;
-  w.OrdCantidades[0] = 0;
+void SetDefault(entities::OrderItems& w) {
+  w.last = 0;
+  w.compartments[0] = 1;
+  w.products[0] = u"0"_s;
+  w.quantities[0] = 0;
 }
 
 // The compartment number of a pair: a whole number in the 16-bit range.
@@ -75,7 +75,7 @@ double Quantity(QStringView pair, QStringView text) {
 }
 
 // Adds the pairs of one movement ("compartment=quantity;...") to the list.
-void AddMovement(WorkingFields& w, const RecordSet& rs) {
+void AddMovement(entities::OrderItems& w, const RecordSet& rs) {
   const QString text = rows::TextOrEmpty(rs, u"Comptmntos"_s);
   QStringView pairs = text;
   if (!regional::IsBlank(pairs) && pairs.endsWith(u';')) pairs.chop(1);
@@ -101,17 +101,16 @@ void AddMovement(WorkingFields& w, const RecordSet& rs) {
     }
     if (counts) {
       if (!product) product = ProductOf(rs);
-      auto* found =
-          std::find(w.OrdCompartimientos.begin(), w.OrdCompartimientos.end(), compartment);
-      if (found != w.OrdCompartimientos.end()) {
-        const auto i = static_cast<size_t>(found - w.OrdCompartimientos.begin());
-        w.OrdProductos[i] = *product;
-        w.OrdCantidades[i] += amount;
-      } else if (++w.OrdNumComp <= 11) {
-        const auto i = static_cast<size_t>(w.OrdNumComp);
-        w.OrdCompartimientos[i] = compartment;
-        w.OrdProductos[i] = *product;
-        w.OrdCantidades[i] = amount;
+      auto* found = std::find(w.compartments.begin(), w.compartments.end(), compartment);
+      if (found != w.compartments.end()) {
+        const auto i = static_cast<size_t>(found - w.compartments.begin());
+        w.products[i] = *product;
+        w.quantities[i] += amount;
+      } else if (++w.last <= 11) {
+        const auto i = static_cast<size_t>(w.last);
+        w.compartments[i] = compartment;
+        w.products[i] = *product;
+        w.quantities[i] = amount;
       }
     }
     if (end < 0) break;
@@ -121,31 +120,30 @@ void AddMovement(WorkingFields& w, const RecordSet& rs) {
 
 // Entries 0..last in ascending compartment order, each with its product and
 // quantity.
-void SortEntries(WorkingFields& w) {
-  const int used = std::min<int>(w.OrdNumComp, 11) + 1;
+void SortEntries(entities::OrderItems& w) {
+  const int used = std::min<int>(w.last, 11) + 1;
   std::array<int, 12> order{};
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.begin() + used, [&](int a, int b) {
-    return w.OrdCompartimientos[static_cast<size_t>(a)] <
-           w.OrdCompartimientos[static_cast<size_t>(b)];
+    return w.compartments[static_cast<size_t>(a)] < w.compartments[static_cast<size_t>(b)];
   });
-  const auto numbers = w.OrdCompartimientos;
-  const auto products = w.OrdProductos;
-  const auto amounts = w.OrdCantidades;
+  const auto numbers = w.compartments;
+  const auto products = w.products;
+  const auto amounts = w.quantities;
   for (int i = 0; i < used; ++i) {
     const auto to = static_cast<size_t>(i);
     const auto from = static_cast<size_t>(order[to]);
-    w.OrdCompartimientos[to] = numbers[from];
-    w.OrdProductos[to] = products[from];
-    w.OrdCantidades[to] = amounts[from];
+    w.compartments[to] = numbers[from];
+    w.products[to] = products[from];
+    w.quantities[to] = amounts[from];
   }
 }
 
 }  // namespace
 
-void ArmaCompartimientos(Engine& e, qint32 orden, const QString& cia, Connection& cnn,
-                         RecordSet& rs) {
-  WorkingFields& w = e.w;
+void ArmaCompartimientos(entities::OrderItems* items, qint32 orden, const QString& cia,
+                         Connection& cnn, RecordSet& rs) {
+  entities::OrderItems& w = *items;
   Clear(w);
   // The order and its company bound as they stand.
   static const QString sql =
@@ -155,7 +153,7 @@ void ArmaCompartimientos(Engine& e, qint32 orden, const QString& cia, Connection
   const Status s = cnn.OpenPrepared(sql, rs, {orden, cia});
   if (!s.ok()) throw Failure(s.error());
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) AddMovement(w, rs);
-  if (w.OrdNumComp < 0)
+  if (w.last < 0)
     SetDefault(w);
   else
     SortEntries(w);

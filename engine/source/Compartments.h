@@ -1,20 +1,22 @@
 // The compartment list of a loading order, from its item movements: which
 // product goes into which compartment of the tank truck, and how much. The
-// staging and flat-file order runs send the list; it lives in the engine's
-// fields OrdCompartimientos, OrdProductos, OrdCantidades and OrdNumComp.
+// staging and flat-file order runs send the list (entities::OrderItems).
 #pragma once
 
 #include <QString>
 
 namespace vyk6 {
 class Connection;
-class Engine;
 class RecordSet;
 }  // namespace vyk6
 
+namespace vyk6::entities {
+struct OrderItems;
+}
+
 namespace vyk6::source {
 
-// Builds the list of order `orden` of company `cia` from its movements in
+// Builds the list *items of order `orden` of company `cia` from its movements in
 // Trn_Kardex (TipDoc 'OCC', Salidas > 0, Tanques <> 0, in Item order),
 // opened in `rs` on `cnn`. Each movement's Comptmntos lists pairs
 // "compartment=quantity" separated by ";" (a closing ";" allowed); a pair
@@ -23,15 +25,15 @@ namespace vyk6::source {
 // its quantity and takes the later product. The product is the movement's
 // RefCod, or CdProducto when RefCod is blank or "0".
 //
-// Afterwards entries 0 to min(OrdNumComp, 11) are in use, in ascending
-// compartment order; OrdNumComp goes on counting past 11 when more than
+// Afterwards entries 0 to min(`last`, 11) are in use, in ascending
+// compartment order; `last` goes on counting past 11 when more than
 // twelve compartments appear (those are not kept). An order without a valid
 // pair gets the one entry compartment 1, product "0", quantity 0.
 //
 // Throws Failure (for the calling run's error box) when the movements
 // cannot be read, a compartment is no whole number within -32768..32767,
 // or CdProducto is needed and is Null. `rs` is then left open.
-void ArmaCompartimientos(Engine& e, qint32 orden, const QString& cia, Connection& cnn,
-                         RecordSet& rs);
+void ArmaCompartimientos(entities::OrderItems* items, qint32 orden, const QString& cia,
+                         Connection& cnn, RecordSet& rs);
 
 }  // namespace vyk6::source

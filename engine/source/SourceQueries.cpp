@@ -144,20 +144,6 @@ QString SourceStatement(const Entity& entity, const QString& agCri) {
   return sql + OrderByOf(entity.id);
 }
 
-void ConsultaOrigen(Engine& e, EntityId entity) {
-  SourceQuery q = QueryOf(entity);
-  e.w.SqlCampos = std::move(q.campos);
-  e.w.SqlTablas = std::move(q.tablas);
-}
-
-void BuildStatement(Engine& e, EntityId entity, const QString& agCri) {
-  ConsultaOrigen(e, entity);
-  e.w.SqlTexto =
-      QStringLiteral("SELECT ") + e.w.SqlCampos + QStringLiteral(" FROM ") + e.w.SqlTablas;
-  if (!regional::IsBlank(agCri)) e.w.SqlTexto += QStringLiteral(" WHERE ") + agCri;
-  e.w.SqlTexto += OrderByOf(entity);
-}
-
 namespace {
 // Source rows held at once: a window small enough to stay in the processor's
 // cache while its rows are used (a window of 500 rows made an export of
@@ -173,10 +159,10 @@ bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString&
       }))
     return false;
   return e.errors.Retry(label, [&] {
-    BuildStatement(e, entity, agCri);
     *source = &SourceConnection(e, agOCnnx, agCetna);
     // Read as the run consumes it: a window of rows in memory at a time.
-    return (*source)->OpenStream(e.w.SqlTexto, *e.RsOrigen, kSourceWindow);
+    return (*source)->OpenStream(SourceStatement(EntityOf(entity), agCri), *e.RsOrigen,
+                                 kSourceWindow);
   });
 }
 

@@ -35,15 +35,9 @@ QString OrderByOf(EntityId entity);
 // IdVehiculo=AAA001" (a control character in a value shown escaped).
 QString RowName(EntityId entity, const RecordSet& rs);
 
-// Sets SqlCampos and SqlTablas of the engine for the entity.
-void ConsultaOrigen(Engine& e, EntityId entity);
-
-// ConsultaOrigen, then SqlTexto = the complete statement (SourceStatement).
-void BuildStatement(Engine& e, EntityId entity, const QString& agCri);
-
 // Steps 1 to 5 of every run that reads the business database, each under
 // the run's error box (`label`, Retry/Cancel): RsOrigen made ready (closed
-// when open), SqlTexto built for the entity with agCri, and opened into
+// when open), the entity's statement with agCri (SourceStatement) opened into
 // RsOrigen on the connection agCetna chooses (SourceConnection). True with
 // RsOrigen open and *source set; false when the person cancelled.
 bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString& agCri,

@@ -16,9 +16,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/clVyk6.h"
+#include "engine/entities/Account.h"
+#include "engine/entities/Carrier.h"
+#include "engine/entities/Customer.h"
+#include "engine/entities/Delivery.h"
+#include "engine/entities/Driver.h"
+#include "engine/entities/Supplier.h"
+#include "engine/entities/Vehicle.h"
 #include "engine/flatfile/FlatFile.h"
-#include "engine/flatfile/Records.h"
+#include "engine/flatfile/RecordSupport.h"
 #include "engine/object/EngineAccess.h"
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"
@@ -40,30 +48,44 @@ class DecodeCliTest : public ::testing::Test {
     ASSERT_TRUE(AbrirArchivo(e));
   }
 
+  // Writes the record of `v` with the header of `type` and `action`.
+  template <class Values>
+  bool Write(EntityId id, const QString& type, Values v, const QString& action = "U") {
+    Engine& e = EngineAccess::Of(*object);
+    EncabezadoReg(e, type, action);
+    v.header = e.p.VkDbsName;
+    return BuildAndWrite(e, BuilderOf(id),
+                         [&](Line& l) { entities::WriteRecord(v, e.settings, l); });
+  }
+
   // One record of each type, as a pass would write them.
   void WriteAllSeven() {
-    Engine& e = EngineAccess::Of(*object);
-    e.p.VkNit = "456";
-    e.p.VkNombre = "Transportes Peña";
-    e.w.RegTipo = "C";
-    e.w.RegTipoCuenta = "R";
-    e.w.RegFechaFin = "31/12/2078";
-    e.w.RegTarjeta = "12345";
-    e.w.OrdNumComp = 0;
-    e.w.OrdCompartimientos[0] = 1;
-    e.w.OrdProductos[0] = "123";
-    e.w.OrdCantidades[0] = 5000;
-    VehCompart(e, "8000;8000;6000");
-    // clang-format off
-    const std::pair<Builder, const char*> all[] = {
-        {GrabaEmpTransp, "Carrier"}, {GrabaConductor, "Driver"},   {GrabaVehiculo, "Vehicle"},
-        {GrabaAgencia, "Account"},   {GrabaCliente, "Customer"},   {GrabaProveedor, "Supplier"},
-        {GrabaOrden, "Delivery"}};
-    for (const auto& [builder, type] : all) {
-      // clang-format on
-      EncabezadoReg(e, type, "U");
-      ASSERT_TRUE(builder(e)) << type;
-    }
+    entities::CarrierValues carrier;
+    carrier.number = "456";
+    carrier.name = "Transportes Peña";
+    entities::DriverValues driver;
+    driver.card = "12345";
+    entities::VehicleValues vehicle;
+    vehicle.capacities = entities::ParseCapacities("8000;8000;6000");
+    entities::AccountValues account;
+    account.type = "R";
+    entities::CustomerValues customer;
+    entities::SupplierValues supplier;
+    customer.type = supplier.type = "C";
+    account.expiry = customer.expiry = supplier.expiry = "31/12/2078";
+    entities::DeliveryValues delivery;
+    delivery.type = "C";
+    delivery.items.last = 0;
+    delivery.items.compartments[0] = 1;
+    delivery.items.products[0] = "123";
+    delivery.items.quantities[0] = 5000;
+    ASSERT_TRUE(Write(EntityId::Carrier, "Carrier", carrier));
+    ASSERT_TRUE(Write(EntityId::Driver, "Driver", driver));
+    ASSERT_TRUE(Write(EntityId::Vehicle, "Vehicle", vehicle));
+    ASSERT_TRUE(Write(EntityId::Account, "Account", account));
+    ASSERT_TRUE(Write(EntityId::Customer, "Customer", customer));
+    ASSERT_TRUE(Write(EntityId::Supplier, "Supplier", supplier));
+    ASSERT_TRUE(Write(EntityId::Delivery, "Delivery", delivery));
   }
 
   QByteArray Bytes() const {
@@ -77,7 +99,6 @@ class DecodeCliTest : public ::testing::Test {
   }
   QString path() const { return dir.filePath("Felsa40.mnt"); }
 
-  using Builder = bool (*)(Engine&);
   TestPlatform tp;
   QTemporaryDir dir;
   std::unique_ptr<Vyk6Lib::clVyk6> object;
@@ -161,10 +182,9 @@ TEST_F(DecodeCliTest, DamagedLinesAreReportedByNumberAndTheRestIsShown) {
 // clang-format on
 
 TEST_F(DecodeCliTest, ARecordOfAnotherLengthIsDamagedAndUsageErrorsExitWithTwo) {
-  Engine& e = EngineAccess::Of(*object);
-  e.w.RegFechaFin = "31/12/2078";
-  EncabezadoReg(e, "Account", "A");
-  ASSERT_TRUE(GrabaAgencia(e));
+  entities::AccountValues account;
+  account.expiry = "31/12/2078";
+  ASSERT_TRUE(Write(EntityId::Account, "Account", account, "A"));
   object->CerrarArchivo();
   // One character short, as another program might write it: the engine
   // refuses to.

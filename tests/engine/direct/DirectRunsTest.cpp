@@ -63,10 +63,10 @@ TEST_F(DirectRuns, TheCallersConnectionIsUsedAndTheEnginesNeverOpened) {
   ASSERT_TRUE(engine->DirectClientes("IdTercero='900'", business.get(), true));
   EXPECT_FALSE(engine->CnnOrigIniciado());
   EXPECT_TRUE(business->IsOpen());
-  EXPECT_EQ(State().w.RegTipo, "C");
   const QStringList lines = Lines();
   ASSERT_EQ(lines.size(), 1);
   EXPECT_TRUE(lines[0].contains("Cliente Ñandú"));
+  EXPECT_EQ(Field(lines[0], "CustomerType"), "C");
 }
 
 TEST_F(DirectRuns, DriverCarrierLookupAndLastLoadDate) {
@@ -94,8 +94,8 @@ TEST_F(DirectRuns, DriverCarrierLookupAndLastLoadDate) {
   for (int i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(Field(lines[i], "CarrierNumber"), cases[i].carrier) << cases[i].driver.toStdString();
     EXPECT_EQ(Field(lines[i], "LastLoadDate"), "240229");
+    EXPECT_EQ(Field(lines[i], "CardNumber"), "76543210");  // the card's last eight
   }
-  EXPECT_EQ(State().w.RegTarjeta, "76543210");
 }
 
 TEST_F(DirectRuns, AnApostropheInTheCarrierKeyFindsItsRow) {

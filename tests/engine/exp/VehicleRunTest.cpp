@@ -42,7 +42,6 @@ TEST_F(VehicleRun, CompartmentSizesFromTheCapacityText) {
   EXPECT_EQ(tp.box.count(), 0);
   for (int i = 0; i < rows.size(); ++i)
     EXPECT_EQ(Sizes(i), rows[i].sizes) << rows[i].plate.toStdString();
-  EXPECT_EQ(State().w.VehCapacidades[5], 0);  // the last vehicle's sixth entry
 }
 
 TEST_F(VehicleRun, CarrierNumberFromTheOwner) {

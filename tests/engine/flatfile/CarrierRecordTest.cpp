@@ -1,24 +1,35 @@
 // The Carrier record (680 characters): the whole line, the option characters
 // and switches, and the fields cut to their width.
-#include "engine/flatfile/Records.h"
+#include "Vyk6Lib/Entities.h"
+#include "engine/entities/Carrier.h"
+#include "engine/flatfile/RecordSupport.h"
 #include "platform/Regional.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {
 namespace {
 
-using flatfile::GrabaEmpTransp;
+class CarrierRecordTest : public RecordTest {
+ protected:
+  entities::CarrierValues v;
 
-void FillCarrier(Engine& e) {
-  e.p.VkTerminal = "1";
-  e.p.VkNit = "456";
-  e.p.VkNombre = "Transportes Peña Ltda";
-  e.w.RegDireccion = "Cra 7 # 12-30";
-  e.w.RegCiudad = "Bogotá";
-  e.w.RegTelefono = "6011234567";
-}
-
-class CarrierRecordTest : public RecordTest {};
+  // The fixture's carrier, its values set again from the start.
+  std::function<void(Engine&)> FillCarrier = [this](Engine& e) {
+    e.p.VkTerminal = "1";
+    v = {};
+    v.number = "456";
+    v.name = "Transportes Peña Ltda";
+    v.address = "Cra 7 # 12-30";
+    v.city = "Bogotá";
+    v.phone = "6011234567";
+  };
+  Builder GrabaEmpTransp = [this](Engine& e) {
+    v.header = e.p.VkDbsName;
+    return flatfile::BuildAndWrite(
+        e, flatfile::BuilderOf(EntityId::Carrier),
+        [&](flatfile::Line& l) { entities::WriteRecord(v, e.settings, l); });
+  };
+};
 
 TEST_F(CarrierRecordTest, WholeRecordWithTheInitialSettings) {
   FillCarrier(e());
@@ -60,8 +71,8 @@ TEST_F(CarrierRecordTest, NumbersOptionCharactersAndCuts) {
   RunCases(FillCarrier, GrabaEmpTransp, "Carrier", {
       {"terminal code", [](Engine& e) { e.p.VkTerminal = "T1"; }, 51, 57, "T1     "},
       {"blank terminal", [](Engine& e) { e.p.VkTerminal = " "; }, 51, 57, B(7)},
-      {"carrier number text", [](Engine& e) { e.p.VkNit = "AB-12"; }, 58, 64, "AB-12  "},
-      {"long name", [&](Engine& e) { e.p.VkNombre = sixty; }, 65, 114, sixty.left(50)},
+      {"carrier number text", [&](Engine&) { v.number = "AB-12"; }, 58, 64, "AB-12  "},
+      {"long name", [&](Engine&) { v.name = sixty; }, 65, 114, sixty.left(50)},
       {"trailer 1", [](Engine& e) { e.opt.CarTrailerRequired = "1"; }, 115, 115, "1"},
       {"trailer empty", [](Engine& e) { e.opt.CarTrailerRequired = ""; }, 115, 115, "0"},
       {"trailer two chars", [](Engine& e) { e.opt.CarTrailerRequired = "12"; }, 115, 115, "0"},
@@ -81,7 +92,7 @@ TEST_F(CarrierRecordTest, NumbersOptionCharactersAndCuts) {
       {"PO release long", [](Engine& e) { e.opt.CarPOReleaseRequired = "ABC"; }, 497, 497, "N"},
       {"route code cut", [](Engine& e) { e.opt.CarHostRouteCode = "RUTA01"; }, 492, 496, "RUTA0"},
       {"route code short", [](Engine& e) { e.opt.CarHostRouteCode = "R7"; }, 492, 496, "R7   "},
-      {"address", [](Engine& e) { e.w.RegDireccion = QString(51, 'D'); }, 231, 280, QString(50, 'D')},
+      {"address", [&](Engine&) { v.address = QString(51, 'D'); }, 231, 280, QString(50, 'D')},
   });
 }
 // clang-format on

@@ -1,43 +1,56 @@
 // The Delivery record (2053 characters): the whole line, the twelve item
 // slots, the driver and trailer rules, the header without action code, and
 // the refusal of two-digit compartment numbers.
+#include <cmath>
+
+#include "Vyk6Lib/Entities.h"
+#include "engine/entities/Delivery.h"
 #include "engine/flatfile/FlatFile.h"
-#include "engine/flatfile/Records.h"
+#include "engine/flatfile/RecordSupport.h"
 #include "platform/Regional.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {
 namespace {
 
-using flatfile::GrabaOrden;
-
-void FillDelivery(Engine& e) {
-  e.w.RegTipo = "O";
-  e.w.RegProveedor = "1";
-  e.w.RegOrden = 123456;
-  e.p.VkTerminal = "1";
-  e.p.VkNit = "900123";
-  e.w.RegCuenta = "7";
-  e.w.RegFechaOrden = regional::MakeDateTime({2024, 3, 14});
-  e.w.RegHoraOrden = regional::MakeDateTime({1899, 12, 30}, {14, 5});
-  e.w.RegConductor = "80123456";
-  e.w.RegTransp = "0000456";
-  e.w.RegPlaca = "ABC123";
-  e.w.RegRemolque = "R-77";
-  e.w.OrdNumComp = 1;
-  e.w.OrdCompartimientos[0] = 1;
-  e.w.OrdProductos[0] = "123";
-  e.w.OrdCantidades[0] = 5000;
-  e.w.OrdCompartimientos[1] = 2;
-  e.w.OrdProductos[1] = "ABC";
-  e.w.OrdCantidades[1] = 3000;
-}
-
 QString Today() { return QDate::currentDate().toString("yyMMdd"); }
 
 int SlotStart(int k) { return 359 + 51 * (k - 1); }
 
-class DeliveryRecordTest : public RecordTest {};
+class DeliveryRecordTest : public RecordTest {
+ protected:
+  entities::DeliveryValues v;
+
+  // The fixture's order, its values set again from the start.
+  std::function<void(Engine&)> FillDelivery = [this](Engine& e) {
+    e.p.VkTerminal = "1";
+    v = {};
+    v.type = "O";
+    v.supplier = "1";
+    v.order = 123456;
+    v.customer = "900123";
+    v.account = "7";
+    v.date = regional::MakeDateTime({2024, 3, 14});
+    v.time = regional::MakeDateTime({1899, 12, 30}, {14, 5});
+    v.driver = "80123456";
+    v.carrier = "0000456";
+    v.truck = "ABC123";
+    v.trailer = "R-77";
+    v.items.last = 1;
+    v.items.compartments[0] = 1;
+    v.items.products[0] = "123";
+    v.items.quantities[0] = 5000;
+    v.items.compartments[1] = 2;
+    v.items.products[1] = "ABC";
+    v.items.quantities[1] = 3000;
+  };
+  Builder GrabaOrden = [this](Engine& e) {
+    v.header = e.p.VkDbsName;
+    return flatfile::BuildAndWrite(
+        e, flatfile::BuilderOf(EntityId::Delivery),
+        [&](flatfile::Line& l) { entities::WriteRecord(v, e.settings, l); });
+  };
+};
 
 // clang-format off
 TEST_F(DeliveryRecordTest, WholeRecordWithTwoItems) {
@@ -85,26 +98,26 @@ TEST_F(DeliveryRecordTest, WholeRecordWithTwoItems) {
 TEST_F(DeliveryRecordTest, ItemSlots) {
   const QString emptySlots = ("0" + B(50)).repeated(12);
   RunCases(FillDelivery, GrabaOrden, "Delivery", {
-      {"no items", [](Engine& e) { e.w.OrdNumComp = -1; }, 359, 970, emptySlots},
+      {"no items", [this](Engine&) { v.items.last = -1; }, 359, 970, emptySlots},
       {"no items, trailer setting blank",
-       [](Engine& e) { e.w.OrdNumComp = -1; e.opt.DelTrailer = ""; }, 359, 970, B(612)},
+       [this](Engine& e) { v.items.last = -1; e.opt.DelTrailer = ""; }, 359, 970, B(612)},
       {"trailer setting blank in a used slot", [](Engine& e) { e.opt.DelTrailer = " "; }, 359, 373,
        " 1 000123005000"},
-      {"compartment 0 shows 1", [](Engine& e) { e.w.OrdCompartimientos[1] = 0; }, 410, 411, "11"},
-      {"negative compartment shows 1", [](Engine& e) { e.w.OrdCompartimientos[1] = -3; }, 410, 411,
+      {"compartment 0 shows 1", [this](Engine&) { v.items.compartments[1] = 0; }, 410, 411, "11"},
+      {"negative compartment shows 1", [this](Engine&) { v.items.compartments[1] = -3; }, 410, 411,
        "11"},
       {"compartment switch blank", [](Engine& e) { e.opt.DelEnviaCompart = ""; }, 359, 461,
        "1  000123005000" + B(36) + "1  ABC   003000" + B(36) + "0"},
-      {"quantity with a fraction", [](Engine& e) { e.w.OrdCantidades[0] = 12345.75; }, 368, 373,
+      {"quantity with a fraction", [this](Engine&) { v.items.quantities[0] = 12345.75; }, 368, 373,
        "12345,"},
-      {"empty product", [](Engine& e) { e.w.OrdProductos[0] = ""; }, 362, 367, B(6)},
-      {"long product code", [](Engine& e) { e.w.OrdProductos[0] = "12345678"; }, 362, 367, "123456"},
-      {"twelve items", [](Engine& e) {
-         e.w.OrdNumComp = 11;
+      {"empty product", [this](Engine&) { v.items.products[0] = ""; }, 362, 367, B(6)},
+      {"long product code", [this](Engine&) { v.items.products[0] = "12345678"; }, 362, 367, "123456"},
+      {"twelve items", [this](Engine&) {
+         v.items.last = 11;
          for (int i = 0; i < 12; ++i) {
-           e.w.OrdCompartimientos[i] = static_cast<qint16>(1 + i % 9);
-           e.w.OrdProductos[i] = "7";
-           e.w.OrdCantidades[i] = 100;
+           v.items.compartments[i] = static_cast<qint16>(1 + i % 9);
+           v.items.products[i] = "7";
+           v.items.quantities[i] = 100;
          }
        }, SlotStart(12), SlotStart(12) + 50, "13 000007000100" + B(36)},
   });
@@ -115,21 +128,21 @@ TEST_F(DeliveryRecordTest, ItemSlots) {
 TEST_F(DeliveryRecordTest, DriverTrailerAccountStatusAndPadding) {
   RunCases(FillDelivery, GrabaOrden, "Delivery", {
       {"driver switch off", [](Engine& e) { e.opt.DelEnviaConductor = 0; }, 195, 202, B(8)},
-      {"driver switch on, short number", [](Engine& e) { e.w.RegConductor = "42"; }, 195, 202,
+      {"driver switch on, short number", [this](Engine&) { v.driver = "42"; }, 195, 202,
        "00000042"},
-      {"trailer 0 repeats the truck", [](Engine& e) { e.w.RegRemolque = "0"; }, 210, 229,
+      {"trailer 0 repeats the truck", [this](Engine&) { v.trailer = "0"; }, 210, 229,
        Pad("ABC123", 10) + Pad("ABC123", 10)},
-      {"blank trailer repeats the truck", [](Engine& e) { e.w.RegRemolque = "  "; }, 220, 229,
+      {"blank trailer repeats the truck", [this](Engine&) { v.trailer = "  "; }, 220, 229,
        Pad("ABC123", 10)},
-      {"trailer 00 is a trailer", [](Engine& e) { e.w.RegRemolque = "00"; }, 220, 229, Pad("00", 10)},
-      {"empty account", [](Engine& e) { e.w.RegCuenta = ""; }, 89, 98, Z(10)},
-      {"account 0", [](Engine& e) { e.w.RegCuenta = " 0 "; }, 89, 98, Z(10)},
+      {"trailer 00 is a trailer", [this](Engine&) { v.trailer = "00"; }, 220, 229, Pad("00", 10)},
+      {"empty account", [this](Engine&) { v.account = ""; }, 89, 98, Z(10)},
+      {"account 0", [this](Engine&) { v.account = " 0 "; }, 89, 98, Z(10)},
       {"status blank", [](Engine& e) { e.opt.DelOrderStatus = " "; }, 109, 109, " "},
       {"status empty", [](Engine& e) { e.opt.DelOrderStatus = ""; }, 109, 109, " "},
       {"status B", [](Engine& e) { e.opt.DelOrderStatus = "B"; }, 109, 109, "B"},
       {"status too long", [](Engine& e) { e.opt.DelOrderStatus = "BC"; }, 109, 109, "A"},
       {"terminal code", [](Engine& e) { e.p.VkTerminal = "T1"; }, 72, 78, "T1     "},
-      {"record type trimmed", [](Engine& e) { e.w.RegTipo = " O "; }, 51, 52, "O0"},
+      {"record type trimmed", [this](Engine&) { v.type = " O "; }, 51, 52, "O0"},
       {"padding 10 blank", [](Engine& e) { e.opt.DelRelleno10 = ""; }, 1399, 1408, B(10)},
       {"padding 10 never written", [](Engine& e) { e.opt.DelRelleno10 = "X"; }, 1399, 1408, Z(10)},
       {"padding 14 blank", [](Engine& e) { e.opt.DelRelleno14 = " "; }, 1772, 1785, B(14)},
@@ -157,23 +170,23 @@ TEST_F(DeliveryRecordTest, AValueThatWouldMoveOrCutAFieldFailsTheRecord) {
   EXPECT_EQ(FileLines().size(), 1);
   RunCases(FillDelivery, GrabaOrden, "Delivery",
            {
-               {"record type of two", [](Engine& e) { e.w.RegTipo = "OO"; }, 0, 0,
-                "RecordType «OO»", kRefused},
-               {"blank record type", [](Engine& e) { e.w.RegTipo = " "; }, 51, 51, " "},
-               {"negative order number", [](Engine& e) { e.w.RegOrden = -5; }, 0, 0,
+               {"record type of two", [this](Engine&) { v.type = "OO"; }, 0, 0, "RecordType «OO»",
+                kRefused},
+               {"blank record type", [this](Engine&) { v.type = " "; }, 51, 51, " "},
+               {"negative order number", [this](Engine&) { v.order = -5; }, 0, 0,
                 "OrderNumber «-5» es negativo", kRefused},
-               {"customer number of eleven", [](Engine& e) { e.p.VkNit = "12345678901"; }, 0, 0,
+               {"customer number of eleven", [this](Engine&) { v.customer = "12345678901"; }, 0, 0,
                 "CustomerNumber «12345678901» no cabe en 10 posiciones", kRefused},
-               {"negative quantity", [](Engine& e) { e.w.OrdCantidades[1] = -5; }, 0, 0,
+               {"negative quantity", [this](Engine&) { v.items.quantities[1] = -5; }, 0, 0,
                 "OrderQuantity 2 «-5» es negativo", kRefused},
-               {"infinite quantity", [](Engine& e) { e.w.OrdCantidades[0] = HUGE_VAL; }, 0, 0,
+               {"infinite quantity", [this](Engine&) { v.items.quantities[0] = HUGE_VAL; }, 0, 0,
                 "OrderQuantity 1", kRefused},
            });
 }
 
 TEST_F(DeliveryRecordTest, ATwoDigitCompartmentIsRefusedAndNothingIsWritten) {
   FillDelivery(e());
-  e().w.OrdCompartimientos[1] = 12;
+  v.items.compartments[1] = 12;
   flatfile::EncabezadoReg(e(), "Delivery", "A");
   tp.box.Push(BoxAnswer::Ok);
   EXPECT_FALSE(GrabaOrden(e()));
@@ -187,11 +200,11 @@ TEST_F(DeliveryRecordTest, ATwoDigitCompartmentIsRefusedAndNothingIsWritten) {
 TEST_F(DeliveryRecordTest, ATwoDigitCompartmentThatIsNotShownIsNoHarm) {
   RunCases(FillDelivery, GrabaOrden, "Delivery",
            {
-               {"slot not in use", [](Engine& e) { e.w.OrdCompartimientos[5] = 12; }, 359 + 51 * 5,
+               {"slot not in use", [this](Engine&) { v.items.compartments[5] = 12; }, 359 + 51 * 5,
                 359 + 51 * 5, "0"},
                {"compartment switch blank",
-                [](Engine& e) {
-                  e.w.OrdCompartimientos[1] = 12;
+                [this](Engine& e) {
+                  v.items.compartments[1] = 12;
                   e.opt.DelEnviaCompart = "";
                 },
                 410, 412, "1  "},

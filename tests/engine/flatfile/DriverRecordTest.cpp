@@ -1,26 +1,37 @@
 // The Driver record (853 characters): the whole line, the card and licence
 // switches, the driver number and the dates.
-#include "engine/flatfile/Records.h"
+#include "Vyk6Lib/Entities.h"
+#include "engine/entities/Driver.h"
+#include "engine/flatfile/RecordSupport.h"
 #include "platform/Regional.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {
 namespace {
 
-using flatfile::GrabaConductor;
+class DriverRecordTest : public RecordTest {
+ protected:
+  entities::DriverValues v;
 
-void FillDriver(Engine& e) {
-  e.p.VkTerminal = "1";
-  e.p.VkNit = "80123456";
-  e.p.VkNombre = "José Pérez";
-  e.w.RegTarjeta = "12345";
-  e.w.RegLicencia = "LIC-998877";
-  e.w.RegTransp = "0000456";
-  e.w.RegUltCargue = regional::MakeDateTime({2024, 3, 14});
-  e.w.RegVenceLic = "30/06/2026";
-}
-
-class DriverRecordTest : public RecordTest {};
+  // The fixture's driver, its values set again from the start.
+  std::function<void(Engine&)> FillDriver = [this](Engine& e) {
+    e.p.VkTerminal = "1";
+    v = {};
+    v.number = "80123456";
+    v.name = "José Pérez";
+    v.card = "12345";
+    v.licence = "LIC-998877";
+    v.carrier = "0000456";
+    v.lastLoad = regional::MakeDateTime({2024, 3, 14});
+    v.licenceExpiry = "30/06/2026";
+  };
+  Builder GrabaConductor = [this](Engine& e) {
+    v.header = e.p.VkDbsName;
+    return flatfile::BuildAndWrite(
+        e, flatfile::BuilderOf(EntityId::Driver),
+        [&](flatfile::Line& l) { entities::WriteRecord(v, e.settings, l); });
+  };
+};
 
 TEST_F(DriverRecordTest, WholeRecordWithTheInitialSettings) {
   FillDriver(e());
@@ -58,16 +69,16 @@ TEST_F(DriverRecordTest, WholeRecordWithTheInitialSettings) {
 TEST_F(DriverRecordTest, CardNumberAndCardSequence) {
   RunCases(FillDriver, GrabaConductor, "Driver", {
       {"numeric card", [](Engine&) {}, 116, 132, "00012345" "000012345"},
-      {"card not numeric", [](Engine& e) { e.w.RegTarjeta = "A1234"; }, 116, 132, Z(8) + Z(9)},
+      {"card not numeric", [&](Engine&) { v.card = "A1234"; }, 116, 132, Z(8) + Z(9)},
       {"card not numeric, sequence 7",
-       [](Engine& e) { e.w.RegTarjeta = "A1234"; e.opt.DrvCardSequence = "7"; }, 116, 132,
+       [&](Engine& e) { v.card = "A1234"; e.opt.DrvCardSequence = "7"; }, 116, 132,
        Z(8) + "000000007"},
       {"numeric card, sequence 7", [](Engine& e) { e.opt.DrvCardSequence = "7"; }, 116, 132,
        "00012345" "000012345"},
-      {"blank card", [](Engine& e) { e.w.RegTarjeta = "  "; }, 116, 132, Z(8) + Z(9)},
+      {"blank card", [&](Engine&) { v.card = "  "; }, 116, 132, Z(8) + Z(9)},
       {"sequence empty", [](Engine& e) { e.opt.DrvCardSequence = ""; }, 116, 132, "00012345" + B(9)},
       {"sequence blanks, card not numeric",
-       [](Engine& e) { e.opt.DrvCardSequence = "  "; e.w.RegTarjeta = "X"; }, 116, 132, Z(8) + B(9)},
+       [&](Engine& e) { e.opt.DrvCardSequence = "  "; v.card = "X"; }, 116, 132, Z(8) + B(9)},
   });
 }
 // clang-format on
@@ -79,14 +90,14 @@ TEST_F(DriverRecordTest, LicenceSwitchNumbersAndOptions) {
       {"licence switch blanks", [](Engine& e) { e.opt.DrvEnviaLicencia = " "; }, 142, 161, B(20)},
       {"licence switch 0 still writes", [](Engine& e) { e.opt.DrvEnviaLicencia = "0"; }, 142, 161,
        Pad("LIC-998877", 20)},
-      {"driver number of 10 digits", [](Engine& e) { e.p.VkNit = "1234567890"; }, 58, 65, "12345678"},
-      {"short driver number", [](Engine& e) { e.p.VkNit = "42"; }, 58, 65, "00000042"},
-      {"empty driver number", [](Engine& e) { e.p.VkNit = ""; }, 58, 65, B(8)},
-      {"driver code", [](Engine& e) { e.p.VkNit = "AB12"; }, 58, 65, "AB12    "},
+      {"driver number of 10 digits", [&](Engine&) { v.number = "1234567890"; }, 58, 65, "12345678"},
+      {"short driver number", [&](Engine&) { v.number = "42"; }, 58, 65, "00000042"},
+      {"empty driver number", [&](Engine&) { v.number = ""; }, 58, 65, B(8)},
+      {"driver code", [&](Engine&) { v.number = "AB12"; }, 58, 65, "AB12    "},
       {"terminal code", [](Engine& e) { e.p.VkTerminal = "T1"; }, 51, 57, "T1     "},
       {"issue terminal always zero-filled", [](Engine& e) { e.p.VkTerminal = "T1"; }, 135, 141,
        "00000T1"},
-      {"carrier zero-filled", [](Engine& e) { e.w.RegTransp = "12"; }, 185, 191, "0000012"},
+      {"carrier zero-filled", [&](Engine&) { v.carrier = "12"; }, 185, 191, "0000012"},
       {"trailer option long", [](Engine& e) { e.opt.DrvTrailerRequired = "12"; }, 164, 164, "3"},
       {"trailer option 1", [](Engine& e) { e.opt.DrvTrailerRequired = "1"; }, 164, 164, "1"},
       {"language empty", [](Engine& e) { e.opt.DrvLanguage = ""; }, 356, 356, "S"},
@@ -99,12 +110,12 @@ TEST_F(DriverRecordTest, LicenceSwitchNumbersAndOptions) {
 TEST_F(DriverRecordTest, Dates) {
   const auto in2030 = [](Engine& e) { e.p.VkFechaVence = regional::MakeDateTime({2030, 3, 15}); };
   RunCases(FillDriver, GrabaConductor, "Driver", {
-      {"licence expiry empty", [](Engine& e) { e.w.RegVenceLic = ""; }, 357, 362, "781231"},
-      {"licence expiry no date", [](Engine& e) { e.w.RegVenceLic = "pronto"; }, 357, 362, "781231"},
-      {"licence expiry with time", [](Engine& e) { e.w.RegVenceLic = "01/02/2027 10:00:00"; }, 357,
+      {"licence expiry empty", [&](Engine&) { v.licenceExpiry = ""; }, 357, 362, "781231"},
+      {"licence expiry no date", [&](Engine&) { v.licenceExpiry = "pronto"; }, 357, 362, "781231"},
+      {"licence expiry with time", [&](Engine&) { v.licenceExpiry = "01/02/2027 10:00:00"; }, 357,
        362, "270201"},
       {"expiry date nine times", in2030, 282, 335, QString("300315").repeated(9)},
-      {"last load unset is the zero date", [](Engine& e) { e.w.RegUltCargue = QDateTime(); }, 346,
+      {"last load unset is the zero date", [&](Engine&) { v.lastLoad = QDateTime(); }, 346,
        351, "991230"},
   });
 }

@@ -3,8 +3,16 @@
 #include <QDir>
 #include <QFile>
 
+#include "Vyk6Lib/Entities.h"
+#include "engine/entities/Account.h"
+#include "engine/entities/Carrier.h"
+#include "engine/entities/Customer.h"
+#include "engine/entities/Delivery.h"
+#include "engine/entities/Driver.h"
+#include "engine/entities/Supplier.h"
+#include "engine/entities/Vehicle.h"
 #include "engine/flatfile/FlatFile.h"
-#include "engine/flatfile/Records.h"
+#include "engine/flatfile/RecordSupport.h"
 #include "engine/object/EngineAccess.h"
 #include "platform/fake/Faults.h"
 #include "tests/engine/flatfile/RecordFixture.h"
@@ -14,31 +22,55 @@ namespace {
 
 using namespace flatfile;
 
-struct Entity {
-  Builder builder;
-  QString type;
-  QString label;
-  int length;
+class FlatFileTest : public RecordTest {
+ protected:
+  // One row of each entity, with the least every record needs: one-character
+  // type codes and date texts.
+  entities::CarrierValues carrier;
+  entities::DriverValues driver;
+  entities::VehicleValues vehicle;
+  entities::AccountValues account;
+  entities::CustomerValues customer;
+  entities::SupplierValues supplier;
+  entities::DeliveryValues delivery;
+
+  void SetUp() override {
+    RecordTest::SetUp();
+    account.type = "R";
+    customer.type = supplier.type = delivery.type = "C";
+    account.expiry = customer.expiry = supplier.expiry = "31/12/2078";
+  }
+
+  // Writes the record of `v` under the header of VkDbsName.
+  template <class Values>
+  static Builder Writing(EntityId id, Values& v) {
+    return [id, &v](Engine& e) {
+      v.header = e.p.VkDbsName;
+      return BuildAndWrite(e, BuilderOf(id),
+                           [&](Line& l) { entities::WriteRecord(v, e.settings, l); });
+    };
+  }
+  Builder GrabaEmpTransp = Writing(EntityId::Carrier, carrier);
+  Builder GrabaConductor = Writing(EntityId::Driver, driver);
+  Builder GrabaVehiculo = Writing(EntityId::Vehicle, vehicle);
+  Builder GrabaOrden = Writing(EntityId::Delivery, delivery);
+
+  struct Entity {
+    Builder builder;
+    QString type;
+    QString label;
+    int length;
+  };
+  const QList<Entity> kEntities = {
+      {GrabaEmpTransp, "Carrier", "Reg Emp.Transp", 680},
+      {GrabaConductor, "Driver", "Reg Cond", 853},
+      {GrabaVehiculo, "Vehicle", "Reg Vehic", 1050},
+      {Writing(EntityId::Account, account), "Account", "Reg Agencia", 1550},
+      {Writing(EntityId::Customer, customer), "Customer", "Reg Cliente", 1551},
+      {Writing(EntityId::Supplier, supplier), "Supplier", "Reg proveedor", 1551},
+      {GrabaOrden, "Delivery", "Reg Ordenes", 2053},
+  };
 };
-
-const Entity kEntities[] = {
-    {GrabaEmpTransp, "Carrier", "Reg Emp.Transp", 680},
-    {GrabaConductor, "Driver", "Reg Cond", 853},
-    {GrabaVehiculo, "Vehicle", "Reg Vehic", 1050},
-    {GrabaAgencia, "Account", "Reg Agencia", 1550},
-    {GrabaCliente, "Customer", "Reg Cliente", 1551},
-    {GrabaProveedor, "Supplier", "Reg proveedor", 1551},
-    {GrabaOrden, "Delivery", "Reg Ordenes", 2053},
-};
-
-// The least every builder needs: one-character type codes and date texts.
-void Minimal(Engine& e) {
-  e.w.RegTipo = "C";
-  e.w.RegTipoCuenta = "R";
-  e.w.RegFechaFin = "31/12/2078";
-}
-
-class FlatFileTest : public RecordTest {};
 
 TEST_F(FlatFileTest, TheHeaderIsTheTypeInFortyNineThenTheTrimmedAction) {
   struct Row {
@@ -57,7 +89,6 @@ TEST_F(FlatFileTest, TheHeaderIsTheTypeInFortyNineThenTheTrimmedAction) {
 }
 
 TEST_F(FlatFileTest, EveryBuilderWritesOneLineOfItsLength) {
-  Minimal(e());
   for (const Entity& x : kEntities) {
     const QString line = Build(x.builder, x.type);
     EXPECT_EQ(line.size(), x.length) << x.type.toStdString();
@@ -70,21 +101,19 @@ TEST_F(FlatFileTest, EveryBuilderWritesOneLineOfItsLength) {
 }
 
 TEST_F(FlatFileTest, ABuilderWithTheFileClosedWritesNothingAndShowsNoBox) {
-  Minimal(e());
   object->CerrarArchivo();
   EXPECT_FALSE(object->FileIsOpen());
   for (const Entity& x : kEntities) {
     EncabezadoReg(e(), x.type, "A");
-    e().w.LineaReg.clear();
+    e().record.clear();
     EXPECT_FALSE(x.builder(e())) << x.type.toStdString();
-    EXPECT_EQ(e().w.LineaReg.size(), x.length) << "the assembled line stays";
+    EXPECT_EQ(e().record.size(), x.length) << "the assembled line stays";
   }
   EXPECT_EQ(tp.box.count(), 0);
   EXPECT_TRUE(FileBytes().isEmpty());
 }
 
 TEST_F(FlatFileTest, RecordsAccumulateAcrossCloseReopenAndEngines) {
-  Minimal(e());
   Build(GrabaEmpTransp, "Carrier");
   ASSERT_TRUE(AbrirArchivo(e()));  // open while open: closes and reopens
   Build(GrabaConductor, "Driver");
@@ -100,7 +129,6 @@ TEST_F(FlatFileTest, RecordsAccumulateAcrossCloseReopenAndEngines) {
   e2.p.VkDirArchivo = dir.path() + "/";
   e2.p.VkFilename = "Felsa40.mnt";
   ASSERT_TRUE(AbrirArchivo(e2));
-  Minimal(e2);
   EncabezadoReg(e2, "Delivery", "A");
   ASSERT_TRUE(GrabaOrden(e2));
   QStringList types;
@@ -112,7 +140,6 @@ TEST_F(FlatFileTest, TheFolderAndTheNameAreJoinedAsGiven) {
   object->CerrarArchivo();
   e().p.VkDirArchivo = dir.path() + "/Data";
   ASSERT_TRUE(AbrirArchivo(e()));
-  Minimal(e());
   Build(GrabaEmpTransp, "Carrier");
   EXPECT_TRUE(QFile::exists(dir.filePath("DataFelsa40.mnt")));
 }
@@ -138,7 +165,6 @@ TEST_F(FlatFileTest, AFullDiskMakesEveryBuilderReportUnderItsLabel) {
   e().ArchivoPlano.reset();
   e().platform.files = &files;
   ASSERT_TRUE(AbrirArchivo(e()));
-  Minimal(e());
   for (const Entity& x : kEntities) {
     EncabezadoReg(e(), x.type, "A");
     const int before = tp.box.count();
@@ -153,8 +179,7 @@ TEST_F(FlatFileTest, AFullDiskMakesEveryBuilderReportUnderItsLabel) {
 }
 
 TEST_F(FlatFileTest, AnExpirationThatIsNoDateIsReportedAndNotWritten) {
-  Minimal(e());
-  e().w.RegFechaFin = "pronto";
+  account.expiry = customer.expiry = supplier.expiry = "pronto";
   for (const Entity& x : kEntities) {
     if (x.type != "Account" && x.type != "Customer" && x.type != "Supplier") continue;
     EncabezadoReg(e(), x.type, "A");
@@ -166,8 +191,7 @@ TEST_F(FlatFileTest, AnExpirationThatIsNoDateIsReportedAndNotWritten) {
 }
 
 TEST_F(FlatFileTest, AccentsTakeOneByteAndMissingCharactersBecomeQuestionMarks) {
-  Minimal(e());
-  e().p.VkNombre = "Łódź Peña €";                         // Ł and ź are not in Windows-1252
+  carrier.name = "Łódź Peña €";                           // Ł and ź are not in Windows-1252
   const QString line = Build(GrabaEmpTransp, "Carrier");  // the record as written
   EXPECT_EQ(Slice(line, 65, 75), "?ód? Peña €");
   const QByteArray bytes = FileBytes();

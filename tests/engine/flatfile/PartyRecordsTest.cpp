@@ -1,40 +1,69 @@
 // The Account (1550), Customer (1551) and Supplier (1551) records: three
 // layouts that share most fields in different places and orders.
-#include "engine/flatfile/Records.h"
+#include "Vyk6Lib/Entities.h"
+#include "engine/entities/Account.h"
+#include "engine/entities/Customer.h"
+#include "engine/entities/Supplier.h"
+#include "engine/flatfile/RecordSupport.h"
 #include "platform/Regional.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {
 namespace {
 
-using flatfile::GrabaAgencia;
-using flatfile::GrabaCliente;
-using flatfile::GrabaProveedor;
-
 const QString kName = "Estación La Peña";  // 16 characters
 const QString kAddress = "Calle 10 # 5-20";
 const QString kPhone = "6023334444";
 const QString kContact = "Ana Gómez";
 
-void FillParty(Engine& e) {
-  e.p.VkProvedor = "1";
-  e.p.VkNit = "900123";
-  e.p.VkNombre = kName;
-  e.p.VkPais = "CO";
-  e.p.VkIsoLeng = "es";
-  e.p.VkFecha = regional::MakeDateTime({2024, 3, 15});
-  e.w.RegCuenta = "7";
-  e.w.RegTipoCuenta = "R";
-  e.w.RegTipo = "C";
-  e.w.RegDireccion = kAddress;
-  e.w.RegCiudad = "Cali";
-  e.w.RegTelefono = kPhone;
-  e.w.RegContacto = kContact;
-  e.w.RegFechaIni = "01/02/2020";
-  e.w.RegFechaFin = "31/12/2078";
-}
+class PartyRecordsTest : public RecordTest {
+ protected:
+  entities::AccountValues account;
+  entities::CustomerValues customer;
+  entities::SupplierValues supplier;
 
-class PartyRecordsTest : public RecordTest {};
+  // Each party's values (the same but for the type: the account's "R", the
+  // others' "C"), set again from the start.
+  std::function<void(Engine&)> FillParty = [this](Engine& e) {
+    e.p.VkProvedor = "1";
+    e.p.VkPais = "CO";
+    e.p.VkIsoLeng = "es";
+    e.p.VkFecha = regional::MakeDateTime({2024, 3, 15});
+    entities::PartyValues v;
+    v.number = "900123";
+    v.name = kName;
+    v.address = kAddress;
+    v.city = "Cali";
+    v.phone = kPhone;
+    v.contact = kContact;
+    v.effective = "01/02/2020";
+    v.expiry = "31/12/2078";
+    v.type = "C";
+    static_cast<entities::PartyValues&>(customer) = v;
+    static_cast<entities::PartyValues&>(supplier) = v;
+    v.type = "R";
+    static_cast<entities::PartyValues&>(account) = v;
+    account.account = "7";
+  };
+  // Sets a value of all three parties.
+  void All(QString entities::PartyValues::*field, const QString& value) {
+    account.*field = value;
+    customer.*field = value;
+    supplier.*field = value;
+  }
+  template <typename V>
+  Builder Graba(V& v, EntityId entity) {
+    return [this, &v, entity](Engine& e) {
+      v.header = e.p.VkDbsName;
+      return flatfile::BuildAndWrite(e, flatfile::BuilderOf(entity), [&](flatfile::Line& l) {
+        entities::WriteRecord(v, e.settings, l);
+      });
+    };
+  }
+  Builder GrabaAgencia = Graba(account, EntityId::Account);
+  Builder GrabaCliente = Graba(customer, EntityId::Customer);
+  Builder GrabaProveedor = Graba(supplier, EntityId::Supplier);
+};
 
 TEST_F(PartyRecordsTest, WholeAccountRecord) {
   FillParty(e());
@@ -116,23 +145,23 @@ TEST_F(PartyRecordsTest, WholeSupplierRecord) {
 // clang-format off
 TEST_F(PartyRecordsTest, TypeCodesAreOneCharacterTrimmedOrBlank) {
   RunCases(FillParty, GrabaAgencia, "Account", {
-      {"account type trimmed", [](Engine& e) { e.w.RegTipoCuenta = " R "; }, 81, 82, "RE"},
-      {"empty account type is a blank", [](Engine& e) { e.w.RegTipoCuenta = ""; }, 81, 82, " E"},
-      {"account type of two", [](Engine& e) { e.w.RegTipoCuenta = "RR"; }, 0, 0,
+      {"account type trimmed", [&](Engine&) { account.type = " R "; }, 81, 82, "RE"},
+      {"empty account type is a blank", [&](Engine&) { account.type = ""; }, 81, 82, " E"},
+      {"account type of two", [&](Engine&) { account.type = "RR"; }, 0, 0,
        "AccountType «RR»", kRefused},
   });
   RunCases(FillParty, GrabaCliente, "Customer", {
-      {"customer type of two", [](Engine& e) { e.w.RegTipo = "CX"; }, 0, 0, "CustomerType «CX»",
+      {"customer type of two", [&](Engine&) { customer.type = supplier.type = "CX"; }, 0, 0, "CustomerType «CX»",
        kRefused},
-      {"customer type trimmed", [](Engine& e) { e.w.RegTipo = " C"; }, 71, 72, "CE"},
-      {"empty customer type is a blank", [](Engine& e) { e.w.RegTipo = ""; }, 71, 72, " E"},
-      {"a line feed is shown escaped", [](Engine& e) { e.w.RegTipo = "C\nX"; }, 0, 0,
+      {"customer type trimmed", [&](Engine&) { customer.type = supplier.type = " C"; }, 71, 72, "CE"},
+      {"empty customer type is a blank", [&](Engine&) { customer.type = supplier.type = ""; }, 71, 72, " E"},
+      {"a line feed is shown escaped", [&](Engine&) { customer.type = supplier.type = "C\nX"; }, 0, 0,
        "CustomerType «C\\nX»", kRefused},
   });
   RunCases(FillParty, GrabaProveedor, "Supplier", {
-      {"supplier type trimmed", [](Engine& e) { e.w.RegTipo = " P "; }, 61, 62, "PE"},
-      {"empty supplier type is a blank", [](Engine& e) { e.w.RegTipo = ""; }, 61, 62, " E"},
-      {"supplier type of two", [](Engine& e) { e.w.RegTipo = "CC"; }, 0, 0,
+      {"supplier type trimmed", [&](Engine&) { customer.type = supplier.type = " P "; }, 61, 62, "PE"},
+      {"empty supplier type is a blank", [&](Engine&) { customer.type = supplier.type = ""; }, 61, 62, " E"},
+      {"supplier type of two", [&](Engine&) { customer.type = supplier.type = "CC"; }, 0, 0,
        "SupplierType «CC»", kRefused},
   });
 }
@@ -142,17 +171,17 @@ TEST_F(PartyRecordsTest, TypeCodesAreOneCharacterTrimmedOrBlank) {
 TEST_F(PartyRecordsTest, NamesCountriesAndLanguages) {
   const QString thirty = "Distribuidora del Valle S.A.S.";  // 30 characters
   RunCases(FillParty, GrabaAgencia, "Account", {
-      {"thirty-character name", [&](Engine& e) { e.p.VkNombre = thirty; }, 82, 141,
+      {"thirty-character name", [&](Engine&) { All(&entities::PartyValues::name, thirty); }, 82, 141,
        thirty + B(20) + "Distribuid"},
       {"country cut to two", [](Engine& e) { e.p.VkPais = "COL"; }, 404, 405, "CO"},
-      {"long account number refused", [](Engine& e) { e.w.RegCuenta = "123456789012"; }, 0, 0,
+      {"long account number refused", [&](Engine&) { account.account = "123456789012"; }, 0, 0,
        "AccountNumber «123456789012» no cabe en 10 posiciones", kRefused},
-      {"account number with blanks beyond", [](Engine& e) { e.w.RegCuenta = "1234567890 "; },
+      {"account number with blanks beyond", [&](Engine&) { account.account = "1234567890 "; },
        71, 80, "1234567890"},
       {"long customer number refused",
-       [](Engine& e) { e.p.VkNit = "1234567890123456789012345678901234567890"; }, 0, 0,
+       [&](Engine&) { All(&entities::PartyValues::number, "1234567890123456789012345678901234567890"); }, 0, 0,
        "CustomerNumber «1234567890123456789012345678901234567890»", kRefused},
-      {"blank customer number", [](Engine& e) { e.p.VkNit = " "; }, 61, 70, Z(10)},
+      {"blank customer number", [&](Engine&) { All(&entities::PartyValues::number, " "); }, 61, 70, Z(10)},
   });
   RunCases(FillParty, GrabaCliente, "Customer", {
       {"no language", [](Engine& e) { e.p.VkIsoLeng = ""; }, 893, 932, B(38) + "Y "},
@@ -188,11 +217,10 @@ TEST_F(PartyRecordsTest, AMissingEffectiveDateBecomesTheWorkingDateAndStays) {
     for (const Row& r : rows) {
       Restore();
       FillParty(e());
-      e().w.RegFechaIni = r.given;
+      All(&entities::PartyValues::effective, r.given);
       const QString line = Build(l.builder, l.type);
       EXPECT_EQ(Slice(line, l.first, l.first + 5), r.field) << l.type.toStdString();
       EXPECT_EQ(Slice(line, l.first + 6, l.first + 11), "781231") << l.type.toStdString();
-      EXPECT_EQ(e().w.RegFechaIni, r.kept) << l.type.toStdString();
     }
   }
 }

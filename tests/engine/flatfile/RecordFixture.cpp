@@ -34,7 +34,7 @@ QString RecordTest::Build(Builder builder, const QString& type, const QString& a
   const int boxes = tp.box.count();
   EXPECT_TRUE(builder(*engine)) << type.toStdString();
   EXPECT_EQ(tp.box.count(), boxes) << tp.box.last().text.toStdString();
-  return cp1252::Decode(e().w.LineaReg);
+  return cp1252::Decode(e().record);
 }
 
 QByteArray RecordTest::FileBytes() const {

@@ -21,14 +21,15 @@
 
 namespace vyk6::test {
 
-using Builder = bool (*)(Engine&);
+// Writes one record of the fixture's values (the header from VkDbsName).
+using Builder = std::function<bool(Engine&)>;
 
 class RecordTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
   // Sets the header of `type` with `action` and runs `builder`, which must
-  // succeed; returns LineaReg.
+  // succeed; returns the record built.
   QString Build(Builder builder, const QString& type, const QString& action = "A");
   // The flat file's bytes, and its lines decoded from Windows-1252 (split at
   // CR LF, without the empty text after the last one).

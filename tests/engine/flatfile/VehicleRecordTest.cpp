@@ -2,26 +2,38 @@
 // capacity text.
 #include <array>
 
-#include "engine/flatfile/Records.h"
+#include "Vyk6Lib/Entities.h"
+#include "engine/entities/Vehicle.h"
+#include "engine/flatfile/RecordSupport.h"
 #include "platform/Regional.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {
 namespace {
 
-using flatfile::GrabaVehiculo;
-using flatfile::VehCompart;
-using Capacities = std::array<double, 6>;
+using entities::Capacities;
+using entities::ParseCapacities;
 
-void FillVehicle(Engine& e) {
-  e.p.VkTerminal = "1";
-  e.w.RegTransp = "0000456";
-  e.w.RegPlaca = "ABC123";
-  e.w.RegNumCompart = "3";
-  e.w.VehCapacidades = {8000, 8000, 6000, 0, 0, 0};
-}
+class VehicleRecordTest : public RecordTest {
+ protected:
+  entities::VehicleValues v;
 
-class VehicleRecordTest : public RecordTest {};
+  // The fixture's vehicle, its values set again from the start.
+  std::function<void(Engine&)> FillVehicle = [this](Engine& e) {
+    e.p.VkTerminal = "1";
+    v = {};
+    v.carrier = "0000456";
+    v.plate = "ABC123";
+    v.compartments = "3";
+    v.capacities = {8000, 8000, 6000, 0, 0, 0};
+  };
+  Builder GrabaVehiculo = [this](Engine& e) {
+    v.header = e.p.VkDbsName;
+    return flatfile::BuildAndWrite(
+        e, flatfile::BuilderOf(EntityId::Vehicle),
+        [&](flatfile::Line& l) { entities::WriteRecord(v, e.settings, l); });
+  };
+};
 
 TEST_F(VehicleRecordTest, WholeRecordWithThreeCompartments) {
   FillVehicle(e());
@@ -64,19 +76,19 @@ TEST_F(VehicleRecordTest, WholeRecordWithThreeCompartments) {
 // clang-format off
 TEST_F(VehicleRecordTest, FieldsAndCapacities) {
   RunCases(FillVehicle, GrabaVehiculo, "Vehicle", {
-      {"capacity text", [](Engine& e) { VehCompart(e, "8000;8000;6000"); }, 736, 824,
+      {"capacity text", [&](Engine&) { v.capacities = ParseCapacities("8000;8000;6000"); }, 736, 824,
        "08000" + Z(16) + "08000" + Z(16) + "06000" + Z(16) + "00000" + Z(16) + "00000"},
-      {"capacity with a fraction", [](Engine& e) { e.w.VehCapacidades[4] = 12345.5; }, 820, 824,
+      {"capacity with a fraction", [&](Engine&) { v.capacities[4] = 12345.5; }, 820, 824,
        "12345"},
-      {"sixth capacity not shown", [](Engine& e) { VehCompart(e, "1;2;3;4;5;6"); }, 820, 987,
+      {"sixth capacity not shown", [&](Engine&) { v.capacities = ParseCapacities("1;2;3;4;5;6"); }, 820, 987,
        "00005" + Z(16) + Z(147)},
-      {"no capacities", [](Engine& e) { VehCompart(e, ""); }, 736, 740, "00000"},
-      {"long vehicle number", [](Engine& e) { e.w.RegPlaca = "ABCDEFGHIJKL"; }, 65, 74, "ABCDEFGHIJ"},
-      {"carrier code", [](Engine& e) { e.w.RegTransp = "ABC"; }, 58, 64, "ABC    "},
+      {"no capacities", [&](Engine&) { v.capacities = ParseCapacities(""); }, 736, 740, "00000"},
+      {"long vehicle number", [&](Engine&) { v.plate = "ABCDEFGHIJKL"; }, 65, 74, "ABCDEFGHIJ"},
+      {"carrier code", [&](Engine&) { v.carrier = "ABC"; }, 58, 64, "ABC    "},
       {"terminal code", [](Engine& e) { e.p.VkTerminal = "T1"; }, 51, 57, "T1     "},
       {"issue terminal zero-filled", [](Engine& e) { e.p.VkTerminal = "T1"; }, 161, 167, "00000T1"},
-      {"compartments 12", [](Engine& e) { e.w.RegNumCompart = "12"; }, 454, 455, "12"},
-      {"compartments empty", [](Engine& e) { e.w.RegNumCompart = ""; }, 454, 455, "00"},
+      {"compartments 12", [&](Engine&) { v.compartments = "12"; }, 454, 455, "12"},
+      {"compartments empty", [&](Engine&) { v.compartments = ""; }, 454, 455, "00"},
   });
 }
 // clang-format on
@@ -98,18 +110,14 @@ TEST_F(VehCompartTest, CutsTheTextIntoSixCapacities) {
       {" 7 ; 0 ;2,5", {7, 0, 2.5, 0, 0, 0}},
       {"3000;;", {3000, 0, 0, 0, 0, 0}},
   };
-  for (const Row& r : rows) {
-    e().w.VehCapacidades = {9, 9, 9, 9, 9, 9};  // every entry is set again
-    VehCompart(e(), r.text);
-    EXPECT_EQ(e().w.VehCapacidades, r.expected) << r.text.toStdString();
-  }
+  for (const Row& r : rows) EXPECT_EQ(ParseCapacities(r.text), r.expected) << r.text.toStdString();
   EXPECT_EQ(tp.box.count(), 0);
 }
 
 TEST_F(VehCompartTest, ACapacityThatIsNoNumberOfZeroOrMoreFailsNamingIt) {
   for (const char* text : {"4000;1e999;3000", "4000;NaN;", "4000;abc;", "4000;-5;"}) {
     try {
-      VehCompart(e(), text);
+      ParseCapacities(text);
       ADD_FAILURE() << "no failure for " << text;
     } catch (const Failure& f) {
       EXPECT_TRUE(f.info().description.contains("del compartimiento 2")) << text;

@@ -3,8 +3,11 @@
 
 #include <limits>
 
+#include "Vyk6Lib/Layouts.h"
 #include "Vyk6Lib/clVyk6.h"
+#include "Vyk6Lib/Entities.h"
 #include "engine/object/EngineAccess.h"
+#include "engine/runs/FileRuns.h"
 #include "tests/StagingApp.h"
 #include "tests/TestSupport.h"
 
@@ -30,6 +33,15 @@ class FileRunsTest : public ::testing::Test {
         .toInt();
   }
 
+  // The field `column` of the last record written, the file closed.
+  QString Written(const QString& column) {
+    engine->CerrarArchivo();
+    const QStringList lines = app->Lines();
+    if (lines.isEmpty()) return "(no record)";
+    const flatfile::Layout* layout = flatfile::FindLayout(flatfile::RecordTypeOf(lines.last()));
+    return layout ? flatfile::FieldValue(*layout, lines.last(), column) : "(no layout)";
+  }
+
   TestPlatform tp;
   std::unique_ptr<StagingApp> app;
   std::unique_ptr<clVyk6> engine;
@@ -41,7 +53,7 @@ TEST_F(FileRunsTest, WritesOneRecordPerRowInOrderAndMarksEachRow) {
       app->Insert("Carrier", {{"CarrierNumber", "123"}, {"CarrierName", "A"}, {"ActionType", "U"}});
   const qint64 done = app->Insert("Carrier", {{"CarrierNumber", "789"}, {"StatusFlag", 1}});
   ASSERT_TRUE(engine->FileEmpTransp("StatusFlag=0"));
-  EXPECT_EQ(e().w.SqlTexto,
+  EXPECT_EQ(fileruns::StatementsOf(EntityId::Carrier, "StatusFlag=0").select,
             "SELECT CarrierId,TerminalID, CarrierNumber, CarrierName, TrailerRequired, "
             "TruckRequired, AccessFromTime"
             ",AccessToTime, AccessDays, EntryType, CarrierType,Address , City, Phone, ActionType, "
@@ -84,22 +96,21 @@ TEST_F(FileRunsTest, DriverCarrierCardAndLastLoadRules) {
     QVariant carrier;
     QVariant card;
     QVariant lastLoad;
-    QString transp;
-    QString tarjeta;
-    QDate ultCargue;
+    QString carrierWritten;
+    QString cardWritten;
+    QString lastLoadWritten;
   };
-  for (const Case& c :
-       {Case{"0", "1234567890", "20240229", "0000003", "34567890", QDate(2024, 2, 29)},
-        Case{"", "99", QVariant(), "0000003", "99", QDate(2024, 12, 13)},
-        Case{QVariant(), QVariant(), "20240101", "0000003", "", QDate(2024, 1, 1)},
-        Case{"123456789", "1", "20240101", "1234567", "1", QDate(2024, 1, 1)}}) {
+  for (const Case& c : {Case{"0", "1234567890", "20240229", "0000003", "34567890", "240229"},
+                        Case{"", "99", QVariant(), "0000003", "00000099", "241213"},
+                        Case{QVariant(), QVariant(), "20240101", "0000003", "00000000", "240101"},
+                        Case{"123456789", "1", "20240101", "1234567", "00000001", "240101"}}) {
     app->Insert(
         "Driver",
         {{"CarrierNumber", c.carrier}, {"CardNumber", c.card}, {"LastLoadDate", c.lastLoad}});
     ASSERT_TRUE(engine->FileConductores("StatusFlag=0"));
-    EXPECT_EQ(e().w.RegTransp, c.transp);
-    EXPECT_EQ(e().w.RegTarjeta, c.tarjeta);
-    EXPECT_EQ(e().w.RegUltCargue.date(), c.ultCargue);
+    EXPECT_EQ(Written("CarrierNumber"), c.carrierWritten);
+    EXPECT_EQ(Written("CardNumber"), c.cardWritten);
+    EXPECT_EQ(Written("LastLoadDate"), c.lastLoadWritten);
   }
 }
 
@@ -132,17 +143,17 @@ TEST_F(FileRunsTest, VehicleCapacitiesAndAccountExpiry) {
   app->Insert("Vehicle",
               {{"Compart1Size", 8000}, {"Compart2Size", "7500,5"}, {"Compart3Size", 6000}});
   ASSERT_TRUE(engine->FileVehiculo("StatusFlag=0"));
-  EXPECT_EQ(e().w.VehCapacidades[0], 8000);
-  EXPECT_EQ(e().w.VehCapacidades[1], 7500.5);
-  EXPECT_EQ(e().w.RegNumCompart, "3");
+  EXPECT_EQ(Written("Compart1Size"), "08000");
+  EXPECT_EQ(Written("Compart2Size"), "7500,");  // 7500.5 in five positions
+  EXPECT_EQ(Written("NumberofCompartments"), "03");
 
   app->Insert("Account", {{"ExpirationDate", "no es fecha"}, {"EffectiveDate", QVariant()}});
   ASSERT_TRUE(engine->FileAgencias("StatusFlag=0"));
-  EXPECT_EQ(e().w.RegFechaFin, "31/12/2078");
+  EXPECT_EQ(Written("ExpirationDate"), "781231");
   app->Insert("Supplier", {{"SupplierType", " "}});
   ASSERT_TRUE(engine->FileProveedores("StatusFlag=0"));
-  EXPECT_EQ(e().w.RegTipo, "C");
-  EXPECT_EQ(e().w.RegFechaFin, "31/12/2078");
+  EXPECT_EQ(Written("SupplierType"), "C");
+  EXPECT_EQ(Written("ExpirationDate"), "781231");
 }
 
 // clang-format off
@@ -179,8 +190,9 @@ TEST_F(FileRunsTest, DeliveryItemsAreWrittenAllOrTheRowFails) {
       continue;
     }
     ASSERT_TRUE(ok) << tp.box.last().text.toStdString();
-    EXPECT_EQ(e().w.OrdNumComp, c.comps.size() - 1);
-    for (int i = 0; i < c.comps.size(); ++i) EXPECT_EQ(e().w.OrdCompartimientos[i], c.comps[i]);
+    for (int k = 1; k <= 5; ++k)
+      EXPECT_EQ(Written(QString("Compartment%1").arg(k)),
+                k <= c.comps.size() ? QString::number(c.comps[k - 1]) : " ") << k;
   }
 }
 // clang-format on
@@ -193,8 +205,6 @@ TEST_F(FileRunsTest, DeliveryDefaultsTypeAndSupplierOncePerRun) {
   ASSERT_TRUE(engine->FileOrdenes("StatusFlag=0"));
   EXPECT_EQ(engine->VkTipoOrden(), "O");
   EXPECT_EQ(engine->CiaIdProvee(), "77");
-  EXPECT_EQ(e().w.RegTipo, "O");
-  EXPECT_EQ(e().w.RegProveedor, "77");
   engine->CerrarArchivo();
   EXPECT_EQ(app->Lines().at(0).mid(50, 11), "O0000000077");
 }

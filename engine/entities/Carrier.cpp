@@ -1,10 +1,36 @@
-// The Carrier record: one transport company, 680 characters.
-#include "engine/flatfile/Fields.h"
-#include "engine/flatfile/RecordSupport.h"
-#include "engine/flatfile/Records.h"
-#include "platform/Regional.h"
+// The Carrier: its values, its record and its staging statements.
+#include "engine/entities/Carrier.h"
 
-namespace vyk6::flatfile {
+#include "engine/runs/RowValues.h"
+#include "platform/Regional.h"
+#include "platform/Status.h"
+
+namespace vyk6::entities {
+
+using namespace flatfile;  // the field kinds
+
+CarrierValues CarrierFromStaging(const RecordSet& row, const EngineSettings&) {
+  CarrierValues v;
+  v.number = rows::Text(row, QStringLiteral("CarrierNumber")).left(7);
+  v.name = rows::Text(row, QStringLiteral("CarrierName"));
+  v.address = rows::TextOrEmpty(row, QStringLiteral("Address"));
+  v.city = rows::TextOrEmpty(row, QStringLiteral("City"));
+  v.phone = rows::TextOrEmpty(row, QStringLiteral("Phone"));
+  return v;
+}
+
+CarrierValues CarrierFromBusiness(const RecordSet& row, const EngineSettings&, Connection&,
+                                  RecordSet&) {
+  CarrierValues v;
+  v.number = rows::TextOrEmpty(row, QStringLiteral("Codigo"));
+  if (regional::IsBlankOrZero(v.number)) v.number = rows::Text(row, QStringLiteral("IdTercero"));
+  v.number = v.number.left(7);
+  v.name = rows::Text(row, QStringLiteral("RazonSocial"));
+  v.address = rows::TextOrEmpty(row, QStringLiteral("Direccion"));
+  v.city = rows::TextOrEmpty(row, QStringLiteral("Localidad"));
+  v.phone = rows::TextOrEmpty(row, QStringLiteral("Telefono"));
+  return v;
+}
 
 namespace {
 
@@ -18,15 +44,20 @@ Field PoReleaseRequired(const QString& setting) {
 
 }  // namespace
 
+void Publish(const CarrierValues& v, bool, Properties& p) {
+  p.VkNit = v.number;
+  p.VkNombre = v.name;
+}
+
 // clang-format off
-void ArmaEmpTransp(Engine& e, Line& l) {
-  const Properties& p = e.p;
-  const PrivateSettings& o = e.opt;
+void WriteRecord(const CarrierValues& v, const EngineSettings& s, Line& l) {
+  const Properties& p = s.p;
+  const PrivateSettings& o = s.opt;
   const Digits expires = Yymmdd(p.VkFechaVence);
-  l += p.VkDbsName;                                      //   1- 50 header
+  l += v.header;                                         //   1- 50 header
   l += NumberOrText(p.VkTerminal, 7);                    //  51- 57 TerminalID
-  l += NumberOrText(p.VkNit, 7);                         //  58- 64 CarrierNumber
-  l += Text(p.VkNombre, 50);                             //  65-114 CarrierName
+  l += NumberOrText(v.number, 7);                        //  58- 64 CarrierNumber
+  l += Text(v.name, 50);                                 //  65-114 CarrierName
   l += OptionChar(o.CarTrailerRequired, '0');           // 115     TrailerRequired
   l += OptionChar(o.CarTruckRequired, '0');             // 116     TruckRequired
   l += "00002359YYYYYYY";                                // 117-131 AccessFromTime, AccessToTime, AccessDays
@@ -37,10 +68,10 @@ void ArmaEmpTransp(Engine& e, Line& l) {
   l += "N";                                              // 144     LockedOut
   l += OptionZeroFilled(o.CarLockoutDate, 6);            // 145-150 LockoutDate
   l += Blanks(80);                                       // 151-230 LockoutReason to ICCPermit
-  l += Text(e.w.RegDireccion, 50);                       // 231-280 Address
-  l += Text(e.w.RegCiudad, 50);                          // 281-330 City
+  l += Text(v.address, 50);                              // 231-280 Address
+  l += Text(v.city, 50);                                 // 281-330 City
   l += Blanks(12);                                       // 331-342 State, Zip
-  l += Text(e.w.RegTelefono, 20);                        // 343-362 Phone
+  l += Text(v.phone, 20);                                // 343-362 Phone
   l += Blanks(20);                                       // 363-382 EPANumber, FederalIdNumber
   l += OptionZeroFilled(o.CarLiabilityAmount, 9);        // 383-391 LiabilityAmount
   l += "N";                                              // 392     HazardousExclusion
@@ -62,6 +93,16 @@ void ArmaEmpTransp(Engine& e, Line& l) {
   l += "NN";                                             // 529-530 OwnConsumption, EnableFullRedirect
   l += Blanks(150);                                      // 531-680 -
 }
+
+const StagingStatements& CarrierStaging() {
+  static const StagingStatements sql{
+      QStringLiteral("SELECT CarrierId,TerminalID, CarrierNumber, CarrierName, TrailerRequired, TruckRequired, AccessFromTime") +
+          QStringLiteral(",AccessToTime, AccessDays, EntryType, CarrierType,Address , City, Phone, ActionType, StatusFlag, UpdateDate") +
+          QStringLiteral(" FROM Carrier"),
+      QStringLiteral(" ORDER BY CarrierNumber, CarrierId"),
+      QStringLiteral("UPDATE Carrier SET StatusFlag=1 WHERE CarrierId=")};
+  return sql;
+}
 // clang-format on
 
-}  // namespace vyk6::flatfile
+}  // namespace vyk6::entities

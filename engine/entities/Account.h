@@ -1,0 +1,30 @@
+// The Account: one delivery point (agency) of a customer. Its values, from
+// a staging row of Account or a business row of Agencias, and its record of
+// 1550 characters with a one-character account type.
+#pragma once
+
+#include "engine/entities/Record.h"
+
+namespace vyk6::entities {
+
+struct AccountValues : PartyValues {
+  QString account;  // AccountNumber, the agency's code within its customer
+};
+
+// The expiry is the row's ExpirationDate, else (blank or no date) the
+// settings' expiry.
+AccountValues AccountFromStaging(const RecordSet& row, const EngineSettings& s);
+// The type is the settings' station type (VkTipoEstacion), the expiry the
+// settings' expiry.
+AccountValues AccountFromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,
+                                  RecordSet& second);
+
+void WriteRecord(const AccountValues& v, const EngineSettings& s, Line& l);
+
+// What the engine object publishes of the last row read (VkNit, VkNombre),
+// from a business row (`business`) or a staging row.
+void Publish(const AccountValues& v, bool business, Properties& p);
+
+const StagingStatements& AccountStaging();
+
+}  // namespace vyk6::entities

@@ -1,0 +1,33 @@
+// The Carrier: one transport company. Its values, from a staging row of
+// Carrier or a business row of Terceros, and its record of 680 characters.
+#pragma once
+
+#include "engine/entities/Record.h"
+
+namespace vyk6::entities {
+
+struct CarrierValues {
+  QString header;   // positions 1-50: record type and action
+  QString number;   // CarrierNumber, its first 7 characters
+  QString name;     // CarrierName
+  QString address;  // Address, "" for a Null
+  QString city;     // City, "" for a Null
+  QString phone;    // Phone, "" for a Null
+};
+
+// Throw Failure for a Null number or name, or a column the row lacks.
+CarrierValues CarrierFromStaging(const RecordSet& row, const EngineSettings& s);
+// The number is Codigo, or IdTercero when Codigo is blank or zero.
+CarrierValues CarrierFromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,
+                                  RecordSet& second);
+
+// The record, after the header: the carrier's fields and the Car* settings.
+void WriteRecord(const CarrierValues& v, const EngineSettings& s, Line& l);
+
+// What the engine object publishes of the last row read (VkNit, VkNombre),
+// from a business row (`business`) or a staging row.
+void Publish(const CarrierValues& v, bool business, Properties& p);
+
+const StagingStatements& CarrierStaging();
+
+}  // namespace vyk6::entities

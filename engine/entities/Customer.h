@@ -1,0 +1,27 @@
+// The Customer: one customer of the supplier VkProvedor. Its values, from a
+// staging row of Customer or a business row of Terceros, and its record of
+// 1551 characters with a one-character customer type.
+#pragma once
+
+#include "engine/entities/Record.h"
+
+namespace vyk6::entities {
+
+struct CustomerValues : PartyValues {};
+
+// The expiry is the row's ExpirationDate as text, else (Null) the settings'
+// expiry.
+CustomerValues CustomerFromStaging(const RecordSet& row, const EngineSettings& s);
+// The type is "C", the expiry the settings' expiry.
+CustomerValues CustomerFromBusiness(const RecordSet& row, const EngineSettings& s,
+                                    Connection& source, RecordSet& second);
+
+void WriteRecord(const CustomerValues& v, const EngineSettings& s, Line& l);
+
+// What the engine object publishes of the last row read (VkNit, VkNombre),
+// from a business row (`business`) or a staging row.
+void Publish(const CustomerValues& v, bool business, Properties& p);
+
+const StagingStatements& CustomerStaging();
+
+}  // namespace vyk6::entities

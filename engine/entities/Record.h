@@ -1,0 +1,60 @@
+// What the seven entity files share. Each entity file holds everything the
+// code knows of one entity: its values, read from a staging row (the File
+// runs) and from a business row (the Direct runs); its record of the flat
+// file, written from those values and the settings alone; and its staging
+// statements. A run reads a row into the values, sets their header, and
+// writes the record:
+//
+//   CarrierValues v = CarrierFromStaging(row);
+//   v.header = flatfile::Header(entity.recordType, action);
+//   WriteRecord(v, settings, line);   // throws Failure when it cannot
+#pragma once
+
+#include <QString>
+
+#include "engine/config/EngineSettings.h"
+#include "engine/flatfile/Fields.h"
+
+namespace vyk6 {
+class Connection;
+class RecordSet;
+}  // namespace vyk6
+
+namespace vyk6::entities {
+
+using flatfile::Line;
+
+// The staging statements of an entity's File run.
+struct StagingStatements {
+  QString select;   // the SELECT of every column the run reads, FROM the table
+  QString orderBy;  // " ORDER BY ...", the staging key last
+  QString update;   // the mark, to be followed by the row's key value
+};
+
+}  // namespace vyk6::entities
+
+namespace vyk6::entities {
+
+// What the Account, Customer and Supplier records share.
+struct PartyValues {
+  QString header;   // positions 1-50: record type and action
+  QString number;   // the customer's or supplier's own number (VkNit)
+  QString name;     // its name, also its short name (VkNombre)
+  QString type;     // CustomerType, SupplierType or AccountType: one character
+  QString address;  // "" for a Null, as the three below
+  QString city;
+  QString phone;
+  QString contact;
+  QString effective;  // EffectiveDate as written; not a date: the settings' date
+  QString expiry;     // ExpirationDate as a date text
+};
+
+// EffectiveDate as yymmdd: `effective` when it reads as a day, else the
+// settings' date (VkFecha; throws Failure when that is no date either).
+flatfile::Digits EffectiveDate(const QString& effective, const EngineSettings& s);
+
+// The columns customers and suppliers read alike from a business row of
+// Terceros: all but the type. The expiry is the settings' expiry.
+void ReadBusinessParty(const RecordSet& row, const EngineSettings& s, PartyValues* v);
+
+}  // namespace vyk6::entities

@@ -1,0 +1,61 @@
+// One Row class for every entity, made from the entity's own functions.
+#include "engine/entities/Row.h"
+
+#include "Vyk6Lib/Entities.h"
+#include "engine/entities/Account.h"
+#include "engine/entities/Carrier.h"
+#include "engine/entities/Customer.h"
+#include "engine/entities/Delivery.h"
+#include "engine/entities/Driver.h"
+#include "engine/entities/Supplier.h"
+#include "engine/entities/Vehicle.h"
+
+namespace vyk6::entities {
+
+namespace {
+
+template <typename V, V (*FromStagingRow)(const RecordSet&, const EngineSettings&),
+          V (*FromBusinessRow)(const RecordSet&, const EngineSettings&, Connection&, RecordSet&)>
+class RowOf final : public Row {
+ public:
+  void FromStaging(const RecordSet& row, const EngineSettings& s) override {
+    v_ = FromStagingRow(row, s);
+    business_ = false;
+  }
+  void FromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,
+                    RecordSet& second) override {
+    v_ = FromBusinessRow(row, s, source, second);
+    business_ = true;
+  }
+  void SetHeader(const QString& header) override { v_.header = header; }
+  void Write(const EngineSettings& s, Line& l) const override { WriteRecord(v_, s, l); }
+  void Publish(Properties& p) const override { entities::Publish(v_, business_, p); }
+
+ private:
+  V v_;
+  bool business_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Row> NewRow(EntityId entity) {
+  switch (entity) {
+    case EntityId::Account:
+      return std::make_unique<RowOf<AccountValues, AccountFromStaging, AccountFromBusiness>>();
+    case EntityId::Carrier:
+      return std::make_unique<RowOf<CarrierValues, CarrierFromStaging, CarrierFromBusiness>>();
+    case EntityId::Customer:
+      return std::make_unique<RowOf<CustomerValues, CustomerFromStaging, CustomerFromBusiness>>();
+    case EntityId::Delivery:
+      return std::make_unique<RowOf<DeliveryValues, DeliveryFromStaging, DeliveryFromBusiness>>();
+    case EntityId::Driver:
+      return std::make_unique<RowOf<DriverValues, DriverFromStaging, DriverFromBusiness>>();
+    case EntityId::Supplier:
+      return std::make_unique<RowOf<SupplierValues, SupplierFromStaging, SupplierFromBusiness>>();
+    case EntityId::Vehicle:
+      return std::make_unique<RowOf<VehicleValues, VehicleFromStaging, VehicleFromBusiness>>();
+  }
+  return nullptr;  // not reached: every id is listed above
+}
+
+}  // namespace vyk6::entities

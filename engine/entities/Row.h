@@ -1,0 +1,39 @@
+// The values of the row a run is writing, whatever its entity. A File run
+// reads its rows from a staging table, a Direct run from the business
+// database; both hold one Row for their entity and, for each row, read it,
+// give it its header and write its record:
+//
+//   std::unique_ptr<Row> row = NewRow(EntityId::Carrier);
+//   row->FromStaging(rs, settings);
+//   row->SetHeader(flatfile::Header("Carrier", "A"));
+//   row->Write(settings, line);
+#pragma once
+
+#include <memory>
+
+#include "engine/entities/Record.h"
+
+namespace vyk6 {
+enum class EntityId;
+}
+
+namespace vyk6::entities {
+
+class Row {
+ public:
+  virtual ~Row() = default;
+  // Each throws Failure when the row cannot be read (a Null where a value
+  // is needed, a value of the wrong kind, a column the row lacks).
+  virtual void FromStaging(const RecordSet& row, const EngineSettings& s) = 0;
+  virtual void FromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,
+                            RecordSet& second) = 0;
+  virtual void SetHeader(const QString& header) = 0;
+  // Throws Failure when the values make no record of the layout.
+  virtual void Write(const EngineSettings& s, Line& l) const = 0;
+  // What the engine object publishes of the row read last (VkNit, VkNombre).
+  virtual void Publish(Properties& p) const = 0;
+};
+
+std::unique_ptr<Row> NewRow(EntityId entity);
+
+}  // namespace vyk6::entities

@@ -1,0 +1,27 @@
+// The Supplier: one supplier whose product is loaded at the terminal. Its
+// values, from a staging row of Supplier or a business row of Terceros, and
+// its record of 1551 characters with a one-character supplier type.
+#pragma once
+
+#include "engine/entities/Record.h"
+
+namespace vyk6::entities {
+
+struct SupplierValues : PartyValues {};
+
+// A blank type is the settings' supplier type (VkTipoProvee); the expiry is
+// the row's ExpirationDate as text, else (Null) the settings' expiry.
+SupplierValues SupplierFromStaging(const RecordSet& row, const EngineSettings& s);
+// The type is the settings' supplier type, the expiry the settings' expiry.
+SupplierValues SupplierFromBusiness(const RecordSet& row, const EngineSettings& s,
+                                    Connection& source, RecordSet& second);
+
+void WriteRecord(const SupplierValues& v, const EngineSettings& s, Line& l);
+
+// What the engine object publishes of the last row read (VkNit, VkNombre),
+// from a business row (`business`) or a staging row.
+void Publish(const SupplierValues& v, bool business, Properties& p);
+
+const StagingStatements& SupplierStaging();
+
+}  // namespace vyk6::entities
