@@ -49,36 +49,36 @@ void Publish(const AccountValues& v, bool, Properties& p) {
 // clang-format off
 void WriteRecord(const AccountValues& v, const EngineSettings& s, Line& l) {
   const Properties& p = s.p;
-  l += v.header;                            //    1-  50 header
-  l += ZeroFilled(p.VkProvedor, 10);        //   51-  60 SupplierNumber
-  l += ZeroFilled(Fitting(v.number, 10, "CustomerNumber"), 10);    //   61-  70 CustomerNumber
-  l += ZeroFilled(Fitting(v.account, 10, "AccountNumber"), 10);  //   71-  80 AccountNumber
-  l += Code(v.type, "AccountType");         //   81      AccountType
-  l += Text(v.name, 50);                    //   82- 131 AccountName
-  l += Text(v.name, 10);                    //  132- 141 ShortName
-  l += Blanks(100);                         //  142- 241 Name1, Name2
-  l += Text(v.address, 50);                 //  242- 291 Address1
-  l += Blanks(50);                          //  292- 341 Address2
-  l += Text(v.city, 50);                    //  342- 391 City
-  l += Blanks(12);                          //  392- 403 State, PostCode
-  l += Text(p.VkPais, 2);                   //  404- 405 Country
-  l += Text(v.phone, 20);                   //  406- 425 Phone
-  l += Blanks(60);                          //  426- 485 FaxGroup, EmailGroup
-  l += Text(v.contact, 50);                 //  486- 535 ContactName
-  l += Blanks(80);                          //  536- 615 DeliveryIns, EquipmentIns
-  l += "N";                                 //  616      CreditRisk
-  l += EffectiveDate(v.effective, s);                 //  617- 622 EffectiveDate
-  l += YymmddOfText(v.expiry);              //  623- 628 ExpirationDate
-  l += "N000000";                           //  629- 635 LockedOut, LockoutDate
-  l += Blanks(210);                         //  636- 845 LockoutReason to EmergencyContact
-  l += "N";                                 //  846      FreightPaid
-  l += Blanks(102);                         //  847- 948 COTMajor to ContractNumber
-  l += "N";                                 //  949      AdvanceShipNotice
-  l += Blanks(59);                          //  950-1008 ZoneId to FederalIDNumber
-  l += "YBNNNN";                            // 1009-1014 CustomerPO to IsConsignor
-  l += Blanks(208);                         // 1015-1222 LastUpdateUser to CompanyRegulatoryNumber
-  l += "Y";                                 // 1223      InheritCustomerProducts
-  l += Blanks(327);                         // 1224-1550 -
+  l.Header(v.header);
+  l.Put(u"SupplierNumber", ZeroFilled(p.VkProvedor, 10));
+  l.Put(u"CustomerNumber", ZeroFilled(Fitting(v.number, 10, "CustomerNumber"), 10));
+  l.Put(u"AccountNumber", ZeroFilled(Fitting(v.account, 10, "AccountNumber"), 10));
+  l.Put(u"AccountType", Code(v.type, "AccountType"));
+  l.Put(u"AccountName", Text(v.name, 50));
+  l.Put(u"ShortName", Text(v.name, 10));
+  l.Put(u"Name1, Name2", Blanks(100));
+  l.Put(u"Address1", Text(v.address, 50));
+  l.Put(u"Address2", Blanks(50));
+  l.Put(u"City", Text(v.city, 50));
+  l.Put(u"State, PostCode", Blanks(12));
+  l.Put(u"Country", Text(p.VkPais, 2));
+  l.Put(u"Phone", Text(v.phone, 20));
+  l.Put(u"FaxGroup, EmailGroup", Blanks(60));
+  l.Put(u"ContactName", Text(v.contact, 50));
+  l.Put(u"DeliveryIns, EquipmentIns", Blanks(80));
+  l.Put(u"CreditRisk", "N");
+  l.Put(u"EffectiveDate", EffectiveDate(v.effective, s));
+  l.Put(u"ExpirationDate", YymmddOfText(v.expiry));
+  l.Put(u"LockedOut, LockoutDate", "N000000");
+  l.Put(u"LockoutReason to EmergencyContact", Blanks(210));
+  l.Put(u"FreightPaid", "N");
+  l.Put(u"COTMajor to ContractNumber", Blanks(102));
+  l.Put(u"AdvanceShipNotice", "N");
+  l.Put(u"ZoneId to FederalIDNumber", Blanks(59));
+  l.Put(u"CustomerPO, POReleaseNumber, NetQuantityBilling, SpecialMessage, PrintRegDoc, IsConsignor", "YBNNNN");
+  l.Put(u"LastUpdateUser to CompanyRegulatoryNumber", Blanks(208));
+  l.Put(u"InheritCustomerProducts", "Y");
+  l.Put(kFiller, Blanks(327));
 }
 
 const StagingStatements& AccountStaging() {

@@ -54,44 +54,44 @@ void WriteRecord(const CarrierValues& v, const EngineSettings& s, Line& l) {
   const Properties& p = s.p;
   const PrivateSettings& o = s.opt;
   const Digits expires = Yymmdd(p.VkFechaVence);
-  l += v.header;                                         //   1- 50 header
-  l += NumberOrText(p.VkTerminal, 7);                    //  51- 57 TerminalID
-  l += NumberOrText(v.number, 7);                        //  58- 64 CarrierNumber
-  l += Text(v.name, 50);                                 //  65-114 CarrierName
-  l += OptionChar(o.CarTrailerRequired, '0');           // 115     TrailerRequired
-  l += OptionChar(o.CarTruckRequired, '0');             // 116     TruckRequired
-  l += "00002359YYYYYYY";                                // 117-131 AccessFromTime, AccessToTime, AccessDays
-  l += OptionChar(o.CarEntryType, 'D');                 // 132     EntryType
-  l += OptionChar(o.CarCarrierType, 'T');               // 133     CarrierType
-  l += expires;                                          // 134-139 InsuranceExpDate
-  l += Blanks(4);                                        // 140-143 SCACCode
-  l += "N";                                              // 144     LockedOut
-  l += OptionZeroFilled(o.CarLockoutDate, 6);            // 145-150 LockoutDate
-  l += Blanks(80);                                       // 151-230 LockoutReason to ICCPermit
-  l += Text(v.address, 50);                              // 231-280 Address
-  l += Text(v.city, 50);                                 // 281-330 City
-  l += Blanks(12);                                       // 331-342 State, Zip
-  l += Text(v.phone, 20);                                // 343-362 Phone
-  l += Blanks(20);                                       // 363-382 EPANumber, FederalIdNumber
-  l += OptionZeroFilled(o.CarLiabilityAmount, 9);        // 383-391 LiabilityAmount
-  l += "N";                                              // 392     HazardousExclusion
-  l += Blanks(7);                                        // 393-399 HostCarrierNumber
-  l += OptionZeroFilled(o.CarVehicleLiabExpiration, 6);  // 400-405 VehicleLiabExpiration
-  l += OptionZeroFilled(o.CarVehicleLiabAmount, 9);      // 406-414 VehicleLiabAmount
-  l += OptionZeroFilled(o.CarExcessLiabExpiration, 6);   // 415-420 ExcessLiabExpiration
-  l += OptionZeroFilled(o.CarExcessLiabAmount, 9);       // 421-429 ExcessLiabAmount
-  l += OptionZeroFilled(o.CarWorkerCompExpiration, 6);   // 430-435 WorkerCompExpiration
-  l += OptionZeroFilled(o.CarWorkerCompExpense, 9);      // 436-444 WorkerCompExpense
-  l += "N";                                              // 445     HostLocked
-  l += OptionZeroFilled(o.CarHostLockoutDate, 6);        // 446-451 HostLockoutDate
-  l += Blanks(40);                                       // 452-491 HostLockoutReason
-  l += Text(o.CarHostRouteCode, 5);                      // 492-496 HostRouteCode
-  l += PoReleaseRequired(o.CarPOReleaseRequired);        // 497     POReleaseNumberRequired
-  l += expires;                                          // 498-503 GeneralExpiration
-  l += OptionZeroFilled(o.CarGeneralAmount, 9);          // 504-512 GeneralAmount
-  l += Blanks(16);                                       // 513-528 AccessProfile, MaxLoadAmount
-  l += "NN";                                             // 529-530 OwnConsumption, EnableFullRedirect
-  l += Blanks(150);                                      // 531-680 -
+  l.Header(v.header);
+  l.Put(u"TerminalID", NumberOrText(p.VkTerminal, 7));
+  l.Put(u"CarrierNumber", NumberOrText(v.number, 7));
+  l.Put(u"CarrierName", Text(v.name, 50));
+  l.Put(u"TrailerRequired", OptionChar(o.CarTrailerRequired, '0'));
+  l.Put(u"TruckRequired", OptionChar(o.CarTruckRequired, '0'));
+  l.Put(u"AccessFromTime, AccessToTime, AccessDays", "00002359YYYYYYY");
+  l.Put(u"EntryType", OptionChar(o.CarEntryType, 'D'));
+  l.Put(u"CarrierType", OptionChar(o.CarCarrierType, 'T'));
+  l.Put(u"InsuranceExpDate", expires);
+  l.Put(u"SCACCode", Blanks(4));
+  l.Put(u"LockedOut", "N");
+  l.Put(u"LockoutDate", OptionZeroFilled(o.CarLockoutDate, 6));
+  l.Put(u"LockoutReason to ICCPermit", Blanks(80));
+  l.Put(u"Address", Text(v.address, 50));
+  l.Put(u"City", Text(v.city, 50));
+  l.Put(u"State, Zip", Blanks(12));
+  l.Put(u"Phone", Text(v.phone, 20));
+  l.Put(u"EPANumber, FederalIdNumber", Blanks(20));
+  l.Put(u"LiabilityAmount", OptionZeroFilled(o.CarLiabilityAmount, 9));
+  l.Put(u"HazardousExclusion", "N");
+  l.Put(u"HostCarrierNumber", Blanks(7));
+  l.Put(u"VehicleLiabExpiration", OptionZeroFilled(o.CarVehicleLiabExpiration, 6));
+  l.Put(u"VehicleLiabAmount", OptionZeroFilled(o.CarVehicleLiabAmount, 9));
+  l.Put(u"ExcessLiabExpiration", OptionZeroFilled(o.CarExcessLiabExpiration, 6));
+  l.Put(u"ExcessLiabAmount", OptionZeroFilled(o.CarExcessLiabAmount, 9));
+  l.Put(u"WorkerCompExpiration", OptionZeroFilled(o.CarWorkerCompExpiration, 6));
+  l.Put(u"WorkerCompExpense", OptionZeroFilled(o.CarWorkerCompExpense, 9));
+  l.Put(u"HostLocked", "N");
+  l.Put(u"HostLockoutDate", OptionZeroFilled(o.CarHostLockoutDate, 6));
+  l.Put(u"HostLockoutReason", Blanks(40));
+  l.Put(u"HostRouteCode", Text(o.CarHostRouteCode, 5));
+  l.Put(u"POReleaseNumberRequired", PoReleaseRequired(o.CarPOReleaseRequired));
+  l.Put(u"GeneralExpiration", expires);
+  l.Put(u"GeneralAmount", OptionZeroFilled(o.CarGeneralAmount, 9));
+  l.Put(u"AccessProfile, MaxLoadAmount", Blanks(16));
+  l.Put(u"OwnConsumption, EnableFullRedirect", "NN");
+  l.Put(kFiller, Blanks(150));
 }
 
 const StagingStatements& CarrierStaging() {

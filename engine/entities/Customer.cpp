@@ -39,33 +39,33 @@ void Publish(const CustomerValues& v, bool, Properties& p) {
 // clang-format off
 void WriteRecord(const CustomerValues& v, const EngineSettings& s, Line& l) {
   const Properties& p = s.p;
-  l += v.header;                            //    1-  50 header
-  l += ZeroFilled(p.VkProvedor, 10);        //   51-  60 SupplierNumber
-  l += ZeroFilled(Fitting(v.number, 10, "CustomerNumber"), 10);  //   61-  70 CustomerNumber
-  l += Code(v.type, "CustomerType");        //   71      CustomerType
-  l += Text(v.name, 50);                    //   72- 121 CustomerName
-  l += Text(v.name, 10);                    //  122- 131 ShortCustomerName
-  l += Blanks(100);                         //  132- 231 CustomerNameLine1, CustomerNameLine2
-  l += Text(v.address, 50);                 //  232- 281 AddressLine1
-  l += Blanks(50);                          //  282- 331 AddressLine2
-  l += Text(v.city, 50);                    //  332- 381 City
-  l += Blanks(12);                          //  382- 393 State, PostCode
-  l += Text(p.VkPais, 2);                   //  394- 395 Country
-  l += Text(v.phone, 20);                   //  396- 415 Phone
-  l += Blanks(60);                          //  416- 475 FaxGroup, EmailGroup
-  l += Text(v.contact, 50);                 //  476- 525 ContactName
-  l += EffectiveDate(v.effective, s);                 //  526- 531 EffectiveDate
-  l += YymmddOfText(v.expiry);              //  532- 537 ExpirationDate
-  l += "N000000";                           //  538- 544 LockedOut, LockoutDate
-  l += Blanks(140);                         //  545- 684 LockoutReason to UserDataLine5
-  l += "N";                                 //  685      FreightPaid
-  l += Blanks(112);                         //  686- 797 COTMajor to DestinationSPLCCode
-  l += "N";                                 //  798      CreditRisk
-  l += Blanks(94);                          //  799- 892 CreditID to VATNumber
-  l += Text(p.VkIsoLeng, 8);                //  893- 900 ISOLanguage
-  l += Blanks(30);                          //  901- 930 CompanyRegNumber
-  l += "Y ";                                //  931- 932 InheritSupProducts, IsConsignor
-  l += Blanks(619);                         //  933-1551 -
+  l.Header(v.header);
+  l.Put(u"SupplierNumber", ZeroFilled(p.VkProvedor, 10));
+  l.Put(u"CustomerNumber", ZeroFilled(Fitting(v.number, 10, "CustomerNumber"), 10));
+  l.Put(u"CustomerType", Code(v.type, "CustomerType"));
+  l.Put(u"CustomerName", Text(v.name, 50));
+  l.Put(u"ShortCustomerName", Text(v.name, 10));
+  l.Put(u"CustomerNameLine1, CustomerNameLine2", Blanks(100));
+  l.Put(u"AddressLine1", Text(v.address, 50));
+  l.Put(u"AddressLine2", Blanks(50));
+  l.Put(u"City", Text(v.city, 50));
+  l.Put(u"State, PostCode", Blanks(12));
+  l.Put(u"Country", Text(p.VkPais, 2));
+  l.Put(u"Phone", Text(v.phone, 20));
+  l.Put(u"FaxGroup, EmailGroup", Blanks(60));
+  l.Put(u"ContactName", Text(v.contact, 50));
+  l.Put(u"EffectiveDate", EffectiveDate(v.effective, s));
+  l.Put(u"ExpirationDate", YymmddOfText(v.expiry));
+  l.Put(u"LockedOut, LockoutDate", "N000000");
+  l.Put(u"LockoutReason to UserDataLine5", Blanks(140));
+  l.Put(u"FreightPaid", "N");
+  l.Put(u"COTMajor to DestinationSPLCCode", Blanks(112));
+  l.Put(u"CreditRisk", "N");
+  l.Put(u"CreditID to VATNumber", Blanks(94));
+  l.Put(u"ISOLanguage", Text(p.VkIsoLeng, 8));
+  l.Put(u"CompanyRegNumber", Blanks(30));
+  l.Put(u"InheritSupProducts, IsConsignor", "Y ");
+  l.Put(kFiller, Blanks(619));
 }
 
 const StagingStatements& CustomerStaging() {

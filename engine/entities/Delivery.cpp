@@ -151,25 +151,56 @@ Field CompartmentDigit(const DeliveryValues& v, const EngineSettings& s, int ind
   return Field(QStringView(kDigits + number - 1, 1));
 }
 
+// The names of an item slot's six fields: slots 1 to 5 are named by their
+// staging columns (Trailer1 ...), slots 6 to 12, which staging lacks, by
+// their number (Item6.Trailer ...).
+struct SlotNames {
+  QString trailer, compartment, floodGroup, product, quantity, rest;
+};
+const SlotNames& NamesOfSlot(int index) {
+  static const std::array<SlotNames, kSlots> names = [] {
+    std::array<SlotNames, kSlots> all;
+    for (int k = 1; k <= kSlots; ++k) {
+      const auto name = [k](const char* part) {
+        return k <= 5 ? QString::fromLatin1(part) + QString::number(k)
+                      : QStringLiteral("Item%1.").arg(k) + QString::fromLatin1(part);
+      };
+      all[static_cast<size_t>(k - 1)] = {
+          name("Trailer"),
+          name("Compartment"),
+          name("FloodGroup"),
+          name("ProductID"),
+          name("OrderQuantity"),
+          k <= 5 ? QStringLiteral("QuantityRetained%1 to AutoAdjusted%1").arg(k)
+                 : QStringLiteral("Item%1.QuantityRetained to AutoAdjusted").arg(k)};
+    }
+    return all;
+  }();
+  return names[static_cast<size_t>(index)];
+}
+
 // Item slot k (0-based index), 51 characters.
-// clang-format off
 void ItemSlot(Line& l, const DeliveryValues& v, const EngineSettings& s, int index,
               bool noTrailer) {
+  const SlotNames& n = NamesOfSlot(index);
   const QString& trailer = s.opt.DelTrailer;
-  if (index > v.items.last) {                                  // slot not in use:
-    l += noTrailer ? Blanks(1) : Zeros(1);                       //  1     Trailer
-    l += Blanks(50);                                             //  2-51  the rest
+  if (index > v.items.last) {  // not in use: blanks after the trailer
+    l.Put(n.trailer, noTrailer ? Blanks(1) : Zeros(1));
+    l.Put(n.compartment, Blanks(1));
+    l.Put(n.floodGroup, Blanks(1));
+    l.Put(n.product, Blanks(6));
+    l.Put(n.quantity, Blanks(6));
+    l.Put(n.rest, Blanks(36));
     return;
   }
   const size_t i = static_cast<size_t>(index);
-  l += OptionSwitch(trailer, 1, Field(trailer));                 //  1     Trailer
-  l += CompartmentDigit(v, s, index);                            //  2     Compartment
-  l += Blanks(1);                                                //  3     FloodGroup
-  l += NumberOrText(v.items.products[i], 6);                      //  4- 9  ProductID
-  l += Amount(v.items.quantities[i], 6, "OrderQuantity", index + 1);  // 10-15  OrderQuantity
-  l += Blanks(36);                                               // 16-51  QuantityRetained to AutoAdjusted
+  l.Put(n.trailer, OptionSwitch(trailer, 1, Field(trailer)));
+  l.Put(n.compartment, CompartmentDigit(v, s, index));
+  l.Put(n.floodGroup, Blanks(1));
+  l.Put(n.product, NumberOrText(v.items.products[i], 6));
+  l.Put(n.quantity, Amount(v.items.quantities[i], 6, "OrderQuantity", index + 1));
+  l.Put(n.rest, Blanks(36));
 }
-// clang-format on
 
 // The order's number: a negative one is no order's.
 QString OrderNumber(qint32 number) {
@@ -193,52 +224,51 @@ void WriteRecord(const DeliveryValues& v, const EngineSettings& s, Line& l) {
   const Properties& p = s.p;
   const PrivateSettings& o = s.opt;
   const bool noTrailer = IsBlank(o.DelTrailer);
-  l += UnfilledTrimmed(v.header);                                 //    1-  50 header (trimmed)
-  l += Code(v.type, "RecordType");                                //   51      RecordType
-  l += ZeroFilled(Fitting(v.supplier, 10, "SupplierNumber"), 10);  //   52-  61 SupplierNumber
-  l += ZeroFilled(OrderNumber(v.order), 10);                      //   62-  71 OrderNumber
-  l += NumberOrText(p.VkTerminal, 7);                             //   72-  78 TerminalID
-  l += ZeroFilled(Fitting(v.customer, 10, "CustomerNumber"), 10);    //   79-  88 CustomerNumber
-  l += regional::IsBlankOrZero(v.account) ? Field(Zeros(10)) : ZeroFilled(Fitting(v.account, 10, "AccountNumber"), 10);  //   89-  98 AccountNumber
-  l += Blanks(10);                                                //   99- 108 DestinationNumber
-  l += OrderStatus(o.DelOrderStatus);                             //  109      OrderStatus
-  l += Blanks(40);                                                //  110- 149 OrderComments
-  l += Yymmdd(Today());                                           //  150- 155 ScheduledDate
-  l += Yymmdd(v.date);                                            //  156- 161 OrderDate
-  l += Hhmm(v.time);                                              //  162- 165 OrderTime
-  l += Blanks(29);                                                //  166- 194 PONumber, ReleaseNumber, TotalQuantity
-  l += o.DelEnviaConductor > 0 ? Field(ZeroFilled(v.driver, 8)) : Blanks(8);  //  195- 202 DriverNumber
-  l += ZeroFilled(v.carrier, 7);                                  //  203- 209 CarrierNumber
-  l += Text(v.truck, 10);                                         //  210- 219 TruckNumber
-  l += Text(regional::IsBlankOrZero(v.trailer) ? v.truck : v.trailer, 10);  //  220- 229 TrailerNum1
-  l += Blanks(61);                                                //  230- 290 TrailerNum2 to DestinationCode
-  l += "N";                                                       //  291      FloodLoad
-  l += Blanks(4);                                                 //  292- 295 LoadSeqNumber
-  l += "N";                                                       //  296      ProcessedFlag
-  l += Zeros(14);                                                 //  297- 310 LoadDate, LoadStartTime, LoadStopTime
-  l += Blanks(24);                                                //  311- 334 SupplierRackNumber, MorvaneConsignee
-  l += "N";                                                       //  335      AdditionalDoc
-  l += Blanks(20);                                                //  336- 355 TruckDriver, Seal1, Seal2
-  l += "NN ";                                                     //  356- 358 EnablePreloading, PermiteEnvioOrd
-  for (int slot = 0; slot < kSlots; ++slot)                       //  359- 970 twelve item slots of 51
-    ItemSlot(l, v, s, slot, noTrailer);
-  l += Blanks(320);                                               //  971-1290 -
-  l += "NN0000";                                                  // 1291-1296 -
-  l += Blanks(24);                                                // 1297-1320 -
-  l += Zeros(10);                                                 // 1321-1330 -
-  l += Blanks(55);                                                // 1331-1385 -
-  l += Zeros(10);                                                 // 1386-1395 -
-  l += Blanks(3);                                                 // 1396-1398 -
-  l += IsBlank(o.DelRelleno10) ? Blanks(10) : Zeros(10);          // 1399-1408 -
-  l += Blanks(17);                                                // 1409-1425 -
-  l += Zeros(6);                                                  // 1426-1431 -
-  l += Blanks(10);                                                // 1432-1441 -
-  l += Zeros(6);                                                  // 1442-1447 -
-  l += Blanks(324);                                               // 1448-1771 -
-  l += IsBlank(o.DelRelleno14) ? Blanks(14) : Zeros(14);          // 1772-1785 -
-  l += Blanks(50);                                                // 1786-1835 -
-  l += Zeros(6);                                                  // 1836-1841 -
-  l += Blanks(212);                                               // 1842-2053 -
+  l.Header(UnfilledTrimmed(v.header));
+  l.Put(u"RecordType", Code(v.type, "RecordType"));
+  l.Put(u"SupplierNumber", ZeroFilled(Fitting(v.supplier, 10, "SupplierNumber"), 10));
+  l.Put(u"OrderNumber", ZeroFilled(OrderNumber(v.order), 10));
+  l.Put(u"TerminalID", NumberOrText(p.VkTerminal, 7));
+  l.Put(u"CustomerNumber", ZeroFilled(Fitting(v.customer, 10, "CustomerNumber"), 10));
+  l.Put(u"AccountNumber", regional::IsBlankOrZero(v.account) ? Field(Zeros(10)) : ZeroFilled(Fitting(v.account, 10, "AccountNumber"), 10));
+  l.Put(u"DestinationNumber", Blanks(10));
+  l.Put(u"OrderStatus", OrderStatus(o.DelOrderStatus));
+  l.Put(u"OrderComments", Blanks(40));
+  l.Put(u"ScheduledDate", Yymmdd(Today()));
+  l.Put(u"OrderDate", Yymmdd(v.date));
+  l.Put(u"OrderTime", Hhmm(v.time));
+  l.Put(u"PONumber, ReleaseNumber, TotalQuantity", Blanks(29));
+  l.Put(u"DriverNumber", o.DelEnviaConductor > 0 ? Field(ZeroFilled(v.driver, 8)) : Blanks(8));
+  l.Put(u"CarrierNumber", ZeroFilled(v.carrier, 7));
+  l.Put(u"TruckNumber", Text(v.truck, 10));
+  l.Put(u"TrailerNum1", Text(regional::IsBlankOrZero(v.trailer) ? v.truck : v.trailer, 10));
+  l.Put(u"TrailerNum2 to DestinationCode", Blanks(61));
+  l.Put(u"FloodLoad", "N");
+  l.Put(u"LoadSeqNumber", Blanks(4));
+  l.Put(u"ProcessedFlag", "N");
+  l.Put(u"LoadDate, LoadStartTime, LoadStopTime", Zeros(14));
+  l.Put(u"SupplierRackNumber, MorvaneConsignee", Blanks(24));
+  l.Put(u"AdditionalDoc", "N");
+  l.Put(u"TruckDriver, Seal1, Seal2", Blanks(20));
+  l.Put(u"EnablePreloading, PermiteEnvioOrd", "NN ");
+  for (int slot = 0; slot < kSlots; ++slot) ItemSlot(l, v, s, slot, noTrailer);
+  l.Put(kFiller, Blanks(320));
+  l.Put(kFiller, "NN0000");
+  l.Put(kFiller, Blanks(24));
+  l.Put(kFiller, Zeros(10));
+  l.Put(kFiller, Blanks(55));
+  l.Put(kFiller, Zeros(10));
+  l.Put(kFiller, Blanks(3));
+  l.Put(kFiller, IsBlank(o.DelRelleno10) ? Blanks(10) : Zeros(10));
+  l.Put(kFiller, Blanks(17));
+  l.Put(kFiller, Zeros(6));
+  l.Put(kFiller, Blanks(10));
+  l.Put(kFiller, Zeros(6));
+  l.Put(kFiller, Blanks(324));
+  l.Put(kFiller, IsBlank(o.DelRelleno14) ? Blanks(14) : Zeros(14));
+  l.Put(kFiller, Blanks(50));
+  l.Put(kFiller, Zeros(6));
+  l.Put(kFiller, Blanks(212));
 }
 // clang-format on
 

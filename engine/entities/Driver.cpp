@@ -47,18 +47,14 @@ namespace {
 
 using regional::IsBlank;
 
-// CardNumber and CardSequence (positions 116-132). A numeric card number is
-// written in both; otherwise zeros, then the sequence setting itself. A blank
+// CardNumber and CardSequence. A numeric card number is written in both;
+// otherwise zeros, then the sequence setting itself. A blank
 // DrvCardSequence leaves CardSequence blank.
 void CardFields(Line& l, const QString& card, const QString& cardSequence) {
   const bool numeric = !IsBlank(card) && regional::IsNumericText(card);
-  l += numeric ? Field(ZeroFilled(card, 8)) : Zeros(8);
-  l += OptionSwitch(cardSequence, 9, ZeroFilled(numeric ? card : cardSequence, 9));
-}
-
-template <typename Kind>
-void Repeat(Line& l, const Kind& piece, int times) {
-  for (int i = 0; i < times; ++i) l += piece;
+  l.Put(u"CardNumber", numeric ? Field(ZeroFilled(card, 8)) : Field(Zeros(8)));
+  l.Put(u"CardSequence",
+        OptionSwitch(cardSequence, 9, ZeroFilled(numeric ? card : cardSequence, 9)));
 }
 
 }  // namespace
@@ -76,41 +72,41 @@ void WriteRecord(const DriverValues& v, const EngineSettings& s, Line& l) {
   const Digits licenceExpiry = regional::TextToDay(v.licenceExpiry, &licenceDay)
                                    ? Yymmdd(licenceDay)
                                    : Yymmdd(p.VkFechaVence);
-  l += v.header;                                           //   1- 50 header
-  l += NumberOrText(p.VkTerminal, 7);                      //  51- 57 TerminalID
-  l += NumericAlone(v.number, 8);                          //  58- 65 DriverNumber
-  l += Text(v.name, 50);                                   //  66-115 DriverName
-  CardFields(l, v.card, o.DrvCardSequence);          // 116-132 CardNumber, CardSequence
-  l += "01";                                               // 133-134 IssueNumber
-  l += ZeroFilled(p.VkTerminal, 7);                        // 135-141 IssueTerminal
-  l += OptionSwitch(o.DrvEnviaLicencia, 20, Text(v.licence, 20));  // 142-161 LicenseNumber
-  l += "A0";                                               // 162-163 Status, TruckRequired
-  l += OptionChar(o.DrvTrailerRequired, '3');             // 164     TrailerRequired
-  l += "N";                                                // 165     PINRequired
-  l += "0000";                                             // 166-169 PINCode
-  l += "00012359";                                         // 170-177 AccessFrom, AccessTo
-  l += "YYYYYYY";                                          // 178-184 AccessDays
-  l += ZeroFilled(v.carrier, 7);                           // 185-191 CarrierNumber
-  l += Zeros(10);                                          // 192-201 DefaultSupplier
-  l += Zeros(30);                                          // 202-231 DefaultCustomer, DefaultAccount, DefaultDestination
-  l += "YNNN000000";                                       // 232-241 TruckLoad to LockoutDate
-  l += Blanks(40);                                         // 242-281 LockoutReason
-  Repeat(l, Yymmdd(p.VkFechaVence), 9);                    // 282-335 TrainingExpDate to StateAgencyExpiration
-  l += Blanks(10);                                         // 336-345 RackOrder
-  l += Yymmdd(v.lastLoad);                                 // 346-351 LastLoadDate
-  l += "0000";                                             // 352-355 LastLoadTime
-  l += OptionChar(o.DrvLanguage, 'S');                    // 356     Language
-  l += licenceExpiry;                                      // 357-362 LicenseExpiration
-  l += " NN";                                              // 363-365 DriverType, DisableLoadConfirmation, DisableOrderRetained
-  l += Blanks(10);                                         // 366-375 AccessProfile
-  l += "NNNN";                                             // 376-379 EmergencyFlag to EnableShipment
-  l += Blanks(28);                                         // 380-407 TimesDriverOverfilled
-  for (int i = 0; i < 5; ++i) l += Blanks(1), l += Zeros(4);          // 408-432 SourceA1 to OutputSeqNumberA5
-  l += Zeros(50);                                          // 433-482 LoadDateA1 to LoadTimeA5
-  l += Zeros(16);                                          // 483-498 TransactionSeqA1 to TransactionSeqA4
-  for (int i = 0; i < 5; ++i) l += Blanks(7), l += Zeros(12);          // 499-593 TerminalIDA1 to InvoiceNumberA5
-  l += "N000000";                                          // 594-600 HostLockedOut, HostLockoutDate
-  l += Blanks(253);                                        // 601-853 -
+  l.Header(v.header);
+  l.Put(u"TerminalID", NumberOrText(p.VkTerminal, 7));
+  l.Put(u"DriverNumber", NumericAlone(v.number, 8));
+  l.Put(u"DriverName", Text(v.name, 50));
+  CardFields(l, v.card, o.DrvCardSequence);
+  l.Put(u"IssueNumber", "01");
+  l.Put(u"IssueTerminal", ZeroFilled(p.VkTerminal, 7));
+  l.Put(u"LicenseNumber", OptionSwitch(o.DrvEnviaLicencia, 20, Text(v.licence, 20)));
+  l.Put(u"Status, TruckRequired", "A0");
+  l.Put(u"TrailerRequired", OptionChar(o.DrvTrailerRequired, '3'));
+  l.Put(u"PINRequired", "N");
+  l.Put(u"PINCode", "0000");
+  l.Put(u"AccessFrom, AccessTo", "00012359");
+  l.Put(u"AccessDays", "YYYYYYY");
+  l.Put(u"CarrierNumber", ZeroFilled(v.carrier, 7));
+  l.Put(u"DefaultSupplier", Zeros(10));
+  l.Put(u"DefaultCustomer, DefaultAccount, DefaultDestination", Zeros(30));
+  l.Put(u"TruckLoad, RackControl, MeterProving, LockedOut, LockoutDate", "YNNN000000");
+  l.Put(u"LockoutReason", Blanks(40));
+  l.PutRepeated(u"TrainingExpDate to StateAgencyExpiration", 9, Yymmdd(p.VkFechaVence));
+  l.Put(u"RackOrder", Blanks(10));
+  l.Put(u"LastLoadDate", Yymmdd(v.lastLoad));
+  l.Put(u"LastLoadTime", "0000");
+  l.Put(u"Language", OptionChar(o.DrvLanguage, 'S'));
+  l.Put(u"LicenseExpiration", licenceExpiry);
+  l.Put(u"DriverType, DisableLoadConfirmation, DisableOrderRetained", " NN");
+  l.Put(u"AccessProfile", Blanks(10));
+  l.Put(u"EmergencyFlag, OtherVehicleFlag, PromptForContract, EnableShipment", "NNNN");
+  l.Put(u"TimesDriverOverfilled", Blanks(28));
+  l.PutRepeated(u"SourceA1 to OutputSeqNumberA5", 5, Blanks(1), Zeros(4));
+  l.Put(u"LoadDateA1 to LoadTimeA5", Zeros(50));
+  l.Put(u"TransactionSeqA1 to TransactionSeqA4", Zeros(16));
+  l.PutRepeated(u"TerminalIDA1 to InvoiceNumberA5", 5, Blanks(7), Zeros(12));
+  l.Put(u"HostLockedOut, HostLockoutDate", "N000000");
+  l.Put(kFiller, Blanks(253));
 }
 
 const StagingStatements& DriverStaging() {

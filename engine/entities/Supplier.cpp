@@ -40,26 +40,26 @@ void Publish(const SupplierValues& v, bool, Properties& p) {
 // clang-format off
 void WriteRecord(const SupplierValues& v, const EngineSettings& s, Line& l) {
   const Properties& p = s.p;
-  l += v.header;                            //    1-  50 header
-  l += ZeroFilled(Fitting(v.number, 10, "SupplierNumber"), 10);  //   51-  60 SupplierNumber (the supplier's own)
-  l += Code(v.type, "SupplierType");        //   61      SupplierType
-  l += Text(v.name, 50);                    //   62- 111 SupplierName
-  l += Text(v.name, 10);                    //  112- 121 ShortSupplierName
-  l += Blanks(100);                         //  122- 221 SupplierName1, SupplierName2
-  l += Text(v.address, 50);                 //  222- 271 Address1
-  l += Blanks(50);                          //  272- 321 Address2
-  l += Text(v.city, 50);                    //  322- 371 City
-  l += Blanks(12);                          //  372- 383 State, PostCode
-  l += Text(v.phone, 20);                   //  384- 403 Phone (before the country here)
-  l += Text(p.VkPais, 2);                   //  404- 405 Country
-  l += Blanks(60);                          //  406- 465 FaxGroup, EmailGroup
-  l += Text(v.contact, 50);                 //  466- 515 ContactName
-  l += EffectiveDate(v.effective, s);                 //  516- 521 EffectiveDate
-  l += YymmddOfText(v.expiry);              //  522- 527 ExpirationDate
-  l += "N000000";                           //  528- 534 LockedOut, LockoutDate
-  l += Blanks(331);                         //  535- 865 LockoutReason to VATNumber
-  l += Text(p.VkIsoLeng, 8);                //  866- 873 ISOLanguage
-  l += Blanks(678);                         //  874-1551 CompanyRegNumber and after
+  l.Header(v.header);
+  l.Put(u"SupplierNumber", ZeroFilled(Fitting(v.number, 10, "SupplierNumber"), 10));  // the supplier's own
+  l.Put(u"SupplierType", Code(v.type, "SupplierType"));
+  l.Put(u"SupplierName", Text(v.name, 50));
+  l.Put(u"ShortSupplierName", Text(v.name, 10));
+  l.Put(u"SupplierName1, SupplierName2", Blanks(100));
+  l.Put(u"Address1", Text(v.address, 50));
+  l.Put(u"Address2", Blanks(50));
+  l.Put(u"City", Text(v.city, 50));
+  l.Put(u"State, PostCode", Blanks(12));
+  l.Put(u"Phone", Text(v.phone, 20));  // before the country here
+  l.Put(u"Country", Text(p.VkPais, 2));
+  l.Put(u"FaxGroup, EmailGroup", Blanks(60));
+  l.Put(u"ContactName", Text(v.contact, 50));
+  l.Put(u"EffectiveDate", EffectiveDate(v.effective, s));
+  l.Put(u"ExpirationDate", YymmddOfText(v.expiry));
+  l.Put(u"LockedOut, LockoutDate", "N000000");
+  l.Put(u"LockoutReason to VATNumber", Blanks(331));
+  l.Put(u"ISOLanguage", Text(p.VkIsoLeng, 8));
+  l.Put(u"CompanyRegNumber and after", Blanks(678));
 }
 
 const StagingStatements& SupplierStaging() {

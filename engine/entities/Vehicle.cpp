@@ -72,51 +72,55 @@ void Publish(const VehicleValues& v, bool business, Properties& p) {
 void WriteRecord(const VehicleValues& v, const EngineSettings& s, Line& l) {
   const Properties& p = s.p;
   const Digits expires = Yymmdd(p.VkFechaVence);
-  const auto repeated = [&](int times) {
-    for (int i = 0; i < times; ++i) l += expires;
-  };
-  l += v.header;                                     //   1- 50 header
-  l += NumberOrText(p.VkTerminal, 7);                //  51- 57 TerminalID
-  l += NumberOrText(v.carrier, 7);                   //  58- 64 CarrierNumber
-  l += Text(v.plate, 10);                            //  65- 74 VehicleNumber
-  l += Blanks(34);                                   //  75-108 State to CertificateNumber
-  repeated(2);                                      // 109-120 CertificateDate, CertificateExpDate
-  l += Blanks(10);                                   // 121-130 InsuranceNumber
-  repeated(5);                                      // 131-160 InsuranceDate to LocalExpiration2
-  l += ZeroFilled(p.VkTerminal, 7);                  // 161-167 IssueTerminal
-  l += "N000000";                                    // 168-174 LockedOut, LockoutDate
-  l += Blanks(40);                                   // 175-214 LockoutReason
-  l += "2";                                          // 215     VehicleType
-  l += Zeros(47);                                    // 216-262 GrossVehicleWeight to OrderNumber
-  l += "N";                                          // 263     SealRequired
-  repeated(2);                                      // 264-275 TagExpirationDate, OverweightExpiration
-  l += Zeros(6);                                     // 276-281 OverweightWeight
-  repeated(3);                                      // 282-299 HM183Expiration2 to HM183Expiration4
-  l += "N";                                          // 300     CompatibilityCheck
-  l += Blanks(11);                                   // 301-311 RouteByCarrier, AccessProfile
-  l += "NNNNN";                                      // 312-316 ShipmentFlag to OtherVehicleFlag
-  l += Blanks(10);                                   // 317-326 VSXGroup
-  l += "N";                                          // 327     Preloaded
-  l += Blanks(7);                                    // 328-334 OnTruckTerminalID
-  l += Zeros(12);                                    // 335-346 OnTruckFolio, OnTruckBOL
-  l += "YN";                                         // 347-348 EnableTopLoading, EnableBottomLoading
-  l += Zeros(10);                                    // 349-358 RackOrder
-  l += "ON";                                         // 359-360 OrderType, PromptForContract
-  l += Zeros(20);                                    // 361-380 ConfiguredVehicle, HostVehicle
-  l += "NN";                                         // 381-382 EnableShipmentToPlanned, VRULoading
-  l += Blanks(23);                                   // 383-405 VOCLoading to ProductCompatibility
-  l += Zeros(10);                                    // 406-415 TransactionRefNumber
-  l += Blanks(37);                                   // 416-452 VehicleClass, VehiclePhone, HomeTerminalID
-  l += "Y";                                          // 453     Metered
-  l += ZeroFilled(v.compartments, 2);                // 454-455 NumberofCompartments
-  l += Blanks(268);                                  // 456-723 -
-  l += Zeros(12);                                    // 724-735 UnladenWeight, GrossCombinationWeight
-  for (int k = 0; k < 5; ++k) {                      // 736-840 compartments 1 to 5, 21 each:
-    l += Amount(v.capacities[static_cast<size_t>(k)], 5, "Compart%1Size", k + 1);  //    Compart<k>Size
-    l += Zeros(16);                                  //         Compart<k>Weight to Compart<k>ProductGroup
+  // Compartments 1 to 5, 21 positions each.
+  static constexpr const char16_t* kSize[] = {u"Compart1Size", u"Compart2Size", u"Compart3Size",
+                                              u"Compart4Size", u"Compart5Size"};
+  static constexpr const char16_t* kRest[] = {
+      u"Compart1Weight to Compart1ProductGroup", u"Compart2Weight to Compart2ProductGroup",
+      u"Compart3Weight to Compart3ProductGroup", u"Compart4Weight to Compart4ProductGroup",
+      u"Compart5Weight to Compart5ProductGroup"};
+  l.Header(v.header);
+  l.Put(u"TerminalID", NumberOrText(p.VkTerminal, 7));
+  l.Put(u"CarrierNumber", NumberOrText(v.carrier, 7));
+  l.Put(u"VehicleNumber", Text(v.plate, 10));
+  l.Put(u"State to CertificateNumber", Blanks(34));
+  l.PutRepeated(u"CertificateDate, CertificateExpDate", 2, expires);
+  l.Put(u"InsuranceNumber", Blanks(10));
+  l.PutRepeated(u"InsuranceDate to LocalExpiration2", 5, expires);
+  l.Put(u"IssueTerminal", ZeroFilled(p.VkTerminal, 7));
+  l.Put(u"LockedOut, LockoutDate", "N000000");
+  l.Put(u"LockoutReason", Blanks(40));
+  l.Put(u"VehicleType", "2");
+  l.Put(u"GrossVehicleWeight to OrderNumber", Zeros(47));
+  l.Put(u"SealRequired", "N");
+  l.PutRepeated(u"TagExpirationDate, OverweightExpiration", 2, expires);
+  l.Put(u"OverweightWeight", Zeros(6));
+  l.PutRepeated(u"HM183Expiration2 to HM183Expiration4", 3, expires);
+  l.Put(u"CompatibilityCheck", "N");
+  l.Put(u"RouteByCarrier, AccessProfile", Blanks(11));
+  l.Put(u"ShipmentFlag to OtherVehicleFlag", "NNNNN");
+  l.Put(u"VSXGroup", Blanks(10));
+  l.Put(u"Preloaded", "N");
+  l.Put(u"OnTruckTerminalID", Blanks(7));
+  l.Put(u"OnTruckFolio, OnTruckBOL", Zeros(12));
+  l.Put(u"EnableTopLoading, EnableBottomLoading", "YN");
+  l.Put(u"RackOrder", Zeros(10));
+  l.Put(u"OrderType, PromptForContract", "ON");
+  l.Put(u"ConfiguredVehicle, HostVehicle", Zeros(20));
+  l.Put(u"EnableShipmentToPlanned, VRULoading", "NN");
+  l.Put(u"VOCLoading to ProductCompatibility", Blanks(23));
+  l.Put(u"TransactionRefNumber", Zeros(10));
+  l.Put(u"VehicleClass, VehiclePhone, HomeTerminalID", Blanks(37));
+  l.Put(u"Metered", "Y");
+  l.Put(u"NumberofCompartments", ZeroFilled(v.compartments, 2));
+  l.Put(kFiller, Blanks(268));
+  l.Put(u"UnladenWeight, GrossCombinationWeight", Zeros(12));
+  for (int k = 0; k < 5; ++k) {
+    l.Put(kSize[k], Amount(v.capacities[static_cast<size_t>(k)], 5, "Compart%1Size", k + 1));
+    l.Put(kRest[k], Zeros(16));
   }
-  l += Zeros(7 * 21);                                // 841-987 compartments 6 to 12
-  l += Blanks(63);                                   // 988-1050 -
+  l.Put(u"(compartments 6 to 12)", Zeros(7 * 21));
+  l.Put(kFiller, Blanks(63));
 }
 
 const StagingStatements& VehicleStaging() {

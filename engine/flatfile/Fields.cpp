@@ -16,6 +16,12 @@ Line::Line(QByteArray& bytes, qsizetype room) : bytes_(bytes), size_(bytes.size(
   MakeRoom(std::max<qsizetype>(room, 1));
 }
 
+Line::Line(QByteArray& bytes, QList<LayoutField>* fields) : Line(bytes) { fields_ = fields; }
+
+void Line::Note(qsizetype from, QStringView column) {
+  fields_->append({static_cast<int>(from) + 1, static_cast<int>(size_), column.toString()});
+}
+
 void Line::MakeRoom(qsizetype count) {
   room_ = std::max(size_ + count, 2 * room_);
   bytes_.resize(room_);

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "Vyk6Lib/Layouts.h"
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"
 
@@ -98,10 +99,46 @@ struct Field {
 // page lacks is written as '?', and a control character (00-1F, 7F) as a
 // blank, so the record keeps its length and its line). The bytes
 // are appended to `bytes`, which has them all once the line is destroyed.
+// The name of a run of positions that no staging column has.
+inline constexpr char16_t kFiller[] = u"(filler)";
+
+// A record being written: each field is put under the name of its staging
+// column(s), so a record writer is also the description of its layout (a
+// line made with `fields` notes each field's place and name there: see
+// Vyk6Lib/Layouts.h).
 class Line {
  public:
   // `room`: the bytes the line is expected to take (it grows beyond).
   explicit Line(QByteArray& bytes, qsizetype room = 256);
+  // A line that notes the place and name of each field put into it.
+  Line(QByteArray& bytes, QList<LayoutField>* fields);
+
+  // The header, positions 1-50: the record type and the action code.
+  template <class T>
+  Line& Header(const T& value) {
+    *this += value;
+    if (fields_) {
+      fields_->append({1, 49, QStringLiteral("(record type)")});
+      fields_->append({50, static_cast<int>(size_), QStringLiteral("(action)")});
+    }
+    return *this;
+  }
+  // One field: its values, each written as += writes it, under `column`.
+  template <class... T>
+  Line& Put(QStringView column, const T&... values) {
+    const qsizetype at = size_;
+    (*this += ... += values);
+    if (fields_) Note(at, column);
+    return *this;
+  }
+  // One field of `times` repetitions of the values.
+  template <class... T>
+  Line& PutRepeated(QStringView column, int times, const T&... values) {
+    const qsizetype at = size_;
+    for (int i = 0; i < times; ++i) (*this += ... += values);
+    if (fields_) Note(at, column);
+    return *this;
+  }
   ~Line() { bytes_.resize(size_); }
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
@@ -201,6 +238,7 @@ class Line {
     if (missing > 0) NoteReplaced(text, to, missing);
   }
   void NoteReplaced(QStringView text, const char* written, int missing);
+  void Note(qsizetype from, QStringView column);
 
   QByteArray& bytes_;
   // bytes_'s, sized room_ until the line is done; blanks from size_ on.
@@ -209,6 +247,7 @@ class Line {
   qsizetype room_ = 0;
   int replaced_ = 0;
   qsizetype firstReplacedAt_ = -1;
+  QList<LayoutField>* fields_ = nullptr;  // where the fields are noted, if anywhere
 };
 
 inline Line& Line::operator+=(const Field& f) {

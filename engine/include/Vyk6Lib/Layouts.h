@@ -1,9 +1,10 @@
 // The seven record layouts of the flat file as data: for each record type,
 // its length and its fields (first and last position, 1-based, and the
 // staging column whose place the field takes). The fields of a layout cover
-// positions 1 to its length without gap or overlap. `vyk6 decode` splits
-// records with these tables; the layout tests check the builders against
-// them.
+// positions 1 to its length without gap or overlap. The tables are read off
+// the record writers, which put each field under its name, so the writing
+// and the reading of records (`vyk6 decode`) share one statement of each
+// layout.
 //
 // Positions hold for the nominal record: a one-character action code, a
 // one-character type code and one-digit compartment numbers. A record of

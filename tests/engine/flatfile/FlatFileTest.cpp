@@ -72,6 +72,43 @@ class FlatFileTest : public RecordTest {
   };
 };
 
+// The layouts are read off the writers with sample rows: any other row must
+// put the same fields in the same places, or records would be read apart
+// wrongly.
+TEST_F(FlatFileTest, EveryRowPutsTheFieldsOfItsRecordsLayout) {
+  const auto fields = [](const QList<LayoutField>& list) {
+    QStringList out;
+    for (const LayoutField& f : list)
+      out << QString("%1-%2 %3").arg(f.first).arg(f.last).arg(f.column);
+    return out;
+  };
+  const auto check = [&](EntityId id, auto v) {
+    const QString& type = EntityOf(id).recordType;
+    v.header = Pad(type, 49) + "U";
+    QByteArray bytes;
+    QList<LayoutField> put;
+    {
+      Line line(bytes, &put);
+      entities::WriteRecord(v, e().settings, line);
+    }
+    EXPECT_EQ(fields(put), fields(LayoutOf(id).fields)) << type.toStdString();
+  };
+  for (const char* setting : {"", "1"}) {  // the settings that switch fields off, then on
+    e().opt.DelTrailer = e().opt.DelEnviaCompart = e().opt.DrvCardSequence = setting;
+    delivery.items = {};
+    check(EntityId::Carrier, carrier);
+    check(EntityId::Driver, driver);
+    check(EntityId::Vehicle, vehicle);
+    check(EntityId::Account, account);
+    check(EntityId::Customer, customer);
+    check(EntityId::Supplier, supplier);
+    check(EntityId::Delivery, delivery);  // no item
+    delivery.items.last = 1;
+    delivery.items.compartments = {3, 4};
+    check(EntityId::Delivery, delivery);  // two
+  }
+}
+
 TEST_F(FlatFileTest, TheHeaderIsTheTypeInFortyNineThenTheTrimmedAction) {
   struct Row {
     QString type;

@@ -3,9 +3,9 @@
 
 #include <limits>
 
+#include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Layouts.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "Vyk6Lib/Entities.h"
 #include "engine/object/EngineAccess.h"
 #include "engine/runs/FileRuns.h"
 #include "tests/StagingApp.h"
