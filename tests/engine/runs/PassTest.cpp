@@ -126,6 +126,19 @@ TEST_F(PassTest, AFailedRunDoesNotStopTheOthers) {
   EXPECT_EQ(RecordTypes().size(), 7);  // the Carrier row before the Null is written
 }
 
+// The engine object shows the last row a run wrote: after a pass, VkNit and
+// VkNombre are those of its last row.
+TEST_F(PassTest, TheObjectShowsTheLastRowWrittenAfterThePass) {
+  app->Exec("DELETE FROM Customer");
+  app->Insert("Customer", {{"CustomerNumber", "222"}, {"CustomerName", "Segundo"}});
+  app->Insert("Customer", {{"CustomerNumber", "111"}, {"CustomerName", "Primero"}});
+  pass::Request request;
+  request.entity = ParseEntity("Customer");
+  ASSERT_TRUE(pass::Procesar(*engine, request).ok);
+  EXPECT_EQ(engine->VkNit(), "222");  // the rows go by number
+  EXPECT_EQ(engine->VkNombre(), "Segundo");
+}
+
 TEST_F(PassTest, OneTableAndOneAction) {
   app->Insert("Customer", {{"ActionType", "D"}, {"CustomerNumber", "999"}});
   pass::Request request;
