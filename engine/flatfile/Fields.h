@@ -123,20 +123,21 @@ class Line {
     }
     return *this;
   }
-  // One field: its values, each written as += writes it, under `column`.
-  template <class... T>
-  Line& Put(QStringView column, const T&... values) {
+  // One field: its values, each written as += writes it, under `column` (a
+  // text literal or a QString, only read when the line notes its fields).
+  template <class Name, class... T>
+  Line& Put(const Name& column, const T&... values) {
     const qsizetype at = size_;
     (*this += ... += values);
-    if (fields_) Note(at, column);
+    if (fields_) Note(at, QStringView(column));
     return *this;
   }
   // One field of `times` repetitions of the values.
-  template <class... T>
-  Line& PutRepeated(QStringView column, int times, const T&... values) {
+  template <class Name, class... T>
+  Line& PutRepeated(const Name& column, int times, const T&... values) {
     const qsizetype at = size_;
     for (int i = 0; i < times; ++i) (*this += ... += values);
-    if (fields_) Note(at, column);
+    if (fields_) Note(at, QStringView(column));
     return *this;
   }
   ~Line() { bytes_.resize(size_); }
