@@ -3,9 +3,9 @@
 
 #include "Vyk6Lib/clEncry.h"
 #include "engine/config/Options.h"
+#include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "engine/runs/RowValues.h"
 #include "platform/ConnectionString.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"

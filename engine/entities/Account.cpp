@@ -1,7 +1,7 @@
 // The Account: its values, its record and its staging statements.
 #include "engine/entities/Account.h"
 
-#include "engine/runs/RowValues.h"
+#include "engine/flatfile/RowValues.h"
 #include "platform/Regional.h"
 
 namespace vyk6::entities {

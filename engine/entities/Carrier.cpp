@@ -1,7 +1,7 @@
 // The Carrier: its values, its record and its staging statements.
 #include "engine/entities/Carrier.h"
 
-#include "engine/runs/RowValues.h"
+#include "engine/flatfile/RowValues.h"
 #include "platform/Regional.h"
 #include "platform/Status.h"
 

@@ -6,8 +6,8 @@
 
 #include <QDate>
 
-#include "engine/runs/RowValues.h"
-#include "engine/source/Compartments.h"
+#include "engine/entities/Compartments.h"
+#include "engine/flatfile/RowValues.h"
 #include "platform/Regional.h"
 #include "platform/Status.h"
 
@@ -109,7 +109,7 @@ DeliveryValues DeliveryFromBusiness(const RecordSet& row, const EngineSettings& 
   v.carrier = v.carrier.left(7);
   v.truck = rows::TextOrEmpty(row, QStringLiteral("PlacaVeh"));
   v.trailer = v.truck;
-  source::ArmaCompartimientos(&v.items, v.order, v.company, source, movements);
+  ArmaCompartimientos(&v.items, v.order, v.company, source, movements);
   return v;
 }
 

@@ -44,7 +44,7 @@ struct DeliveryValues {
 // slot; a quantity that is negative or no finite number throws Failure.
 DeliveryValues DeliveryFromStaging(const RecordSet& row, const EngineSettings& s);
 // The order's items are read from its movements on `source` into `movements`
-// (source::ArmaCompartimientos). The customer is the distributor's own NIT
+// (ArmaCompartimientos). The customer is the distributor's own NIT
 // and branch when the settings send it (VkEnviarNitEmp).
 DeliveryValues DeliveryFromBusiness(const RecordSet& row, const EngineSettings& s,
                                     Connection& source, RecordSet& movements);

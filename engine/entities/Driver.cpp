@@ -1,7 +1,7 @@
 // The Driver: its values, its record and its staging statements.
 #include "engine/entities/Driver.h"
 
-#include "engine/runs/RowValues.h"
+#include "engine/flatfile/RowValues.h"
 #include "engine/source/SourceQueries.h"
 #include "platform/Regional.h"
 #include "platform/Status.h"

@@ -1,7 +1,7 @@
 // What the entity files share.
 #include "engine/entities/Record.h"
 
-#include "engine/runs/RowValues.h"
+#include "engine/flatfile/RowValues.h"
 #include "platform/Regional.h"
 
 namespace vyk6::entities {

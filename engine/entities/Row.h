@@ -36,4 +36,9 @@ class Row {
 
 std::unique_ptr<Row> NewRow(EntityId entity);
 
+// What writes the row's record (for flatfile::Assemble and BuildAndWrite).
+inline auto WriterOf(const Row& row, const EngineSettings& s) {
+  return [&row, &s](Line& l) { row.Write(s, l); };
+}
+
 }  // namespace vyk6::entities

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "engine/runs/RowValues.h"
+#include "engine/flatfile/RowValues.h"
 #include "platform/Regional.h"
 #include "platform/Status.h"
 

@@ -4,15 +4,15 @@
 #include <memory>
 
 #include "Vyk6Lib/Entities.h"
+#include "engine/entities/Compartments.h"
 #include "engine/entities/Delivery.h"
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
 #include "engine/flatfile/Records.h"
+#include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "engine/runs/RowValues.h"
-#include "engine/source/Compartments.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
 
@@ -219,7 +219,7 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
       OrderColumns(en, r, c);
       entities::DeliveryValues order;
       order.order = r.number;
-      source::ArmaCompartimientos(&order.items, r.number, r.cia, source, *kardex);
+      entities::ArmaCompartimientos(&order.items, r.number, r.cia, source, *kardex);
       // No compartment is lost between the business database and staging.
       if (order.items.last >= 5)
         throw LibraryFailure(

@@ -1,9 +1,9 @@
 // Whether a key is already in a staging table (EditaRegistro / RegExiste).
 #include "Vyk6Lib/Entities.h"
 #include "engine/exp/ExpRuns.h"
+#include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "engine/runs/RowValues.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
 

@@ -5,9 +5,9 @@
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
+#include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "engine/runs/RowValues.h"
 
 namespace vyk6::exp {
 

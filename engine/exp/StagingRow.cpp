@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
-#include "engine/runs/RowValues.h"
 #include "platform/Regional.h"
 
 namespace vyk6::exp {

@@ -10,9 +10,9 @@
 #include "engine/exp/StagingRow.h"
 #include "engine/flatfile/Fields.h"
 #include "engine/flatfile/Records.h"
+#include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "engine/runs/RowValues.h"
 #include "platform/Regional.h"
 
 namespace vyk6::exp {

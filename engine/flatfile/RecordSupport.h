@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include "engine/entities/Row.h"
 #include "engine/flatfile/Fields.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/Records.h"
@@ -23,16 +22,10 @@ namespace vyk6::flatfile {
 // the row's values and the engine's settings).
 using RecordWriter = std::function<void(Line&)>;
 void Assemble(Engine& e, const Builder& builder, const RecordWriter& write);
-inline void Assemble(Engine& e, const Builder& builder, const entities::Row& row) {
-  Assemble(e, builder, [&](Line& l) { row.Write(e.settings, l); });
-}
 
 // Assemble, then writes the record. True when written; false when the file
 // is closed, or after an error, which the OK/Cancel box reports under the
 // builder's label.
 bool BuildAndWrite(Engine& e, const Builder& builder, const RecordWriter& write);
-inline bool BuildAndWrite(Engine& e, const Builder& builder, const entities::Row& row) {
-  return BuildAndWrite(e, builder, [&](Line& l) { row.Write(e.settings, l); });
-}
 
 }  // namespace vyk6::flatfile

@@ -8,8 +8,8 @@
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/RecordSupport.h"
 #include "engine/flatfile/Records.h"
+#include "engine/flatfile/RowValues.h"
 #include "engine/object/Engine.h"
-#include "engine/runs/RowValues.h"
 #include "engine/source/SourceQueries.h"
 #include "platform/EventPump.h"
 #include "platform/Regional.h"
@@ -74,7 +74,7 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
           }));
         }))
       return false;
-    if (!flatfile::BuildAndWrite(e, builder, *row)) {
+    if (!flatfile::BuildAndWrite(e, builder, entities::WriterOf(*row, e.settings))) {
       rs.Close();
       return false;
     }

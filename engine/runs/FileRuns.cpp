@@ -22,9 +22,9 @@
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/RecordSupport.h"
 #include "engine/flatfile/Records.h"
+#include "engine/flatfile/RowValues.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/Batch.h"
-#include "engine/runs/RowValues.h"
 #include "engine/runs/RunStats.h"
 #include "platform/EventPump.h"
 #include "platform/Regional.h"
@@ -217,7 +217,7 @@ bool TryRow(Engine& e, const FileRun& run, entities::Row& row, RecordSet& rs) {
   Status s = e.stats.AtRow(RunStep([&] {
     flatfile::EncabezadoReg(e, run.entity.recordType, Text(rs, QStringLiteral("ActionType")));
     ReadRow(e, row, rs);
-    flatfile::Assemble(e, builder, row);
+    flatfile::Assemble(e, builder, entities::WriterOf(row, e.settings));
   }));
   if (s.ok()) s = RunStep([&] { flatfile::WriteRecord(e); });
   if (s.ok())
@@ -250,7 +250,8 @@ bool ProcessRow(Engine& e, const FileRun& run, const Mode& mode, entities::Row& 
         return e.stats.AtRow(RunStep([&] { ReadRow(e, row, rs); }));
       }))
     return false;
-  if (!flatfile::BuildAndWrite(e, flatfile::BuilderOf(run.entity.id), row)) {
+  if (!flatfile::BuildAndWrite(e, flatfile::BuilderOf(run.entity.id),
+                               entities::WriterOf(row, e.settings))) {
     rs.Close();
     return false;
   }
@@ -449,7 +450,8 @@ class BatchRun {
         ReadRow(e_, *row_, rs);
       }));
       if (!failed->ok()) return Filled::RowFailed;
-      *failed = e_.stats.AtRow(RunStep([&] { flatfile::Assemble(e_, builder_, *row_); }));
+      *failed = e_.stats.AtRow(RunStep(
+          [&] { flatfile::Assemble(e_, builder_, entities::WriterOf(*row_, e_.settings)); }));
       if (!failed->ok()) return Filled::BuilderFailed;
       batch_.Add(e_.record, key);
       pages_.Advance();

@@ -3,9 +3,9 @@
 
 #include "Vyk6Lib/Entities.h"
 #include "engine/flatfile/Fields.h"
+#include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "engine/runs/RowValues.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
 

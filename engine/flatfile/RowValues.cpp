@@ -1,5 +1,5 @@
 // Row values as text, numbers and dates.
-#include "engine/runs/RowValues.h"
+#include "engine/flatfile/RowValues.h"
 #include "Vyk6Lib/Format.h"
 #include "engine/flatfile/Fields.h"
 

@@ -1,6 +1,6 @@
 // The compartment list of a loading order, from its item movements: which
 // product goes into which compartment of the tank truck, and how much. The
-// staging and flat-file order runs send the list (entities::OrderItems).
+// staging and flat-file order runs send the list (OrderItems).
 #pragma once
 
 #include <QString>
@@ -11,10 +11,8 @@ class RecordSet;
 }  // namespace vyk6
 
 namespace vyk6::entities {
-struct OrderItems;
-}
 
-namespace vyk6::source {
+struct OrderItems;
 
 // Builds the list *items of order `orden` of company `cia` from its movements in
 // Trn_Kardex (TipDoc 'OCC', Salidas > 0, Tanques <> 0, in Item order),
@@ -33,7 +31,7 @@ namespace vyk6::source {
 // Throws Failure (for the calling run's error box) when the movements
 // cannot be read, a compartment is no whole number within -32768..32767,
 // or CdProducto is needed and is Null. `rs` is then left open.
-void ArmaCompartimientos(entities::OrderItems* items, qint32 orden, const QString& cia,
-                         Connection& cnn, RecordSet& rs);
+void ArmaCompartimientos(OrderItems* items, qint32 orden, const QString& cia, Connection& cnn,
+                         RecordSet& rs);
 
-}  // namespace vyk6::source
+}  // namespace vyk6::entities

@@ -1,5 +1,5 @@
 // Building an order's compartment list from its item movements.
-#include "engine/source/Compartments.h"
+#include "engine/entities/Compartments.h"
 #include "engine/flatfile/Fields.h"
 
 #include <algorithm>
@@ -8,24 +8,24 @@
 #include <optional>
 
 #include "engine/entities/Delivery.h"
-#include "engine/runs/RowValues.h"
+#include "engine/flatfile/RowValues.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
 
-namespace vyk6::source {
+namespace vyk6::entities {
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void Clear(entities::OrderItems& w) {
+void Clear(OrderItems& w) {
   w.compartments.fill(0);
   w.products.fill(QString());
   w.quantities.fill(0);
   w.last = -1;
 }
 
-void SetDefault(entities::OrderItems& w) {
+void SetDefault(OrderItems& w) {
   w.last = 0;
   w.compartments[0] = 1;
   w.products[0] = u"0"_s;
@@ -75,7 +75,7 @@ double Quantity(QStringView pair, QStringView text) {
 }
 
 // Adds the pairs of one movement ("compartment=quantity;...") to the list.
-void AddMovement(entities::OrderItems& w, const RecordSet& rs) {
+void AddMovement(OrderItems& w, const RecordSet& rs) {
   const QString text = rows::TextOrEmpty(rs, u"Comptmntos"_s);
   QStringView pairs = text;
   if (!regional::IsBlank(pairs) && pairs.endsWith(u';')) pairs.chop(1);
@@ -120,7 +120,7 @@ void AddMovement(entities::OrderItems& w, const RecordSet& rs) {
 
 // Entries 0..last in ascending compartment order, each with its product and
 // quantity.
-void SortEntries(entities::OrderItems& w) {
+void SortEntries(OrderItems& w) {
   const int used = std::min<int>(w.last, 11) + 1;
   std::array<int, 12> order{};
   std::iota(order.begin(), order.end(), 0);
@@ -141,9 +141,9 @@ void SortEntries(entities::OrderItems& w) {
 
 }  // namespace
 
-void ArmaCompartimientos(entities::OrderItems* items, qint32 orden, const QString& cia,
-                         Connection& cnn, RecordSet& rs) {
-  entities::OrderItems& w = *items;
+void ArmaCompartimientos(OrderItems* items, qint32 orden, const QString& cia, Connection& cnn,
+                         RecordSet& rs) {
+  OrderItems& w = *items;
   Clear(w);
   // The order and its company bound as they stand.
   static const QString sql =
@@ -160,4 +160,4 @@ void ArmaCompartimientos(entities::OrderItems* items, qint32 orden, const QStrin
   rs.Close();
 }
 
-}  // namespace vyk6::source
+}  // namespace vyk6::entities
