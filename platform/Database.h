@@ -3,12 +3,7 @@
 // count is known before the first row is read.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
-
-#include <QHash>
 
 #include <QList>
 #include <QString>
@@ -40,10 +35,17 @@ struct FieldInfo {
 
 // A client-side record set. Filled whole by Connection::OpenRecordSet, or
 // fabricated in memory (AppendField, Open, AddNew, SetValue, Find). Like
-// every exported member of the library, none of its members throws.
+// every exported member of the library, none of its members throws. A
+// connection fills it through platform/RecordSetFill.h, which also holds a
+// streamed set's window of rows.
 class VYK6_EXPORT RecordSet {
  public:
-  ObjectState State() const { return open_ ? ObjectState::Open : ObjectState::Closed; }
+  RecordSet();
+  ~RecordSet();
+  RecordSet(const RecordSet&) = delete;
+  RecordSet& operator=(const RecordSet&) = delete;
+
+  ObjectState State() const;
   // Drops the rows; the fields stay defined for a fabricated set.
   void Close();
 
@@ -59,60 +61,25 @@ class VYK6_EXPORT RecordSet {
   // (also when the set has no such field).
   bool Find(const QString& field, const QVariant& value);
 
-  // Rows: -1 when closed, and for a streamed set (Stream), whose rows are
-  // not known before they are read.
-  qint64 RecordCount() const { return open_ && !feed_ ? rowCount_ : -1; }
-  bool Eof() const { return !open_ || pos_ >= rowCount_; }
+  // Rows: -1 when closed, and for a streamed set (Connection::OpenStream),
+  // whose rows are not known before they are read.
+  qint64 RecordCount() const;
+  bool Eof() const;
   // To the first row (of a streamed set: of the rows held now, which are the
   // first ones until MoveNext has gone past them).
-  void MoveFirst() {
-    pos_ = 0;
-    asked_ = 0;
-  }
+  void MoveFirst();
   // Makes row `row` (0-based) current; past the last row, EOF. Not for a
   // streamed set.
-  void MoveTo(qint64 row) {
-    pos_ = row < 0 || row > rowCount_ ? rowCount_ : row;
-    asked_ = 0;
-  }
-  void MoveNext() {
-    if (pos_ < rowCount_) ++pos_;
-    asked_ = 0;
-    if (pos_ >= rowCount_ && feed_) ReadOn();
-  }
+  void MoveTo(qint64 row);
+  // To the next row; a streamed set reads its next window of rows here.
+  void MoveNext();
 
-  // A streamed set reads its rows as MoveNext reaches them, a window at a
-  // time, so that a result of any size holds one window in memory. The
-  // window holds its rows as the database gave them (RawCell, the bytes of
-  // texts and blobs in one buffer); a value becomes a QVariant, through the
-  // connection's `make`, when it is first asked for, so that the columns no
-  // one reads cost no conversion.
-  struct RawCell {
-    // kMade: a value the feed made itself, `integer` indexing RawRows::made.
-    enum Kind : quint8 { kNull, kInteger, kReal, kAscii, kUtf8, kBlob, kMade };
-    Kind kind = kNull;
-    qint64 integer = 0;
-    double real = 0;
-    qsizetype offset = 0, size = 0;  // kAscii, kUtf8, kBlob: the bytes in RawRows::bytes
-  };
-  struct RawRows {
-    std::vector<RawCell> cells;  // FieldCount() per row, one row after another
-    std::string bytes;
-    QList<QVariant> made;
-  };
-  // Appends up to `rows` rows to *raw and sets *end when no row follows them.
-  using RowFeed = std::function<Status(qsizetype rows, RawRows* raw, bool* end)>;
-  // The value of a cell of column `field`.
-  using MakeValue = std::function<QVariant(const RawCell& cell, const RawRows& raw, int field)>;
-  // Used by connections: replaces fields and rows with the first `window`
-  // rows of `feed` and opens the set at the first row.
-  void Stream(QList<FieldInfo> fields, RowFeed feed, MakeValue make, qsizetype window);
   // Why a streamed set ended before its last row (the connection failed or
   // was closed): Eof() is then true. Ok otherwise.
-  const Status& StreamStatus() const { return streamStatus_; }
+  const Status& StreamStatus() const;
 
-  int FieldCount() const { return fields_.size(); }
-  const FieldInfo& Field(int index) const { return fields_.at(index); }
+  int FieldCount() const;
+  const FieldInfo& Field(int index) const;
   bool HasField(const QString& name) const { return IndexOf(name) >= 0; }
   // Index of a field by name, letters in any case; -1 when there is none.
   int IndexOf(const QString& name) const;
@@ -132,60 +99,12 @@ class VYK6_EXPORT RecordSet {
   // The value of field `index` in row `row` (0-based), without moving; a
   // null QVariant when the set is closed or there is no such row or field.
   // For views that show the whole result.
-  QVariant Cell(qint64 row, int index) const {
-    if (!open_ || row < 0 || row >= rowCount_ || index < 0 || index >= fields_.size()) return {};
-    return At(row * fields_.size() + index);
-  }
-
-  // Used by connections: replaces fields and rows and opens the set at the
-  // first row. `cells` holds the rows one after another, FieldCount() values
-  // each.
-  void Fill(QList<FieldInfo> fields, QList<QVariant> cells);
-  // Used by connections: as Fill, with the rows as the database gave them,
-  // each value made by `make` when it is first asked for (see Stream).
-  void FillRaw(QList<FieldInfo> fields, RawRows raw, MakeValue make);
+  QVariant Cell(qint64 row, int index) const;
 
  private:
-  // Index of the current row's first cell; fails when there is none.
-  Status CurrentRow(const QString& what, qsizetype* first) const;
-  // The next window of a streamed set.
-  void ReadOn();
-  // Opens the rows in raw_ at the first, none of their values made yet.
-  void HoldRaw();
-  // Forgets a streamed set's raw window.
-  void DropRaw();
-  // Cell `i` of the rows held, made from its raw form when first asked for.
-  const QVariant& At(qsizetype i) const {
-    if (make_ && !made_[static_cast<size_t>(i)]) {
-      cells_[i] =
-          make_(raw_.cells[static_cast<size_t>(i)], raw_, static_cast<int>(i % fields_.size()));
-      made_[static_cast<size_t>(i)] = true;
-    }
-    return cells_.at(i);
-  }
-
-  RowFeed feed_;                    // a streamed set's further rows; empty once they are all read
-  MakeValue make_;                  // a streamed set's values from their raw form
-  RawRows raw_;                     // the window of a streamed set, as read
-  mutable std::vector<bool> made_;  // which cells of the window are made
-  qsizetype window_ = 0;
-  Status streamStatus_;
-
-  bool open_ = false;
-  QList<FieldInfo> fields_;
-  mutable QHash<QString, int> lookup_;  // names as asked for -> index
-  // The names asked for since the current row was made current, in the
-  // order asked: a reader that asks for the same columns in the same order
-  // on every row finds each by one comparison instead of a hash lookup.
-  struct Asked {
-    QString name;
-    int index;
-  };
-  mutable QList<Asked> sequence_;
-  mutable qsizetype asked_ = 0;
-  mutable QList<QVariant> cells_;
-  qsizetype rowCount_ = 0;
-  qsizetype pos_ = 0;
+  friend struct RecordSetFill;
+  struct Rows;  // the fields, the rows held and the current row
+  std::unique_ptr<Rows> rows_;
 };
 
 // A database connection. Errors come back as a Status whose description is

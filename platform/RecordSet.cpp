@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include <QHash>
+
+#include "platform/RecordSetFill.h"
+
 namespace vyk6 {
 
 namespace {
@@ -15,13 +19,68 @@ Status NoField(const QString& name) {
 }
 }  // namespace
 
-void RecordSet::DropRaw() {
+struct RecordSet::Rows {
+  // Index of the current row's first cell; fails when there is none.
+  Status CurrentRow(const QString& what, qsizetype* first) const;
+  // The next window of a streamed set.
+  void ReadOn();
+  // Opens the rows in raw_ at the first, none of their values made yet.
+  void HoldRaw();
+  // Forgets a streamed set's raw window.
+  void DropRaw();
+  // Cell `i` of the rows held, made from its raw form when first asked for.
+  const QVariant& At(qsizetype i) const {
+    if (make_ && !made_[static_cast<size_t>(i)]) {
+      cells_[i] =
+          make_(raw_.cells[static_cast<size_t>(i)], raw_, static_cast<int>(i % fields_.size()));
+      made_[static_cast<size_t>(i)] = true;
+    }
+    return cells_.at(i);
+  }
+
+  void Close();
+  void AppendField(const FieldInfo& field);
+  void Open();
+  Status AddNew();
+  Status SetValue(const QString& field, const QVariant& value);
+  bool Find(const QString& field, const QVariant& value);
+  int IndexOf(const QString& name) const;
+  Status Peek(int index, const QVariant** value) const;
+  void Stream(QList<FieldInfo> fields, RowFeed feed, MakeValue make, qsizetype window);
+  void FillRaw(QList<FieldInfo> fields, RawRows raw, MakeValue make);
+  void Fill(QList<FieldInfo> fields, QList<QVariant> cells);
+
+  RowFeed feed_;                    // a streamed set's further rows; empty once they are all read
+  MakeValue make_;                  // a streamed set's values from their raw form
+  RawRows raw_;                     // the window of a streamed set, as read
+  mutable std::vector<bool> made_;  // which cells of the window are made
+  qsizetype window_ = 0;
+  Status streamStatus_;
+
+  bool open_ = false;
+  QList<FieldInfo> fields_;
+  mutable QHash<QString, int> lookup_;  // names as asked for -> index
+  // The names asked for since the current row was made current, in the
+  // order asked: a reader that asks for the same columns in the same order
+  // on every row finds each by one comparison instead of a hash lookup.
+  struct Asked {
+    QString name;
+    int index;
+  };
+  mutable QList<Asked> sequence_;
+  mutable qsizetype asked_ = 0;
+  mutable QList<QVariant> cells_;
+  qsizetype rowCount_ = 0;
+  qsizetype pos_ = 0;
+};
+
+void RecordSet::Rows::DropRaw() {
   make_ = nullptr;
   raw_ = RawRows();
   made_.clear();
 }
 
-void RecordSet::Close() {
+void RecordSet::Rows::Close() {
   feed_ = nullptr;
   DropRaw();
   streamStatus_ = Status::Ok();
@@ -32,14 +91,14 @@ void RecordSet::Close() {
   asked_ = 0;
 }
 
-void RecordSet::AppendField(const FieldInfo& field) {
+void RecordSet::Rows::AppendField(const FieldInfo& field) {
   fields_.append(field);
   lookup_.clear();
   sequence_.clear();
   asked_ = 0;
 }
 
-void RecordSet::Open() {
+void RecordSet::Rows::Open() {
   feed_ = nullptr;
   DropRaw();
   cells_.clear();
@@ -49,7 +108,7 @@ void RecordSet::Open() {
   open_ = true;
 }
 
-Status RecordSet::AddNew() {
+Status RecordSet::Rows::AddNew() {
   if (!open_) return ClosedSet();
   cells_.resize(cells_.size() + fields_.size());
   pos_ = rowCount_++;
@@ -57,7 +116,7 @@ Status RecordSet::AddNew() {
   return Status::Ok();
 }
 
-Status RecordSet::SetValue(const QString& field, const QVariant& value) {
+Status RecordSet::Rows::SetValue(const QString& field, const QVariant& value) {
   const int i = IndexOf(field);
   if (i < 0) return NoField(field);
   qsizetype first = 0;
@@ -69,7 +128,7 @@ Status RecordSet::SetValue(const QString& field, const QVariant& value) {
   return s;
 }
 
-bool RecordSet::Find(const QString& field, const QVariant& value) {
+bool RecordSet::Rows::Find(const QString& field, const QVariant& value) {
   const int i = IndexOf(field);
   if (i < 0) {
     pos_ = rowCount_;
@@ -84,7 +143,7 @@ bool RecordSet::Find(const QString& field, const QVariant& value) {
   return false;
 }
 
-int RecordSet::IndexOf(const QString& name) const {
+int RecordSet::Rows::IndexOf(const QString& name) const {
   constexpr qsizetype kLongestSequence = 256;
   if (asked_ < sequence_.size() && sequence_[asked_].name == name) return sequence_[asked_++].index;
   int found = -1;
@@ -102,7 +161,7 @@ int RecordSet::IndexOf(const QString& name) const {
   return found;
 }
 
-Status RecordSet::CurrentRow(const QString& what, qsizetype* first) const {
+Status RecordSet::Rows::CurrentRow(const QString& what, qsizetype* first) const {
   if (!open_) return ClosedSet();
   if (pos_ >= rowCount_)
     return LibraryError(err::kInvalidCall,
@@ -110,6 +169,125 @@ Status RecordSet::CurrentRow(const QString& what, qsizetype* first) const {
   *first = pos_ * fields_.size();
   return Status::Ok();
 }
+
+Status RecordSet::Rows::Peek(int index, const QVariant** value) const {
+  if (index < 0 || index >= fields_.size())
+    return LibraryError(err::kInvalidCall, QStringLiteral("índice de campo fuera del intervalo"));
+  qsizetype first = 0;
+  const Status s = CurrentRow(fields_[index].name, &first);
+  if (s.ok()) *value = &At(first + index);
+  return s;
+}
+
+void RecordSet::Rows::Stream(QList<FieldInfo> fields, RowFeed feed, MakeValue make,
+                             qsizetype window) {
+  Fill(std::move(fields), {});
+  feed_ = std::move(feed);
+  make_ = std::move(make);
+  window_ = std::max<qsizetype>(window, 1);
+  ReadOn();
+}
+
+void RecordSet::Rows::ReadOn() {
+  raw_.cells.clear();
+  raw_.bytes.resize(0);
+  raw_.made.clear();
+  bool end = true;
+  streamStatus_ = fields_.isEmpty() ? Status::Ok() : feed_(window_, &raw_, &end);
+  if (!streamStatus_.ok()) {
+    raw_.cells.clear();
+    end = true;
+  }
+  HoldRaw();
+  if (end) feed_ = nullptr;
+}
+
+void RecordSet::Rows::HoldRaw() {
+  cells_ = QList<QVariant>(static_cast<qsizetype>(raw_.cells.size()));
+  made_.assign(raw_.cells.size(), false);
+  rowCount_ = fields_.isEmpty() ? 0 : cells_.size() / fields_.size();
+  pos_ = 0;
+  asked_ = 0;
+}
+
+void RecordSet::Rows::FillRaw(QList<FieldInfo> fields, RawRows raw, MakeValue make) {
+  Fill(std::move(fields), {});
+  make_ = std::move(make);
+  raw_ = std::move(raw);
+  HoldRaw();
+}
+
+void RecordSet::Rows::Fill(QList<FieldInfo> fields, QList<QVariant> cells) {
+  feed_ = nullptr;
+  DropRaw();
+  streamStatus_ = Status::Ok();
+  if (fields_ != fields) {
+    fields_ = std::move(fields);
+    lookup_.clear();
+    sequence_.clear();
+  }
+  asked_ = 0;
+  cells_ = std::move(cells);
+  rowCount_ = fields_.isEmpty() ? 0 : cells_.size() / fields_.size();
+  pos_ = 0;
+  open_ = true;
+}
+
+RecordSet::RecordSet() : rows_(std::make_unique<Rows>()) {}
+
+RecordSet::~RecordSet() = default;
+
+ObjectState RecordSet::State() const {
+  return rows_->open_ ? ObjectState::Open : ObjectState::Closed;
+}
+
+void RecordSet::Close() { rows_->Close(); }
+
+void RecordSet::AppendField(const FieldInfo& field) { rows_->AppendField(field); }
+
+void RecordSet::Open() { rows_->Open(); }
+
+Status RecordSet::AddNew() { return rows_->AddNew(); }
+
+Status RecordSet::SetValue(const QString& field, const QVariant& value) {
+  return rows_->SetValue(field, value);
+}
+
+bool RecordSet::Find(const QString& field, const QVariant& value) {
+  return rows_->Find(field, value);
+}
+
+qint64 RecordSet::RecordCount() const {
+  return rows_->open_ && !rows_->feed_ ? rows_->rowCount_ : -1;
+}
+
+bool RecordSet::Eof() const { return !rows_->open_ || rows_->pos_ >= rows_->rowCount_; }
+
+void RecordSet::MoveFirst() {
+  rows_->pos_ = 0;
+  rows_->asked_ = 0;
+}
+
+void RecordSet::MoveTo(qint64 row) {
+  Rows& r = *rows_;
+  r.pos_ = row < 0 || row > r.rowCount_ ? r.rowCount_ : row;
+  r.asked_ = 0;
+}
+
+void RecordSet::MoveNext() {
+  Rows& r = *rows_;
+  if (r.pos_ < r.rowCount_) ++r.pos_;
+  r.asked_ = 0;
+  if (r.pos_ >= r.rowCount_ && r.feed_) r.ReadOn();
+}
+
+const Status& RecordSet::StreamStatus() const { return rows_->streamStatus_; }
+
+int RecordSet::FieldCount() const { return rows_->fields_.size(); }
+
+const FieldInfo& RecordSet::Field(int index) const { return rows_->fields_.at(index); }
+
+int RecordSet::IndexOf(const QString& name) const { return rows_->IndexOf(name); }
 
 QVariant RecordSet::Value(const QString& field) const {
   QVariant v;
@@ -138,71 +316,33 @@ Status RecordSet::Get(int index, QVariant* value) const {
 }
 
 Status RecordSet::Peek(const QString& field, const QVariant** value) const {
-  const int i = IndexOf(field);
+  const int i = rows_->IndexOf(field);
   if (i < 0) return NoField(field);
-  return Peek(i, value);
+  return rows_->Peek(i, value);
 }
 
 Status RecordSet::Peek(int index, const QVariant** value) const {
-  if (index < 0 || index >= fields_.size())
-    return LibraryError(err::kInvalidCall, QStringLiteral("índice de campo fuera del intervalo"));
-  qsizetype first = 0;
-  const Status s = CurrentRow(fields_[index].name, &first);
-  if (s.ok()) *value = &At(first + index);
-  return s;
+  return rows_->Peek(index, value);
 }
 
-void RecordSet::Stream(QList<FieldInfo> fields, RowFeed feed, MakeValue make, qsizetype window) {
-  Fill(std::move(fields), {});
-  feed_ = std::move(feed);
-  make_ = std::move(make);
-  window_ = std::max<qsizetype>(window, 1);
-  ReadOn();
+QVariant RecordSet::Cell(qint64 row, int index) const {
+  const Rows& r = *rows_;
+  if (!r.open_ || row < 0 || row >= r.rowCount_ || index < 0 || index >= r.fields_.size())
+    return {};
+  return r.At(row * r.fields_.size() + index);
 }
 
-void RecordSet::ReadOn() {
-  raw_.cells.clear();
-  raw_.bytes.resize(0);
-  raw_.made.clear();
-  bool end = true;
-  streamStatus_ = fields_.isEmpty() ? Status::Ok() : feed_(window_, &raw_, &end);
-  if (!streamStatus_.ok()) {
-    raw_.cells.clear();
-    end = true;
-  }
-  HoldRaw();
-  if (end) feed_ = nullptr;
+void RecordSetFill::Fill(RecordSet& rs, QList<FieldInfo> fields, QList<QVariant> cells) {
+  rs.rows_->Fill(std::move(fields), std::move(cells));
 }
 
-void RecordSet::HoldRaw() {
-  cells_ = QList<QVariant>(static_cast<qsizetype>(raw_.cells.size()));
-  made_.assign(raw_.cells.size(), false);
-  rowCount_ = fields_.isEmpty() ? 0 : cells_.size() / fields_.size();
-  pos_ = 0;
-  asked_ = 0;
+void RecordSetFill::FillRaw(RecordSet& rs, QList<FieldInfo> fields, RawRows raw, MakeValue make) {
+  rs.rows_->FillRaw(std::move(fields), std::move(raw), std::move(make));
 }
 
-void RecordSet::FillRaw(QList<FieldInfo> fields, RawRows raw, MakeValue make) {
-  Fill(std::move(fields), {});
-  make_ = std::move(make);
-  raw_ = std::move(raw);
-  HoldRaw();
-}
-
-void RecordSet::Fill(QList<FieldInfo> fields, QList<QVariant> cells) {
-  feed_ = nullptr;
-  DropRaw();
-  streamStatus_ = Status::Ok();
-  if (fields_ != fields) {
-    fields_ = std::move(fields);
-    lookup_.clear();
-    sequence_.clear();
-  }
-  asked_ = 0;
-  cells_ = std::move(cells);
-  rowCount_ = fields_.isEmpty() ? 0 : cells_.size() / fields_.size();
-  pos_ = 0;
-  open_ = true;
+void RecordSetFill::Stream(RecordSet& rs, QList<FieldInfo> fields, RowFeed feed, MakeValue make,
+                           qsizetype window) {
+  rs.rows_->Stream(std::move(fields), std::move(feed), std::move(make), window);
 }
 
 }  // namespace vyk6

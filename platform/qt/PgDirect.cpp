@@ -22,6 +22,7 @@
 #include <QTime>
 #include <QVarLengthArray>
 
+#include "platform/RecordSetFill.h"
 #include "platform/qt/ColumnTypes.h"
 #include "platform/qt/QtConnection.h"
 
@@ -324,7 +325,7 @@ bool PgDirect::Read(PGconn* conn, const QString& sql, RecordSet& rs, const QVari
       cells.append(PgValue(PQgetvalue(r, row, c), PQgetlength(r, row, c), oid, type));
     }
   PQclear(r);
-  rs.Fill(p->fields, std::move(cells));
+  RecordSetFill::Fill(rs, p->fields, std::move(cells));
   *status = Status::Ok();
   return true;
 }

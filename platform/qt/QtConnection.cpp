@@ -38,6 +38,7 @@
 #include <QVarLengthArray>
 
 #include "platform/ConnectionString.h"
+#include "platform/RecordSetFill.h"
 #include "platform/Secrets.h"
 #include "platform/qt/ColumnTypes.h"
 #include "platform/qt/ConfigStore.h"
@@ -469,7 +470,7 @@ Status QtConnection::Fetch(QSqlQuery& q, const QString& sql, RecordSet& rs) cons
     }
   }
   if (q.lastError().isValid()) return FromSqlError(q.lastError(), driver_, secrets_);
-  rs.Fill(std::move(fields), std::move(cells));
+  RecordSetFill::Fill(rs, std::move(fields), std::move(cells));
   return Status::Ok();
 }
 
@@ -480,7 +481,7 @@ Status QtConnection::OpenRecordSet(const QString& sql, RecordSet& rs, const QVar
     QList<FieldInfo> fields;
     QList<QVariant> cells;
     if (sqlite_.Read(sql, bound, &fields, &cells)) {
-      rs.Fill(std::move(fields), std::move(cells));
+      RecordSetFill::Fill(rs, std::move(fields), std::move(cells));
       return Status::Ok();
     }
   }

@@ -130,8 +130,8 @@ bool PlainUtf8(const char* text, int size) {
 // The current row of `st` appended to *raw as it is stored; MakeRaw makes
 // each value as Qt SQL reads it. A text that only SQLite's own UTF-16
 // conversion reads as Qt SQL does is made now.
-void AppendRaw(sqlite3_stmt* st, int columns, RecordSet::RawRows* raw) {
-  using Cell = RecordSet::RawCell;
+void AppendRaw(sqlite3_stmt* st, int columns, RawRows* raw) {
+  using Cell = RawCell;
   for (int i = 0; i < columns; ++i) {
     Cell c;
     switch (sqlite3_column_type(st, i)) {
@@ -176,9 +176,9 @@ void AppendRaw(sqlite3_stmt* st, int columns, RecordSet::RawRows* raw) {
 
 // A value held by AppendRaw, as Qt SQL reads it: plain ASCII as it is
 // stored, plain UTF-8 decoded, any other text as SQLite converted it.
-QVariant MakeRaw(const RecordSet::RawCell& c, const RecordSet::RawRows& raw,
-                 const QList<FieldInfo>& fields, const QList<bool>& normalised, int field) {
-  using Cell = RecordSet::RawCell;
+QVariant MakeRaw(const RawCell& c, const RawRows& raw, const QList<FieldInfo>& fields,
+                 const QList<bool>& normalised, int field) {
+  using Cell = RawCell;
   static const QVariant kNull{QMetaType::fromType<QString>()};
   QVariant v;
   const char* bytes = raw.bytes.data() + c.offset;
@@ -383,7 +383,7 @@ void SqliteDirect::DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* f
 
 bool SqliteDirect::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
                                  QList<FieldInfo>* fields, QList<QVariant>* cells, bool kept,
-                                 RecordSet::RawRows* raw, QList<bool>* normalisedOut) {
+                                 RawRows* raw, QList<bool>* normalisedOut) {
   if (!sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != bound.size()) return false;
   if (!bound_.empty()) UnbindKept(st);
   struct Reset {
@@ -416,7 +416,7 @@ bool SqliteDirect::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
     return rc == SQLITE_DONE;
   }
   cells->clear();
-  RecordSet::RawRows row;  // one row at a time, its room kept
+  RawRows row;  // one row at a time, its room kept
   for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
     row.cells.clear();
     row.bytes.resize(0);
@@ -447,7 +447,7 @@ bool SqliteDirect::OpenStream(const QString& sql, RecordSet& rs, qsizetype windo
                                 [](const std::weak_ptr<Stream>& w) { return w.expired(); }),
                  streams_.end());
   streams_.push_back(stream);
-  RecordSet::RowFeed feed = [stream](qsizetype rows, RecordSet::RawRows* raw, bool* end) -> Status {
+  RowFeed feed = [stream](qsizetype rows, RawRows* raw, bool* end) -> Status {
     *end = true;
     if (stream->st == nullptr)
       return stream->rc == SQLITE_DONE
@@ -471,11 +471,10 @@ bool SqliteDirect::OpenStream(const QString& sql, RecordSet& rs, qsizetype windo
   };
   // A connection closed while the set reads finalizes its statement
   // (Drop): the feed says so at its next window.
-  RecordSet::MakeValue make = [stream](const RecordSet::RawCell& c, const RecordSet::RawRows& raw,
-                                       int field) {
+  MakeValue make = [stream](const RawCell& c, const RawRows& raw, int field) {
     return MakeRaw(c, raw, stream->fields, stream->normalised, field);
   };
-  rs.Stream(stream->fields, std::move(feed), std::move(make), window);
+  RecordSetFill::Stream(rs, stream->fields, std::move(feed), std::move(make), window);
   *status = rs.StreamStatus();
   return true;
 }
@@ -567,13 +566,12 @@ bool SqliteDirect::ReadKept(const QString& sql, const QVariantList& bound, Recor
   // look-up's caller reads a few of its columns.
   QList<FieldInfo> fields;
   QList<bool> normalised;
-  RecordSet::RawRows raw;
+  RawRows raw;
   if (!ReadStatement(st, bound, &fields, nullptr, true, &raw, &normalised)) return false;
-  RecordSet::MakeValue make = [fields, normalised](const RecordSet::RawCell& c,
-                                                   const RecordSet::RawRows& r, int field) {
+  MakeValue make = [fields, normalised](const RawCell& c, const RawRows& r, int field) {
     return MakeRaw(c, r, fields, normalised, field);
   };
-  rs.FillRaw(std::move(fields), std::move(raw), std::move(make));
+  RecordSetFill::FillRaw(rs, std::move(fields), std::move(raw), std::move(make));
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include "platform/Database.h"
+#include "platform/RecordSetFill.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -92,7 +93,7 @@ class SqliteDirect {
   // stored, for MakeRaw to make each value when it is asked for (with the
   // columns *normalisedOut says), and `cells` is left alone.
   bool ReadStatement(sqlite3_stmt* st, const QVariantList& bound, QList<FieldInfo>* fields,
-                     QList<QVariant>* cells, bool kept, RecordSet::RawRows* raw = nullptr,
+                     QList<QVariant>* cells, bool kept, RawRows* raw = nullptr,
                      QList<bool>* normalisedOut = nullptr);
   // `sql` prepared once for as long as the connection stays open; null
   // where it does not prepare (or no handle is attached).

@@ -11,6 +11,7 @@
 
 #include "Vyk6Lib/clVyk6.h"
 #include "platform/Database.h"
+#include "platform/RecordSetFill.h"
 #include "program/DataGrid.h"
 #include "program/FmtGrid.h"
 #include "program/FrmRep.h"
@@ -242,7 +243,7 @@ TEST(FmtGrid, WidthFormatAndAlignmentByTypeAndSize) {
   for (const Case& c : cases)
     fields.append({QStringLiteral("F%1").arg(fields.size()), c.type, c.size});
   RecordSet rs;
-  rs.Fill(fields, QList<QVariant>(fields.size()));
+  RecordSetFill::Fill(rs, fields, QList<QVariant>(fields.size()));
   DataGrid grid;
   grid.SetDataSource(&rs);
   const int gridWidth = grid.Vista()->columnWidth(0);
@@ -274,7 +275,7 @@ TEST(FmtGrid, DateColumnsShowTheWholeDateAndTimeAtAnyFontSize) {
   QList<QVariant> rows;
   for (const QVariant& v : values)
     for (qsizetype f = 0; f < fields.size(); ++f) rows << v;
-  rs.Fill(fields, rows);
+  RecordSetFill::Fill(rs, fields, rows);
   for (double points : {8.25, 16.5}) {  // the program's font at 100% and at twice its size
     SCOPED_TRACE(points);
     DataGrid grid;
@@ -294,12 +295,13 @@ TEST(FmtGrid, DateColumnsShowTheWholeDateAndTimeAtAnyFontSize) {
 
 TEST(FmtGrid, CellsShowInTheirColumnsFormat) {
   RecordSet rs;
-  rs.Fill({{"b", adtype::kBoolean, 0},
-           {"n", adtype::kDouble, 0},
-           {"d", adtype::kDBTimeStamp, 0},
-           {"t", adtype::kVarChar, 10}},
-          {true, 12345.756, QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)), "x", false, -3,
-           QVariant(), QVariant()});
+  RecordSetFill::Fill(rs,
+                      {{"b", adtype::kBoolean, 0},
+                       {"n", adtype::kDouble, 0},
+                       {"d", adtype::kDBTimeStamp, 0},
+                       {"t", adtype::kVarChar, 10}},
+                      {true, 12345.756, QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)), "x", false,
+                       -3, QVariant(), QVariant()});
   DataGrid grid;
   grid.SetDataSource(&rs);
   mVyk6::FmtGrid(grid, rs);

@@ -1,0 +1,54 @@
+// How a connection fills a record set: with values, with the rows as the
+// database gave them, or streamed a window at a time. The library's own: a
+// client of it only reads a set (RecordSet in Database.h).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QList>
+#include <QVariant>
+
+#include "platform/Database.h"
+
+namespace vyk6 {
+
+// A streamed set reads its rows as MoveNext reaches them, a window at a
+// time, so that a result of any size holds one window in memory. The
+// window holds its rows as the database gave them (RawCell, the bytes of
+// texts and blobs in one buffer); a value becomes a QVariant, through the
+// connection's `make`, when it is first asked for, so that the columns no
+// one reads cost no conversion.
+struct RawCell {
+  // kMade: a value the feed made itself, `integer` indexing RawRows::made.
+  enum Kind : quint8 { kNull, kInteger, kReal, kAscii, kUtf8, kBlob, kMade };
+  Kind kind = kNull;
+  qint64 integer = 0;
+  double real = 0;
+  qsizetype offset = 0, size = 0;  // kAscii, kUtf8, kBlob: the bytes in RawRows::bytes
+};
+struct RawRows {
+  std::vector<RawCell> cells;  // FieldCount() per row, one row after another
+  std::string bytes;
+  QList<QVariant> made;
+};
+// Appends up to `rows` rows to *raw and sets *end when no row follows them.
+using RowFeed = std::function<Status(qsizetype rows, RawRows* raw, bool* end)>;
+// The value of a cell of column `field`.
+using MakeValue = std::function<QVariant(const RawCell& cell, const RawRows& raw, int field)>;
+
+struct RecordSetFill {
+  // Replaces the fields and rows of `rs` and opens it at the first row.
+  // `cells` holds the rows one after another, FieldCount() values each.
+  static void Fill(RecordSet& rs, QList<FieldInfo> fields, QList<QVariant> cells);
+  // As Fill, with the rows as the database gave them, each value made by
+  // `make` when it is first asked for (see Stream).
+  static void FillRaw(RecordSet& rs, QList<FieldInfo> fields, RawRows raw, MakeValue make);
+  // Replaces the fields and rows of `rs` with the first `window` rows of
+  // `feed` and opens it at the first row.
+  static void Stream(RecordSet& rs, QList<FieldInfo> fields, RowFeed feed, MakeValue make,
+                     qsizetype window);
+};
+
+}  // namespace vyk6
