@@ -44,14 +44,14 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/EventPump.h"
 #include "Vyk6Lib/ExportBatch.h"
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "demo/DemoData.h"
-#include "platform/Database.h"
-#include "platform/EventPump.h"
-#include "platform/Platform.h"
-#include "platform/Regional.h"
 #include "platform/fake/ScriptedMsgBox.h"
 #include "platform/qt/QtDataAccess.h"
 

@@ -35,17 +35,17 @@
 #include <QTemporaryDir>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/EventPump.h"
 #include "Vyk6Lib/Layouts.h"
 #include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/Setup.h"
+#include "Vyk6Lib/Status.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "bench/ChildRun.h"
 #include "engine/config/EmbeddedSql.h"
 #include "engine/object/EngineAccess.h"
 #include "engine/runs/FileRuns.h"
-#include "platform/EventPump.h"
-#include "platform/Platform.h"
-#include "platform/Status.h"
 #include "platform/fake/ScriptedMsgBox.h"
 
 namespace {

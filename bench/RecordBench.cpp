@@ -27,6 +27,8 @@
 
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Layouts.h"
+#include "Vyk6Lib/PosixFileSystem.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/entities/Account.h"
 #include "engine/entities/Carrier.h"
@@ -38,9 +40,7 @@
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/RecordSupport.h"
 #include "engine/object/EngineAccess.h"
-#include "platform/Regional.h"
 #include "platform/fake/ScriptedMsgBox.h"
-#include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixTextFile.h"
 
 namespace {

@@ -36,22 +36,22 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/EventPump.h"
 #include "Vyk6Lib/Layouts.h"
 #include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Setup.h"
+#include "Vyk6Lib/Status.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "bench/ChildRun.h"
 #include "engine/config/EmbeddedSql.h"
 #include "engine/connection/Dialect.h"
 #include "engine/runs/FileRuns.h"
-#include "platform/ConnectionString.h"
-#include "platform/Database.h"
-#include "platform/EventPump.h"
-#include "platform/Platform.h"
-#include "platform/Regional.h"
-#include "platform/Status.h"
 #include "platform/fake/ScriptedMsgBox.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "Vyk6Lib/History.h"
 #include "Vyk6Lib/clVyk6.h"
 
+#include "Vyk6Lib/EventPump.h"
 #include "Vyk6Lib/Format.h"
-#include "platform/EventPump.h"
-#include "platform/Platform.h"
+#include "Vyk6Lib/Platform.h"
 
 namespace vyk6::cli {
 

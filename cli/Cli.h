@@ -11,9 +11,9 @@
 #include <CLI/CLI.hpp>
 #include <QString>
 
-#include "platform/EventPump.h"
-#include "platform/Platform.h"
-#include "platform/console/ConsoleMsgBox.h"
+#include "Vyk6Lib/ConsoleMsgBox.h"
+#include "Vyk6Lib/EventPump.h"
+#include "Vyk6Lib/Platform.h"
 
 namespace Vyk6Lib {
 class clVyk6;

@@ -8,19 +8,19 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Format.h"
 #include "Vyk6Lib/OptionCheck.h"
 #include "Vyk6Lib/Options.h"
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Setup.h"
+#include "Vyk6Lib/Terminal.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Cli.h"
 #include "cli/Exports.h"
-#include "platform/ConnectionString.h"
-#include "platform/Database.h"
-#include "platform/Platform.h"
-#include "platform/Regional.h"
-#include "platform/Terminal.h"
 
 namespace vyk6::cli {
 

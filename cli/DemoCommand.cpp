@@ -7,19 +7,19 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/FileSystem.h"
 #include "Vyk6Lib/History.h"
 #include "Vyk6Lib/Layouts.h"
 #include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Exports.h"
 #include "cli/Tabular.h"
 #include "demo/DemoData.h"
-#include "platform/Cp1252.h"
-#include "platform/Database.h"
-#include "platform/FileSystem.h"
-#include "platform/Platform.h"
 
 namespace vyk6::cli {
 

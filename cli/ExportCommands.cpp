@@ -2,17 +2,17 @@
 // business database into the staging tables of the application folder.
 #include <limits>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/EventPump.h"
 #include "Vyk6Lib/ExportBatch.h"
 #include "Vyk6Lib/Format.h"
 #include "Vyk6Lib/History.h"
+#include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/SourceStatement.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Exports.h"
 #include "cli/Tabular.h"
-#include "platform/Database.h"
-#include "platform/EventPump.h"
-#include "platform/Platform.h"
 
 namespace vyk6::cli {
 

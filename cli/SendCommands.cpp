@@ -3,17 +3,17 @@
 #include <chrono>
 #include <thread>
 
+#include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Listing.h"
 #include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/PosixFileSystem.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "cli/Cli.h"
 #include "cli/Tabular.h"
-#include "platform/Cp1252.h"
-#include "platform/Database.h"
-#include "platform/Regional.h"
-#include "platform/posix/PosixFileSystem.h"
 
 namespace vyk6::cli {
 

@@ -5,9 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Format.h"
 #include "cli/Cli.h"
-#include "platform/Database.h"
 
 namespace vyk6::cli {
 

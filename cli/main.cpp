@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "Vyk6Lib/LibObject.h"
+#include "Vyk6Lib/Regional.h"
 #include "cli/Cli.h"
-#include "platform/Regional.h"
 
 int main(int argc, char** argv) {
   vyk6::regional::SettleLocalTimeZone();

@@ -12,8 +12,8 @@
 
 #include <QString>
 
-#include "platform/ConnectionString.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Status.h"
 
 namespace vyk6 {
 class Connection;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 
 namespace vyk6::demo {
 

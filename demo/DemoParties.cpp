@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 
 namespace vyk6::demo {
 

@@ -1,5 +1,5 @@
 // Parsing connection strings and telling their provider.
-#include "platform/ConnectionString.h"
+#include "Vyk6Lib/ConnectionString.h"
 
 #include <algorithm>
 

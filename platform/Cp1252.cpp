@@ -1,5 +1,5 @@
 // The Windows-1252 table of bytes 0x80-0x9F; the rest is Latin-1.
-#include "platform/Cp1252.h"
+#include "Vyk6Lib/Cp1252.h"
 
 #include <bit>
 

@@ -15,13 +15,12 @@
 
 #include <QString>
 
-#include "Vyk6Lib/Export.h"
-#include "platform/Status.h"
-#include "platform/TextFile.h"
+#include "Vyk6Lib/Status.h"
+#include "Vyk6Lib/TextFile.h"
 
 namespace vyk6 {
 
-class VYK6_EXPORT FileLock {
+class FileLock {
  public:
   // Unlocks; the marker stays as it is.
   ~FileLock();

@@ -1,5 +1,5 @@
 // Box styles and the answers of each button set.
-#include "platform/MsgBox.h"
+#include "Vyk6Lib/MsgBox.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
 // The process default platform bundle.
-#include "platform/Platform.h"
+#include "Vyk6Lib/Platform.h"
 
-#include "platform/EventPump.h"
-#include "platform/console/ConsoleMsgBox.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "Vyk6Lib/ConsoleMsgBox.h"
+#include "Vyk6Lib/EventPump.h"
+#include "Vyk6Lib/PosixFileSystem.h"
 #include "platform/qt/QtDataAccess.h"
 #include "platform/qt/QtSettings.h"
 

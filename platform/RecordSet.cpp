@@ -1,5 +1,5 @@
 // The client-side record set: all rows in one flat list of cells.
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 
 #include <algorithm>
 

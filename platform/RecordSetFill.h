@@ -10,7 +10,7 @@
 #include <QList>
 #include <QVariant>
 
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 
 namespace vyk6 {
 

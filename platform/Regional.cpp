@@ -1,5 +1,5 @@
 // Decimal comma and day/month/year dates.
-#include "platform/Regional.h"
+#include "Vyk6Lib/Regional.h"
 
 #include <ctime>
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/ConnectionString.h"
+#include "Vyk6Lib/ConnectionString.h"
 
 namespace vyk6 {
 

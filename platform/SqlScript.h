@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include "Vyk6Lib/Export.h"
-
 namespace vyk6 {
 
 // The statements of `script`, trimmed, without their closing ";". A ";"
@@ -14,6 +12,6 @@ namespace vyk6 {
 // statement too.
 //   SplitSqlScript("CREATE TABLE a (x INT); -- note\nINSERT INTO a VALUES (1);")
 //     == {"CREATE TABLE a (x INT)", "INSERT INTO a VALUES (1)"}
-VYK6_EXPORT QStringList SplitSqlScript(const QString& script);
+QStringList SplitSqlScript(const QString& script);
 
 }  // namespace vyk6

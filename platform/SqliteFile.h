@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "platform/Status.h"
+#include "Vyk6Lib/Status.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

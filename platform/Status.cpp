@@ -1,5 +1,7 @@
 // Status, Failure and the library's standard error texts.
-#include "platform/Status.h"
+#include "Vyk6Lib/Status.h"
+
+#include "platform/Failure.h"
 
 namespace vyk6 {
 

@@ -1,5 +1,5 @@
 // Appending a record and following the path when the file is taken away.
-#include "platform/TextFile.h"
+#include "Vyk6Lib/TextFile.h"
 
 namespace vyk6 {
 

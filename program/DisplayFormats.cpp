@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-#include "platform/Regional.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace display {
 

@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QTableView>
 
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 #include "program/DataGrid.h"
 #include "program/DisplayFormats.h"
 #include "program/RecordSetModel.h"

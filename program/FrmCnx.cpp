@@ -8,11 +8,11 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Options.h"
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "platform/Database.h"
-#include "platform/Platform.h"
-#include "platform/Regional.h"
 #include "program/Icons.h"
 #include "program/PassGate.h"
 #include "program/ProviderItem.h"

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/OptionCheck.h"
 #include "Vyk6Lib/Options.h"
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "platform/Database.h"
-#include "platform/Platform.h"
-#include "platform/Regional.h"
 #include "program/FrmCnx.h"
 #include "program/PassGate.h"
 #include "program/ProviderItem.h"

@@ -11,7 +11,7 @@
 
 #include <QWidget>
 
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 
 QT_BEGIN_NAMESPACE
 class QLabel;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Vyk6Lib/Options.h"
-#include "platform/Regional.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace provider {
 

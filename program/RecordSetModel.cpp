@@ -1,7 +1,7 @@
 // The read-only model over a record set.
 #include "program/RecordSetModel.h"
 
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 #include "program/DisplayFormats.h"
 
 RecordSetModel::RecordSetModel(QObject* parent) : QAbstractTableModel(parent) {}

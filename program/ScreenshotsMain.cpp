@@ -27,10 +27,10 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/QtMsgBox.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "platform/Database.h"
-#include "platform/Platform.h"
-#include "platform/widgets/QtMsgBox.h"
 #include "program/FrmCnx.h"
 #include "program/FrmHis.h"
 #include "program/FrmRep.h"

@@ -12,10 +12,10 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "platform/Platform.h"
-#include "platform/Regional.h"
 #include "program/PassGate.h"
 #include "program/WindowLook.h"
 

@@ -16,8 +16,8 @@
 
 #include <QString>
 
-#include "platform/MsgBox.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/MsgBox.h"
+#include "Vyk6Lib/Status.h"
 
 QT_BEGIN_NAMESPACE
 class QWidget;

@@ -6,9 +6,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 
-#include "platform/Platform.h"
-#include "platform/Regional.h"
-#include "platform/widgets/QtMsgBox.h"
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/QtMsgBox.h"
+#include "Vyk6Lib/Regional.h"
 #include "program/FrmVyk.h"
 #include "program/mVyk6.h"
 

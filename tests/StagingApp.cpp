@@ -5,9 +5,9 @@
 
 #include <QFile>
 
+#include "Vyk6Lib/Cp1252.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "platform/Cp1252.h"
 
 namespace vyk6::test {
 

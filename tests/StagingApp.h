@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-#include "platform/Database.h"
-#include "platform/Platform.h"
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Platform.h"
 
 namespace vyk6::test {
 

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "platform/EventPump.h"
+#include "Vyk6Lib/EventPump.h"
 
 namespace vyk6::test {
 

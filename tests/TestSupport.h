@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "platform/Platform.h"
+#include "Vyk6Lib/Platform.h"
 #include "platform/fake/ScriptedMsgBox.h"
 
 QT_BEGIN_NAMESPACE

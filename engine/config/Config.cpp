@@ -1,16 +1,23 @@
 // Reading the configuration store.
 #include "engine/config/Config.h"
 
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/FileSystem.h"
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Settings.h"
 #include "Vyk6Lib/clEncry.h"
 #include "engine/config/Options.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "platform/ConnectionString.h"
-#include "platform/Cp1252.h"
-#include "platform/FileSystem.h"
-#include "platform/Regional.h"
-#include "platform/Settings.h"
+#include "engine/flatfile/RowValues.h"
+#include "platform/Failure.h"
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/FileSystem.h"
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Settings.h"
 
 namespace vyk6::config {
 

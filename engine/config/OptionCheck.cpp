@@ -6,12 +6,12 @@
 
 #include <QStringList>
 
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/FileSystem.h"
 #include "Vyk6Lib/Format.h"
 #include "Vyk6Lib/Options.h"
-#include "platform/ConnectionString.h"
-#include "platform/FileSystem.h"
-#include "platform/Platform.h"
-#include "platform/Regional.h"
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6 {
 

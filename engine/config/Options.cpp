@@ -1,8 +1,8 @@
 // The option table and the taking of stored values.
 #include "engine/config/Options.h"
 
+#include "Vyk6Lib/Regional.h"
 #include "engine/object/Engine.h"
-#include "platform/Regional.h"
 
 namespace vyk6 {
 

@@ -8,7 +8,11 @@
 
 #include <QRandomGenerator>
 
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/FileSystem.h"
 #include "Vyk6Lib/clEncry.h"
 #include "engine/config/Config.h"
 #include "engine/config/EmbeddedSql.h"
@@ -16,10 +20,6 @@
 #include "engine/connection/Dialect.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "platform/ConnectionString.h"
-#include "platform/Cp1252.h"
-#include "platform/Database.h"
-#include "platform/FileSystem.h"
 #include "platform/SqlScript.h"
 
 namespace vyk6::config {

@@ -3,11 +3,11 @@
 
 #include <QDir>
 
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/clEncry.h"
 #include "engine/connection/Dialect.h"
 #include "engine/object/Engine.h"
-#include "platform/ConnectionString.h"
-#include "platform/Regional.h"
 
 namespace vyk6::connection {
 

@@ -1,8 +1,8 @@
 // The SQL that differs between the staging databases.
 #include "engine/connection/Dialect.h"
 
+#include "Vyk6Lib/Database.h"
 #include "engine/config/EmbeddedSql.h"
-#include "platform/Database.h"
 
 namespace vyk6::dialect {
 

@@ -1,8 +1,8 @@
 // The Account: its values, its record and its staging statements.
 #include "engine/entities/Account.h"
 
+#include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/RowValues.h"
-#include "platform/Regional.h"
 
 namespace vyk6::entities {
 

@@ -1,9 +1,9 @@
 // The Carrier: its values, its record and its staging statements.
 #include "engine/entities/Carrier.h"
 
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Status.h"
 #include "engine/flatfile/RowValues.h"
-#include "platform/Regional.h"
-#include "platform/Status.h"
 
 namespace vyk6::entities {
 

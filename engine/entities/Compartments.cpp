@@ -7,10 +7,13 @@
 #include <numeric>
 #include <optional>
 
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/entities/Delivery.h"
 #include "engine/flatfile/RowValues.h"
-#include "platform/Database.h"
-#include "platform/Regional.h"
+#include "platform/Failure.h"
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::entities {
 

@@ -6,10 +6,11 @@
 
 #include <QDate>
 
-#include "engine/entities/Compartments.h"
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Status.h"
 #include "engine/flatfile/RowValues.h"
-#include "platform/Regional.h"
-#include "platform/Status.h"
+#include "engine/entities/Compartments.h"
+#include "platform/Failure.h"
 
 namespace vyk6::entities {
 

@@ -1,10 +1,10 @@
 // The Driver: its values, its record and its staging statements.
 #include "engine/entities/Driver.h"
 
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Status.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/source/SourceQueries.h"
-#include "platform/Regional.h"
-#include "platform/Status.h"
 
 namespace vyk6::entities {
 

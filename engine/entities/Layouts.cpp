@@ -14,7 +14,7 @@
 #include "engine/entities/Supplier.h"
 #include "engine/entities/Vehicle.h"
 #include "engine/format/Format.h"
-#include "platform/Regional.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::flatfile {
 

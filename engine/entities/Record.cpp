@@ -1,8 +1,8 @@
 // What the entity files share.
 #include "engine/entities/Record.h"
 
+#include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/RowValues.h"
-#include "platform/Regional.h"
 
 namespace vyk6::entities {
 

@@ -6,9 +6,10 @@
 
 #include <QStringList>
 
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Status.h"
 #include "engine/flatfile/RowValues.h"
-#include "platform/Regional.h"
-#include "platform/Status.h"
+#include "platform/Failure.h"
 
 namespace vyk6::entities {
 

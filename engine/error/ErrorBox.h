@@ -15,8 +15,9 @@
 #include <utility>
 
 #include "Vyk6Lib/ModVyk6.h"
-#include "platform/MsgBox.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/MsgBox.h"
+#include "Vyk6Lib/Status.h"
+#include "platform/Failure.h"
 
 namespace vyk6 {
 
@@ -61,7 +62,7 @@ inline bool IsTransient(const ErrorInfo& error) {
 
 class ErrorBox;
 
-// The last line of the exception contract (platform/Status.h): runs the
+// The last line of the exception contract (Vyk6Lib/Status.h): runs the
 // body of a public member and turns whatever its steps let out into the
 // OK/Cancel error box under `label` and the member's failed outcome (false,
 // an empty text, nothing). A member's own steps report their failures

@@ -1,8 +1,8 @@
 // The library error box.
 #include "Vyk6Lib/ModVyk6.h"
 
-#include "platform/MsgBox.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/MsgBox.h"
+#include "Vyk6Lib/Status.h"
 
 namespace Vyk6Lib::ModVyk6 {
 

@@ -2,10 +2,10 @@
 // vehicle, customer and account of the current order, each exported when
 // the staging tables do not hold its key yet.
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "platform/Regional.h"
 
 namespace vyk6::exp {
 

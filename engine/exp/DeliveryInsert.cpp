@@ -3,7 +3,9 @@
 // order; consecutive columns with the same value share one line.
 #include <memory>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/entities/Compartments.h"
 #include "engine/entities/Delivery.h"
 #include "engine/exp/ExpRun.h"
@@ -13,8 +15,11 @@
 #include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "platform/Database.h"
-#include "platform/Regional.h"
+#include "engine/flatfile/RowValues.h"
+#include "engine/entities/Compartments.h"
+#include "platform/Failure.h"
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::exp {
 

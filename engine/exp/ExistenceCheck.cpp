@@ -1,11 +1,14 @@
 // Whether a key is already in a staging table (EditaRegistro / RegExiste).
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "platform/Database.h"
-#include "platform/Regional.h"
+#include "engine/flatfile/RowValues.h"
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::exp {
 

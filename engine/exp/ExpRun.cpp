@@ -2,13 +2,13 @@
 #include "engine/exp/ExpRun.h"
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/EventPump.h"
 #include "Vyk6Lib/ExportBatch.h"
 #include "engine/connection/Connections.h"
 #include "engine/connection/Dialect.h"
 #include "engine/object/Engine.h"
 #include "engine/object/EngineAccess.h"
 #include "engine/source/SourceQueries.h"
-#include "platform/EventPump.h"
 
 namespace vyk6 {
 

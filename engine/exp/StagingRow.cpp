@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/flatfile/RowValues.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/format/Format.h"
-#include "platform/Regional.h"
+#include "engine/flatfile/RowValues.h"
 
 namespace vyk6::exp {
 

@@ -3,7 +3,9 @@
 // same value share one line.
 #include <memory>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
 #include "engine/exp/StagingRow.h"
@@ -11,8 +13,6 @@
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
 #include "engine/source/SourceQueries.h"
-#include "platform/Database.h"
-#include "platform/Regional.h"
 
 namespace vyk6::exp {
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/entities/Vehicle.h"
 #include "engine/exp/ExpRun.h"
 #include "engine/exp/ExpRuns.h"
@@ -13,7 +14,9 @@
 #include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "platform/Regional.h"
+#include "engine/flatfile/RowValues.h"
+#include "platform/Failure.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::exp {
 

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/Cp1252.h"
-#include "platform/Regional.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Status.h"
+#include "platform/Failure.h"
 
 namespace vyk6::flatfile {
 

@@ -15,9 +15,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Layouts.h"
-#include "platform/Cp1252.h"
-#include "platform/Regional.h"
 
 namespace vyk6::flatfile {
 

@@ -1,11 +1,12 @@
 // Opening, writing and closing the flat file.
 #include "engine/flatfile/FlatFile.h"
 
+#include "Vyk6Lib/FileSystem.h"
 #include "Vyk6Lib/FlatFileClaim.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "platform/FileSystem.h"
-#include "platform/Regional.h"
+#include "platform/Failure.h"
 
 namespace vyk6::flatfile {
 

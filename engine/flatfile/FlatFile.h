@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "platform/Status.h"
+#include "Vyk6Lib/Status.h"
 
 namespace vyk6 {
 class Engine;

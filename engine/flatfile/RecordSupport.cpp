@@ -5,8 +5,9 @@
 
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Layouts.h"
-#include "platform/Regional.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Status.h"
+#include "platform/Failure.h"
 
 namespace vyk6::flatfile {
 

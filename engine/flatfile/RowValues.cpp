@@ -5,9 +5,10 @@
 
 #include <cmath>
 
-#include "platform/Cp1252.h"
-#include "platform/Database.h"
-#include "platform/Regional.h"
+#include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Regional.h"
+#include "platform/Failure.h"
 
 namespace vyk6 {
 

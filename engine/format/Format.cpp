@@ -1,7 +1,7 @@
 // Value formatting functions.
 #include "engine/format/Format.h"
 
-#include "platform/Regional.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6 {
 

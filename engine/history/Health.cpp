@@ -3,12 +3,12 @@
 
 #include <QFileInfo>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Status.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/object/EngineAccess.h"
-#include "platform/Database.h"
 #include "platform/FileLock.h"
-#include "platform/Status.h"
 
 namespace vyk6::health {
 

@@ -11,16 +11,16 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/MsgBox.h"
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Status.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/config/Options.h"
 #include "engine/object/EngineAccess.h"
-#include "platform/ConnectionString.h"
-#include "platform/MsgBox.h"
 #include "platform/Process.h"
-#include "platform/Regional.h"
 #include "platform/Secrets.h"
 #include "platform/SqliteFile.h"
-#include "platform/Status.h"
 
 namespace vyk6::history {
 

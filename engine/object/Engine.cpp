@@ -1,12 +1,13 @@
 // Creation and end of an engine's state.
 #include "engine/object/Engine.h"
 
+#include "Vyk6Lib/FileSystem.h"
 #include "Vyk6Lib/ModVyk6.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/config/Options.h"
 #include "engine/connection/Connections.h"
 #include "engine/flatfile/FlatFile.h"
-#include "platform/FileSystem.h"
-#include "platform/Regional.h"
+#include "platform/Failure.h"
 
 namespace vyk6 {
 

@@ -11,11 +11,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Platform.h"
 #include "engine/config/EngineSettings.h"
 #include "engine/error/ErrorBox.h"
 #include "engine/runs/RunStats.h"
-#include "platform/Database.h"
-#include "platform/Platform.h"
 
 namespace vyk6 {
 

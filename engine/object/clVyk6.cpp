@@ -4,6 +4,7 @@
 #include "Vyk6Lib/clVyk6.h"
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/clEncry.h"
 #include "engine/config/Config.h"
 #include "engine/connection/Connections.h"
@@ -13,7 +14,6 @@
 #include "engine/object/Engine.h"
 #include "engine/runs/DirectRuns.h"
 #include "engine/runs/FileRuns.h"
-#include "platform/Regional.h"
 
 namespace Vyk6Lib {
 

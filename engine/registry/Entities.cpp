@@ -2,7 +2,7 @@
 #include "Vyk6Lib/Entities.h"
 
 #include "Vyk6Lib/Layouts.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/Status.h"
 
 namespace vyk6 {
 

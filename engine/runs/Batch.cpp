@@ -1,12 +1,12 @@
 // One batch of a staging-to-file run.
 #include "engine/runs/Batch.h"
 
+#include "Vyk6Lib/Database.h"
 #include "engine/connection/Connections.h"
 #include "engine/connection/Dialect.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/Journal.h"
-#include "platform/Database.h"
 
 namespace vyk6 {
 

@@ -13,8 +13,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/Status.h"
-#include "platform/TextFile.h"
+#include "Vyk6Lib/Status.h"
+#include "Vyk6Lib/TextFile.h"
 
 namespace vyk6 {
 

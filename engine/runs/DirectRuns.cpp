@@ -3,6 +3,8 @@
 #include "engine/runs/DirectRuns.h"
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/EventPump.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/connection/Connections.h"
 #include "engine/entities/Row.h"
 #include "engine/flatfile/FlatFile.h"
@@ -11,8 +13,6 @@
 #include "engine/flatfile/RowValues.h"
 #include "engine/object/Engine.h"
 #include "engine/source/SourceQueries.h"
-#include "platform/EventPump.h"
-#include "platform/Regional.h"
 
 namespace vyk6::directruns {
 

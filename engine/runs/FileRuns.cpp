@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/EventPump.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/connection/Connections.h"
 #include "engine/connection/Dialect.h"
 #include "engine/entities/Account.h"
@@ -26,8 +28,6 @@
 #include "engine/object/Engine.h"
 #include "engine/runs/Batch.h"
 #include "engine/runs/RunStats.h"
-#include "platform/EventPump.h"
-#include "platform/Regional.h"
 
 namespace vyk6::fileruns {
 

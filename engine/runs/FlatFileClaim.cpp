@@ -1,15 +1,15 @@
 // Claiming the flat file for one writer.
 #include "Vyk6Lib/FlatFileClaim.h"
 
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/FileSystem.h"
 #include "Vyk6Lib/OptionCheck.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/connection/Connections.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/object/EngineAccess.h"
 #include "engine/runs/Journal.h"
-#include "platform/Database.h"
 #include "platform/FileLock.h"
-#include "platform/FileSystem.h"
 
 namespace vyk6 {
 

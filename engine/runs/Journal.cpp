@@ -4,8 +4,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
+#include "Vyk6Lib/Database.h"
 #include "engine/connection/Dialect.h"
-#include "platform/Database.h"
 #include "platform/Process.h"
 #include "platform/SqlScript.h"
 

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "platform/Status.h"
-#include "platform/TextFile.h"
+#include "Vyk6Lib/Status.h"
+#include "Vyk6Lib/TextFile.h"
 
 namespace vyk6 {
 class Connection;

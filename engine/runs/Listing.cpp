@@ -2,9 +2,9 @@
 #include "Vyk6Lib/Listing.h"
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Request.h"
 #include "engine/connection/Dialect.h"
-#include "platform/Regional.h"
 
 namespace vyk6::listing {
 

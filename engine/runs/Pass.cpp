@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/FlatFileClaim.h"
 #include "Vyk6Lib/History.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/connection/Connections.h"
@@ -15,8 +17,6 @@
 #include "engine/runs/Batch.h"
 #include "engine/runs/FileRuns.h"
 #include "engine/runs/Journal.h"
-#include "platform/Database.h"
-#include "platform/Regional.h"
 
 namespace vyk6::pass {
 

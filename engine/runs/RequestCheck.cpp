@@ -1,7 +1,7 @@
 // The one check of what a pass or a listing is asked for.
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Request.h"
-#include "platform/Regional.h"
 
 namespace vyk6 {
 

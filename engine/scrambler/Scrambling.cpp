@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Cp1252.h"
+#include "Vyk6Lib/Cp1252.h"
 
 namespace vyk6::scrambling {
 

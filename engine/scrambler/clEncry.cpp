@@ -8,13 +8,13 @@
 #include <QList>
 #include <QRandomGenerator>
 
+#include "Vyk6Lib/Cp1252.h"
 #include "Vyk6Lib/ModVyk6.h"
+#include "Vyk6Lib/MsgBox.h"
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Status.h"
 #include "engine/scrambler/Scrambling.h"
-#include "platform/Cp1252.h"
-#include "platform/MsgBox.h"
-#include "platform/Platform.h"
-#include "platform/Regional.h"
-#include "platform/Status.h"
 
 namespace Vyk6Lib {
 

@@ -1,13 +1,17 @@
 // Column lists and table expressions of the business database, per entity.
 #include "engine/source/SourceQueries.h"
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/Fields.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "platform/Database.h"
-#include "platform/Regional.h"
+#include "engine/flatfile/RowValues.h"
+#include "platform/Failure.h"
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::source {
 

@@ -1,5 +1,5 @@
 // Console message box: the box on stderr, the answer from a terminal or a policy.
-#include "platform/console/ConsoleMsgBox.h"
+#include "Vyk6Lib/ConsoleMsgBox.h"
 
 #include <algorithm>
 #include <chrono>

@@ -17,8 +17,8 @@
 #include <QList>
 #include <QString>
 
-#include "platform/Database.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/PosixFileSystem.h"
 #include "platform/posix/PosixTextFile.h"
 
 namespace vyk6 {

@@ -6,7 +6,7 @@
 
 #include <QList>
 
-#include "platform/MsgBox.h"
+#include "Vyk6Lib/MsgBox.h"
 
 namespace vyk6 {
 

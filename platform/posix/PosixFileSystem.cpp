@@ -1,5 +1,5 @@
 // Whole-file operations over open()/read()/write()/unlink().
-#include "platform/posix/PosixFileSystem.h"
+#include "Vyk6Lib/PosixFileSystem.h"
 
 #include <atomic>
 #include <cerrno>

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "platform/Terminal.h"
+#include "Vyk6Lib/Terminal.h"
 
 namespace vyk6::terminal {
 

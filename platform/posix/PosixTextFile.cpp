@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/Cp1252.h"
+#include "Vyk6Lib/Cp1252.h"
 #include "platform/posix/SystemErrors.h"
 
 namespace vyk6 {

@@ -7,8 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "Vyk6Lib/Export.h"
-#include "platform/TextFile.h"
+#include "Vyk6Lib/TextFile.h"
 
 namespace vyk6 {
 
@@ -22,7 +21,7 @@ namespace vyk6 {
 // and flushes its folder, so that a crash of the machine cannot lose the new file with the records
 // flushed into it. If a write stores only part of a record (a full disk), the file is cut back to
 // its size before the write, so no partial line is left for the next record to run into.
-class VYK6_EXPORT PosixTextFile : public TextFile {
+class PosixTextFile : public TextFile {
  public:
   explicit PosixTextFile(bool durable = false);
   // Closes the file when open.

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "platform/Status.h"
+#include "Vyk6Lib/Status.h"
 
 namespace vyk6::posix {
 

@@ -3,7 +3,7 @@
 
 #include <QRegularExpression>
 
-#include "platform/Regional.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::qtsql {
 

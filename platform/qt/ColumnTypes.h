@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 
 namespace vyk6::qtsql {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "platform/Status.h"
+#include "Vyk6Lib/Status.h"
 
 class QSqlDatabase;
 

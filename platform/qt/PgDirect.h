@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 
 typedef struct pg_conn PGconn;      // NOLINT(modernize-use-using): as libpq declares it
 typedef struct pg_result PGresult;  // NOLINT(modernize-use-using)

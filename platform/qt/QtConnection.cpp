@@ -37,7 +37,7 @@
 #include <QSqlResult>
 #include <QVarLengthArray>
 
-#include "platform/ConnectionString.h"
+#include "Vyk6Lib/ConnectionString.h"
 #include "platform/RecordSetFill.h"
 #include "platform/Secrets.h"
 #include "platform/qt/ColumnTypes.h"

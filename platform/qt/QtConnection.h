@@ -8,7 +8,7 @@
 #include <QSqlError>
 #include <QStringList>
 
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 
 namespace vyk6::qtsql {
 

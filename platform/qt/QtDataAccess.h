@@ -4,12 +4,11 @@
 
 #include <memory>
 
-#include "Vyk6Lib/Export.h"
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 
 namespace vyk6 {
 
-class VYK6_EXPORT QtDataAccess : public DataAccess {
+class QtDataAccess : public DataAccess {
  public:
   std::unique_ptr<Connection> NewConnection() override;
   Status CreateConfigStore(const QString& path, const QString& password) override;

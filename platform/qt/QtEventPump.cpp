@@ -1,7 +1,7 @@
 // The event pump over Qt's event loop.
 #include <QCoreApplication>
 
-#include "platform/EventPump.h"
+#include "Vyk6Lib/EventPump.h"
 
 namespace vyk6 {
 

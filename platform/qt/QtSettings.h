@@ -2,12 +2,11 @@
 // ~/.config/Vyk6/Vyk6.conf, then /etc/xdg/Vyk6/Vyk6.conf, on Linux.
 #pragma once
 
-#include "Vyk6Lib/Export.h"
-#include "platform/Settings.h"
+#include "Vyk6Lib/Settings.h"
 
 namespace vyk6 {
 
-class VYK6_EXPORT QtSettings : public Settings {
+class QtSettings : public Settings {
  public:
   QString Text(const QString& key, const QString& fallback) const override;
 };

@@ -21,7 +21,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/Database.h"
+#include "Vyk6Lib/Database.h"
 #include "platform/RecordSetFill.h"
 
 struct sqlite3;

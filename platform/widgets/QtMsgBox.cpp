@@ -1,5 +1,5 @@
 // The message box over QMessageBox.
-#include "platform/widgets/QtMsgBox.h"
+#include "Vyk6Lib/QtMsgBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -16,7 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "Vyk6Lib/Cp1252.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/entities/Account.h"
 #include "engine/entities/Carrier.h"
@@ -28,8 +30,6 @@
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/RecordSupport.h"
 #include "engine/object/EngineAccess.h"
-#include "platform/Cp1252.h"
-#include "platform/Regional.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {

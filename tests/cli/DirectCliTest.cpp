@@ -9,7 +9,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "platform/Cp1252.h"
+#include "Vyk6Lib/Cp1252.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {

@@ -31,8 +31,8 @@
 #include <QSet>
 #include <QThread>
 
-#include "platform/ConnectionString.h"
-#include "platform/Database.h"
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Database.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {

@@ -4,14 +4,14 @@
 #include <QFile>
 #include <QSettings>
 
+#include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/config/EmbeddedSql.h"
 #include "engine/config/Options.h"
 #include "engine/object/EngineAccess.h"
-#include "platform/Cp1252.h"
-#include "platform/Regional.h"
 #include "platform/qt/QtDataAccess.h"
 #include "tests/TestSupport.h"
 

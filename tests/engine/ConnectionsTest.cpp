@@ -4,12 +4,12 @@
 
 #include <QFile>
 
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/connection/Connections.h"
 #include "engine/object/EngineAccess.h"
-#include "platform/ConnectionString.h"
-#include "platform/Database.h"
 #include "tests/TestSupport.h"
 
 namespace Vyk6Lib {

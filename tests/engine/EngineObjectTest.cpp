@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "Vyk6Lib/ModVyk6.h"
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/object/EngineAccess.h"
-#include "platform/Regional.h"
 #include "tests/TestSupport.h"
 
 namespace Vyk6Lib {

@@ -5,10 +5,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Vyk6Lib/ConsoleMsgBox.h"
 #include "Vyk6Lib/ModVyk6.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/error/ErrorBox.h"
-#include "platform/console/ConsoleMsgBox.h"
+#include "platform/Failure.h"
 #include "tests/StagingApp.h"
 #include "tests/TestSupport.h"
 

@@ -5,12 +5,12 @@
 
 #include <QFile>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Layouts.h"
+#include "Vyk6Lib/Status.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "demo/DemoData.h"
-#include "platform/Database.h"
-#include "platform/Status.h"
 #include "tests/StagingApp.h"
 #include "tests/TestSupport.h"
 

@@ -6,11 +6,11 @@
 
 #include <QSet>
 
+#include "Vyk6Lib/Cp1252.h"
 #include "Vyk6Lib/ModVyk6.h"
+#include "Vyk6Lib/Status.h"
 #include "Vyk6Lib/clEncry.h"
 #include "engine/scrambler/Scrambling.h"
-#include "platform/Cp1252.h"
-#include "platform/Status.h"
 #include "tests/TestSupport.h"
 
 namespace Vyk6Lib {

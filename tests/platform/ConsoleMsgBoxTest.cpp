@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/ConsoleMsgBox.h"
+#include "Vyk6Lib/ConsoleMsgBox.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6 {

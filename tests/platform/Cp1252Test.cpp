@@ -1,7 +1,7 @@
 // Windows-1252: every byte round-trips; characters the page lacks become '?'.
 #include <gtest/gtest.h>
 
-#include "platform/Cp1252.h"
+#include "Vyk6Lib/Cp1252.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::cp1252 {

@@ -7,8 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "platform/ConnectionString.h"
-#include "platform/Regional.h"
+#include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Regional.h"
 #include "platform/qt/ColumnTypes.h"
 #include "platform/qt/QtDataAccess.h"
 #include "tests/TestSupport.h"

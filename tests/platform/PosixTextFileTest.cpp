@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "Vyk6Lib/PosixFileSystem.h"
 #include "platform/posix/PosixTextFile.h"
 #include "tests/TestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include <QRegularExpression>
 
-#include "platform/Regional.h"
+#include "Vyk6Lib/Regional.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::regional {

@@ -9,8 +9,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "platform/Database.h"
 #include "platform/RecordSetFill.h"
 #include "program/DataGrid.h"
 #include "program/FmtGrid.h"

@@ -14,11 +14,11 @@
 #include <QTime>
 #include <QTimer>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/History.h"
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "platform/Database.h"
 #include "program/DisplayFormats.h"
 #include "program/FrmHis.h"
 #include "program/FrmVyk.h"

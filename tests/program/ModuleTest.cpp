@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "platform/Failure.h"
 #include "program/DisplayFormats.h"
 #include "program/PassGate.h"
 #include "program/ProviderItem.h"

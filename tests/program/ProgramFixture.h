@@ -11,7 +11,7 @@
 
 #include <QWidget>
 
-#include "platform/EventPump.h"
+#include "Vyk6Lib/EventPump.h"
 #include "tests/StagingApp.h"
 #include "tests/TestSupport.h"
 

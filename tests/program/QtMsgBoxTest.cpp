@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/widgets/QtMsgBox.h"
+#include "Vyk6Lib/QtMsgBox.h"
 
 namespace vyk6 {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <QFile>
 
+#include "Vyk6Lib/Cp1252.h"
 #include "Vyk6Lib/Layouts.h"
-#include "platform/Cp1252.h"
-#include "platform/Regional.h"
+#include "Vyk6Lib/Regional.h"
 #include "tests/engine/exp/ExpFixture.h"
 
 namespace vyk6::test {

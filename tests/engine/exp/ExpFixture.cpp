@@ -2,9 +2,9 @@
 
 #include <QFile>
 
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Setup.h"
 #include "demo/DemoData.h"
-#include "platform/Regional.h"
 
 namespace vyk6::test {
 

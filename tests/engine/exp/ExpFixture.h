@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "engine/object/Engine.h"
 #include "engine/object/EngineAccess.h"
-#include "platform/Database.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {

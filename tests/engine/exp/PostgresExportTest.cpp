@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Setup.h"
 #include "demo/DemoData.h"
-#include "platform/Regional.h"
 #include "tests/engine/exp/ExpFixture.h"
 
 namespace vyk6::test {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Vyk6Lib/Regional.h"
 #include "engine/exp/StagingRow.h"
 #include "engine/format/Format.h"
-#include "platform/Regional.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {

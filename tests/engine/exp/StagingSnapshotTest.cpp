@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Setup.h"
 #include "demo/DemoData.h"
-#include "platform/Regional.h"
 #include "tests/engine/exp/ExpFixture.h"
 
 namespace vyk6::test {

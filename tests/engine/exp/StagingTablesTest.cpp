@@ -3,7 +3,7 @@
 
 #include <QRegularExpression>
 
-#include "platform/Regional.h"
+#include "Vyk6Lib/Regional.h"
 #include "tests/engine/exp/ExpFixture.h"
 
 namespace vyk6::test {

@@ -1,9 +1,9 @@
 // The Carrier record (680 characters): the whole line, the option characters
 // and switches, and the fields cut to their width.
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/entities/Carrier.h"
 #include "engine/flatfile/RecordSupport.h"
-#include "platform/Regional.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/entities/Delivery.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/flatfile/RecordSupport.h"
-#include "platform/Regional.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {

@@ -1,9 +1,9 @@
 // The Driver record (853 characters): the whole line, the card and licence
 // switches, the driver number and the dates.
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/entities/Driver.h"
 #include "engine/flatfile/RecordSupport.h"
-#include "platform/Regional.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {

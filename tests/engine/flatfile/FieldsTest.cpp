@@ -4,10 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/Regional.h"
+#include "Vyk6Lib/Status.h"
 #include "engine/flatfile/Fields.h"
-#include "platform/Cp1252.h"
-#include "platform/Regional.h"
-#include "platform/Status.h"
+#include "platform/Failure.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::flatfile {

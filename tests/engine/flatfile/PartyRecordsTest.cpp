@@ -1,11 +1,11 @@
 // The Account (1550), Customer (1551) and Supplier (1551) records: three
 // layouts that share most fields in different places and orders.
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/entities/Account.h"
 #include "engine/entities/Customer.h"
 #include "engine/entities/Supplier.h"
 #include "engine/flatfile/RecordSupport.h"
-#include "platform/Regional.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {

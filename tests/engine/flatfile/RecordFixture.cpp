@@ -3,9 +3,9 @@
 
 #include <QFile>
 
+#include "Vyk6Lib/Cp1252.h"
 #include "engine/flatfile/FlatFile.h"
 #include "engine/object/EngineAccess.h"
-#include "platform/Cp1252.h"
 
 namespace vyk6::test {
 

@@ -3,9 +3,10 @@
 #include <array>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/entities/Vehicle.h"
 #include "engine/flatfile/RecordSupport.h"
-#include "platform/Regional.h"
+#include "platform/Failure.h"
 #include "tests/engine/flatfile/RecordFixture.h"
 
 namespace vyk6::test {

@@ -9,11 +9,11 @@
 
 #include <QFile>
 
+#include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/EventPump.h"
+#include "Vyk6Lib/MsgBox.h"
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "platform/Database.h"
-#include "platform/EventPump.h"
-#include "platform/MsgBox.h"
 #include "tests/StagingApp.h"
 #include "tests/TestSupport.h"
 

@@ -7,10 +7,10 @@
 #include <QThread>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/EventPump.h"
 #include "Vyk6Lib/Listing.h"
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "platform/EventPump.h"
 #include "platform/FileLock.h"
 #include "platform/posix/PosixTextFile.h"
 #include "tests/StagingApp.h"

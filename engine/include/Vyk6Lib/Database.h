@@ -9,9 +9,9 @@
 #include <QString>
 #include <QVariant>
 
+#include "Vyk6Lib/ConnectionString.h"
 #include "Vyk6Lib/Export.h"
-#include "platform/ConnectionString.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/Status.h"
 
 namespace vyk6 {
 

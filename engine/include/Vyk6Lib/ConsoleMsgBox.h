@@ -10,7 +10,7 @@
 
 #include <QHash>
 
-#include "platform/MsgBox.h"
+#include "Vyk6Lib/MsgBox.h"
 
 namespace vyk6 {
 

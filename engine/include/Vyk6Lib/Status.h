@@ -11,11 +11,9 @@
 //   throw std::bad_alloc. Both are caught in the member that started the
 //   step, by the engine's error helpers (RunStep, ErrorBox::Retry and
 //   ErrorBox::Report in engine/error/ErrorBox.h), and become that member's
-//   error box and outcome. Failure is therefore not exported.
+//   error box and outcome. Failure (platform/Failure.h) is therefore not
+//   part of the library's surface.
 #pragma once
-
-#include <exception>
-#include <string>
 
 #include <QString>
 
@@ -49,21 +47,6 @@ class VYK6_EXPORT Status {
   ErrorInfo info_;
 };
 
-// Thrown inside the library by a step that fails deep in a call chain (a
-// field read as text that holds Null, say); the error helpers of the engine
-// catch it and treat it like a failed Status. It never leaves the library.
-class Failure : public std::exception {
- public:
-  explicit Failure(ErrorInfo info);
-  Failure(qint32 number, const QString& description, const QString& source);
-  const ErrorInfo& info() const { return info_; }
-  const char* what() const noexcept override { return what_.c_str(); }
-
- private:
-  ErrorInfo info_;
-  std::string what_;
-};
-
 // Source name of the errors the library raises itself.
 inline const QString kLibrarySource = QStringLiteral("Vyk6Lib");
 
@@ -94,6 +77,5 @@ VYK6_EXPORT QString StandardDescription(qint32 number);
 // Builds a Status of the library itself: standard description plus `detail`
 // after a colon, when given.
 VYK6_EXPORT Status LibraryError(qint32 number, const QString& detail = QString());
-Failure LibraryFailure(qint32 number, const QString& detail = QString());
 
 }  // namespace vyk6

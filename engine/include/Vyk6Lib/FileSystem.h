@@ -10,8 +10,8 @@
 #include <QString>
 
 #include "Vyk6Lib/Export.h"
-#include "platform/Status.h"
-#include "platform/TextFile.h"
+#include "Vyk6Lib/Status.h"
+#include "Vyk6Lib/TextFile.h"
 
 namespace vyk6 {
 

@@ -1,12 +1,14 @@
 // The message box of the desktop programs: a modal QMessageBox with the
 // icon, the Spanish button captions and the default button a box style asks
-// for, answering with the button the person chose.
+// for, answering with the button the person chose. Not in the library,
+// which stays free of widgets: the programs link it from the
+// vyk6_platform_widgets library (platform/widgets/).
 #pragma once
 
 #include <QList>
 #include <QPair>
 
-#include "platform/MsgBox.h"
+#include "Vyk6Lib/MsgBox.h"
 
 QT_BEGIN_NAMESPACE
 class QAbstractButton;

@@ -14,7 +14,7 @@
 #include <QString>
 
 #include "Vyk6Lib/Export.h"
-#include "platform/Status.h"
+#include "Vyk6Lib/Status.h"
 
 namespace vyk6 {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Vyk6Lib/Export.h"
-#include "platform/FileSystem.h"
+#include "Vyk6Lib/FileSystem.h"
 
 namespace vyk6 {
 
