@@ -1,10 +1,10 @@
 // The set-up that vyk6 export and vyk6 direct share.
 #include <QFileInfo>
 
+#include "Exports.h"
 #include "Vyk6Lib/ConnectionString.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "cli/Exports.h"
 
 namespace vyk6::cli {
 

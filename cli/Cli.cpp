@@ -1,5 +1,5 @@
 // Shared plumbing of the vyk6 tool.
-#include "cli/Cli.h"
+#include "Cli.h"
 
 #include <atomic>
 #include <csignal>

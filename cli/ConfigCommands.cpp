@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Cli.h"
+#include "Exports.h"
 #include "Vyk6Lib/ConnectionString.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Format.h"
@@ -19,8 +21,6 @@
 #include "Vyk6Lib/Terminal.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "cli/Cli.h"
-#include "cli/Exports.h"
 
 namespace vyk6::cli {
 

@@ -13,9 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "Cli.h"
 #include "Vyk6Lib/Cp1252.h"
 #include "Vyk6Lib/Layouts.h"
-#include "cli/Cli.h"
 
 namespace vyk6::cli {
 

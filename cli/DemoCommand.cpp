@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include "Exports.h"
+#include "Tabular.h"
 #include "Vyk6Lib/Cp1252.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
@@ -17,8 +19,6 @@
 #include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/Setup.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "cli/Exports.h"
-#include "cli/Tabular.h"
 #include "demo/DemoData.h"
 
 namespace vyk6::cli {

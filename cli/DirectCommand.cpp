@@ -3,12 +3,12 @@
 // runs write them.
 #include <QFile>
 
+#include "Exports.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/FlatFileClaim.h"
 #include "Vyk6Lib/History.h"
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "cli/Exports.h"
 
 namespace vyk6::cli {
 

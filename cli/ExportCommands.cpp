@@ -2,6 +2,8 @@
 // business database into the staging tables of the application folder.
 #include <limits>
 
+#include "Exports.h"
+#include "Tabular.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/EventPump.h"
@@ -11,8 +13,6 @@
 #include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/SourceStatement.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "cli/Exports.h"
-#include "cli/Tabular.h"
 
 namespace vyk6::cli {
 

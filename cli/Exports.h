@@ -12,7 +12,7 @@
 #include <QMap>
 #include <QString>
 
-#include "cli/Cli.h"
+#include "Cli.h"
 
 namespace Vyk6Lib {
 class clVyk6;

@@ -4,11 +4,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "Cli.h"
+#include "Tabular.h"
 #include "Vyk6Lib/Health.h"
 #include "Vyk6Lib/History.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "cli/Cli.h"
-#include "cli/Tabular.h"
 
 namespace vyk6::cli {
 

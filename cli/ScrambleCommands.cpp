@@ -1,8 +1,8 @@
 // vyk6 scramble / unscramble: the scrambled form of a password, as APPINI.ini
 // and the options table keep it, and back.
+#include "Cli.h"
 #include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/clEncry.h"
-#include "cli/Cli.h"
 
 namespace vyk6::cli {
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "Cli.h"
+#include "Tabular.h"
 #include "Vyk6Lib/Cp1252.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
@@ -12,8 +14,6 @@
 #include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "cli/Cli.h"
-#include "cli/Tabular.h"
 
 namespace vyk6::cli {
 

@@ -1,13 +1,13 @@
 // Tables, CSV and JSON on standard output.
-#include "cli/Tabular.h"
+#include "Tabular.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "Cli.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Format.h"
-#include "cli/Cli.h"
 
 namespace vyk6::cli {
 

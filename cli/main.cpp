@@ -2,9 +2,9 @@
 // hands each command to its file; the engine does the work.
 #include <QCoreApplication>
 
+#include "Cli.h"
 #include "Vyk6Lib/LibObject.h"
 #include "Vyk6Lib/Regional.h"
-#include "cli/Cli.h"
 
 int main(int argc, char** argv) {
   vyk6::regional::SettleLocalTimeZone();

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "BusinessSchema.h"
+#include "DemoGenerator.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Setup.h"
-#include "demo/BusinessSchema.h"
-#include "demo/DemoGenerator.h"
 
 namespace vyk6::demo {
 

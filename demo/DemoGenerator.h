@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "DemoNames.h"
 #include "demo/DemoData.h"
-#include "demo/DemoNames.h"
 
 namespace vyk6::demo {
 

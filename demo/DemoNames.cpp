@@ -1,5 +1,5 @@
 // Name pools of the demo data. All names are made up.
-#include "demo/DemoNames.h"
+#include "DemoNames.h"
 
 namespace vyk6::demo {
 

@@ -1,5 +1,5 @@
 // Loading orders of the demo and their item movements.
-#include "demo/DemoGenerator.h"
+#include "DemoGenerator.h"
 
 #include <algorithm>
 

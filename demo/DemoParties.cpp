@@ -1,6 +1,6 @@
 // Master data of the demo: places, third parties, agencies, products,
 // vehicles.
-#include "demo/DemoGenerator.h"
+#include "DemoGenerator.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // The report's data grid.
-#include "program/DataGrid.h"
+#include "DataGrid.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "program/RecordSetModel.h"
+#include "RecordSetModel.h"
 
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent),

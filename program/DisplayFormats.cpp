@@ -1,5 +1,5 @@
 // Display formats.
-#include "program/DisplayFormats.h"
+#include "DisplayFormats.h"
 
 #include <cmath>
 

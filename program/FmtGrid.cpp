@@ -1,5 +1,5 @@
 // The report grid's column formatting.
-#include "program/FmtGrid.h"
+#include "FmtGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include <QStyle>
 #include <QTableView>
 
+#include "DataGrid.h"
+#include "DisplayFormats.h"
+#include "RecordSetModel.h"
 #include "Vyk6Lib/Database.h"
-#include "program/DataGrid.h"
-#include "program/DisplayFormats.h"
-#include "program/RecordSetModel.h"
 
 namespace mVyk6 {
 

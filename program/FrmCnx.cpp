@@ -1,6 +1,6 @@
 // The options dialog: loading, the two lists, the key rules and closing.
 // Saving is in FrmCnxSave.cpp.
-#include "program/FrmCnx.h"
+#include "FrmCnx.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -8,15 +8,15 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "Icons.h"
+#include "PassGate.h"
+#include "ProviderItem.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Options.h"
 #include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "program/Icons.h"
-#include "program/PassGate.h"
-#include "program/ProviderItem.h"
-#include "program/mVyk6.h"
+#include "mVyk6.h"
 #include "ui_FrmCnx.h"
 
 namespace {

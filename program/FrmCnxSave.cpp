@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "FrmCnx.h"
+#include "PassGate.h"
+#include "ProviderItem.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/OptionCheck.h"
 #include "Vyk6Lib/Options.h"
@@ -10,10 +13,7 @@
 #include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/clEncry.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "program/FrmCnx.h"
-#include "program/PassGate.h"
-#include "program/ProviderItem.h"
-#include "program/mVyk6.h"
+#include "mVyk6.h"
 #include "ui_FrmCnx.h"
 
 namespace {

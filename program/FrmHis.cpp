@@ -1,5 +1,5 @@
 // The history window.
-#include "program/FrmHis.h"
+#include "FrmHis.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -12,10 +12,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "DisplayFormats.h"
+#include "Icons.h"
 #include "Vyk6Lib/History.h"
-#include "program/DisplayFormats.h"
-#include "program/Icons.h"
-#include "program/mVyk6.h"
+#include "mVyk6.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The report window.
-#include "program/FrmRep.h"
+#include "FrmRep.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -8,16 +8,16 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "DataGrid.h"
+#include "DisplayFormats.h"
+#include "FmtGrid.h"
+#include "Icons.h"
+#include "PassGate.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Listing.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "program/DataGrid.h"
-#include "program/DisplayFormats.h"
-#include "program/FmtGrid.h"
-#include "program/Icons.h"
-#include "program/PassGate.h"
-#include "program/mVyk6.h"
+#include "mVyk6.h"
 #include "ui_FrmRep.h"
 
 FrmRep::FrmRep(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmRep>()) {

@@ -1,6 +1,6 @@
 // The main window: its controls, loading, the menu, the filter controls
 // and quitting. The send cycle is in FrmVykSend.cpp.
-#include "program/FrmVyk.h"
+#include "FrmVyk.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -10,17 +10,17 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "FrmCnx.h"
+#include "FrmHis.h"
+#include "FrmRep.h"
+#include "Icons.h"
+#include "MaskedDate.h"
+#include "PassGate.h"
+#include "StatusLine.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "program/FrmCnx.h"
-#include "program/FrmHis.h"
-#include "program/FrmRep.h"
-#include "program/Icons.h"
-#include "program/MaskedDate.h"
-#include "program/PassGate.h"
-#include "program/StatusLine.h"
-#include "program/mVyk6.h"
+#include "mVyk6.h"
 #include "ui_FrmVyk.h"
 
 FrmVyk::FrmVyk(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::FrmVyk>()) {

@@ -6,18 +6,18 @@
 #include <QTime>
 #include <QTimer>
 
+#include "DisplayFormats.h"
+#include "FrmVyk.h"
+#include "MaskedDate.h"
+#include "PassGate.h"
+#include "StatusLine.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Health.h"
 #include "Vyk6Lib/History.h"
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "program/DisplayFormats.h"
-#include "program/FrmVyk.h"
-#include "program/MaskedDate.h"
-#include "program/PassGate.h"
-#include "program/StatusLine.h"
-#include "program/mVyk6.h"
+#include "mVyk6.h"
 #include "ui_FrmVyk.h"
 
 namespace {

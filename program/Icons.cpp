@@ -1,5 +1,5 @@
 // Button pictures from the icon theme.
-#include "program/Icons.h"
+#include "Icons.h"
 
 #include <QApplication>
 #include <QStyle>

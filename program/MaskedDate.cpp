@@ -1,7 +1,7 @@
 // The masked date box.
-#include "program/MaskedDate.h"
+#include "MaskedDate.h"
 
-#include "program/DisplayFormats.h"
+#include "DisplayFormats.h"
 
 namespace {
 const QString kMascara = QStringLiteral("00-00-0000;_");

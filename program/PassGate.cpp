@@ -1,11 +1,11 @@
 // Holding requests while a pass runs.
-#include "program/PassGate.h"
+#include "PassGate.h"
 
 #include <utility>
 
 #include <QStringList>
 
-#include "program/mVyk6.h"
+#include "mVyk6.h"
 
 void PassGate::Begin() { running_ = true; }
 

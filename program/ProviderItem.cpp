@@ -1,5 +1,5 @@
 // Provider list items.
-#include "program/ProviderItem.h"
+#include "ProviderItem.h"
 
 #include <cmath>
 

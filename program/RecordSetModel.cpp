@@ -1,8 +1,8 @@
 // The read-only model over a record set.
-#include "program/RecordSetModel.h"
+#include "RecordSetModel.h"
 
+#include "DisplayFormats.h"
 #include "Vyk6Lib/Database.h"
-#include "program/DisplayFormats.h"
 
 RecordSetModel::RecordSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 

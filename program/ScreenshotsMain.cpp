@@ -27,15 +27,15 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "FrmCnx.h"
+#include "FrmHis.h"
+#include "FrmRep.h"
+#include "FrmVyk.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/QtMsgBox.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "program/FrmCnx.h"
-#include "program/FrmHis.h"
-#include "program/FrmRep.h"
-#include "program/FrmVyk.h"
-#include "program/mVyk6.h"
+#include "mVyk6.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The main window's status line.
-#include "program/StatusLine.h"
+#include "StatusLine.h"
 
 #include <QStringList>
 #include <QTime>
 
+#include "DisplayFormats.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Pass.h"
-#include "program/DisplayFormats.h"
 
 StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
   setObjectName(QStringLiteral("LinEstado"));

@@ -1,5 +1,5 @@
 // The windows' shared look and keys.
-#include "program/WindowLook.h"
+#include "WindowLook.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The operator program's shared procedures.
-#include "program/mVyk6.h"
+#include "mVyk6.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -12,12 +12,12 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "PassGate.h"
 #include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
-#include "program/PassGate.h"
-#include "program/WindowLook.h"
+#include "WindowLook.h"
 
 namespace mVyk6 {
 

@@ -6,11 +6,11 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include "FrmVyk.h"
 #include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/QtMsgBox.h"
 #include "Vyk6Lib/Regional.h"
-#include "program/FrmVyk.h"
-#include "program/mVyk6.h"
+#include "mVyk6.h"
 
 int main(int argc, char** argv) {
   vyk6::regional::SettleLocalTimeZone();
