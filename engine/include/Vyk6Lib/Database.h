@@ -149,7 +149,7 @@ class VYK6_EXPORT Connection {
   virtual Status OpenRecordSet(const QString& sql, RecordSet& rs,
                                const QVariantList& bound = {}) = 0;
   // OpenRecordSet for a result read once from its first row to its last: a
-  // connection that can reads it as a streamed set (RecordSet::Stream), a
+  // connection that can reads it as a streamed set (RecordSetFill::Stream), a
   // window of rows at a time; by default it is read whole.
   virtual Status OpenStream(const QString& sql, RecordSet& rs, qsizetype window) {
     (void)window;
