@@ -11,13 +11,7 @@
 #include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "engine/flatfile/RowValues.h"
 #include "platform/Failure.h"
-#include "Vyk6Lib/ConnectionString.h"
-#include "Vyk6Lib/Cp1252.h"
-#include "Vyk6Lib/FileSystem.h"
-#include "Vyk6Lib/Regional.h"
-#include "Vyk6Lib/Settings.h"
 
 namespace vyk6::config {
 

@@ -3,10 +3,14 @@
 
 #include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/RowValues.h"
+#include "engine/staging/StagingRow.h"
 
 namespace vyk6::entities {
 
 using namespace flatfile;  // the field kinds
+using namespace Qt::StringLiterals;
+using staging::Literal;
+namespace sql = staging::sql;
 
 AccountValues AccountFromStaging(const RecordSet& row, const EngineSettings& s) {
   AccountValues v;
@@ -91,5 +95,69 @@ const StagingStatements& AccountStaging() {
   return sql;
 }
 // clang-format on
+
+// ---------------------------------------------------------------- the export
+
+AccountStagingValues AccountStagingFromBusiness(const RecordSet& row, Properties& published) {
+  AccountStagingValues v;
+  published.VkNit = v.number = rows::Text(row, QStringLiteral("IdClie"));
+  published.VkNombre = v.name = rows::Text(row, QStringLiteral("Agencia"));
+  v.account = rows::Text(row, QStringLiteral("CodAgencia"));
+  v.address = rows::TextOrEmpty(row, QStringLiteral("DirAgncia"));
+  v.city = rows::TextOrEmpty(row, QStringLiteral("Localidad"));
+  v.phone = rows::TextOrEmpty(row, QStringLiteral("TelAgncia"));
+  v.contact = rows::TextOrEmpty(row, QStringLiteral("NomCont"));
+  v.since = rows::Field(row, QStringLiteral("Fec_Ingreso"));
+  return v;
+}
+
+// Account, 71 columns.
+void StagingColumns(const AccountStagingValues& v, const EngineSettings& s, StagingRow& c) {
+  const Properties& p = s.p;
+  c.Add(u"SupplierNumber", sql::Text(p.VkProvedor, 10));
+  c.Add(u"CustomerNumber", sql::Text(v.number, 10));
+  c.Add(u"AccountNumber", sql::Text(v.account, 10));
+  c.Add(u"AccountType", sql::Text(p.VkTipoEstacion, 0));
+  c.Add(u"AccountName", sql::Text(v.name, 50));
+  c.Add(u"ShortName", sql::Text(v.name, 10));
+  c.Add({u"Name1", u"Name2"}, Literal::kEmpty);
+  c.Add(u"Address1", sql::Text(v.address, 50));
+  c.Add(u"Address2", Literal::kEmpty);
+  c.Add(u"City", sql::Text(v.city, 50));
+  c.Add({u"State", u"PostCode"}, Literal::kEmpty);
+  c.Add(u"Country", sql::Text(p.VkPais, 2));
+  c.Add(u"Phone", sql::Text(v.phone, 20));
+  c.Add({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
+  c.Add(u"ContactName", sql::Text(v.contact, 50));
+  c.Add({u"DeliveryIns", u"EquipmentIns"}, Literal::kEmpty);
+  c.Add(u"CreditRisk", Literal::kZero);
+  c.Add(u"EffectiveDate", sql::DateOrValue(v.since, p.VkFecha));
+  c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
+  c.Add(u"LockedOut", Literal::kZero);
+  c.Add(u"LockoutDate", Literal::kNull);
+  c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
+         u"UserDataLine5", u"EmergencyPhone", u"EmergencyContact"},
+        Literal::kEmpty);
+  c.Add(u"FreightPaid", Literal::kZero);
+  c.Add({u"COTMajor", u"COTMinor", u"DestinationSPLCCode", u"PONumber", u"TaxCertificateNumber",
+         u"RefinerCode", u"CreditStatus", u"HostPONumber", u"ContractNumber"},
+        Literal::kEmpty);
+  c.Add(u"AdvanceShipNotice", Literal::kZero);
+  c.Add({u"ZoneId", u"RetailSiteNumber"}, Literal::kEmpty);
+  c.Add(u"DefaultTransacID", Literal::kZero);
+  c.Add({u"CreditID", u"IRSH637", u"FederalIDNumber"}, Literal::kEmpty);
+  c.Add(u"CustomerPO", Literal::kOne);
+  c.Add(u"POReleaseNumber", u"'B'"_s);
+  c.Add({u"NetQuantityBilling", u"SpecialMessage", u"PrintRegDoc", u"IsConsignor"}, Literal::kZero);
+  c.Add({u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag", u"PBLNumber", u"HaulierTextNumber",
+         u"DispatchTextNumber", u"VATNumber", u"ISOLanguage", u"VehicleAccountComp",
+         u"CompanyRegulatoryNumber"},
+        Literal::kEmpty);
+  c.Add(u"InheritCustomerProducts", Literal::kOne);
+  c.Add(u"ULSDEPAID", Literal::kEmpty);
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
+  c.Add(u"StatusFlag", Literal::kZero);
+  c.Add(u"UpdateDate", sql::NowValue());
+}
 
 }  // namespace vyk6::entities

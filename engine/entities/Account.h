@@ -27,4 +27,13 @@ void Publish(const AccountValues& v, bool business, Properties& p);
 
 const StagingStatements& AccountStaging();
 
+// The export: what a business row of Agencias gives the staging table
+// Account. VkNit and VkNombre are published as they are read.
+struct AccountStagingValues : PartyStagingValues {
+  QString account;  // AccountNumber
+};
+AccountStagingValues AccountStagingFromBusiness(const RecordSet& row, Properties& published);
+// The staging row, 71 columns; default values give the column names alone.
+void StagingColumns(const AccountStagingValues& v, const EngineSettings& s, StagingRow& c);
+
 }  // namespace vyk6::entities

@@ -4,10 +4,14 @@
 #include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Status.h"
 #include "engine/flatfile/RowValues.h"
+#include "engine/staging/StagingRow.h"
 
 namespace vyk6::entities {
 
 using namespace flatfile;  // the field kinds
+using namespace Qt::StringLiterals;
+using staging::Literal;
+namespace sql = staging::sql;
 
 CarrierValues CarrierFromStaging(const RecordSet& row, const EngineSettings&) {
   CarrierValues v;
@@ -104,5 +108,82 @@ const StagingStatements& CarrierStaging() {
   return sql;
 }
 // clang-format on
+
+// ---------------------------------------------------------------- the export
+
+CarrierStagingValues CarrierStagingFromBusiness(const RecordSet& row, Properties& published) {
+  CarrierStagingValues v;
+  v.number = rows::Text(row, u"Codigo"_s);
+  if (regional::IsBlankOrZero(v.number)) v.number = rows::Text(row, u"IdTercero"_s);
+  if (v.number.size() > 10) v.number = v.number.left(10);
+  published.VkNit = v.number;
+  published.VkNombre = v.name = rows::Text(row, u"RazonSocial"_s);
+  v.address = rows::TextOrEmpty(row, u"Direccion"_s);
+  v.city = rows::TextOrEmpty(row, u"Localidad"_s);
+  v.phone = rows::TextOrEmpty(row, u"Telefono"_s);
+  return v;
+}
+
+namespace {
+
+// The one-letter settings of the options table, each with its fallback.
+QString EntryType(const PrivateSettings& o) {
+  const QString t = regional::Trim(o.CarEntryType);
+  return t.size() == 1 ? sql::Quoted(t) : u"'D'"_s;
+}
+QString CarrierType(const PrivateSettings& o) {
+  return o.CarCarrierType.size() == 1 ? sql::Quoted(o.CarCarrierType) : u"'T'"_s;
+}
+QString HostRouteCode(const PrivateSettings& o) {
+  const QString& code = o.CarHostRouteCode;
+  return sql::Quoted(code.size() < 6 ? regional::Trim(code) : code.left(5));
+}
+
+}  // namespace
+
+// Carrier, 49 columns.
+void StagingColumns(const CarrierStagingValues& v, const EngineSettings& s, StagingRow& c) {
+  const Properties& p = s.p;
+  const QVariant expiry = sql::DateValue(p.VkFechaVence, false);
+  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  c.Add(u"CarrierNumber", sql::Text(v.number, 10));
+  c.Add(u"CarrierName", sql::Text(v.name, 50));
+  c.Add({u"TrailerRequired", u"TruckRequired"}, Literal::kZero);
+  c.Add(u"AccessFromTime", u"'0000'"_s);
+  c.Add(u"AccessToTime", u"'2359'"_s);
+  c.Add(u"AccessDays", u"'YYYYYYY'"_s);
+  c.Add(u"EntryType", EntryType(s.opt));
+  c.Add(u"CarrierType", CarrierType(s.opt));
+  c.Add(u"InsuranceExpDate", expiry);
+  c.Add(u"SCACCode", Literal::kEmpty);
+  c.Add(u"LockedOut", Literal::kZero);
+  c.Add(u"LockoutDate", Literal::kNull);
+  c.Add({u"LockoutReason", u"CertificationNumber", u"StateLicense", u"StatePermit", u"ICCPermit"},
+        Literal::kEmpty);
+  c.Add(u"Address", sql::Text(v.address, 50));
+  c.Add(u"City", sql::Text(v.city, 50));
+  c.Add({u"State", u"Zip"}, Literal::kEmpty);
+  c.Add(u"Phone", sql::Text(v.phone, 20));
+  c.Add({u"EPANumber", u"FederalIdNumber"}, Literal::kEmpty);
+  c.Add({u"LiabilityAmount", u"HazardousExclusion"}, Literal::kZero);
+  c.Add(u"HostCarrierNumber", Literal::kEmpty);
+  c.Add(u"VehicleLiabExpiration", expiry);
+  c.Add(u"VehicleLiabAmount", Literal::kZero);
+  c.Add(u"ExcessLiabExpiration", expiry);
+  c.Add(u"ExcessLiabAmount", Literal::kZero);
+  c.Add(u"WorkerCompExpiration", expiry);
+  c.Add({u"WorkerCompExpense", u"HostLocked"}, Literal::kZero);
+  c.Add(u"HostLockoutDate", Literal::kNull);
+  c.Add(u"HostLockoutReason", Literal::kEmpty);
+  c.Add(u"HostRouteCode", HostRouteCode(s.opt));
+  c.Add(u"POReleaseNumberRequired", u"'N'"_s);
+  c.Add(u"GeneralExpiration", expiry);
+  c.Add(u"GeneralAmount", Literal::kZero);
+  c.Add(u"AccessProfile", Literal::kEmpty);
+  c.Add({u"MaxLoadAmount", u"OwnConsumption", u"EnableFullRedirect"}, Literal::kZero);
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
+  c.Add(u"StatusFlag", Literal::kZero);
+  c.Add(u"UpdateDate", sql::NowValue());
+}
 
 }  // namespace vyk6::entities

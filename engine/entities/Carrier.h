@@ -30,4 +30,15 @@ void Publish(const CarrierValues& v, bool business, Properties& p);
 
 const StagingStatements& CarrierStaging();
 
+// The export: what a business row of Terceros gives the staging table
+// Carrier. The number is Codigo (a Null fails the row) or, when that is
+// blank or zero, IdTercero, cut to 10 characters. VkNit and VkNombre are
+// published as they are read.
+struct CarrierStagingValues {
+  QString number, name, address, city, phone;
+};
+CarrierStagingValues CarrierStagingFromBusiness(const RecordSet& row, Properties& published);
+// The staging row, 49 columns; default values give the column names alone.
+void StagingColumns(const CarrierStagingValues& v, const EngineSettings& s, StagingRow& c);
+
 }  // namespace vyk6::entities

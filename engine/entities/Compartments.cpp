@@ -12,8 +12,6 @@
 #include "engine/entities/Delivery.h"
 #include "engine/flatfile/RowValues.h"
 #include "platform/Failure.h"
-#include "Vyk6Lib/Database.h"
-#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::entities {
 

@@ -24,4 +24,12 @@ void Publish(const CustomerValues& v, bool business, Properties& p);
 
 const StagingStatements& CustomerStaging();
 
+// The export: what a business row of Terceros gives the staging table
+// Customer (its place is required). VkNit and VkNombre are published as
+// they are read.
+struct CustomerStagingValues : PartyStagingValues {};
+CustomerStagingValues CustomerStagingFromBusiness(const RecordSet& row, Properties& published);
+// The staging row, 51 columns; default values give the column names alone.
+void StagingColumns(const CustomerStagingValues& v, const EngineSettings& s, StagingRow& c);
+
 }  // namespace vyk6::entities

@@ -8,13 +8,17 @@
 
 #include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Status.h"
-#include "engine/flatfile/RowValues.h"
 #include "engine/entities/Compartments.h"
+#include "engine/flatfile/RowValues.h"
+#include "engine/staging/StagingRow.h"
 #include "platform/Failure.h"
 
 namespace vyk6::entities {
 
 using namespace flatfile;  // the field kinds
+using namespace Qt::StringLiterals;
+using staging::Literal;
+namespace sql = staging::sql;
 
 DeliveryValues DeliveryFromStaging(const RecordSet& row, const EngineSettings& s) {
   DeliveryValues v;
@@ -287,5 +291,183 @@ const StagingStatements& DeliveryStaging() {
   return sql;
 }
 // clang-format on
+
+// ---------------------------------------------------------------- the export
+
+namespace {
+
+QString OrZero(const QString& s) { return regional::IsBlank(s) ? u"0"_s : s; }
+
+// Columns 1 to 39.
+void OrderColumns(const DeliveryStagingValues& v, const Properties& p, StagingRow& c) {
+  c.Add(u"RecordType", sql::Text(p.VkTipoOrden, 0));
+  c.Add(u"SupplierNumber", sql::Text(p.CiaIdProvee, 10));
+  c.Add(u"OrderNumber", sql::Text(QString::number(v.order), 10));
+  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  c.Add(u"CustomerNumber", sql::Text(v.customer, 10));
+  c.Add(u"AccountNumber", sql::Text(v.account, 10));
+  c.Add(u"UpdateDate", sql::NowValue());
+  c.Add(u"DestinationNumber", Literal::kEmpty);
+  c.Add(u"OrderStatus", u"'A'"_s);
+  c.Add(u"OrderComments", Literal::kEmpty);
+  c.Add(u"ScheduledDate", sql::TodayValue());
+  c.Add(u"OrderDate", sql::DayTextValue(v.date));
+  c.Add(u"OrderTime", sql::DateValue(v.time, true));
+  c.Add({u"PONumber", u"ReleaseNumber"}, Literal::kEmpty);
+  c.Add(u"TotalQuantity", Literal::kZero);
+  c.Add(u"DriverNumber", sql::Text(v.driver, 10));
+  c.Add(u"CarrierNumber", sql::Text(v.carrier, 10));
+  const QVariant plate = sql::Text(v.truck, 10);
+  c.Add(u"TruckNumber", plate);
+  c.Add(u"TrailerNum1", plate);
+  c.Add({u"TrailerNum2", u"Shift", u"DeliverySeqNumber", u"DisplayComments", u"DestinationCode"},
+        Literal::kEmpty);
+  c.Add(u"FloodLoad", Literal::kZero);
+  c.Add(u"LoadSeqNumber", Literal::kEmpty);
+  c.Add(u"ProcessedFlag", Literal::kZero);
+  c.Add({u"LoadDate", u"LoadStartTime", u"LoadStopTime"}, Literal::kNull);
+  c.Add({u"SupplierRackNumber", u"MorvaneConsignee"}, Literal::kEmpty);
+  c.Add(u"AdditionalDoc", Literal::kZero);
+  c.Add({u"TruckDriver", u"Seal1", u"Seal2"}, Literal::kEmpty);
+  c.Add({u"EnablePreloading", u"PermiteEnvioOrd"}, Literal::kZero);
+}
+
+// Columns 40 to 99: compartment groups 1 to 5 from entries 0 to 4 of the
+// compartment list.
+void CompartmentColumns(const OrderItems& w, StagingRow& c) {
+  static const char16_t* const kNames[5][12] = {
+      {u"Trailer1", u"Compartment1", u"FloodGroup1", u"ProductID1", u"OrderQuantity1",
+       u"QuantityRetained1", u"QuantityLoaded1", u"QuantityReturned1", u"Status1", u"SealNumber1",
+       u"DriverAdjusted1", u"AutoAdjusted1"},
+      {u"Trailer2", u"Compartment2", u"FloodGroup2", u"ProductID2", u"OrderQuantity2",
+       u"QuantityRetained2", u"QuantityLoaded2", u"QuantityReturned2", u"Status2", u"SealNumber2",
+       u"DriverAdjusted2", u"AutoAdjusted2"},
+      {u"Trailer3", u"Compartment3", u"FloodGroup3", u"ProductID3", u"OrderQuantity3",
+       u"QuantityRetained3", u"QuantityLoaded3", u"QuantityReturned3", u"Status3", u"SealNumber3",
+       u"DriverAdjusted3", u"AutoAdjusted3"},
+      {u"Trailer4", u"Compartment4", u"FloodGroup4", u"ProductID4", u"OrderQuantity4",
+       u"QuantityRetained4", u"QuantityLoaded4", u"QuantityReturned4", u"Status4", u"SealNumber4",
+       u"DriverAdjusted4", u"AutoAdjusted4"},
+      {u"Trailer5", u"Compartment5", u"FloodGroup5", u"ProductID5", u"OrderQuantity5",
+       u"QuantityRetained5", u"QuantityLoaded5", u"QuantityReturned5", u"Status5", u"SealNumber5",
+       u"DriverAdjusted5", u"AutoAdjusted5"}};
+  for (int k = 0; k < 5; ++k) {
+    const auto* n = kNames[k];
+    const auto i = static_cast<size_t>(k);
+    if (k <= w.last) {
+      const qint16 number = w.compartments[i];
+      c.Add(n[0], Literal::kQuotedOne);
+      if (number > 0)
+        c.Add(n[1], QVariant(QString::number(number)));
+      else
+        c.Add(n[1], Literal::kQuotedOne);
+      c.Add(n[2], Literal::kEmpty);
+      c.Add(n[3], sql::Text(w.products[i], 10));
+      c.Add(n[4], sql::RealValue(w.quantities[i], c.typed()));
+    } else {
+      c.Add(n[0], Literal::kQuotedZero);
+      c.Add({n[1], n[2], n[3]}, Literal::kEmpty);
+      c.Add(n[4], Literal::kZero);
+    }
+    c.Add({n[5], n[6], n[7]}, Literal::kZero);
+    c.Add({n[8], n[9], n[10], n[11]}, Literal::kEmpty);
+  }
+}
+
+// Columns 100 to 156.
+void ClosingColumns(const DeliveryStagingValues& v, const Properties& p, StagingRow& c) {
+  c.Add({u"HostOrderNumber", u"SystemMovement"}, Literal::kEmpty);
+  c.Add({u"LimitOrder", u"VerifyCarrier"}, Literal::kZero);
+  c.Add(u"ScheduledTime", Literal::kNull);
+  c.Add({u"TransactionID", u"ContractNumber", u"SelectedProductID"}, Literal::kEmpty);
+  c.Add({u"ExpirationDate", u"ExpirationTime"}, Literal::kNull);
+  c.Add(u"TareWeight", Literal::kZero);
+  c.Add({u"FolioMonth", u"FolioNumber", u"InvoiceNumber", u"HostPONumber", u"UnitofMeasure",
+         u"TransactionSeqNumber", u"DeliveryZone"},
+        Literal::kEmpty);
+  c.Add(u"Distance", Literal::kZero);
+  c.Add(u"DeliveryDate", sql::DayTextValue(v.date));
+  c.Add(u"DeliveryTime", Literal::kNull);
+  c.Add(u"LoadConfirmed", Literal::kZero);
+  c.Add(u"DispatchCustomerType", Literal::kEmpty);
+  c.Add(u"ValidatePIDXConsignee", Literal::kZero);
+  c.Add({u"DateAdded", u"TimeAdded"}, Literal::kNull);
+  c.Add({u"OriginatingShipment", u"RailcarNumber1"}, Literal::kEmpty);
+  c.Add(u"RailcarReceiptDate1", Literal::kNull);
+  c.Add(u"RailcarNumber2", Literal::kEmpty);
+  c.Add(u"RailcarReceiptDate2", Literal::kNull);
+  c.Add(u"OrderPriority", Literal::kZero);
+  c.Add({u"OrderOrigin", u"HaulierText", u"ShipmentNumber", u"HandlingType", u"ICHandlingType",
+         u"HaulierTextNumber", u"DispatchTextNumber", u"SellingSupplier", u"DeliveryBlock",
+         u"MessageType", u"MessageNumber", u"SalesArea"},
+        Literal::kEmpty);
+  c.Add({u"ETADate", u"ETATime"}, Literal::kNull);
+  c.Add({u"LoadID", u"LoadIDAddon"}, Literal::kEmpty);
+  c.Add(u"ItemNumber", Literal::kZero);
+  c.Add({u"DeliveryTankNumber", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag", u"PBLNumber",
+         u"Freight"},
+        Literal::kEmpty);
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
+  c.Add(u"StatusFlag", Literal::kZero);
+}
+
+}  // namespace
+
+DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& row, const EngineSettings& s,
+                                                  Connection& source, RecordSet& movements,
+                                                  Properties& published) {
+  DeliveryStagingValues v;
+  v.order = rows::ToInt32(rows::Number(row, u"OCargue"_s), u"OCargue"_s);
+  v.truck = rows::TextOrEmpty(row, u"PlacaVeh"_s);
+  // The order's transport company, else the vehicle's company by its code,
+  // else by its NIT.
+  v.carrier = rows::TextOrEmpty(row, u"OrdCodigoEmp"_s);
+  if (regional::IsBlankOrZero(v.carrier)) v.carrier = rows::TextOrEmpty(row, u"VehCodEmp"_s);
+  if (regional::IsBlankOrZero(v.carrier)) v.carrier = rows::TextOrEmpty(row, u"NitEmpresa"_s);
+  v.carrier = OrZero(v.carrier).left(10);
+  // The distributor's own NIT and branch replace every order's customer.
+  if (s.p.VkEnviarNitEmp) {
+    v.customer = s.p.VkNitEmpresa;
+    v.account = s.p.VkSucEmpresa;
+  } else {
+    v.customer = rows::Text(row, u"IdCliente"_s);
+    v.account = rows::TextOrEmpty(row, u"CodAgencia"_s);
+  }
+  v.customer = OrZero(v.customer);
+  v.account = OrZero(v.account);
+  published.VkNit = v.customer;
+  v.driver = OrZero(rows::TextOrEmpty(row, u"CedCondutor"_s));
+  // The keys are the cascade's, published before the order's other columns
+  // are read.
+  published.OrdAgencia = v.account;
+  published.OrdConductor = v.driver;
+  published.OrdCliente = v.customer;
+  published.OrdVehiculo = v.truck;
+  published.OrdEmpresa = v.carrier;
+  v.company = rows::Text(row, u"IdCia"_s);
+  v.date = rows::Date(row, u"Fecha"_s);
+  v.time = rows::Date(row, u"TimeSys"_s);
+
+  DeliveryValues order;
+  order.order = v.order;
+  ArmaCompartimientos(&order.items, v.order, v.company, source, movements);
+  // No compartment is lost between the business database and staging.
+  if (order.items.last >= 5)
+    throw LibraryFailure(
+        err::kInvalidCall,
+        u"la orden %1 tiene %2 compartimientos; la tabla Delivery guarda 5"_s.arg(v.order).arg(
+            order.items.last + 1));
+  // No staging row the pass could never write.
+  CheckCompartments(order, s, 5);
+  v.items = order.items;
+  return v;
+}
+
+// Delivery, 156 columns.
+void StagingColumns(const DeliveryStagingValues& v, const EngineSettings& s, StagingRow& c) {
+  OrderColumns(v, s.p, c);
+  CompartmentColumns(v.items, c);
+  ClosingColumns(v, s.p, c);
+}
 
 }  // namespace vyk6::entities

@@ -62,4 +62,25 @@ void Publish(const DeliveryValues& v, bool business, Properties& p);
 
 const StagingStatements& DeliveryStaging();
 
+// The export: what a business row of Trn_OComb with its movements gives the
+// staging table Delivery. The carrier is the order's company, else the
+// vehicle's by its code, else by its NIT ("0" for none), cut to 10
+// characters; a blank customer, account or driver is "0". VkNit and the
+// cascade's keys (OrdAgencia ... OrdEmpresa) are published before the
+// items are read from `source` into `movements`. An order of more than five
+// items, or with one the pass could never write, throws Failure.
+struct DeliveryStagingValues {
+  qint32 order = 0;
+  QString company;  // IdCia
+  QString truck, carrier, customer, account, driver;
+  QDateTime date, time;  // Fecha, TimeSys
+  OrderItems items;
+};
+DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& row, const EngineSettings& s,
+                                                  Connection& source, RecordSet& movements,
+                                                  Properties& published);
+// The staging row, 156 columns, with the first five items; default values
+// give the column names alone.
+void StagingColumns(const DeliveryStagingValues& v, const EngineSettings& s, StagingRow& c);
+
 }  // namespace vyk6::entities

@@ -36,4 +36,18 @@ void Publish(const DriverValues& v, bool business, Properties& p);
 
 const StagingStatements& DriverStaging();
 
+// The export: what a business row of Terceros with TercCndtores gives the
+// staging table Driver. The carrier is looked up on `source` into `lookup`;
+// the card is its last 8 characters, "0" when blank; the licence expiry is
+// the value the row holds. VkNit and VkNombre are published as they are
+// read.
+struct DriverStagingValues {
+  QString number, name, card, licence, carrier;
+  QVariant licenceExpiry;
+};
+DriverStagingValues DriverStagingFromBusiness(const RecordSet& row, Connection& source,
+                                              RecordSet& lookup, Properties& published);
+// The staging row, 104 columns; default values give the column names alone.
+void StagingColumns(const DriverStagingValues& v, const EngineSettings& s, StagingRow& c);
+
 }  // namespace vyk6::entities

@@ -6,6 +6,7 @@
 #include "Vyk6Lib/Layouts.h"
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Regional.h"
 #include "engine/entities/Account.h"
 #include "engine/entities/Carrier.h"
 #include "engine/entities/Customer.h"
@@ -14,7 +15,6 @@
 #include "engine/entities/Supplier.h"
 #include "engine/entities/Vehicle.h"
 #include "engine/format/Format.h"
-#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::flatfile {
 

@@ -23,4 +23,16 @@ void ReadBusinessParty(const RecordSet& row, const EngineSettings& s, PartyValue
   v->expiry = regional::DateToText(s.p.VkFechaVence);
 }
 
+void ReadBusinessPartyForStaging(const RecordSet& row, bool cityRequired, Properties& published,
+                                 PartyStagingValues* v) {
+  published.VkNit = v->number = rows::Text(row, QStringLiteral("IdTercero"));
+  published.VkNombre = v->name = rows::Text(row, QStringLiteral("RazonSocial"));
+  v->address = rows::TextOrEmpty(row, QStringLiteral("Direccion"));
+  v->city = cityRequired ? rows::Text(row, QStringLiteral("Localidad"))
+                         : rows::TextOrEmpty(row, QStringLiteral("Localidad"));
+  v->phone = rows::TextOrEmpty(row, QStringLiteral("Telefono"));
+  v->contact = rows::TextOrEmpty(row, QStringLiteral("NomRepLeg"));
+  v->since = rows::Field(row, QStringLiteral("FecIngreso"));
+}
+
 }  // namespace vyk6::entities

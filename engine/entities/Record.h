@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include "engine/config/EngineSettings.h"
 #include "engine/flatfile/Fields.h"
@@ -18,11 +19,15 @@
 namespace vyk6 {
 class Connection;
 class RecordSet;
+namespace staging {
+class StagingRow;
+}  // namespace staging
 }  // namespace vyk6
 
 namespace vyk6::entities {
 
 using flatfile::Line;
+using staging::StagingRow;
 
 // The staging statements of an entity's File run.
 struct StagingStatements {
@@ -56,5 +61,26 @@ flatfile::Digits EffectiveDate(const QString& effective, const EngineSettings& s
 // The columns customers and suppliers read alike from a business row of
 // Terceros: all but the type. The expiry is the settings' expiry.
 void ReadBusinessParty(const RecordSet& row, const EngineSettings& s, PartyValues* v);
+
+// What the Account, Customer and Supplier staging rows take from a business
+// row. The export reads by rules of its own: texts as they stand (the
+// staging row cuts them to its columns), the entry date as the value the
+// row holds.
+struct PartyStagingValues {
+  QString number;  // CustomerNumber or SupplierNumber (VkNit)
+  QString name;    // its name, also its short name (VkNombre)
+  QString address;
+  QString city;
+  QString phone;
+  QString contact;
+  QVariant since;  // the entry date, when it is one; else the settings' date
+};
+
+// The columns customers and suppliers read alike from a business row of
+// Terceros for the export. A customer's place is required (a Null fails the
+// row), a supplier's may be Null. VkNit and VkNombre are published as they
+// are read, so that a box for a later column shows them.
+void ReadBusinessPartyForStaging(const RecordSet& row, bool cityRequired, Properties& published,
+                                 PartyStagingValues* v);
 
 }  // namespace vyk6::entities

@@ -3,10 +3,14 @@
 
 #include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/RowValues.h"
+#include "engine/staging/StagingRow.h"
 
 namespace vyk6::entities {
 
 using namespace flatfile;  // the field kinds
+using namespace Qt::StringLiterals;
+using staging::Literal;
+namespace sql = staging::sql;
 
 SupplierValues SupplierFromStaging(const RecordSet& row, const EngineSettings& s) {
   SupplierValues v;
@@ -72,5 +76,49 @@ const StagingStatements& SupplierStaging() {
   return sql;
 }
 // clang-format on
+
+// ---------------------------------------------------------------- the export
+
+SupplierStagingValues SupplierStagingFromBusiness(const RecordSet& row, Properties& published) {
+  SupplierStagingValues v;
+  ReadBusinessPartyForStaging(row, false, published, &v);
+  return v;
+}
+
+// Supplier, 46 columns.
+void StagingColumns(const SupplierStagingValues& v, const EngineSettings& s, StagingRow& c) {
+  const Properties& p = s.p;
+  c.Add(u"SupplierNumber", sql::Text(v.number, 10));
+  c.Add(u"SupplierType", sql::Text(p.VkTipoProvee, 0));
+  c.Add(u"SupplierName", sql::Text(v.name, 50));
+  c.Add(u"ShortSupplierName", sql::Text(v.name, 10));
+  c.Add({u"SupplierName1", u"SupplierName2"}, Literal::kEmpty);
+  c.Add(u"Address1", sql::Text(v.address, 50));
+  c.Add(u"Address2", Literal::kEmpty);
+  c.Add(u"City", sql::Text(v.city, 50));
+  c.Add({u"State", u"PostCode"}, Literal::kEmpty);
+  c.Add(u"Phone", sql::Text(v.phone, 20));
+  c.Add(u"Country", sql::Text(p.VkPais, 2));
+  c.Add({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
+  c.Add(u"ContactName", sql::Text(v.contact, 50));
+  c.Add(u"EffectiveDate", sql::DateOrValue(v.since, p.VkFecha));
+  c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
+  c.Add(u"LockedOut", Literal::kZero);
+  c.Add(u"LockoutDate", Literal::kNull);
+  c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
+         u"UserDataLine5", u"EmergencyPhone", u"EmergencyContact", u"COTMajor", u"COTMinor",
+         u"TaxCertificateNumber"},
+        Literal::kEmpty);
+  c.Add(u"HostValidation", Literal::kZero);
+  c.Add({u"ContractNumber", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser", u"LastUpdateDate",
+         u"DirtyFlag", u"VATNumber"},
+        Literal::kEmpty);
+  c.Add(u"ISOLanguage", sql::Text(p.VkIsoLeng, 8));
+  c.Add(u"CompanyRegNumber", Literal::kEmpty);
+  c.Add({u"InheritTnalProducts", u"ISConsignor"}, Literal::kZero);
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
+  c.Add(u"StatusFlag", Literal::kZero);
+  c.Add(u"UpdateDate", sql::NowValue());
+}
 
 }  // namespace vyk6::entities

@@ -24,4 +24,12 @@ void Publish(const SupplierValues& v, bool business, Properties& p);
 
 const StagingStatements& SupplierStaging();
 
+// The export: what a business row of Terceros gives the staging table
+// Supplier (its place may be Null). VkNit and VkNombre are published as
+// they are read.
+struct SupplierStagingValues : PartyStagingValues {};
+SupplierStagingValues SupplierStagingFromBusiness(const RecordSet& row, Properties& published);
+// The staging row, 46 columns; default values give the column names alone.
+void StagingColumns(const SupplierStagingValues& v, const EngineSettings& s, StagingRow& c);
+
 }  // namespace vyk6::entities

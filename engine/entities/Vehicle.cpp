@@ -4,16 +4,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Status.h"
 #include "engine/flatfile/RowValues.h"
+#include "engine/staging/StagingRow.h"
 #include "platform/Failure.h"
 
 namespace vyk6::entities {
 
 using namespace flatfile;  // the field kinds
+using namespace Qt::StringLiterals;
+using staging::Literal;
+namespace sql = staging::sql;
 
 VehicleValues VehicleFromStaging(const RecordSet& row, const EngineSettings&) {
   VehicleValues v;
@@ -136,5 +141,103 @@ const StagingStatements& VehicleStaging() {
   return sql;
 }
 // clang-format on
+
+// ---------------------------------------------------------------- the export
+
+namespace {
+
+// The number of compartments as the statement carries it: a whole number,
+// written unquoted. A Null, blank or other text fails the row here, where
+// the destination would otherwise be handed an empty or a quoted value.
+QString WholeNumber(const RecordSet& rs, const QString& column) {
+  const QString text = regional::Trim(rows::Text(rs, column));
+  static const QRegularExpression whole(u"^[+-]?[0-9]{1,18}$"_s);
+  if (!whole.match(text).hasMatch())
+    throw LibraryFailure(err::kTypeMismatch, u"columna %1: «%2» no es un número entero"_s.arg(
+                                                 column, flatfile::Shown(text)));
+  return QString::number(text.toLongLong());
+}
+
+}  // namespace
+
+VehicleStagingValues VehicleStagingFromBusiness(const RecordSet& row, Properties& published) {
+  VehicleStagingValues v;
+  v.capacities = ParseCapacities(rows::TextOrEmpty(row, u"CapComp"_s));
+  published.VkNit = rows::TextOrEmpty(row, u"NitEmpresa"_s);
+  published.VkNombre = rows::TextOrEmpty(row, u"RazonSocial"_s);
+  // The owner's code, else its NIT; a code "0" is kept as it is.
+  v.carrier = rows::TextOrEmpty(row, u"Codigo"_s);
+  if (regional::IsBlank(v.carrier)) v.carrier = rows::TextOrEmpty(row, u"NitEmpresa"_s);
+  if (v.carrier.size() > 10) v.carrier = v.carrier.left(10);
+  v.plate = rows::Text(row, u"IdVehiculo"_s);
+  v.compartments = WholeNumber(row, u"Comptmtos"_s);
+  return v;
+}
+
+// Vehicle, 93 columns.
+void StagingColumns(const VehicleStagingValues& v, const EngineSettings& s, StagingRow& c) {
+  const Properties& p = s.p;
+  const QVariant expiry = sql::DateValue(p.VkFechaVence, false);
+  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  c.Add(u"CarrierNumber", sql::Text(v.carrier, 10));
+  c.Add(u"VehicleNumber", sql::Text(v.plate, 10));
+  c.Add(u"UpdateDate", sql::NowValue());
+  c.Add({u"State", u"ButtonID", u"TagNumber", u"CertificateNumber"}, Literal::kEmpty);
+  c.Add({u"CertificateDate", u"CertificateExpDate"}, expiry);
+  c.Add(u"InsuranceNumber", Literal::kEmpty);
+  c.Add({u"InsuranceDate", u"InsuranceExpiration", u"HM183Expiration", u"LocalExpiration1",
+         u"LocalExpiration2"},
+        expiry);
+  c.Add(u"IssueTerminal", sql::Text(p.VkTerminal, 10));
+  c.Add(u"LockedOut", Literal::kZero);
+  c.Add(u"LockoutDate", Literal::kNull);
+  c.Add(u"LockoutReason", Literal::kEmpty);
+  c.Add(u"VehicleType", u"'2'"_s);
+  c.Add({u"GrossVehicleWeight", u"Axles", u"TransactionNumber", u"LastTerminalID", u"FolioNumber"},
+        Literal::kQuotedZero);
+  c.Add(u"LastTransactionDate", Literal::kNull);
+  c.Add(u"LastTransactionTime", u"'0000'"_s);
+  c.Add(u"OrderNumber", Literal::kQuotedZero);
+  c.Add(u"SealRequired", Literal::kZero);
+  c.Add({u"TagExpirationDate", u"OverweightExpiration"}, expiry);
+  c.Add(u"OverweightWeight", Literal::kZero);
+  c.Add({u"HM183Expiration2", u"HM183Expiration3", u"HM183Expiration4"}, expiry);
+  c.Add(u"CompatibilityCheck", Literal::kZero);
+  c.Add({u"RouteByCarrier", u"AccessProfile"}, Literal::kEmpty);
+  c.Add({u"ShipmentFlag", u"PlannedFlag", u"ContractFlag", u"EmergencyFlag", u"OtherVehicleFlag"},
+        Literal::kZero);
+  c.Add(u"VSXGroup", Literal::kEmpty);
+  c.Add(u"Preloaded", Literal::kZero);
+  c.Add({u"OnTruckTerminalID", u"OnTruckFolio", u"OnTruckBOL"}, Literal::kEmpty);
+  c.Add(u"EnableTopLoading", Literal::kOne);
+  c.Add(u"EnableBottomLoading", Literal::kZero);
+  c.Add(u"RackOrder", Literal::kQuotedZero);
+  c.Add(u"OrderType", u"'O'"_s);
+  c.Add(u"PromptForContract", Literal::kZero);
+  c.Add({u"ConfiguredVehicle", u"HostVehicle"}, Literal::kQuotedZero);
+  c.Add({u"EnableShipmentToPlanned", u"VRULoading"}, Literal::kZero);
+  c.Add({u"VOCLoading", u"PromptLastLoadGas", u"MogasRestrict", u"VehicleAccount",
+         u"ProductCompatibility"},
+        Literal::kEmpty);
+  c.Add(u"TransactionRefNumber", Literal::kQuotedZero);
+  c.Add({u"VehicleClass", u"VehiclePhone", u"HomeTerminalID"}, Literal::kEmpty);
+  c.Add(u"Metered", Literal::kOne);
+  // (An empty row, which gives the column list alone, has no numbev.)
+  c.Add(u"NumberofCompartments", v.compartments.isEmpty() ? u"0"_s : v.compartments);
+  c.Add({u"UnladenWeight", u"GrossCombinationWeight"}, Literal::kZero);
+  static const char16_t* const kGroups[5][4] = {
+      {u"Compart1Size", u"Compart1Weight", u"Compart1HighFlow", u"Compart1ProductGroup"},
+      {u"Compart2Size", u"Compart2Weight", u"Compart2HighFlow", u"Compart2ProductGroup"},
+      {u"Compart3Size", u"Compart3Weight", u"Compart3HighFlow", u"Compart3ProductGroup"},
+      {u"Compart4Size", u"Compart4Weight", u"Compart4HighFlow", u"Compart4ProductGroup"},
+      {u"Compart5Size", u"Compart5Weight", u"Compart5HighFlow", u"Compart5ProductGroup"}};
+  for (int k = 0; k < 5; ++k) {
+    c.Add(kGroups[k][0], sql::RealValue(v.capacities[static_cast<size_t>(k)], c.typed()));
+    c.Add({kGroups[k][1], kGroups[k][2]}, Literal::kZero);
+    c.Add(kGroups[k][3], Literal::kQuotedZero);
+  }
+  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
+  c.Add(u"StatusFlag", Literal::kZero);
+}
 
 }  // namespace vyk6::entities

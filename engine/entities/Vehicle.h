@@ -44,4 +44,18 @@ void Publish(const VehicleValues& v, bool business, Properties& p);
 
 const StagingStatements& VehicleStaging();
 
+// The export: what a business row of Vehiculos gives the staging table
+// Vehicle. The capacities are read first (ParseCapacities); the carrier is
+// the owner's Codigo, else its NIT, cut to 10 characters; the number of
+// compartments must be a whole number. VkNit and VkNombre (the owner) are
+// published as they are read.
+struct VehicleStagingValues {
+  QString plate, carrier, compartments;
+  Capacities capacities{};
+};
+VehicleStagingValues VehicleStagingFromBusiness(const RecordSet& row, Properties& published);
+// The staging row, 93 columns, with the sizes of the first five
+// compartments; default values give the column names alone.
+void StagingColumns(const VehicleStagingValues& v, const EngineSettings& s, StagingRow& c);
+
 }  // namespace vyk6::entities

@@ -6,9 +6,6 @@
 #include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
 #include "engine/object/Engine.h"
-#include "engine/flatfile/RowValues.h"
-#include "Vyk6Lib/Database.h"
-#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::exp {
 

@@ -6,6 +6,14 @@
 #include "Vyk6Lib/ExportBatch.h"
 #include "engine/connection/Connections.h"
 #include "engine/connection/Dialect.h"
+#include "engine/entities/Account.h"
+#include "engine/entities/Carrier.h"
+#include "engine/entities/Customer.h"
+#include "engine/entities/Delivery.h"
+#include "engine/entities/Driver.h"
+#include "engine/entities/Supplier.h"
+#include "engine/entities/Vehicle.h"
+#include "engine/exp/ExpRuns.h"
 #include "engine/object/Engine.h"
 #include "engine/object/EngineAccess.h"
 #include "engine/source/SourceQueries.h"
@@ -68,6 +76,34 @@ class InsertTransactions {
 
 }  // namespace
 
+QString InsertHead(EntityId entity, const EngineSettings& s) {
+  StagingRow names;
+  switch (entity) {
+    case EntityId::Account:
+      entities::StagingColumns(entities::AccountStagingValues{}, s, names);
+      break;
+    case EntityId::Customer:
+      entities::StagingColumns(entities::CustomerStagingValues{}, s, names);
+      break;
+    case EntityId::Supplier:
+      entities::StagingColumns(entities::SupplierStagingValues{}, s, names);
+      break;
+    case EntityId::Carrier:
+      entities::StagingColumns(entities::CarrierStagingValues{}, s, names);
+      break;
+    case EntityId::Driver:
+      entities::StagingColumns(entities::DriverStagingValues{}, s, names);
+      break;
+    case EntityId::Vehicle:
+      entities::StagingColumns(entities::VehicleStagingValues{}, s, names);
+      break;
+    case EntityId::Delivery:
+      entities::StagingColumns(entities::DeliveryStagingValues{}, s, names);
+      break;
+  }
+  return names.InsertHead(EntityOf(entity).table);
+}
+
 bool BuildValues(Engine& e, const QString& label, StagingRow* values,
                  const std::function<void(StagingRow&)>& build) {
   return e.errors.Retry(label, [&] {
@@ -95,7 +131,6 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
     return true;
   }
   if (run.prepare && !run.prepare(e, *source)) return false;
-  e.w.SqlCampos = run.head;
 
   QString insert;  // the head with a ? mark per column, once the columns are known
   // One row built over the last: numbers bound as numbers on SQLite, as
@@ -115,8 +150,8 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
           if (insert.isEmpty()) {
             QString marks(values.size() * 2 - 1, u',');
             for (qsizetype i = 0; i < marks.size(); i += 2) marks[i] = u'?';
-            insert = dialect::Adapted(provider,
-                                      e.w.SqlCampos + QStringLiteral(" VALUES (") + marks + u')');
+            insert =
+                dialect::Adapted(provider, run.head + QStringLiteral(" VALUES (") + marks + u')');
           }
           if (!written) {
             if (const Status began = batch.Begin(); !began.ok()) return began;

@@ -15,7 +15,7 @@
 
 #include <QString>
 
-#include "engine/exp/StagingRow.h"
+#include "engine/staging/StagingRow.h"
 
 namespace vyk6 {
 class Connection;
@@ -26,12 +26,13 @@ struct Entity;
 
 namespace vyk6::exp {
 
+using staging::StagingRow;
+
 struct ExpRun {
   // The entity: its source statement, its staging table and the run's error
   // box label (e.g. "Exp Clientes").
   const Entity& entity;
-  // The INSERT head, "INSERT INTO table (columns)"; the run puts it into
-  // SqlCampos once the source rows are known to be there.
+  // The INSERT head, "INSERT INTO table (columns)" (InsertHead).
   QString head;
 
   // Optional: runs first, before the source statement is opened.

@@ -20,6 +20,8 @@
 namespace vyk6 {
 class Connection;
 class Engine;
+struct EngineSettings;
+enum class EntityId;
 }  // namespace vyk6
 
 namespace vyk6::exp {
@@ -47,6 +49,10 @@ bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
 // OrdEmpresa, OrdConductor, OrdVehiculo, OrdCliente and OrdAgencia. Sets
 // VkTipoOrden to "O" and CiaIdProvee to VkProvedor when they are blank.
 bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna);
+
+// The INSERT head of an entity's export, "INSERT INTO table (Col1,Col2,...)":
+// every column of its staging table, in order.
+QString InsertHead(EntityId entity, const EngineSettings& s);
 
 // Counts the rows of the staging table agTable (a name the registry knows:
 // Account, Customer, Supplier, Carrier, Driver or Vehicle, or their words)

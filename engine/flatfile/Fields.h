@@ -16,8 +16,8 @@
 #include <QString>
 
 #include "Vyk6Lib/Cp1252.h"
-#include "Vyk6Lib/Regional.h"
 #include "Vyk6Lib/Layouts.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::flatfile {
 

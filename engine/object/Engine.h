@@ -22,11 +22,6 @@ namespace vyk6 {
 class TextFile;
 class FlatFileClaim;
 
-// Texts carried between the steps of one run.
-struct WorkingFields {
-  QString SqlCampos;  // the INSERT head of the Exp run last started
-};
-
 class Engine {
  public:
   explicit Engine(const Platform& platform);
@@ -40,7 +35,6 @@ class Engine {
   EngineSettings settings;
   Properties& p = settings.p;           // the two halves of the settings, by their
   PrivateSettings& opt = settings.opt;  // short names
-  WorkingFields w;
   // The flat-file record last assembled, in Windows-1252; its room serves
   // the next one.
   QByteArray record;

@@ -3,7 +3,9 @@
 
 #include <QRegularExpression>
 
+#include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Regional.h"
+#include "engine/exp/ExpRuns.h"
 #include "tests/engine/exp/ExpFixture.h"
 
 namespace vyk6::test {
@@ -27,12 +29,12 @@ class StagingTables : public ExpFixture {
     AddPlace("08001", "La Cañada");
   }
 
-  // The run's INSERT names every column of the table, in order, and the row
-  // holds `expected`; kNow stands for a time of change of this minute.
+  // The export's INSERT names every column of the table, in order, and the
+  // row holds `expected`; kNow stands for a time of change of this minute.
   void ExpectTable(const QString& table, int columns, const QStringList& expected) {
     const QStringList names = Columns(table);
     ASSERT_EQ(names.size(), columns) << table.toStdString();
-    QString head = State().w.SqlCampos;
+    QString head = exp::InsertHead(ParseEntity(table)->id, State().settings);
     EXPECT_EQ(head.remove('[').remove(']'), "INSERT INTO " + table + " (" + names.join(',') + ")");
     const QList<QStringList> rows = Rows(table);
     ASSERT_EQ(rows.size(), 1);

@@ -18,13 +18,11 @@ void RecordTest::SetUp() {
   ASSERT_TRUE(flatfile::AbrirArchivo(e()));
   initialP = e().p;
   initialOpt = e().opt;
-  initialW = e().w;
 }
 
 void RecordTest::Restore() {
   e().p = initialP;
   e().opt = initialOpt;
-  e().w = initialW;
 }
 
 QString RecordTest::FilePath() const { return dir.filePath("Felsa40.mnt"); }

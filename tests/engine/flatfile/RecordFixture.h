@@ -36,7 +36,7 @@ class RecordTest : public ::testing::Test {
   QByteArray FileBytes() const;
   QStringList FileLines() const;
   QString FilePath() const;
-  // Puts the settings and working fields back as they were after SetUp.
+  // Puts the settings back as they were after SetUp.
   void Restore();
 
   TestPlatform tp;
@@ -46,7 +46,6 @@ class RecordTest : public ::testing::Test {
   Engine& e() { return *engine; }
   Properties initialP;
   PrivateSettings initialOpt;
-  WorkingFields initialW;
 
   // One edge case of a record: a change to the fixture, then the text
   // expected at positions first..last; or, for a refused record

@@ -18,7 +18,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace vyk6::exp {
+namespace vyk6::staging {
 
 // The literals most columns take: '', Null, 0, 1, '0' and '1'.
 enum class Literal { kEmpty, kNull, kZero, kOne, kQuotedZero, kQuotedOne };
@@ -158,4 +158,4 @@ QVariant RealValue(double value, bool typed);
 
 }  // namespace sql
 
-}  // namespace vyk6::exp
+}  // namespace vyk6::staging

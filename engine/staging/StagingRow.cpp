@@ -1,15 +1,15 @@
 // Staging rows and the shared value forms.
-#include "engine/exp/StagingRow.h"
+#include "engine/staging/StagingRow.h"
 
 #include <array>
 #include <cmath>
 #include <utility>
 
 #include "Vyk6Lib/Regional.h"
-#include "engine/format/Format.h"
 #include "engine/flatfile/RowValues.h"
+#include "engine/format/Format.h"
 
-namespace vyk6::exp {
+namespace vyk6::staging {
 
 using namespace Qt::StringLiterals;
 
@@ -253,4 +253,4 @@ QVariant RealValue(double value, bool typed) {
 
 }  // namespace sql
 
-}  // namespace vyk6::exp
+}  // namespace vyk6::staging

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "Vyk6Lib/Regional.h"
-#include "engine/exp/StagingRow.h"
 #include "engine/format/Format.h"
+#include "engine/staging/StagingRow.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {
@@ -25,7 +25,7 @@ TEST(BoundValue, EachLiteralBecomesTheValueItStandsFor) {
                        Row{"0", true, qlonglong{0}}, Row{"-45", true, qlonglong{-45}},
                        Row{"1500.5", true, 1500.5}, Row{"99999999999999999999", true, 1e20},
                        Row{"1500.5", false, QString("1500.5")}, Row{"0", false, QString("0")}}) {
-    const QVariant v = exp::sql::Bound(r.literal, r.typed);
+    const QVariant v = staging::sql::Bound(r.literal, r.typed);
     EXPECT_EQ(v.typeId(), r.bound.typeId()) << r.literal.toStdString();
     EXPECT_EQ(v.isNull(), r.bound.isNull()) << r.literal.toStdString();
     EXPECT_EQ(v, r.bound) << r.literal.toStdString();
@@ -48,7 +48,8 @@ TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
        {QString(), QString(""), QString("  "), QString(" D'Ávila "), QString("''"),
         QString("a") + QChar(0) + "b", QString("0123456789ABC"), QString::fromUtf8("Ñandú €")}) {
     for (int maximum : {0, 3, 10})
-      ExpectSame(exp::sql::Text(text, maximum), exp::sql::Bound(SqlCadena(text, maximum), true),
+      ExpectSame(staging::sql::Text(text, maximum),
+                 staging::sql::Bound(SqlCadena(text, maximum), true),
                  text.toStdString() + " / " + std::to_string(maximum));
   }
   const QDate day(2024, 3, 15);
@@ -59,10 +60,10 @@ TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
         regional::MakeDateTime(QDate(10000, 1, 1)), QDateTime(day, QTime(8, 0), Qt::LocalTime),
         QDateTime()}) {
     const std::string what = d.toString(Qt::ISODateWithMs).toStdString();
-    ExpectSame(exp::sql::DateValue(d, false),
-               exp::sql::Bound(SqlFecha(d.date().toString("dd/MM/yyyy")), true), what);
-    ExpectSame(exp::sql::DateValue(d, true),
-               exp::sql::Bound(SqlFecha(d.toString("dd/MM/yyyy HH:mm:ss")), true), what);
+    ExpectSame(staging::sql::DateValue(d, false),
+               staging::sql::Bound(SqlFecha(d.date().toString("dd/MM/yyyy")), true), what);
+    ExpectSame(staging::sql::DateValue(d, true),
+               staging::sql::Bound(SqlFecha(d.toString("dd/MM/yyyy HH:mm:ss")), true), what);
   }
   const QDateTime fallback = regional::MakeDateTime(QDate(2030, 12, 31));
   for (const QVariant& v :
@@ -70,25 +71,28 @@ TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
         QVariant(QDateTime()), QVariant(QMetaType::fromType<QDateTime>()), QVariant(day),
         QVariant(QString("15/03/2024 10:00")), QVariant(QString("15 de marzo de 2024")),
         QVariant(QString("no date")), QVariant(QMetaType::fromType<QString>())})
-    ExpectSame(exp::sql::DateOrValue(v, fallback),
-               exp::sql::Bound(exp::sql::DateOr(v, fallback), true), v.toString().toStdString());
+    ExpectSame(staging::sql::DateOrValue(v, fallback),
+               staging::sql::Bound(staging::sql::DateOr(v, fallback), true),
+               v.toString().toStdString());
   for (double v :
        {0.0, -0.0, 5000.0, 1500.5, 0.1, -3.25, 1e-300, 123456789012345.0, 1e15, 1e20,
         std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
         std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
         -std::numeric_limits<double>::infinity()})
     for (bool typed : {true, false})
-      ExpectSame(exp::sql::RealValue(v, typed), exp::sql::Bound(exp::sql::Real(v), typed),
-                 exp::sql::Real(v).toStdString());
+      ExpectSame(staging::sql::RealValue(v, typed),
+                 staging::sql::Bound(staging::sql::Real(v), typed),
+                 staging::sql::Real(v).toStdString());
   // The literals most columns take, bound once, as each alone gives it.
   for (bool typed : {true, false}) {
-    exp::StagingRow row(typed);
+    staging::StagingRow row(typed);
     const QStringList literals{"''", "0", "1", "Null", "'0'", "'1'", "NULL", "01", "'x'", "2.5"};
     for (const QString& l : literals) row.Add(u"C", l);
     row.Add({u"D", u"E"}, QStringLiteral("0"));
     for (qsizetype i = 0; i < literals.size(); ++i)
-      ExpectSame(row.values()[i], exp::sql::Bound(literals[i], typed), literals[i].toStdString());
-    ExpectSame(row.values().last(), exp::sql::Bound("0", typed), "0 twice");
+      ExpectSame(row.values()[i], staging::sql::Bound(literals[i], typed),
+                 literals[i].toStdString());
+    ExpectSame(row.values().last(), staging::sql::Bound("0", typed), "0 twice");
     EXPECT_EQ(row.size(), literals.size() + 2);
   }
 }
@@ -96,7 +100,7 @@ TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
 // A row built over the last holds what the new row gave each column, and
 // only the columns it reached.
 TEST(StagingRowReuse, EachRowHoldsItsOwnValues) {
-  exp::StagingRow row(true);
+  staging::StagingRow row(true);
   const QList<QStringList> rows{{"0", "'a'", "Null"},
                                 {"'x'", "0", "Null"},
                                 {"0", "0", "1"},
@@ -108,7 +112,7 @@ TEST(StagingRowReuse, EachRowHoldsItsOwnValues) {
     row.End();
     ASSERT_EQ(row.size(), literals.size());
     for (qsizetype i = 0; i < literals.size(); ++i)
-      ExpectSame(row.values()[i], exp::sql::Bound(literals[i], true),
+      ExpectSame(row.values()[i], staging::sql::Bound(literals[i], true),
                  literals.join(',').toStdString());
   }
   // Literals written in the code are made once, each where it stands;
