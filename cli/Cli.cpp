@@ -83,10 +83,14 @@ std::unique_ptr<Vyk6Lib::clVyk6> Cli::OpenEngine(const Platform* platform) {
 }
 
 bool Cli::ApplyPolicy() {
-  const auto policy = BoxPolicy::Parse(QString::fromStdString(onError));
+  // hold: a failing row is held back and the pass goes on; a failure that
+  // is no row's is answered Cancel.
+  holdRows = onError == "hold";
+  const auto policy =
+      BoxPolicy::Parse(holdRows ? QStringLiteral("cancel") : QString::fromStdString(onError));
   if (!policy) {
-    Err(QStringLiteral(
-            "vyk6: --on-error takes \"cancel\" or \"retry=N\" (N from 0 to 1000), not \"%1\"")
+    Err(QStringLiteral("vyk6: --on-error takes \"cancel\", \"retry=N\" (N from 0 to 1000) or "
+                       "\"hold\", not \"%1\"")
             .arg(QString::fromStdString(onError)));
     return false;
   }
@@ -104,6 +108,13 @@ void Cli::Action(CLI::App* sub, std::function<int()> run) {
     // The history names the command that ran its passes and runs.
     history::SetCaller(QStringLiteral("vyk6 ") + QString::fromStdString(sub->get_name()));
     if (!ApplyPolicy()) {
+      exitCode = kUsage;
+      return;
+    }
+    if (holdRows && sub->get_name() != "send" && sub->get_name() != "auto") {
+      Err(
+          QStringLiteral("vyk6: --on-error hold holds back the rows of a pass: it applies to "
+                         "send and auto"));
       exitCode = kUsage;
       return;
     }

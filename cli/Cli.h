@@ -30,6 +30,9 @@ class Cli {
   // Global options, given before or after the subcommand.
   std::string appDir;  // --app DIR (default: the current folder)
   std::string onError = "cancel";
+  // --on-error hold: a pass holds back a row whose record cannot be built
+  // and goes on (set by ApplyPolicy).
+  bool holdRows = false;
 
   // Applies --on-error to the console box; false (with a message) when the
   // policy does not parse.

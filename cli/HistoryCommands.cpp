@@ -204,6 +204,7 @@ struct StatusArgs {
   std::string format = "table";
   qint64 maxAge = -1;      // minutes
   qint64 maxBacklog = -1;  // rows
+  qint64 maxHeld = 0;      // rows held back that are allowed
 };
 
 // The verdict of a monitoring check on the report: its exit code, and what
@@ -220,6 +221,9 @@ int StatusVerdict(const health::Report& r, const StatusArgs& a, QStringList* pro
           a.maxAge);
     if (a.maxBacklog >= 0 && r.Unprocessed() > a.maxBacklog)
       *problems << u"%1 rows wait (limit %2)"_s.arg(r.Unprocessed()).arg(a.maxBacklog);
+    if (r.held > a.maxHeld)
+      *problems << u"%1 row(s) held back (limit %2; vyk6 held lists them)"_s.arg(r.held).arg(
+          a.maxHeld);
     if (r.LastPassFailed())
       *problems << u"the last pass (run %1) %2"_s.arg(r.lastPass->id)
                        .arg(r.lastPass->ShownOutcome() == u"killed" ? u"was killed"_s
@@ -249,6 +253,14 @@ void PrintStatusJson(const health::Report& r, int code, const QStringList& probl
       {u"staging"_s, r.stagingOk ? QJsonValue(u"ok"_s) : QJsonValue(r.stagingError)},
       {u"backlog"_s, tables},
       {u"unprocessed"_s, r.Unprocessed()},
+      {u"held"_s, r.held},
+      {u"oldestHeld"_s, r.oldestHeld
+                            ? QJsonValue(QJsonObject{{u"table"_s, r.oldestHeld->table},
+                                                     {u"key"_s, r.oldestHeld->rowKey},
+                                                     {u"businessKey"_s, r.oldestHeld->businessKey},
+                                                     {u"since"_s, OrNull(r.oldestHeld->firstHeld)},
+                                                     {u"reason"_s, r.oldestHeld->reason}})
+                            : QJsonValue()},
       {u"lastPass"_s, r.lastPass ? QJsonValue(RunJson(*r.lastPass, false)) : QJsonValue()},
       {u"lastIdlePass"_s, OrNull(r.lastIdlePass)},
       {u"passRunning"_s, r.writer.running},
@@ -274,6 +286,12 @@ void PrintStatusTable(const health::Report& r, const QStringList& problems) {
                          r.Oldest().isValid() ? Age(SecondsSince(r.Oldest())) : QString()};
     PrintRows({u"Table"_s, u"Unprocessed"_s, u"Oldest change"_s, u"Age"_s}, rows, Format::Table);
     Out(u"(ages are measured from UpdateDate, which the business machine's clock sets)"_s);
+    if (r.oldestHeld)
+      Out(u"Held back:     %1 row(s); the longest held: %2 %3 %4 since %5: %6"_s.arg(r.held).arg(
+          r.oldestHeld->table, r.oldestHeld->rowKey, r.oldestHeld->businessKey,
+          Shown(r.oldestHeld->firstHeld), r.oldestHeld->reason));
+    else
+      Out(u"Held back:     none"_s);
   }
   if (r.lastPass) {
     const history::Run& p = *r.lastPass;
@@ -339,15 +357,19 @@ void AddHistoryCommands(CLI::App& app, Cli& cli) {
   static StatusArgs s;
   CLI::App* status = app.add_subcommand(
       "status",
-      "What waits in the staging tables, the last pass and the flat file; with --max-age or "
-      "--max-backlog a monitoring check: exit 0 healthy, 1 a limit passed or the last pass "
-      "failed, 3 cannot tell");
+      "What waits in the staging tables, the rows held back, the last pass and the flat file; "
+      "a monitoring check: exit 0 healthy, 1 a row held back (beyond --max-held), a limit "
+      "passed or the last pass failed, 3 cannot tell");
   status->add_option("--format", s.format, "table or json")->default_val("table");
   status
       ->add_option("--max-age", s.maxAge,
                    "Unhealthy when the oldest unprocessed row changed more than MINUTES ago")
       ->check(CLI::NonNegativeNumber);
   status->add_option("--max-backlog", s.maxBacklog, "Unhealthy when more than ROWS rows wait")
+      ->check(CLI::NonNegativeNumber);
+  status
+      ->add_option("--max-held", s.maxHeld,
+                   "Healthy with up to ROWS rows held back (default 0: any held row is unhealthy)")
       ->check(CLI::NonNegativeNumber);
   cli.Action(status, [&cli] { return StatusCommand(cli, s); });
 }

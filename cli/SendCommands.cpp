@@ -8,6 +8,7 @@
 #include "Vyk6Lib/Cp1252.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/HeldRows.h"
 #include "Vyk6Lib/Listing.h"
 #include "Vyk6Lib/Pass.h"
 #include "Vyk6Lib/PosixFileSystem.h"
@@ -111,6 +112,14 @@ void PrintSummary(const pass::Result& r) {
   for (const pass::TableResult& t : r.tables)
     if (t.replaced > 0)
       Out(t.entity->table + QStringLiteral(": ") + pass::ReplacedNote(t.replaced, t.firstReplaced));
+  // The rows held back, each with its reason.
+  for (const pass::TableResult& t : r.tables)
+    for (const QString& why : t.heldRows)
+      Out(t.entity->table + QStringLiteral(": held back: ") + why);
+  if (r.held > 0)
+    Out(QStringLiteral("%1 row(s) held back: they stay unmarked and are tried again by every "
+                       "pass; vyk6 held lists them")
+            .arg(r.held));
 }
 
 int Send(Cli& cli, const Filters& f, bool dryRun) {
@@ -118,6 +127,7 @@ int Send(Cli& cli, const Filters& f, bool dryRun) {
   if (!checked) return kUsage;
   pass::Request request = pass::RequestOf(*checked);
   request.markRows = !dryRun;
+  request.holdFailingRows = cli.holdRows;
 
   PrintedFiles printed;
   Platform platform = DefaultPlatform();
@@ -152,7 +162,7 @@ int Send(Cli& cli, const Filters& f, bool dryRun) {
   PrintSummary(r);
   if (r.stopped)
     Out(QStringLiteral("Stopped on request; the remaining rows are sent by the next pass."));
-  return r.ok ? kOk : kFailed;
+  return r.ok && r.held == 0 ? kOk : kFailed;
 }
 
 int Auto(Cli& cli, int passes, bool stopOnError) {
@@ -181,7 +191,9 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
     if (Cli::StopRequested()) break;
     pass::Hooks hooks;
     hooks.stopRequested = &Cli::StopRequested;
-    const pass::Result r = pass::Procesar(*engine, pass::Request{}, hooks);
+    pass::Request request;
+    request.holdFailingRows = cli.holdRows;
+    const pass::Result r = pass::Procesar(*engine, request, hooks);
     cli.EndProgress();
     if (!r.notice.isEmpty()) Err(QStringLiteral("vyk6: note: ") + r.notice);
     const QString when =
@@ -197,6 +209,15 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
     if (r.stopped)
       outcome = r.failures > 0 ? outcome + QStringLiteral(", then stopped")
                                : QStringLiteral("stopped before its end");
+    // Held rows end no pass and trip no --stop-on-error; they do set the
+    // exit code.
+    if (r.held > 0) {
+      outcome += QStringLiteral(", %1 row(s) held back").arg(r.held);
+      allOk = false;
+      for (const pass::TableResult& t : r.tables)
+        for (const QString& why : t.heldRows)
+          Err(QStringLiteral("%1  held back: %2: %3").arg(when, t.entity->table, why));
+    }
     Out(QStringLiteral("%1  pass %2: %3 records, %4")
             .arg(when)
             .arg(done + 1)
@@ -249,6 +270,39 @@ int Report(Cli& cli, const std::string& tableText, const Filters& f, listing::St
   return kOk;
 }
 
+// The rows held back, the longest held first.
+int Held(Cli& cli, const std::string& formatText) {
+  Format format;
+  if (!ParseFormat(formatText, &format)) {
+    Err(QStringLiteral("vyk6: --format takes table, csv or json"));
+    return kUsage;
+  }
+  auto engine = cli.OpenEngine();
+  if (!engine) return kFailed;
+  if (!engine->CnnDestIsOpen()) engine->ConectDestino(QStringLiteral("??"));
+  if (!engine->CnnDestIsOpen()) return kFailed;  // the engine's box said why
+  QList<held::HeldRow> rows;
+  const Status s = held::List(*engine->CnxDestino(), QString(), &rows);
+  engine->FinCnxDestino();
+  if (!s.ok()) {
+    Err(QStringLiteral("vyk6: the held rows cannot be read: ") + s.error().description);
+    return kFailed;
+  }
+  const auto when = [](const QDateTime& t) {
+    return t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  };
+  QList<QVariantList> table;
+  for (const held::HeldRow& r : rows)
+    table << QVariantList{r.table,          r.rowKey, r.businessKey, when(r.firstHeld),
+                          when(r.lastHeld), r.passes, r.behind,      r.reason};
+  if (format == Format::Table) Out(QStringLiteral("Rows held back (%1 rows)").arg(rows.size()));
+  PrintRows({QStringLiteral("Table"), QStringLiteral("Key"), QStringLiteral("BusinessKey"),
+             QStringLiteral("FirstHeld"), QStringLiteral("LastHeld"), QStringLiteral("Passes"),
+             QStringLiteral("Behind"), QStringLiteral("Reason")},
+            table, format);
+  return kOk;
+}
+
 }  // namespace
 
 void AddSendCommands(CLI::App& app, Cli& cli) {
@@ -298,6 +352,12 @@ void AddSendCommands(CLI::App& app, Cli& cli) {
                                              : listing::State::Unprocessed;
     return Report(cli, reportTable, reportFilters, state, format);
   });
+
+  static std::string heldFormat = "table";
+  CLI::App* heldCmd = app.add_subcommand(
+      "held", "List the rows held back by passes run with --on-error hold, the longest held first");
+  heldCmd->add_option("--format", heldFormat, "table, csv or json")->default_val("table");
+  cli.Action(heldCmd, [&cli] { return Held(cli, heldFormat); });
 }
 
 }  // namespace vyk6::cli

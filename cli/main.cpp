@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   app.add_option(
          "--on-error", cli.onError,
          "How error boxes are answered without a terminal: cancel, or retry=N (N retries of "
-         "the same failing step, then cancel)")
+         "the same failing step, then cancel); or, for send and auto, hold (a row whose record "
+         "cannot be built is held back, listed by vyk6 held, and the pass goes on)")
       ->default_val("cancel");
 
   vyk6::cli::AddConfigCommands(app, cli);

@@ -23,6 +23,15 @@ const char* JournalSchema(Provider provider) {
   }
 }
 
+const char* HeldSchema(Provider provider) {
+  switch (provider) {
+    case Provider::SQLite: return embedded::kHeldSqlite;
+    case Provider::SqlServer: return embedded::kHeldSqlServer;
+    case Provider::PostgreSQL: return embedded::kHeldPostgresql;
+    default: return nullptr;
+  }
+}
+
 QStringList PassSettings(Provider provider) {
   if (provider == Provider::SQLite) return {QStringLiteral("PRAGMA synchronous=FULL")};
   return {};

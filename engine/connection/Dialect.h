@@ -27,6 +27,9 @@ const char* StagingSchema(Provider provider);
 // The script that makes the journal of the passes where it is missing; null
 // where the journal is looked for but never made.
 const char* JournalSchema(Provider provider);
+// The script that makes the table of held-back rows (sql/held_*.sql);
+// nullptr for a database that has none.
+const char* HeldSchema(Provider provider);
 
 // The statements a pass runs on its staging connection first (SQLite: each
 // commit reaches the disk before the pass goes on).

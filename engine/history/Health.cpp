@@ -32,7 +32,8 @@ QDateTime DateTimeOf(const QVariant& v) {
 
 namespace {
 
-Status ReadBacklog(Vyk6Lib::clVyk6& engine, QList<TableBacklog>* tables) {
+Status ReadBacklog(Vyk6Lib::clVyk6& engine, QList<TableBacklog>* tables, qint64* held = nullptr,
+                   std::optional<held::HeldRow>* oldestHeld = nullptr) {
   tables->clear();
   Engine& e = EngineAccess::Of(engine);
   std::unique_ptr<Connection> own;
@@ -57,6 +58,11 @@ Status ReadBacklog(Vyk6Lib::clVyk6& engine, QList<TableBacklog>* tables) {
       t.oldest = DateTimeOf(rs.Value(1));
     }
     tables->append(t);
+  }
+  if (held) {
+    held::HeldRow oldest;
+    if (Status s = held::Count(*staging, held, &oldest); !s.ok()) return s;
+    if (*held > 0) *oldestHeld = oldest;
   }
   if (own) own->Close();
   return Status::Ok();
@@ -105,7 +111,9 @@ bool Report::LastPassFailed() const {
 Report Check(Vyk6Lib::clVyk6& engine) {
   Report r;
   Engine& e = EngineAccess::Of(engine);
-  r.stagingOk = Backlog(engine, &r.backlog, &r.stagingError);
+  const Status s = ReadBacklog(engine, &r.backlog, &r.held, &r.oldestHeld);
+  r.stagingOk = s.ok();
+  if (!s.ok()) r.stagingError = s.error().description;
   if (history::LastPass(e.p.VkDirApp, &r.lastPass, &r.historyError))
     history::LastIdlePass(e.p.VkDirApp, &r.lastIdlePass, &r.historyError);
   r.flatFile = e.p.VkDirArchivo + e.p.VkFilename;

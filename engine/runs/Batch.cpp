@@ -10,11 +10,18 @@
 
 namespace vyk6 {
 
-void Batch::Add(QByteArrayView line, const QVariant& key) {
+void Batch::Add(QByteArrayView line, const QVariant& key, bool wasHeld) {
   records_.append(line);
   records_.append("\r\n", 2);
   ends_.append(records_.size());
   keys_.append(key);
+  wasHeld_.append(wasHeld);
+}
+
+void Batch::Hold(held::HeldRow row) {
+  if (!pass_ || !pass_->heldList) return;
+  if (holds_.isEmpty()) heldAt_ = QDateTime::currentDateTime();
+  holds_.append(std::move(row));
 }
 
 QByteArrayView Batch::Record(qsizetype i) const {
@@ -84,7 +91,14 @@ Status Batch::CommitUpTo(qsizetype upTo) {
   if (upTo > done_) {
     if (const Status s = staging.ExecuteForEach(update_, keys_.mid(done_, upTo - done_)); !s.ok())
       return Undo(s);
+    for (qsizetype i = done_; i < upTo; ++i) {
+      if (!wasHeld_[i]) continue;
+      if (const Status s = held::Release(staging, table_, keys_[i].toString()); !s.ok())
+        return Undo(s);
+    }
   }
+  for (const held::HeldRow& row : holds_)
+    if (const Status s = held::Hold(staging, row, heldAt_); !s.ok()) return Undo(s);
   journal::Entry entry;
   if (pass_ && pass_->journal) {
     Status s = journal::Describe(file, true, &entry);
@@ -100,6 +114,7 @@ Status Batch::CommitUpTo(qsizetype upTo) {
     // a connection still open is closed, so that it is opened afresh (and
     // SQLite replays or drops what its failed flush left).
     staging.Close();
+    holds_.clear();  // listed or not: the rows stay unmarked either way
     inDoubt_ = true;
     if (pass_) pass_->inDoubt = true;
     doubtUpTo_ = upTo;
@@ -108,6 +123,7 @@ Status Batch::CommitUpTo(qsizetype upTo) {
     doubtStart_ = written_ > taken_ ? segStart_ : -1;
     return s;
   }
+  holds_.clear();
   committed_ += upTo - done_;
   done_ = upTo;
   if (taken_ < done_) taken_ = done_;
@@ -119,6 +135,7 @@ void Batch::Clear() {
   records_.resize(0);  // keeps its capacity for the next batch
   ends_.resize(0);
   keys_.resize(0);
+  wasHeld_.resize(0);
   done_ = taken_ = written_ = 0;
 }
 

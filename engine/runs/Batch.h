@@ -15,6 +15,7 @@
 
 #include "Vyk6Lib/Status.h"
 #include "Vyk6Lib/TextFile.h"
+#include "engine/runs/HeldRows.h"
 
 namespace vyk6 {
 
@@ -22,23 +23,29 @@ class Engine;
 
 // The state of the pass that runs the File runs in batches.
 struct PassState {
-  QString flatFile;      // VkDirArchivo + VkFilename
-  bool journal = false;  // the journal is kept (else: a row marked at a time)
-  bool inDoubt = false;  // a batch's commit was lost with the connection, unresolved
+  QString flatFile;       // VkDirArchivo + VkFilename
+  bool journal = false;   // the journal is kept (else: a row marked at a time)
+  bool inDoubt = false;   // a batch's commit was lost with the connection, unresolved
+  bool heldList = false;  // the list of held-back rows is kept in the staging database
 };
 
 class Batch {
  public:
-  // The rows marked with `update`, the run's UPDATE text ending in "=?",
-  // within `pass` (its journal and its commit in doubt), when given.
-  Batch(Engine& e, PassState* pass, QString update)
-      : e_(e), pass_(pass), update_(std::move(update)) {}
+  // The rows of `table` marked with `update`, the run's UPDATE text ending
+  // in "=?", within `pass` (its journal, its list of held rows and its
+  // commit in doubt), when given.
+  Batch(Engine& e, PassState* pass, QString table, QString update)
+      : e_(e), pass_(pass), table_(std::move(table)), update_(std::move(update)) {}
 
   // Adds the record `line` (its bytes, without CR LF) of the row whose key
-  // is `key`.
-  void Add(QByteArrayView line, const QVariant& key);
+  // is `key`; `wasHeld`: the row is on the list of held rows, and leaves it
+  // in the transaction that marks it.
+  void Add(QByteArrayView line, const QVariant& key, bool wasHeld = false);
+  // Lists a row as held back, in the next commit's transaction (when the
+  // pass keeps the list).
+  void Hold(held::HeldRow row);
   qsizetype size() const { return keys_.size() - done_; }
-  bool empty() const { return size() == 0; }
+  bool empty() const { return size() == 0 && holds_.isEmpty(); }
 
   // Writes the records, flushes them, marks their rows, moves the journal
   // on and commits; then the batch is empty. On failure the transaction is
@@ -64,6 +71,7 @@ class Batch {
   // committed: its rows may then be sent again, but no record is lost.
   Status Commit();
   bool inDoubt() const { return inDoubt_; }
+  PassState* pass() const { return pass_; }
   // The rows committed since the last call, and forgets them.
   qsizetype TakeCommitted() {
     const qsizetype n = committed_;
@@ -88,9 +96,13 @@ class Batch {
 
   Engine& e_;
   PassState* pass_;
+  QString table_;
   QString update_;
-  QByteArray records_;     // the records one after another, line ends included
-  QList<qsizetype> ends_;  // where each record ends in records_
+  QList<bool> wasHeld_;         // for each row: it leaves the list of held rows
+  QList<held::HeldRow> holds_;  // rows held back since the last commit
+  QDateTime heldAt_;            // when they were held
+  QByteArray records_;          // the records one after another, line ends included
+  QList<qsizetype> ends_;       // where each record ends in records_
   QVariantList keys_;
   // The batch's rows in order: [0, done_) committed; [done_, taken_) in a
   // taken file, to be marked without being written again; [taken_,

@@ -27,6 +27,7 @@
 #include "engine/flatfile/RowValues.h"
 #include "engine/object/Engine.h"
 #include "engine/runs/Batch.h"
+#include "engine/runs/HeldRows.h"
 #include "engine/runs/RunStats.h"
 
 namespace vyk6::fileruns {
@@ -183,14 +184,14 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, const Mode& mod
   return true;
 }
 
-// How a box names a staging row: its table, its key and its business key,
-// "Carrier CarrierId=17 CarrierNumber=100" (a control character in a value
-// shown escaped).
-QString RowName(const FileRun& run, const QVariant& key, const RecordSet& rs) {
-  const auto shown = [](const QVariant& v) {
-    return v.isNull() ? QStringLiteral("Null") : flatfile::Shown(rows::ToText(v));
-  };
-  QString name = run.entity.table + u' ' + run.entity.keyColumn + u'=' + shown(key);
+QString Shown(const QVariant& v) {
+  return v.isNull() ? QStringLiteral("Null") : flatfile::Shown(rows::ToText(v));
+}
+
+// A staging row's business key, "CustomerNumber=100 AccountNumber=2": the
+// columns that name what the terminal knows it by (a control character in a
+// value shown escaped); "" when the row lacks them.
+QString BusinessKey(const FileRun& run, const RecordSet& rs) {
   QStringList business;
   switch (run.entity.id) {
     case EntityId::Account:
@@ -203,8 +204,21 @@ QString RowName(const FileRun& run, const QVariant& key, const RecordSet& rs) {
     case EntityId::Supplier: business = {QStringLiteral("SupplierNumber")}; break;
     case EntityId::Vehicle: business = {QStringLiteral("VehicleNumber")}; break;
   }
-  for (const QString& column : business)
-    if (rs.IndexOf(column) >= 0) name += u' ' + column + u'=' + shown(rs.Value(column));
+  QString key;
+  for (const QString& column : business) {
+    if (rs.IndexOf(column) < 0) continue;
+    if (!key.isEmpty()) key += u' ';
+    key += column + u'=' + Shown(rs.Value(column));
+  }
+  return key;
+}
+
+// How a box names a staging row: its table, its key and its business key,
+// "Carrier CarrierId=17 CarrierNumber=100".
+QString RowName(const FileRun& run, const QVariant& key, const RecordSet& rs) {
+  QString name = run.entity.table + u' ' + run.entity.keyColumn + u'=' + Shown(key);
+  const QString business = BusinessKey(run, rs);
+  if (!business.isEmpty()) name += u' ' + business;
   return name;
 }
 
@@ -380,11 +394,24 @@ class BatchRun {
         builder_(flatfile::BuilderOf(run.entity.id)),
         row_(entities::NewRow(run.entity.id)),
         pages_(e, run, mode.pass != nullptr, std::move(keys)),
-        batch_(e, mode.pass, run.update + u'?') {}
+        batch_(e, mode.pass, run.entity.table, run.update + u'?'),
+        hold_(mode.holdFailingRows) {}
 
   bool Run() {
     const ErrorBox& errors = e_.errors;
     const QString& label = run_.entity.fileLabel;
+    // The rows held back by earlier passes: tried again, and every later
+    // row of their business keys waits behind them.
+    PassState* pass = batch_.pass();
+    if (pass && pass->heldList && !errors.Retry(label, [&]() -> Status {
+          if (!e_.CnnDestino)
+            return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
+          QList<held::HeldRow> rows;
+          const Status s = held::List(*e_.CnnDestino, run_.entity.table, &rows);
+          if (s.ok()) heldKeys_ = held::HeldKeys(rows);
+          return s;
+        }))
+      return false;
     for (;;) {
       Status failed;
       const Filled filled = Fill(&failed);
@@ -395,6 +422,11 @@ class BatchRun {
           errors.Show(failed.error(), builder_.label, BoxStyle::ErrorOkCancel());
           pages_.Close();
           return false;
+        case Filled::PageFailed:
+          rowRetried_ = errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0;
+          if (!rowRetried_) return false;
+          e_.stats.failure.clear();  // the page is read again
+          continue;
         case Filled::RowFailed:
           rowRetried_ = errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0;
           if (!rowRetried_) return false;
@@ -413,6 +445,7 @@ class BatchRun {
   enum class Filled {
     Full,           // a batch's worth of rows built, or the selection's end
     Stopped,        // the host asked the run to stop
+    PageFailed,     // the rows could not be read (*failed says why)
     RowFailed,      // a row could not be read or filled (*failed says why)
     BuilderFailed,  // a row's record could not be built (*failed says why)
   };
@@ -435,7 +468,7 @@ class BatchRun {
       }
       RecordSet* row = nullptr;
       bool there = false;
-      if (*failed = pages_.Current(&row, &there); !failed->ok()) return Filled::RowFailed;
+      if (*failed = pages_.Current(&row, &there); !failed->ok()) return Filled::PageFailed;
       if (!there) {  // deleted since the selection: nothing to write
         pages_.Advance();
         continue;
@@ -445,20 +478,54 @@ class BatchRun {
       *failed = RunStep([&] { key = rows::Field(rs, run_.entity.keyColumn); });
       if (!failed->ok()) return Filled::RowFailed;
       e_.stats.row = RowName(run_, key, rs);
+      const QString rowKey = rows::ToText(key);
+      const QString business = BusinessKey(run_, rs);
+      // A later row of a held row's business key waits behind it, so that
+      // the terminal never receives an update before the add it follows.
+      if (const QString first = heldKeys_.Behind(business, rowKey); !first.isEmpty()) {
+        HoldBack(rowKey, business,
+                 QStringLiteral("espera detrás de la fila retenida %1=%2 (%3)")
+                     .arg(run_.entity.keyColumn, first, e_.stats.row),
+                 first);
+        continue;
+      }
       *failed = e_.stats.AtRow(RunStep([&] {
         flatfile::EncabezadoReg(e_, run_.entity.recordType, Text(rs, QStringLiteral("ActionType")));
         ReadRow(e_, *row_, rs);
       }));
-      if (!failed->ok()) return Filled::RowFailed;
+      if (!failed->ok()) {
+        if (!hold_) return Filled::RowFailed;
+        HoldBack(rowKey, business, failed->error().description, {});
+        continue;
+      }
       *failed = e_.stats.AtRow(RunStep(
           [&] { flatfile::Assemble(e_, builder_, entities::WriterOf(*row_, e_.settings)); }));
-      if (!failed->ok()) return Filled::BuilderFailed;
-      batch_.Add(e_.record, key);
+      if (!failed->ok()) {
+        if (!hold_) return Filled::BuilderFailed;
+        HoldBack(rowKey, business, failed->error().description, {});
+        continue;
+      }
+      const bool wasHeld = heldKeys_.IsHeld(rowKey);
+      batch_.Add(e_.record, key, wasHeld);
+      if (wasHeld) heldKeys_.Written(rowKey);
       pages_.Advance();
       if (rowRetried_) e_.errors.Succeeded();
       rowRetried_ = false;
     }
     return Filled::Full;
+  }
+
+  // Holds the current row back: it stays unmarked, is listed with `reason`
+  // (and the held row it waits `behind`, if any) in the next commit, and
+  // the run goes on with the next row.
+  void HoldBack(const QString& rowKey, const QString& business, const QString& reason,
+                const QString& behind) {
+    heldKeys_.Held(business, rowKey);
+    ++e_.stats.held;
+    e_.stats.heldRows << reason;
+    e_.stats.failure.clear();
+    batch_.Hold({run_.entity.table, rowKey, business, reason, behind, {}, {}, 0});
+    pages_.Advance();
   }
 
   // Commits what the batch holds; a commit that fails shows the run's box:
@@ -489,6 +556,8 @@ class BatchRun {
   QElapsedTimer sincePump_;
   bool pumpNow_ = true;
   bool rowRetried_ = false;  // the row being built failed and was retried
+  const bool hold_;          // a failing row is held back, not asked about
+  held::HeldKeys heldKeys_;  // the rows held back, by earlier passes and this run
 };
 
 bool RunInBatches(Engine& e, const FileRun& run, const Mode& mode, RecordSet& keySet) {

@@ -19,6 +19,10 @@ namespace vyk6::fileruns {
 struct Mode {
   PassState* pass = nullptr;
   bool markRows = true;
+  // In a pass: a row whose record cannot be built is held back (left
+  // unmarked, listed with its reason) and the run goes on with the next
+  // row, instead of the row's box.
+  bool holdFailingRows = false;
 };
 
 // The run of one staging table over the rows the condition agCri selects.

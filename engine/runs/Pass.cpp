@@ -16,6 +16,7 @@
 #include "engine/object/EngineAccess.h"
 #include "engine/runs/Batch.h"
 #include "engine/runs/FileRuns.h"
+#include "engine/runs/HeldRows.h"
 #include "engine/runs/Journal.h"
 
 namespace vyk6::pass {
@@ -82,6 +83,9 @@ bool StartJournal(Engine& e, PassState& state, QString* unusable) {
   for (const QString& setting : dialect::PassSettings(staging.provider()))
     if (s.ok()) s = staging.Execute(setting);
   if (s.ok()) s = journal::Ensure(staging);
+  // Without the list, held-back rows are still left unmarked and named in
+  // the summary.
+  if (s.ok()) state.heldList = held::Ensure(staging).ok();
   if (!s.ok()) {
     *unusable = s.error().description;
     return true;
@@ -211,7 +215,8 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
   }
 
   const QString criterion = Criterion(request);
-  const fileruns::Mode mode{request.markRows ? &state : nullptr, request.markRows};
+  const fileruns::Mode mode{request.markRows ? &state : nullptr, request.markRows,
+                            request.markRows && request.holdFailingRows};
   for (const Entity* entity : PassOrder()) {
     if (request.entity && request.entity != entity) continue;
     if (hooks.stopRequested && hooks.stopRequested()) {
@@ -224,8 +229,9 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
     const bool stopped = !ok && e.stats.stopped;
     if (!ok && !stopped) ++result.failures;
     result.tables.append({entity, ok, e.stats.selected, e.stats.written, e.stats.marked, stopped,
-                          e.stats.failure, e.stats.replaced, e.stats.firstReplaced,
-                          e.stats.refused});
+                          e.stats.failure, e.stats.replaced, e.stats.firstReplaced, e.stats.refused,
+                          e.stats.held, e.stats.heldRows});
+    result.held += e.stats.held;
     if (stopped) {
       result.stopped = true;
       break;

@@ -19,6 +19,8 @@ struct RunStats {
   qint64 replaced = 0;    // characters the code page lacks, written as '?'
   QString firstReplaced;  // where the first of them went: "Carrier CarrierId=17 ..., CarrierName"
   QStringList refused;    // in a trial pass: each row it would refuse, named, and why
+  qint64 held = 0;        // rows held back (left unmarked and listed), this run
+  QStringList heldRows;   // each of them, named, and why
 
   // A failure at the row in work: the row named after the error's
   // description, "... (Carrier CarrierId=17)", and kept in `failure`.

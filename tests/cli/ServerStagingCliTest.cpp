@@ -381,6 +381,32 @@ TEST_F(ServerStaging, AnOrdersRecordsComeOutInTheOrderTheyWereStaged) {
     ASSERT_EQ(it.value(), "AUD") << it.key().toStdString();
 }
 
+// Held back on the server: the bad row is listed and left unmarked, the
+// rest written; mended, it follows and leaves the list with its mark.
+TEST_F(ServerStaging, ARowHeldBackOnTheServerFollowsOnceMended) {
+  const QString app = Folder("app");
+  ASSERT_EQ(InitOnServer(app).exitCode, 0);
+  ASSERT_EQ(Vyk6(app, {"send"}).exitCode, 0);  // the demo's rows out of the way
+  const qsizetype before = Lines(app + "Felsa40.mnt").size();
+  InsertCarriers(10);
+  ASSERT_TRUE(
+      staging->Execute("UPDATE Carrier SET CarrierName=NULL WHERE CarrierNumber='1000004'").ok());
+  CliRun run = Vyk6(app, {"send", "--on-error", "hold"});
+  EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_EQ(Lines(app + "Felsa40.mnt").size(), before + 9);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM VykHeldRows WHERE BusinessKey='CarrierNumber=1000004'"),
+            1);
+  ASSERT_TRUE(
+      staging->Execute("UPDATE Carrier SET CarrierName='Mended' WHERE CarrierNumber='1000004'")
+          .ok());
+  run = Vyk6(app, {"send", "--on-error", "hold"});
+  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+  const QList<QByteArray> lines = Lines(app + "Felsa40.mnt");
+  ExpectEachCarrierOnce(lines.mid(before), 10);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM VykHeldRows"), 0);
+  EXPECT_EQ(Rows("StatusFlag=0"), 0);
+}
+
 // Two machines in one: exports in several processes write the server's
 // staging tables while automatic passes send them, each on its own
 // connection. Every row ends in the file exactly once.

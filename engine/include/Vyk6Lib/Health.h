@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "Vyk6Lib/Export.h"
+#include "Vyk6Lib/HeldRows.h"
 #include "Vyk6Lib/History.h"
 
 namespace Vyk6Lib {
@@ -46,6 +47,9 @@ struct VYK6_EXPORT Report {
   bool stagingOk = false;
   QString stagingError;  // why the staging tables cannot be read, when they cannot
   QList<TableBacklog> backlog;
+  // The rows held back (Vyk6Lib/HeldRows.h), and the longest held of them.
+  qint64 held = 0;
+  std::optional<held::HeldRow> oldestHeld;
   QString historyError;                  // why the history cannot be read
   std::optional<history::Run> lastPass;  // the newest pass that ran
   QDateTime lastIdlePass;                // the newest pass that found nothing to send

@@ -30,6 +30,12 @@ struct Request {
   std::optional<QDate> from;
   std::optional<QDate> to;
   bool markRows = true;  // false: a trial pass that marks nothing
+  // A row whose record cannot be built is held back: left unmarked, listed
+  // with its reason in the staging database (VykHeldRows), and the pass
+  // goes on with the next row; every later row of its business key waits
+  // behind it. False: the row's Retry/Cancel box. A failure that is no
+  // row's (the connection, the flat file, the disk) ends the run either way.
+  bool holdFailingRows = false;
 };
 
 // The pass a checked request asks for.
@@ -56,6 +62,10 @@ struct TableResult {
   // A trial pass's rows that a pass would refuse, each named with the
   // reason, as its box would say it.
   QStringList refused;
+  // The rows held back (Request::holdFailingRows, or behind a held row),
+  // each named with the reason.
+  qint64 held = 0;
+  QStringList heldRows;
 };
 
 // How a summary or the history says that characters were written as '?'.
@@ -76,6 +86,7 @@ struct Result {
   QString holder;
   qint32 refusalNumber = 0;
   QList<TableResult> tables;  // the tables that ran, in pass order
+  qint64 held = 0;            // rows held back in all tables
   int boxes = 0;              // error boxes shown during the pass
   // Said once in a process: the journal of the pass cannot be kept in the
   // staging database, or the history of runs cannot be written, and why.

@@ -1,0 +1,149 @@
+// The rows held back.
+#include "engine/runs/HeldRows.h"
+
+#include <algorithm>
+
+#include "Vyk6Lib/Database.h"
+#include "engine/connection/Dialect.h"
+#include "platform/SqlScript.h"
+
+namespace vyk6::held {
+
+namespace {
+
+const QString kProbe = QStringLiteral("SELECT RowKey FROM VykHeldRows WHERE TableName=?");
+
+QString Text(const QDateTime& when) { return when.toString(QStringLiteral("yyyyMMdd HH:mm:ss")); }
+
+// A time as the database gives it back: a date and time (servers) or the
+// text it was written as (SQLite).
+QDateTime TimeOf(const QVariant& value) {
+  if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
+  return QDateTime::fromString(value.toString(), QStringLiteral("yyyyMMdd HH:mm:ss"));
+}
+
+// Keys compare as whole numbers when both are, else as texts.
+bool Before(const QString& a, const QString& b) {
+  bool na = false, nb = false;
+  const qlonglong x = a.toLongLong(&na), y = b.toLongLong(&nb);
+  return na && nb ? x < y : a < b;
+}
+
+const QString kColumns = QStringLiteral(
+    "SELECT TableName, RowKey, BusinessKey, Reason, BehindKey, FirstHeld, LastHeld, Passes "
+    "FROM VykHeldRows");
+
+HeldRow RowOf(const RecordSet& rs) {
+  HeldRow r;
+  r.table = rs.Value(0).toString();
+  r.rowKey = rs.Value(1).toString();
+  r.businessKey = rs.Value(2).toString();
+  r.reason = rs.Value(3).toString();
+  r.behind = rs.Value(4).toString();
+  r.firstHeld = TimeOf(rs.Value(5));
+  r.lastHeld = TimeOf(rs.Value(6));
+  r.passes = rs.Value(7).toLongLong();
+  return r;
+}
+
+}  // namespace
+
+Status Ensure(Connection& staging) {
+  // Asked first: a table that is there needs no right to create tables.
+  RecordSet rs;
+  if (staging.OpenRecordSet(kProbe, rs, {QString()}).ok()) return Status::Ok();
+  if (const char* script = dialect::HeldSchema(staging.provider())) {
+    for (const QString& statement : SplitSqlScript(QString::fromUtf8(script)))
+      if (const Status s = staging.Execute(statement); !s.ok()) return s;
+  }
+  // Whatever the database, the table must answer.
+  return staging.OpenRecordSet(kProbe, rs, {QString()});
+}
+
+// Whether the list is there; a database that cannot answer says why.
+bool Listed(Connection& staging) {
+  RecordSet rs;
+  return staging.OpenRecordSet(kProbe, rs, {QString()}).ok();
+}
+
+Status List(Connection& staging, const QString& table, QList<HeldRow>* rows) {
+  rows->clear();
+  if (!Listed(staging)) return Status::Ok();
+  RecordSet rs;
+  const QString order = QStringLiteral(" ORDER BY FirstHeld, TableName, RowKey");
+  const Status s = table.isEmpty()
+                       ? staging.OpenRecordSet(kColumns + order, rs)
+                       : staging.OpenRecordSet(
+                             kColumns + QStringLiteral(" WHERE TableName=?") + order, rs, {table});
+  if (!s.ok()) return s;
+  for (; !rs.Eof(); rs.MoveNext()) rows->append(RowOf(rs));
+  rs.Close();
+  return Status::Ok();
+}
+
+Status Hold(Connection& staging, const HeldRow& row, const QDateTime& now) {
+  const QVariant behind = row.behind.isEmpty() ? QVariant() : QVariant(row.behind);
+  qint64 changed = 0;
+  Status s = staging.Execute(
+      QStringLiteral("UPDATE VykHeldRows SET BusinessKey=?, Reason=?, BehindKey=?, LastHeld=?, "
+                     "Passes=Passes+1 WHERE TableName=? AND RowKey=?"),
+      {row.businessKey, row.reason, behind, Text(now), row.table, row.rowKey}, &changed);
+  if (!s.ok() || changed > 0) return s;
+  return staging.Execute(
+      QStringLiteral("INSERT INTO VykHeldRows (TableName, RowKey, BusinessKey, Reason, BehindKey, "
+                     "FirstHeld, LastHeld, Passes) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"),
+      {row.table, row.rowKey, row.businessKey, row.reason, behind, Text(now), Text(now)});
+}
+
+Status Release(Connection& staging, const QString& table, const QString& rowKey) {
+  return staging.Execute(QStringLiteral("DELETE FROM VykHeldRows WHERE TableName=? AND RowKey=?"),
+                         {table, rowKey});
+}
+
+Status Count(Connection& staging, qint64* count, HeldRow* oldest) {
+  *count = 0;
+  if (!Listed(staging)) return Status::Ok();
+  RecordSet rs;
+  if (const Status s =
+          staging.OpenRecordSet(QStringLiteral("SELECT COUNT(*) FROM VykHeldRows"), rs);
+      !s.ok())
+    return s;
+  if (!rs.Eof()) *count = rs.Value(0).toLongLong();
+  rs.Close();
+  if (*count == 0 || oldest == nullptr) return Status::Ok();
+  if (const Status s = staging.OpenRecordSet(
+          kColumns + QStringLiteral(" ORDER BY FirstHeld, TableName, RowKey"), rs);
+      !s.ok())
+    return s;
+  if (!rs.Eof()) *oldest = RowOf(rs);
+  rs.Close();
+  return Status::Ok();
+}
+
+HeldKeys::HeldKeys(const QList<HeldRow>& rows) {
+  for (const HeldRow& r : rows) Held(r.businessKey, r.rowKey);
+}
+
+QString HeldKeys::Behind(const QString& businessKey, const QString& rowKey) const {
+  const auto it = byKey_.constFind(businessKey);
+  if (businessKey.isEmpty() || it == byKey_.cend() || it->isEmpty()) return {};
+  const QString& first = it->front();
+  return Before(first, rowKey) ? first : QString();
+}
+
+void HeldKeys::Held(const QString& businessKey, const QString& rowKey) {
+  if (business_.contains(rowKey)) return;
+  business_.insert(rowKey, businessKey);
+  if (businessKey.isEmpty()) return;
+  QList<QString>& keys = byKey_[businessKey];
+  keys.insert(std::lower_bound(keys.begin(), keys.end(), rowKey, Before), rowKey);
+}
+
+void HeldKeys::Written(const QString& rowKey) {
+  const auto it = business_.constFind(rowKey);
+  if (it == business_.cend()) return;
+  if (!it->isEmpty()) byKey_[*it].removeOne(rowKey);
+  business_.erase(it);
+}
+
+}  // namespace vyk6::held

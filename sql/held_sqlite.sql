@@ -1,0 +1,18 @@
+-- The rows a pass held back, in the staging database (SQLite). A staging
+-- row whose record cannot be written, under the policy that holds such
+-- rows back, is left unmarked and listed here with the reason its box
+-- would have shown; so is every later row of the same business key, behind
+-- it, so that the terminal never receives an update before the add it
+-- follows. A row leaves the list in the transaction that marks it written.
+-- Made by the first pass where it is missing.
+CREATE TABLE IF NOT EXISTS VykHeldRows (
+  TableName VARCHAR(20) NOT NULL,
+  RowKey VARCHAR(40) NOT NULL,
+  BusinessKey VARCHAR(200) NOT NULL,
+  Reason VARCHAR(2000) NOT NULL,
+  BehindKey VARCHAR(40),
+  FirstHeld DATETIME NOT NULL,
+  LastHeld DATETIME NOT NULL,
+  Passes INTEGER NOT NULL,
+  PRIMARY KEY (TableName, RowKey)
+);

@@ -1,0 +1,149 @@
+// vyk6 send --on-error hold and vyk6 held: a row whose record cannot be
+// built is held back, the pass goes on, and the row is tried again by every
+// pass until its data is mended.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "tests/StagingApp.h"
+#include "tests/TestSupport.h"
+
+namespace vyk6::test {
+namespace {
+
+class HeldCli : public ::testing::Test {
+ protected:
+  void SetUp() override { app = std::make_unique<StagingApp>(tp.platform); }
+  CliRun Vyk6(QStringList args) {
+    args << "--app" << app->folder();
+    return RunCli(args);
+  }
+  int Unmarked(const QString& table) {
+    return app->Scalar("SELECT COUNT(*) FROM " + table + " WHERE StatusFlag=0").toInt();
+  }
+  // vyk6 held as CSV, without its header.
+  QStringList HeldCsv() {
+    const CliRun run = Vyk6({"held", "--format", "csv"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    if (!lines.isEmpty()) lines.removeFirst();
+    return lines;
+  }
+
+  TestPlatform tp;
+  std::unique_ptr<StagingApp> app;
+};
+
+TEST_F(HeldCli, ABadRowIsHeldBackTheRestIsWrittenAndTheMendedRowFollows) {
+  app->Insert("Customer", {{"CustomerNumber", "1"}});
+  const qint64 customer =
+      app->Insert("Customer", {{"CustomerNumber", "2"}, {"CustomerName", QVariant()}});
+  app->Insert("Customer", {{"CustomerNumber", "3"}});
+  app->Insert("Delivery", {{"OrderNumber", "1001"}});
+  const qint64 order = app->Insert("Delivery", {{"OrderNumber", "1002"}, {"OrderQuantity1", -5}});
+  app->Insert("Delivery", {{"OrderNumber", "1003"}});
+
+  for (int pass = 1; pass <= 2; ++pass) {
+    const CliRun run = Vyk6({"send", "--on-error", "hold"});
+    EXPECT_EQ(run.exitCode, 1) << "pass " << pass;
+    EXPECT_FALSE(run.err.contains("File Clientes")) << "no box: " << run.err.toStdString();
+    // The second pass selects the held rows alone, and writes nothing.
+    EXPECT_TRUE(run.out.contains(
+        QRegularExpression(pass == 1 ? "Customer +3 +2 +2 +ok" : "Customer +1 +0 +0 +ok")))
+        << run.out.toStdString();
+    EXPECT_TRUE(
+        run.out.contains(QString("Customer: held back: Uso no válido de Null: columna CustomerName "
+                                 "(Customer CustomerId=%1 CustomerNumber=2)")
+                             .arg(customer)))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("2 row(s) held back")) << run.out.toStdString();
+    // Every other row written once, however often the bad rows are tried.
+    EXPECT_EQ(app->Lines().size(), 4);
+    EXPECT_EQ(Unmarked("Customer"), 1);
+    EXPECT_EQ(Unmarked("Delivery"), 1);
+  }
+  const QStringList held = HeldCsv();
+  ASSERT_EQ(held.size(), 2) << held.join('\n').toStdString();
+  const QString both = held.join('\n');
+  EXPECT_TRUE(both.contains(QString("Customer,%1,CustomerNumber=2,").arg(customer)));
+  EXPECT_TRUE(both.contains(QString("Delivery,%1,OrderNumber=1002,").arg(order)));
+  EXPECT_TRUE(both.contains("OrderQuantity1")) << both.toStdString();
+  for (const QString& row : held)
+    EXPECT_EQ(row.split(',')[5], "2") << "held by two passes: " << row.toStdString();
+
+  // Mended: the next pass writes them and the list is empty.
+  app->Exec("UPDATE Customer SET CustomerName='Mended' WHERE CustomerId=?", {customer});
+  app->Exec("UPDATE Delivery SET OrderQuantity1=5 WHERE DeliveryId=?", {order});
+  const CliRun mended = Vyk6({"send", "--on-error", "hold"});
+  EXPECT_EQ(mended.exitCode, 0) << mended.out.toStdString() << mended.err.toStdString();
+  EXPECT_EQ(app->Lines().size(), 6);
+  EXPECT_EQ(Unmarked("Customer"), 0);
+  EXPECT_EQ(Unmarked("Delivery"), 0);
+  EXPECT_TRUE(HeldCsv().isEmpty());
+}
+
+TEST_F(HeldCli, AnUpdateWaitsBehindItsHeldAddWhateverTheSelection) {
+  const qint64 add = app->Insert(
+      "Delivery", {{"OrderNumber", "500"}, {"ActionType", "A"}, {"OrderQuantity1", -5}});
+  const qint64 update = app->Insert("Delivery", {{"OrderNumber", "500"}, {"ActionType", "U"}});
+  app->Insert("Delivery", {{"OrderNumber", "501"}, {"ActionType", "U"}});
+
+  CliRun run = Vyk6({"send", "--on-error", "hold"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(app->Lines().size(), 1) << "only order 501";
+  QStringList held = HeldCsv();
+  ASSERT_EQ(held.size(), 2) << held.join('\n').toStdString();
+  EXPECT_TRUE(held.join('\n').contains(QString("Delivery,%1,OrderNumber=500,").arg(update)));
+  EXPECT_TRUE(held.join('\n').contains(QString(",%1,espera detrás de la fila retenida "
+                                               "DeliveryId=%1")
+                                           .arg(add)))
+      << held.join('\n').toStdString();
+
+  // A pass of updates alone, and one that asks instead of holding, still
+  // leave the update behind its add.
+  run = Vyk6({"send", "--action", "U", "--on-error", "hold"});
+  EXPECT_EQ(run.exitCode, 1);
+  run = Vyk6({"send", "--action", "U"});
+  EXPECT_EQ(run.exitCode, 1) << "a row held back sets the exit code";
+  EXPECT_EQ(app->Lines().size(), 1);
+  EXPECT_EQ(Unmarked("Delivery"), 2);
+
+  app->Exec("UPDATE Delivery SET OrderQuantity1=5 WHERE DeliveryId=?", {add});
+  run = Vyk6({"send", "--on-error", "hold"});
+  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+  EXPECT_EQ(app->Lines().size(), 3);
+  EXPECT_EQ(Unmarked("Delivery"), 0);
+  EXPECT_TRUE(HeldCsv().isEmpty());
+}
+
+TEST_F(HeldCli, StatusIsUnhealthyWhileRowsAreHeldBeyondItsLimit) {
+  EXPECT_EQ(Vyk6({"send"}).exitCode, 0);  // a pass in the history, nothing held
+  EXPECT_EQ(Vyk6({"status"}).exitCode, 0);
+  const qint64 bad =
+      app->Insert("Customer", {{"CustomerNumber", "9"}, {"CustomerName", QVariant()}});
+  EXPECT_EQ(Vyk6({"send", "--on-error", "hold"}).exitCode, 1);
+  struct Case {
+    QStringList args;
+    int exitCode;
+  };
+  for (const Case& c : {Case{{"status"}, 1}, Case{{"status", "--max-held", "0"}, 1},
+                        Case{{"status", "--max-held", "1"}, 0}}) {
+    const CliRun run = Vyk6(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString() << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QString("Held back:     1 row(s); the longest held: Customer %1 "
+                                         "CustomerNumber=9 since")
+                                     .arg(bad)))
+        << run.out.toStdString();
+  }
+  const CliRun json = Vyk6({"status", "--format", "json"});
+  EXPECT_TRUE(json.out.contains("\"held\": 1")) << json.out.toStdString();
+}
+
+TEST_F(HeldCli, HoldAppliesToPassesOnly) {
+  const CliRun run = Vyk6({"export", "orders", "--on-error", "hold"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.err.contains("applies to send and auto")) << run.err.toStdString();
+}
+
+}  // namespace
+}  // namespace vyk6::test
