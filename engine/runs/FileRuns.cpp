@@ -478,11 +478,20 @@ class BatchRun {
       *failed = RunStep([&] { key = rows::Field(rs, run_.entity.keyColumn); });
       if (!failed->ok()) return Filled::RowFailed;
       e_.stats.row = RowName(run_, key, rs);
-      const QString rowKey = rows::ToText(key);
-      const QString business = BusinessKey(run_, rs);
+      // The row's keys as the list of held rows knows them: read only
+      // while rows are held, or when this one is held back.
+      QString rowKey, business;
+      const auto keys = [&] {
+        if (!rowKey.isEmpty()) return;
+        rowKey = rows::ToText(key);
+        business = BusinessKey(run_, rs);
+      };
+      const bool anyHeld = !heldKeys_.empty();
+      if (anyHeld) keys();
       // A later row of a held row's business key waits behind it, so that
       // the terminal never receives an update before the add it follows.
-      if (const QString first = heldKeys_.Behind(business, rowKey); !first.isEmpty()) {
+      if (const QString first = anyHeld ? heldKeys_.Behind(business, rowKey) : QString();
+          !first.isEmpty()) {
         HoldBack(rowKey, business,
                  QStringLiteral("espera detrás de la fila retenida %1=%2 (%3)")
                      .arg(run_.entity.keyColumn, first, e_.stats.row),
@@ -495,6 +504,7 @@ class BatchRun {
       }));
       if (!failed->ok()) {
         if (!hold_) return Filled::RowFailed;
+        keys();
         HoldBack(rowKey, business, failed->error().description, {});
         continue;
       }
@@ -502,10 +512,11 @@ class BatchRun {
           [&] { flatfile::Assemble(e_, builder_, entities::WriterOf(*row_, e_.settings)); }));
       if (!failed->ok()) {
         if (!hold_) return Filled::BuilderFailed;
+        keys();
         HoldBack(rowKey, business, failed->error().description, {});
         continue;
       }
-      const bool wasHeld = heldKeys_.IsHeld(rowKey);
+      const bool wasHeld = anyHeld && heldKeys_.IsHeld(rowKey);
       batch_.Add(e_.record, key, wasHeld);
       if (wasHeld) heldKeys_.Written(rowKey);
       pages_.Advance();

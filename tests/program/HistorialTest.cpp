@@ -69,16 +69,16 @@ TEST(StatusLine, SaysWhatAPassWroteAndWhereItFailed) {
   Result failed;
   failed.ok = false;
   failed.failures = 2;
-  failed.tables = {TableResult{carrier, false, 3, 1, 1, false, "x", 0, {}, {}},
-                   TableResult{customer, true, 1203, 1203, 1203, false, {}, 0, {}, {}},
-                   TableResult{delivery, false, 2, 0, 0, false, "y", 0, {}, {}}};
+  failed.tables = {TableResult{carrier, false, 3, 1, 1, false, "x", 0, {}, {}, 0, {}},
+                   TableResult{customer, true, 1203, 1203, 1203, false, {}, 0, {}, {}, 0, {}},
+                   TableResult{delivery, false, 2, 0, 0, false, "y", 0, {}, {}, 0, {}}};
   Result stopped;
   stopped.stopped = true;
-  stopped.tables = {TableResult{carrier, true, 5, 5, 5, false, {}, 0, {}, {}},
-                    TableResult{customer, false, 9, 4, 4, true, {}, 0, {}, {}}};
+  stopped.tables = {TableResult{carrier, true, 5, 5, 5, false, {}, 0, {}, {}, 0, {}},
+                    TableResult{customer, false, 9, 4, 4, true, {}, 0, {}, {}, 0, {}}};
   Result notice;
   notice.notice = "No se puede escribir el historial";
-  notice.tables = {TableResult{customer, true, 1204, 1204, 1204, false, {}, 0, {}, {}}};
+  notice.tables = {TableResult{customer, true, 1204, 1204, 1204, false, {}, 0, {}, {}, 0, {}}};
   const QList<Case> cases = {
       {"nothing found", Result{}, "Último envío 14:32:05: 0 registros, 0 fallidos"},
       {"two failed runs", failed,
