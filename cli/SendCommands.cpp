@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include <QSet>
+
 #include "Cli.h"
 #include "Tabular.h"
 #include "Vyk6Lib/Cp1252.h"
@@ -183,6 +185,7 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
           .arg(interval)
           .arg(engine->VkDirArchivo(), engine->VkFilename()));
   bool allOk = true;
+  QSet<QString> named;  // the held rows said so far
   for (int done = 0; passes <= 0 || done < passes; ++done) {
     // Seconds, not ticks: an interval of years must not overflow the count.
     const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(qint64{interval});
@@ -214,9 +217,13 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
     if (r.held > 0) {
       outcome += QStringLiteral(", %1 row(s) held back").arg(r.held);
       allOk = false;
+      // Each held row is named once, not again by every pass that tries it.
       for (const pass::TableResult& t : r.tables)
         for (const QString& why : t.heldRows)
-          Err(QStringLiteral("%1  held back: %2: %3").arg(when, t.entity->table, why));
+          if (!named.contains(why)) {
+            named.insert(why);
+            Err(QStringLiteral("%1  held back: %2: %3").arg(when, t.entity->table, why));
+          }
     }
     Out(QStringLiteral("%1  pass %2: %3 records, %4")
             .arg(when)

@@ -139,6 +139,23 @@ TEST_F(HeldCli, StatusIsUnhealthyWhileRowsAreHeldBeyondItsLimit) {
   EXPECT_TRUE(json.out.contains("\"held\": 1")) << json.out.toStdString();
 }
 
+// Unattended: every pass goes on past the held row, names it once, and the
+// cycle ends with 1; a held row trips no --stop-on-error.
+TEST_F(HeldCli, AutoGoesOnPastAHeldRowPassAfterPass) {
+  app->SetOption(30, "1");
+  app->SetOption(31, "0,1");
+  app->Insert("Carrier", {{"CarrierNumber", "1"}, {"CarrierName", QVariant()}});
+  app->Insert("Carrier", {{"CarrierNumber", "2"}});
+  const CliRun run = Vyk6({"auto", "--passes", "2", "--stop-on-error", "--on-error", "hold"});
+  EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("pass 1: 1 records, ok, 1 row(s) held back"))
+      << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("pass 2: 0 records, ok, 1 row(s) held back"))
+      << run.out.toStdString();
+  EXPECT_EQ(run.err.count("held back: Carrier: Uso no válido de Null"), 1) << run.err.toStdString();
+  EXPECT_EQ(app->Lines().size(), 1);
+}
+
 TEST_F(HeldCli, HoldAppliesToPassesOnly) {
   const CliRun run = Vyk6({"export", "orders", "--on-error", "hold"});
   EXPECT_EQ(run.exitCode, 2);
