@@ -51,7 +51,8 @@ int RunDirect(Cli& cli, const BusinessRunArgs& a) {
   history.Table({run.entity->table, written, written, ok || stopped ? 0 : 1,
                  stopped ? QStringLiteral("stopped")
                  : ok    ? QStringLiteral("ok")
-                         : QStringLiteral("failed")});
+                         : QStringLiteral("failed"),
+                 0});
   // Characters the terminal's code page cannot hold, said and kept.
   const QString replaced =
       engine.ReplacedCharacters() > 0

@@ -118,7 +118,7 @@ void RecordExport(history::Recorder& history, const Entity& entity,
     const bool own = table == entity.table;
     if (added == 0 && !own) continue;
     const QString result = !own || ok ? u"ok"_s : stopped ? u"stopped"_s : u"failed"_s;
-    history.Table({table, added, added, result == u"failed" ? 1 : 0, result});
+    history.Table({table, added, added, result == u"failed" ? 1 : 0, result, 0});
   }
   history.End(QString::fromLatin1(stopped ? history::outcome::kStopped
                                   : ok    ? history::outcome::kOk

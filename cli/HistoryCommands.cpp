@@ -64,6 +64,7 @@ QJsonObject RunJson(const history::Run& r, bool whole) {
                               {u"selected"_s, t.selected},
                               {u"written"_s, t.written},
                               {u"failed"_s, t.failed},
+                              {u"held"_s, t.held},
                               {u"result"_s, t.result}});
   o.insert(u"tables"_s, tables);
   if (whole) {
@@ -124,8 +125,8 @@ int ShowRun(const QString& folder, qint64 id, Format format) {
     Out(QString());
     QList<QVariantList> rows;
     for (const history::TableLine& t : r.tables)
-      rows << QVariantList{t.table, t.selected, t.written, t.failed, t.result};
-    PrintRows({u"Table"_s, u"Selected"_s, u"Written"_s, u"Failed"_s, u"Result"_s}, rows,
+      rows << QVariantList{t.table, t.selected, t.written, t.failed, t.result, t.held};
+    PrintRows({u"Table"_s, u"Selected"_s, u"Written"_s, u"Failed"_s, u"Result"_s, u"Held"_s}, rows,
               Format::Table);
   }
   for (int i = 0; i < r.boxes.size(); ++i) {

@@ -45,6 +45,7 @@ const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS RunTable ("
     " RunId INTEGER NOT NULL, Seq INTEGER NOT NULL, TableName TEXT,"
     " Selected INTEGER, Written INTEGER, Failed INTEGER, Result TEXT,"
+    " Held INTEGER NOT NULL DEFAULT 0,"
     " PRIMARY KEY (RunId, Seq));"
     "CREATE TABLE IF NOT EXISTS RunBox ("
     " RunId INTEGER NOT NULL, Seq INTEGER NOT NULL, At TEXT, Title TEXT, Body TEXT,"
@@ -91,7 +92,18 @@ class Db {
     Status s = Exec("PRAGMA journal_mode=WAL");
     if (s.ok()) s = Exec("PRAGMA synchronous=NORMAL");
     if (s.ok()) s = Exec(kSchema);
+    // A history made before rows were held back gets their column.
+    if (s.ok() && !HasHeld(&s) && s.ok())
+      s = Exec("ALTER TABLE RunTable ADD COLUMN Held INTEGER NOT NULL DEFAULT 0");
     return s.ok() ? s : Failed(path);
+  }
+
+  // Whether RunTable has the column of held rows (a history made before
+  // it has not, and one opened for reading keeps it so).
+  bool HasHeld(Status* s) {
+    SqliteFileStatement q(file_,
+                          "SELECT COUNT(*) FROM pragma_table_info('RunTable') WHERE name='Held'");
+    return q.Next(s) && q.Int(0) > 0;
   }
 
   Status Exec(const char* sql) { return file_.Exec(sql); }
@@ -135,12 +147,16 @@ qint64 SizeOf(const QString& path) {
 bool g_noticeGiven = false;
 
 Status ReadTables(Db& db, Run* run) {
-  Stmt q(db,
-         "SELECT TableName, Selected, Written, Failed, Result FROM RunTable WHERE RunId=? "
-         "ORDER BY Seq");
-  q.Bind(run->id);
   Status s;
-  while (q.Next(&s)) run->tables << TableLine{q.Text(0), q.Int(1), q.Int(2), q.Int(3), q.Text(4)};
+  const bool held = db.HasHeld(&s);
+  if (!s.ok()) return s;
+  Stmt q(db, held ? "SELECT TableName, Selected, Written, Failed, Result, Held FROM RunTable "
+                    "WHERE RunId=? ORDER BY Seq"
+                  : "SELECT TableName, Selected, Written, Failed, Result, 0 FROM RunTable "
+                    "WHERE RunId=? ORDER BY Seq");
+  q.Bind(run->id);
+  while (q.Next(&s))
+    run->tables << TableLine{q.Text(0), q.Int(1), q.Int(2), q.Int(3), q.Text(4), q.Int(5)};
   return s;
 }
 
@@ -342,8 +358,8 @@ Recorder::~Recorder() {
 void Recorder::Table(const TableLine& line) {
   d_->Write([&] {
     return Stmt(d_->db,
-                "INSERT INTO RunTable (RunId, Seq, TableName, Selected, Written, Failed, Result) "
-                "VALUES (?,?,?,?,?,?,?)")
+                "INSERT INTO RunTable (RunId, Seq, TableName, Selected, Written, Failed, Result, "
+                "Held) VALUES (?,?,?,?,?,?,?,?)")
         .Bind(d_->id)
         .Bind(++d_->tables)
         .Bind(line.table)
@@ -351,6 +367,7 @@ void Recorder::Table(const TableLine& line) {
         .Bind(line.written)
         .Bind(line.failed)
         .Bind(line.result)
+        .Bind(line.held)
         .Run();
   });
 }

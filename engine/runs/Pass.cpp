@@ -134,7 +134,8 @@ void Record(history::Recorder& history, const Result& r) {
     history.Table({t.entity->table, t.selected, t.written, t.failure.isEmpty() ? 0 : 1,
                    t.stopped ? QStringLiteral("stopped")
                    : t.ok    ? QStringLiteral("ok")
-                             : QStringLiteral("failed")});
+                             : QStringLiteral("failed"),
+                   t.held});
   }
   if (r.ok && selected == 0 && !r.boxes) {
     history.EndIdle();

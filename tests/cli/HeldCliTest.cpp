@@ -80,6 +80,10 @@ TEST_F(HeldCli, ABadRowIsHeldBackTheRestIsWrittenAndTheMendedRowFollows) {
   EXPECT_EQ(Unmarked("Customer"), 0);
   EXPECT_EQ(Unmarked("Delivery"), 0);
   EXPECT_TRUE(HeldCsv().isEmpty());
+
+  // The history keeps, per run and table, the rows held back.
+  const CliRun history = Vyk6({"history", "--last", "3", "--format", "json"});
+  EXPECT_EQ(history.out.count(QRegularExpression("\"held\": 1")), 4) << history.out.toStdString();
 }
 
 TEST_F(HeldCli, AnUpdateWaitsBehindItsHeldAddWhateverTheSelection) {

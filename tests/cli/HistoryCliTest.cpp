@@ -100,6 +100,27 @@ TEST_F(HistoryCli, APassThatFailsARowAndOneThatDoesNotAreBothKeptWithTheirCounts
   EXPECT_EQ(Vyk6({"history", "999"}).exitCode, 1);
 }
 
+// A history made before rows were held back is read as it is, and gets
+// their column from the next run that writes it.
+TEST_F(HistoryCli, AHistoryWithoutHeldRowsIsReadAndGetsTheirColumn) {
+  app->Insert("Customer", {{"CustomerNumber", "1"}});
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  ExecHistory("ALTER TABLE RunTable DROP COLUMN Held");
+  CliRun list = Vyk6({"history", "--format", "json"});
+  ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+  EXPECT_TRUE(list.out.contains("\"held\": 0")) << list.out.toStdString();
+
+  app->Insert("Customer", {{"CustomerNumber", "2"}, {"CustomerName", QVariant()}});
+  ASSERT_EQ(Vyk6({"send", "--on-error", "hold"}).exitCode, 1);
+  const QJsonArray runs = Runs();
+  ASSERT_EQ(runs.size(), 2);
+  const QJsonArray tables = runs[0].toObject()["tables"].toArray();
+  qint64 held = 0;
+  for (const QJsonValue& t : tables) held += t.toObject()["held"].toInteger();
+  EXPECT_EQ(held, 1);
+  EXPECT_EQ(runs[0].toObject()["outcome"].toString(), "ok") << "a held row fails no run";
+}
+
 TEST_F(HistoryCli, APassThatFindsNothingKeepsOnlyItsTime) {
   ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
   EXPECT_EQ(Runs().size(), 0);

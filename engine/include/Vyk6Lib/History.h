@@ -39,6 +39,7 @@ struct TableLine {
   qint64 written = 0;   // records written (a pass, a direct run) or rows inserted (an export)
   qint64 failed = 0;    // rows the run stopped at
   QString result = QStringLiteral("ok");  // "ok", "failed" or "stopped"
+  qint64 held = 0;                        // rows a pass held back (left unmarked and listed)
 };
 
 struct BoxLine {
