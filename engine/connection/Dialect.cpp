@@ -3,6 +3,7 @@
 
 #include "Vyk6Lib/Database.h"
 #include "engine/config/EmbeddedSql.h"
+#include "platform/SqlScript.h"
 
 namespace vyk6::dialect {
 
@@ -30,6 +31,16 @@ const char* HeldSchema(Provider provider) {
     case Provider::PostgreSQL: return embedded::kHeldPostgresql;
     default: return nullptr;
   }
+}
+
+Status EnsureTable(Connection& staging, const QString& probe, const char* script) {
+  RecordSet rs;
+  if (staging.OpenRecordSet(probe, rs, {QString()}).ok()) return Status::Ok();
+  if (script) {
+    for (const QString& statement : SplitSqlScript(QString::fromUtf8(script)))
+      if (const Status s = staging.Execute(statement); !s.ok()) return s;
+  }
+  return staging.OpenRecordSet(probe, rs, {QString()});
 }
 
 QStringList PassSettings(Provider provider) {

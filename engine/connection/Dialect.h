@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "Vyk6Lib/ConnectionString.h"
+#include "Vyk6Lib/Status.h"
 
 namespace vyk6 {
 class Connection;
@@ -30,6 +31,13 @@ const char* JournalSchema(Provider provider);
 // The script that makes the table of held-back rows (sql/held_*.sql);
 // nullptr for a database that has none.
 const char* HeldSchema(Provider provider);
+
+// Makes one of the passes' own tables where it is missing: `probe` (a
+// statement with one "?" bound to an empty text) is asked first, so a
+// table that is there needs no right to create tables; else `script` runs
+// (nullptr: the database must have the table made beforehand), and the
+// probe must answer.
+Status EnsureTable(Connection& staging, const QString& probe, const char* script);
 
 // The statements a pass runs on its staging connection first (SQLite: each
 // commit reaches the disk before the pass goes on).

@@ -5,7 +5,6 @@
 
 #include "Vyk6Lib/Database.h"
 #include "engine/connection/Dialect.h"
-#include "platform/SqlScript.h"
 
 namespace vyk6::held {
 
@@ -49,15 +48,7 @@ HeldRow RowOf(const RecordSet& rs) {
 }  // namespace
 
 Status Ensure(Connection& staging) {
-  // Asked first: a table that is there needs no right to create tables.
-  RecordSet rs;
-  if (staging.OpenRecordSet(kProbe, rs, {QString()}).ok()) return Status::Ok();
-  if (const char* script = dialect::HeldSchema(staging.provider())) {
-    for (const QString& statement : SplitSqlScript(QString::fromUtf8(script)))
-      if (const Status s = staging.Execute(statement); !s.ok()) return s;
-  }
-  // Whatever the database, the table must answer.
-  return staging.OpenRecordSet(kProbe, rs, {QString()});
+  return dialect::EnsureTable(staging, kProbe, dialect::HeldSchema(staging.provider()));
 }
 
 // Whether the list is there; a database that cannot answer says why.

@@ -7,7 +7,6 @@
 #include "Vyk6Lib/Database.h"
 #include "engine/connection/Dialect.h"
 #include "platform/Process.h"
-#include "platform/SqlScript.h"
 
 namespace vyk6::journal {
 
@@ -34,16 +33,9 @@ Status TailDigest(const TextFile& file, qint64 length, QString* digest) {
 }  // namespace
 
 Status Ensure(Connection& staging) {
-  // Asked first: a journal that is there needs no right to create tables.
-  const QString probe = QStringLiteral("SELECT FlatFile FROM VykPassJournal WHERE FlatFile=?");
-  RecordSet rs;
-  if (staging.OpenRecordSet(probe, rs, {QString()}).ok()) return Status::Ok();
-  if (const char* script = dialect::JournalSchema(staging.provider())) {
-    for (const QString& statement : SplitSqlScript(QString::fromUtf8(script)))
-      if (const Status s = staging.Execute(statement); !s.ok()) return s;
-  }
-  // Whatever the database, the table must answer.
-  return staging.OpenRecordSet(probe, rs, {QString()});
+  return dialect::EnsureTable(
+      staging, QStringLiteral("SELECT FlatFile FROM VykPassJournal WHERE FlatFile=?"),
+      dialect::JournalSchema(staging.provider()));
 }
 
 Status Read(Connection& staging, const QString& flatFile, Entry* entry, bool* found) {
