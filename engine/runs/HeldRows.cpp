@@ -3,6 +3,12 @@
 
 #include <algorithm>
 
+#include <QtGlobal>
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/FlatFileClaim.h"
@@ -119,6 +125,10 @@ namespace {
 
 // Who runs this process, as the history names the one who discarded a row.
 QString User() {
+#ifdef Q_OS_UNIX
+  if (const passwd* account = ::getpwuid(::geteuid()); account != nullptr && account->pw_name)
+    return QString::fromLocal8Bit(account->pw_name);
+#endif
   for (const char* name : {"USER", "USERNAME", "LOGNAME"})
     if (const QString user = qEnvironmentVariable(name); !user.isEmpty()) return user;
   return QStringLiteral("?");
@@ -182,7 +192,8 @@ Status Discard(Vyk6Lib::clVyk6& engine, const QString& table, const QString& row
     history.End(
         QString::fromLatin1(why.busy ? history::outcome::kBusy : history::outcome::kRefused),
         why.message);
-    return LibraryError(why.number != 0 ? why.number : err::kPathFileAccess, why.message);
+    return Status::Error(why.number != 0 ? why.number : err::kPathFileAccess, why.message,
+                         kLibrarySource);
   }
   if (!engine.CnnDestIsOpen()) engine.ConectDestino(QStringLiteral("??"));
   if (!engine.CnnDestIsOpen())

@@ -405,6 +405,20 @@ TEST_F(ServerStaging, ARowHeldBackOnTheServerFollowsOnceMended) {
   ExpectEachCarrierOnce(lines.mid(before), 10);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM VykHeldRows"), 0);
   EXPECT_EQ(Rows("StatusFlag=0"), 0);
+
+  // One that is never mended is discarded: marked, unlisted, never written.
+  ASSERT_TRUE(staging
+                  ->Execute("UPDATE Carrier SET CarrierName=NULL, StatusFlag=0 WHERE "
+                            "CarrierNumber='1000007'")
+                  .ok());
+  EXPECT_EQ(Vyk6(app, {"send", "--on-error", "hold"}).exitCode, 1);
+  const qint64 key = Scalar(
+      "SELECT CAST(RowKey AS INTEGER) FROM VykHeldRows WHERE BusinessKey='CarrierNumber=1000007'");
+  run = Vyk6(app, {"held", "--discard", QString("Carrier:%1").arg(key), "--yes"});
+  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM VykHeldRows"), 0);
+  EXPECT_EQ(Rows("StatusFlag=0"), 0);
+  EXPECT_EQ(Lines(app + "Felsa40.mnt").size(), lines.size());
 }
 
 // Two machines in one: exports in several processes write the server's
