@@ -586,7 +586,7 @@ class BatchRun {
         HoldBack(rowKey, business,
                  QStringLiteral("espera detrás de la fila retenida %1=%2 (%3)")
                      .arg(run_.entity.keyColumn, first, e_.stats.row),
-                 first);
+                 first, Processed(rs));
         continue;
       }
       *failed = e_.stats.AtRow(RunStep([&] {
@@ -596,7 +596,7 @@ class BatchRun {
       if (!failed->ok()) {
         if (!hold_) return Filled::RowFailed;
         keys();
-        HoldBack(rowKey, business, failed->error().description, {});
+        HoldBack(rowKey, business, failed->error().description, {}, Processed(rs));
         continue;
       }
       *failed = e_.stats.AtRow(RunStep(
@@ -604,7 +604,7 @@ class BatchRun {
       if (!failed->ok()) {
         if (!hold_) return Filled::BuilderFailed;
         keys();
-        HoldBack(rowKey, business, failed->error().description, {});
+        HoldBack(rowKey, business, failed->error().description, {}, Processed(rs));
         continue;
       }
       const bool wasHeld = anyHeld && heldKeys_.IsHeld(rowKey);
@@ -619,15 +619,28 @@ class BatchRun {
 
   // Holds the current row back: it stays unmarked, is listed with `reason`
   // (and the held row it waits `behind`, if any) in the next commit, and
-  // the run goes on with the next row.
+  // the run goes on with the next row. A row processed before, which a
+  // range of change dates selected again, is named but not listed: it
+  // waits for nothing, and no pass of unprocessed rows would try it again.
   void HoldBack(const QString& rowKey, const QString& business, const QString& reason,
-                const QString& behind) {
-    heldKeys_.Held(business, rowKey);
+                const QString& behind, bool processed = false) {
     ++e_.stats.held;
-    e_.stats.heldRows << reason;
     e_.stats.failure.clear();
-    batch_.Hold({run_.entity.table, rowKey, business, reason, behind, {}, {}, 0});
     pages_.Advance();
+    if (processed) {
+      e_.stats.heldRows << reason + QStringLiteral(
+                                        " (ya procesada: no queda en la lista de filas retenidas)");
+      return;
+    }
+    heldKeys_.Held(business, rowKey);
+    e_.stats.heldRows << reason;
+    batch_.Hold({run_.entity.table, rowKey, business, reason, behind, {}, {}, 0});
+  }
+
+  // Whether the staging row was processed before (a range of change dates
+  // selects such rows again).
+  static bool Processed(const RecordSet& rs) {
+    return rs.Value(QStringLiteral("StatusFlag")).toInt() == 1;
   }
 
   // Commits what the batch holds; a commit that fails shows the run's box:

@@ -264,6 +264,21 @@ TEST_F(HeldCli, APageThatCannotBeReadIsReadRowByRowAndOnlyTheBadRowIsHeld) {
   EXPECT_EQ(app->Lines().size(), 4);
 }
 
+// A range of change dates selects processed rows again; one of them that
+// fails is named, but not listed as held: it waits for nothing.
+TEST_F(HeldCli, AProcessedRowThatFailsInARangeOfDatesIsNamedNotListed) {
+  app->Insert("Customer", {{"CustomerNumber", "1"}, {"StatusFlag", 1}});
+  app->Insert("Customer",
+              {{"CustomerNumber", "2"}, {"CustomerName", QVariant()}, {"StatusFlag", 1}});
+  // The rows' change date.
+  const CliRun run =
+      Vyk6({"send", "--from", "13-12-2024", "--to", "13-12-2024", "--on-error", "hold"});
+  EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("ya procesada: no queda en la lista")) << run.out.toStdString();
+  EXPECT_EQ(app->Lines().size(), 1);
+  EXPECT_TRUE(HeldCsv().isEmpty());
+}
+
 TEST_F(HeldCli, HoldAppliesToTheRunsThatWriteRows) {
   struct Case {
     QStringList args;
