@@ -1,7 +1,10 @@
 // vyk6 send --on-error hold and vyk6 held: a row whose record cannot be
 // built is held back, the pass goes on, and the row is tried again by every
 // pass until its data is mended.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -190,6 +193,17 @@ TEST_F(HeldCli, AHeldRowIsDiscardedOnlyWhenConfirmed) {
         RunCliWithInput(QStringList{"held"} << c.args << "--app" << app->folder(), c.input);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+  }
+  {
+    // A pass holds the flat file: nothing is discarded under it.
+    const int lock =
+        ::open(QFile::encodeName(app->flatFile() + ".lock").constData(), O_CREAT | O_RDWR, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const CliRun busy = Vyk6({"held", "--discard", id, "--yes"});
+    ::close(lock);
+    EXPECT_EQ(busy.exitCode, 1);
+    EXPECT_TRUE(busy.err.contains("another pass is running")) << busy.err.toStdString();
   }
   EXPECT_EQ(HeldCsv().size(), 2) << "nothing discarded";
   EXPECT_EQ(Unmarked("Delivery"), 2);
