@@ -115,7 +115,16 @@ FrmRet::~FrmRet() = default;
 
 void FrmRet::Actualizar() {
   // A pass's own rows change under it: the pass reads the list at its end.
-  if (!mVyk6::oMotor || mVyk6::Envio().Running()) return;
+  if (!mVyk6::Envio().Running()) Leer();
+}
+
+void FrmRet::Leer() {
+  if (!mVyk6::oMotor) return;
+  QString tabla, clave;
+  if (const int actual = DgRet->currentRow(); actual >= 0 && actual < filas_.size()) {
+    tabla = filas_.at(actual).table;
+    clave = filas_.at(actual).rowKey;
+  }
   mVyk6::CursorEspera(true);
   QString error;
   const bool ok = vyk6::health::HeldRows(*mVyk6::oMotor, &filas_, &error);
@@ -149,14 +158,17 @@ void FrmRet::Actualizar() {
                       ? QStringLiteral("No hay filas retenidas.")
                       : QStringLiteral("%1 filas retenidas").arg(display::Miles(filas_.size())));
   LabRet->setToolTip(QString());
-  if (!filas_.isEmpty()) DgRet->setCurrentCell(0, 0);
+  int elegida = 0;
+  for (int row = 0; row < filas_.size(); ++row)
+    if (filas_.at(row).table == tabla && filas_.at(row).rowKey == clave) elegida = row;
+  if (!filas_.isEmpty()) DgRet->setCurrentCell(elegida, 0);
   CmdDescartar->setEnabled(PuedeDescartar() && !filas_.isEmpty());
   mVyk6::CursorEspera(false);
 }
 
 void FrmRet::EnviarDeNuevo() {
+  // The main window reads the list again when its pass has returned.
   emit EnviarPedido();
-  Actualizar();
 }
 
 void FrmRet::Descartar() {}

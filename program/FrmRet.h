@@ -30,8 +30,12 @@ class FrmRet : public QWidget {
   explicit FrmRet(QWidget* parent = nullptr);
   ~FrmRet() override;
 
-  // Reads the held rows into the grid through the program's engine.
+  // "&Actualizar": reads the held rows into the grid through the program's
+  // engine, unless a pass runs.
   void Actualizar();
+  // Reads them whether or not the pass gate is open: for the main window,
+  // once its pass has returned. The row chosen stays chosen while listed.
+  void Leer();
 
   // The rows as last read, in the grid's order.
   const QList<vyk6::held::HeldRow>& Filas() const { return filas_; }

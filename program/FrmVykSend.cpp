@@ -194,7 +194,7 @@ bool FrmVyk::Procesar(bool automatico) {
   setWindowTitle(kCaption);
   mVyk6::CursorEspera(false);
   ActualizarPendientes();
-  if (frmRet_) frmRet_->Actualizar();
+  if (frmRet_) frmRet_->Leer();
   return result.ok;
 }
 

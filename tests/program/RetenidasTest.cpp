@@ -116,6 +116,11 @@ TEST_F(RetenidasTest, TheWindowListsTheHeldRowAndSendingAgainEmptiesItOnceMended
   EXPECT_EQ(row.at(6), "");
   EXPECT_EQ(Child<QLabel>(ret, "LabRet")->text(), "1 filas retenidas");
 
+  // Every pass of the cycle reads the open list again.
+  Tick();
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->item(0, 5)->text(), "2") << "passes";
+
   // Sending again is a manual send: it asks about the row still bad
   // (answered Cancel), and the row stays on the list.
   auto* enviar = Child<QPushButton>(ret, "CmdEnviar");
