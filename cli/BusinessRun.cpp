@@ -85,4 +85,16 @@ QString SourceOf(const QString& given, const QString& appFolder) {
   return QString();
 }
 
+void PrintSkipped(const QStringList& skipped) {
+  for (const QString& why : skipped) Out(u"skipped: "_s + why);
+  if (!skipped.isEmpty())
+    Out(u"%1 business row(s) skipped (--on-error hold): mend them and run again for them"_s.arg(
+        skipped.size()));
+}
+
+QString SkippedNote(const QStringList& skipped) {
+  if (skipped.isEmpty()) return QString();
+  return u"%1 fila(s) omitida(s): "_s.arg(skipped.size()) + skipped.join(u"; "_s);
+}
+
 }  // namespace vyk6::cli

@@ -84,14 +84,17 @@ std::unique_ptr<Vyk6Lib::clVyk6> Cli::OpenEngine(const Platform* platform) {
 
 bool Cli::ApplyPolicy() {
   // hold: a failing row is held back and the pass goes on; a failure that
-  // is no row's is answered Cancel.
-  holdRows = onError == "hold";
-  const auto policy =
-      BoxPolicy::Parse(holdRows ? QStringLiteral("cancel") : QString::fromStdString(onError));
+  // is no row's is answered Cancel, or as the policy after "hold," says
+  // ("hold,retry=3").
+  const QString given = QString::fromStdString(onError);
+  holdRows = given == u"hold" || given.startsWith(u"hold,");
+  const auto policy = BoxPolicy::Parse(!holdRows          ? given
+                                       : given == u"hold" ? QStringLiteral("cancel")
+                                                          : given.mid(5));
   if (!policy) {
-    Err(QStringLiteral("vyk6: --on-error takes \"cancel\", \"retry=N\" (N from 0 to 1000) or "
-                       "\"hold\", not \"%1\"")
-            .arg(QString::fromStdString(onError)));
+    Err(QStringLiteral("vyk6: --on-error takes \"cancel\", \"retry=N\" (N from 0 to 1000), "
+                       "\"hold\" or \"hold,retry=N\", not \"%1\"")
+            .arg(given));
     return false;
   }
   box_->SetPolicy(*policy);
@@ -111,10 +114,12 @@ void Cli::Action(CLI::App* sub, std::function<int()> run) {
       exitCode = kUsage;
       return;
     }
-    if (holdRows && sub->get_name() != "send" && sub->get_name() != "auto") {
+    static const QStringList kHolding{QStringLiteral("send"), QStringLiteral("auto"),
+                                      QStringLiteral("export"), QStringLiteral("direct")};
+    if (holdRows && !kHolding.contains(QString::fromStdString(sub->get_name()))) {
       Err(
-          QStringLiteral("vyk6: --on-error hold holds back the rows of a pass: it applies to "
-                         "send and auto"));
+          QStringLiteral("vyk6: --on-error hold holds back or skips failing rows: it applies "
+                         "to send, auto, export and direct"));
       exitCode = kUsage;
       return;
     }

@@ -1,6 +1,8 @@
 // vyk6 direct: records straight from the business database into the flat
 // file of the application folder, as the business client's source-to-file
 // runs write them.
+#include <optional>
+
 #include <QFile>
 
 #include "Exports.h"
@@ -8,6 +10,7 @@
 #include "Vyk6Lib/FlatFileClaim.h"
 #include "Vyk6Lib/History.h"
 #include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/SkippedRows.h"
 #include "Vyk6Lib/clVyk6.h"
 
 namespace vyk6::cli {
@@ -42,7 +45,11 @@ int RunDirect(Cli& cli, const BusinessRunArgs& a) {
   const qint64 sizeBefore = QFile(path).size();
 
   Cli::CatchStopSignals();
+  std::optional<SkippedRows> skipping;
+  if (cli.holdRows) skipping.emplace(engine);
   const bool ok = (engine.*run.entity->direct)(QString::fromStdString(a.where), nullptr, false);
+  const QStringList skipped = skipping ? skipping->rows() : QStringList();
+  skipping.reset();
   cli.EndProgress();
   engine.CerrarArchivo();
   engine.FinConexions();
@@ -52,7 +59,7 @@ int RunDirect(Cli& cli, const BusinessRunArgs& a) {
                  stopped ? QStringLiteral("stopped")
                  : ok    ? QStringLiteral("ok")
                          : QStringLiteral("failed"),
-                 0});
+                 skipped.size()});
   // Characters the terminal's code page cannot hold, said and kept.
   const QString replaced =
       engine.ReplacedCharacters() > 0
@@ -62,17 +69,19 @@ int RunDirect(Cli& cli, const BusinessRunArgs& a) {
   history.End(QString::fromLatin1(stopped ? history::outcome::kStopped
                                   : ok    ? history::outcome::kOk
                                           : history::outcome::kFailed),
-              replaced);
+              (QStringList{replaced, SkippedNote(skipped)}.filter(QStringLiteral(":")))
+                  .join(QStringLiteral("; ")));
   if (const QString notice = history.notice(); !notice.isEmpty())
     Err(QStringLiteral("vyk6: note: ") + notice);
   Out(QStringLiteral("%1 records appended to %2").arg(written).arg(path));
   if (!replaced.isEmpty()) Out(replaced);
+  PrintSkipped(skipped);
   if (Cli::StopRequested())
     Out(QStringLiteral("Stopped on request; the records written so far stay."));
   else if (!ok)
     Err(QStringLiteral(
         "vyk6: the run did not finish; the records written before the failure stay"));
-  return ok ? kOk : kFailed;
+  return ok && skipped.isEmpty() ? kOk : kFailed;
 }
 
 }  // namespace

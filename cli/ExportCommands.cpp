@@ -1,6 +1,7 @@
 // vyk6 export: the business client's runs from the command line, from the
 // business database into the staging tables of the application folder.
 #include <limits>
+#include <optional>
 
 #include "Exports.h"
 #include "Tabular.h"
@@ -11,6 +12,7 @@
 #include "Vyk6Lib/Format.h"
 #include "Vyk6Lib/History.h"
 #include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/SkippedRows.h"
 #include "Vyk6Lib/SourceStatement.h"
 #include "Vyk6Lib/clVyk6.h"
 
@@ -110,19 +112,21 @@ bool RunExport(Cli& cli, Vyk6Lib::clVyk6& engine, const Entity& entity, const QS
 }
 
 void RecordExport(history::Recorder& history, const Entity& entity,
-                  const QMap<QString, qint64>& before, const QMap<QString, qint64>& after,
-                  bool ok) {
+                  const QMap<QString, qint64>& before, const QMap<QString, qint64>& after, bool ok,
+                  const QStringList& skipped) {
   const bool stopped = Cli::StopRequested();
   for (const QString& table : TableNames()) {
     const qint64 added = after.value(table) - before.value(table);
     const bool own = table == entity.table;
     if (added == 0 && !own) continue;
     const QString result = !own || ok ? u"ok"_s : stopped ? u"stopped"_s : u"failed"_s;
-    history.Table({table, added, added, result == u"failed" ? 1 : 0, result, 0});
+    history.Table(
+        {table, added, added, result == u"failed" ? 1 : 0, result, own ? skipped.size() : 0});
   }
   history.End(QString::fromLatin1(stopped ? history::outcome::kStopped
                                   : ok    ? history::outcome::kOk
-                                          : history::outcome::kFailed));
+                                          : history::outcome::kFailed),
+              SkippedNote(skipped));
 }
 
 namespace {
@@ -142,11 +146,16 @@ int Export(Cli& cli, const BusinessRunArgs& a, bool cascade, int batch) {
   if (before.isEmpty()) return kFailed;
 
   Cli::CatchStopSignals();
+  std::optional<SkippedRows> skipping;
+  if (cli.holdRows) skipping.emplace(engine);
   const bool ok =
       RunExport(cli, engine, *run.entity, run.source, QString::fromStdString(a.where), cascade);
+  const QStringList skipped = skipping ? skipping->rows() : QStringList();
+  skipping.reset();
   const QMap<QString, qint64> after = CountStagingRows(engine);
   if (!after.isEmpty()) PrintInserted(before, after);
-  RecordExport(history, *run.entity, before, after, ok);
+  PrintSkipped(skipped);
+  RecordExport(history, *run.entity, before, after, ok, skipped);
   if (const QString notice = history.notice(); !notice.isEmpty()) Err(u"vyk6: note: "_s + notice);
   if (Cli::StopRequested())
     Out(u"Stopped on request; the rows inserted so far stay."_s);
@@ -154,7 +163,7 @@ int Export(Cli& cli, const BusinessRunArgs& a, bool cascade, int batch) {
     Err(u"vyk6: the export did not finish; the rows inserted before the failure stay"_s);
   engine.FinConexions();
   engine.FinCnxDestino();
-  return ok ? kOk : kFailed;
+  return ok && skipped.isEmpty() ? kOk : kFailed;
 }
 
 }  // namespace

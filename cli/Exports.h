@@ -11,6 +11,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include "Cli.h"
 
@@ -76,9 +77,17 @@ bool RunExport(Cli& cli, Vyk6Lib::clVyk6& engine, const Entity& entity, const QS
                const QString& where, bool cascade);
 
 // Records in `history` the rows each staging table gained between two
-// counts (the entity's own table always) and the run's outcome.
+// counts (the entity's own table always), the business rows skipped under
+// --on-error hold and the run's outcome.
 void RecordExport(history::Recorder& history, const Entity& entity,
-                  const QMap<QString, qint64>& before, const QMap<QString, qint64>& after, bool ok);
+                  const QMap<QString, qint64>& before, const QMap<QString, qint64>& after, bool ok,
+                  const QStringList& skipped = {});
+
+// The business rows an export or direct run skipped under --on-error hold,
+// each with its reason, then how many; nothing when none.
+void PrintSkipped(const QStringList& skipped);
+// ... as the history's message keeps them; empty when none.
+QString SkippedNote(const QStringList& skipped);
 
 // Writes the demo business database business.db into the folder, unless it
 // is there; says what it wrote. False after printing why it failed.

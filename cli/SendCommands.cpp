@@ -1,6 +1,9 @@
 // vyk6 send, vyk6 auto and vyk6 report: passes from the staging tables to the
 // flat file, once or on the configured interval, and listings of staging rows.
+#include <algorithm>
 #include <chrono>
+#include <iostream>
+#include <string>
 #include <thread>
 
 #include <QSet>
@@ -277,8 +280,64 @@ int Report(Cli& cli, const std::string& tableText, const Filters& f, listing::St
   return kOk;
 }
 
-// The rows held back, the longest held first.
-int Held(Cli& cli, const std::string& formatText) {
+// Discards the held row `id` ("TABLE:KEY", as vyk6 held lists them) after
+// the person confirms it, or at once with --yes.
+int Discard(Vyk6Lib::clVyk6& engine, const QString& id, bool yes) {
+  const qsizetype colon = id.lastIndexOf(u':');
+  Status error;
+  const Entity* entity = colon > 0 ? ParseEntity(id.left(colon), &error) : nullptr;
+  const QString key = colon > 0 ? id.mid(colon + 1).trimmed() : QString();
+  if (entity == nullptr || key.isEmpty()) {
+    Err(QStringLiteral("vyk6: --discard takes TABLE:KEY as vyk6 held lists them, e.g. "
+                       "Delivery:7") +
+        (entity == nullptr && colon > 0
+             ? QStringLiteral(" (") + error.error().description + QStringLiteral(")")
+             : QString()));
+    return kUsage;
+  }
+  const QString named = QStringLiteral("%1 %2=%3").arg(entity->table, entity->keyColumn, key);
+  QList<held::HeldRow> rows;
+  if (const Status s = held::List(*engine.CnxDestino(), entity->table, &rows); !s.ok()) {
+    Err(QStringLiteral("vyk6: the held rows cannot be read: ") + s.error().description);
+    return kFailed;
+  }
+  const auto row = std::find_if(rows.cbegin(), rows.cend(),
+                                [&](const held::HeldRow& r) { return r.rowKey == key; });
+  if (row == rows.cend()) {
+    Err(QStringLiteral("vyk6: %1 is not held back; vyk6 held lists the rows that are").arg(named));
+    return kFailed;
+  }
+  if (!yes) {
+    Err(QStringLiteral("Held back: %1 (%2), since %3: %4")
+            .arg(named, row->businessKey,
+                 row->firstHeld.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), row->reason));
+    Err(
+        QStringLiteral("Discarding marks it processed: its record is never written to the flat "
+                       "file."));
+    std::cerr << "Discard it? [y/N] " << std::flush;
+    std::string answer;
+    const bool read = static_cast<bool>(std::getline(std::cin, answer));
+    const QString a = QString::fromStdString(answer).trimmed().toLower();
+    if (!read || (a != u"y" && a != u"yes")) {
+      if (!read) std::cerr << std::endl;
+      Err(QStringLiteral("vyk6: nothing discarded") +
+          (read ? QString() : QStringLiteral(" (no answer; --yes discards without asking)")));
+      return kFailed;
+    }
+  }
+  held::HeldRow discarded;
+  if (const Status s = held::Discard(engine, entity->table, key, &discarded); !s.ok()) {
+    Err(QStringLiteral("vyk6: %1 was not discarded: %2").arg(named, s.error().description));
+    return kFailed;
+  }
+  Out(QStringLiteral("Discarded: %1 (%2), marked processed without its record; the history "
+                     "keeps who discarded it and why")
+          .arg(named, discarded.businessKey));
+  return kOk;
+}
+
+// The rows held back, the longest held first; or one of them discarded.
+int Held(Cli& cli, const std::string& formatText, const std::string& discard, bool yes) {
   Format format;
   if (!ParseFormat(formatText, &format)) {
     Err(QStringLiteral("vyk6: --format takes table, csv or json"));
@@ -288,6 +347,11 @@ int Held(Cli& cli, const std::string& formatText) {
   if (!engine) return kFailed;
   if (!engine->CnnDestIsOpen()) engine->ConectDestino(QStringLiteral("??"));
   if (!engine->CnnDestIsOpen()) return kFailed;  // the engine's box said why
+  if (!discard.empty()) {
+    const int code = Discard(*engine, QString::fromStdString(discard), yes);
+    engine->FinCnxDestino();
+    return code;
+  }
   QList<held::HeldRow> rows;
   const Status s = held::List(*engine->CnxDestino(), QString(), &rows);
   engine->FinCnxDestino();
@@ -360,11 +424,16 @@ void AddSendCommands(CLI::App& app, Cli& cli) {
     return Report(cli, reportTable, reportFilters, state, format);
   });
 
-  static std::string heldFormat = "table";
+  static std::string heldFormat = "table", discard;
+  static bool discardYes = false;
   CLI::App* heldCmd = app.add_subcommand(
       "held", "List the rows held back by passes run with --on-error hold, the longest held first");
   heldCmd->add_option("--format", heldFormat, "table, csv or json")->default_val("table");
-  cli.Action(heldCmd, [&cli] { return Held(cli, heldFormat); });
+  heldCmd->add_option("--discard", discard,
+                      "Discard the held row TABLE:KEY (e.g. Delivery:7), after confirmation: "
+                      "it is marked processed and its record is never written");
+  heldCmd->add_flag("--yes", discardYes, "Discard without asking");
+  cli.Action(heldCmd, [&cli] { return Held(cli, heldFormat, discard, discardYes); });
 }
 
 }  // namespace vyk6::cli

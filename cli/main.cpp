@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
   app.add_option(
          "--on-error", cli.onError,
          "How error boxes are answered without a terminal: cancel, or retry=N (N retries of "
-         "the same failing step, then cancel); or, for send and auto, hold (a row whose record "
-         "cannot be built is held back, listed by vyk6 held, and the pass goes on)")
+         "the same failing step, then cancel); or hold (send and auto: a row whose record "
+         "cannot be built is held back, listed by vyk6 held, and the pass goes on; export and "
+         "direct: a failing business row is skipped and named), answering other failures as "
+         "cancel, or as retry=N with hold,retry=N")
       ->default_val("cancel");
 
   vyk6::cli::AddConfigCommands(app, cli);

@@ -16,6 +16,7 @@
 #include "engine/exp/ExpRuns.h"
 #include "engine/object/Engine.h"
 #include "engine/object/EngineAccess.h"
+#include "engine/runs/SkippedRows.h"
 #include "engine/source/SourceQueries.h"
 
 namespace vyk6 {
@@ -106,13 +107,15 @@ QString InsertHead(EntityId entity, const EngineSettings& s) {
 
 bool BuildValues(Engine& e, const QString& label, StagingRow* values,
                  const std::function<void(StagingRow&)>& build) {
-  return e.errors.Retry(label, [&] {
+  const auto attempt = [&] {
     return e.stats.AtRow(RunStep([&] {
       values->Rewind();
       build(*values);
       values->End();
     }));
-  });
+  };
+  if (e.skippedRows != nullptr) return !SkipRow(e, attempt());
+  return e.errors.Retry(label, attempt);
 }
 
 bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx, bool agCetna) {
@@ -141,7 +144,12 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
   for (qint64 n = 1; !rs.Eof(); ++n) {
     if (!e.platform.pump->Pump({label, n, total})) return false;
     e.stats.row = source::RowName(run.entity.id, rs);  // its boxes name it
-    if (!run.row(e, rs, *source, &values)) return false;
+    const qsizetype skipped = e.skippedRows ? e.skippedRows->size() : 0;
+    if (!run.row(e, rs, *source, &values)) {
+      if (!e.skippedRows || e.skippedRows->size() == skipped) return false;
+      rs.MoveNext();  // skipped, named with its reason
+      continue;
+    }
     bool written = false;  // a Retry after a failed commit writes the row no more
     if (!errors.Retry(label, [&]() -> Status {
           if (!e.CnnDestino)

@@ -57,6 +57,13 @@ void Assemble(Engine& e, const Builder& builder, const RecordWriter& write) {
   }
 }
 
+bool WriteBuilt(Engine& e, const Builder& builder) {
+  bool written = false;
+  e.errors.Report(builder.label,
+                  [&] { return e.stats.AtRow(RunStep([&] { written = WriteRecord(e); })); });
+  return written;
+}
+
 bool BuildAndWrite(Engine& e, const Builder& builder, const RecordWriter& write) {
   bool written = false;
   e.errors.Report(builder.label, [&] {

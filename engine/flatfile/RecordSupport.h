@@ -23,6 +23,11 @@ namespace vyk6::flatfile {
 using RecordWriter = std::function<void(Line&)>;
 void Assemble(Engine& e, const Builder& builder, const RecordWriter& write);
 
+// Writes the record Assemble built. True when written; false when the file
+// is closed, or after an error, which the OK/Cancel box reports under the
+// builder's label.
+bool WriteBuilt(Engine& e, const Builder& builder);
+
 // Assemble, then writes the record. True when written; false when the file
 // is closed, or after an error, which the OK/Cancel box reports under the
 // builder's label.

@@ -49,6 +49,9 @@ class Engine {
 
   // What the last staging-to-file run did.
   RunStats stats;
+  // While set (a SkippedRows lives), the export and source-to-file runs
+  // skip a failing business row and name it here.
+  QStringList* skippedRows = nullptr;
   // The Exp runs write their rows in transactions of this many rows; 0: each
   // row committed as it is written.
   int expBatchRows = 0;

@@ -12,6 +12,7 @@
 #include "engine/flatfile/Records.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/object/Engine.h"
+#include "engine/runs/SkippedRows.h"
 #include "engine/source/SourceQueries.h"
 
 namespace vyk6::directruns {
@@ -66,14 +67,32 @@ bool Run(Engine& e, const DirectRun& run, const QString& agCri, Connection* agOC
     if (!e.platform.pump->Pump({label, n, total})) return false;
     // Its boxes name the business row (the builder's too).
     e.stats.row = source::RowName(run.entity, rs);
-    if (!errors.Retry(label, [&] {
-          return e.stats.AtRow(RunStep([&] {
-            row->FromBusiness(rs, e.settings, *source, second);
-            row->SetHeader(e.p.VkDbsName);
-            row->Publish(e.p);
-          }));
-        }))
-      return false;
+    const auto read = [&] {
+      return e.stats.AtRow(RunStep([&] {
+        row->FromBusiness(rs, e.settings, *source, second);
+        row->SetHeader(e.p.VkDbsName);
+        row->Publish(e.p);
+      }));
+    };
+    if (e.skippedRows != nullptr) {
+      // A row that cannot be read or built is skipped, named; only a
+      // failure to write ends the run.
+      Status failed = read();
+      if (failed.ok())
+        failed = e.stats.AtRow(
+            RunStep([&] { flatfile::Assemble(e, builder, entities::WriterOf(*row, e.settings)); }));
+      if (SkipRow(e, failed)) {
+        rs.MoveNext();
+        continue;
+      }
+      if (!flatfile::WriteBuilt(e, builder)) {
+        rs.Close();
+        return false;
+      }
+      rs.MoveNext();
+      continue;
+    }
+    if (!errors.Retry(label, read)) return false;
     if (!flatfile::BuildAndWrite(e, builder, entities::WriterOf(*row, e.settings))) {
       rs.Close();
       return false;

@@ -191,21 +191,23 @@ QString Shown(const QVariant& v) {
 // A staging row's business key, "CustomerNumber=100 AccountNumber=2": the
 // columns that name what the terminal knows it by (a control character in a
 // value shown escaped); "" when the row lacks them.
-QString BusinessKey(const FileRun& run, const RecordSet& rs) {
-  QStringList business;
-  switch (run.entity.id) {
+QStringList BusinessColumns(EntityId entity) {
+  switch (entity) {
     case EntityId::Account:
-      business = {QStringLiteral("CustomerNumber"), QStringLiteral("AccountNumber")};
-      break;
-    case EntityId::Carrier: business = {QStringLiteral("CarrierNumber")}; break;
-    case EntityId::Customer: business = {QStringLiteral("CustomerNumber")}; break;
-    case EntityId::Delivery: business = {QStringLiteral("OrderNumber")}; break;
-    case EntityId::Driver: business = {QStringLiteral("DriverNumber")}; break;
-    case EntityId::Supplier: business = {QStringLiteral("SupplierNumber")}; break;
-    case EntityId::Vehicle: business = {QStringLiteral("VehicleNumber")}; break;
+      return {QStringLiteral("CustomerNumber"), QStringLiteral("AccountNumber")};
+    case EntityId::Carrier: return {QStringLiteral("CarrierNumber")};
+    case EntityId::Customer: return {QStringLiteral("CustomerNumber")};
+    case EntityId::Delivery: return {QStringLiteral("OrderNumber")};
+    case EntityId::Driver: return {QStringLiteral("DriverNumber")};
+    case EntityId::Supplier: return {QStringLiteral("SupplierNumber")};
+    case EntityId::Vehicle: return {QStringLiteral("VehicleNumber")};
   }
+  return {};
+}
+
+QString BusinessKey(const FileRun& run, const RecordSet& rs) {
   QString key;
-  for (const QString& column : business) {
+  for (const QString& column : BusinessColumns(run.entity.id)) {
     if (rs.IndexOf(column) < 0) continue;
     if (!key.isEmpty()) key += u' ';
     key += column + u'=' + Shown(rs.Value(column));
@@ -297,10 +299,24 @@ constexpr qint64 kPumpMs = 100;   // the host's events are let through this ofte
 // The selected rows a page at a time: the keys of the whole selection are
 // read first, in its order; the rows themselves are read by their keys, a
 // page of them at once, so a run of any size holds one page in memory.
+// Under hold, a page that cannot be read is read again a row at a time, and
+// the rows that cannot be read are left out of it, each with why, so that
+// only they are held back; a page none of whose rows can be read fails as
+// a whole.
 class Pages {
  public:
-  Pages(Engine& e, const FileRun& run, bool forPass, QVariantList keys)
-      : e_(e), run_(run), forPass_(forPass), keys_(std::move(keys)) {}
+  Pages(Engine& e, const FileRun& run, bool forPass, bool aroundUnreadable, QVariantList keys)
+      : e_(e),
+        run_(run),
+        forPass_(forPass),
+        aroundUnreadable_(aroundUnreadable),
+        keys_(std::move(keys)) {}
+
+  // A row of the page that could not be read.
+  struct Unreadable {
+    Status why;
+    QString business;  // its business key, when that much could be read
+  };
 
   qsizetype size() const { return keys_.size(); }
   bool AtEnd() const { return next_ >= keys_.size(); }
@@ -312,11 +328,17 @@ class Pages {
       if (const Status s = Load(); !s.ok()) return s;
     }
     const int at = rowOf_[next_ - pageStart_];
-    *there = at >= 0;
-    page_.MoveTo(at);
+    *there = at != kGone;
+    if (at >= 0) page_.MoveTo(at);
     *row = &page_;
     return Status::Ok();
   }
+  // The current row when it could not be read; null otherwise.
+  const Unreadable* CurrentUnreadable() const {
+    const auto it = unreadable_.constFind(next_ - pageStart_);
+    return it == unreadable_.cend() ? nullptr : &*it;
+  }
+  const QVariant& CurrentKey() const { return keys_[next_]; }
   void Advance() { ++next_; }
   void Close() { page_.Close(); }
 
@@ -327,13 +349,7 @@ class Pages {
         next_ + dialect::PageRows(e_.CnnDestino ? e_.CnnDestino->provider() : Provider::Unknown),
         keys_.size());
     const QVariantList keys = keys_.mid(pageStart_, pageEnd_ - pageStart_);
-    QString marks = QStringLiteral("?");
-    marks.reserve(keys.size() * 2);
-    for (qsizetype i = 1; i < keys.size(); ++i) marks += QStringLiteral(",?");
-    const QString sql =
-        dialect::Adapted(e_.CnnDestino ? e_.CnnDestino->provider() : Provider::Unknown,
-                         run_.select + QStringLiteral(" WHERE ") + run_.entity.keyColumn +
-                             QStringLiteral(" IN (") + marks + u')');
+    unreadable_.clear();
     if (!e_.CnnDestino)
       return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
     if (const Status s = connection::ReopenIfLost(e_, forPass_); !s.ok()) {
@@ -341,10 +357,73 @@ class Pages {
       return s;
     }
     // Prepared once per run and page size: one round trip a page on a server.
-    if (const Status s = e_.CnnDestino->OpenPrepared(sql, page_, keys); !s.ok()) {
+    if (const Status s = e_.CnnDestino->OpenPrepared(Select(run_.select, keys.size()), page_, keys);
+        !s.ok()) {
+      if (aroundUnreadable_ && keys.size() > 1 && connection::CnnDestIsOpen(e_))
+        return LoadAround(keys, s);
       pageEnd_ = pageStart_;  // read again on Retry
       return s;
     }
+    Index(keys);
+    return Status::Ok();
+  }
+
+  // The statement that reads `count` rows of `columns` by their keys.
+  QString Select(const QString& columns, qsizetype count) const {
+    QString marks = QStringLiteral("?");
+    marks.reserve(count * 2);
+    for (qsizetype i = 1; i < count; ++i) marks += QStringLiteral(",?");
+    return dialect::Adapted(e_.CnnDestino ? e_.CnnDestino->provider() : Provider::Unknown,
+                            columns + QStringLiteral(" WHERE ") + run_.entity.keyColumn +
+                                QStringLiteral(" IN (") + marks + u')');
+  }
+
+  // The page `keys` failed as a whole with `failed`: each row is read on
+  // its own, and the page again without those that cannot be.
+  Status LoadAround(const QVariantList& keys, const Status& failed) {
+    const QString one = Select(run_.select, 1);
+    const QString business =
+        Select(QStringLiteral("SELECT ") +
+                   QStringList(QStringList{run_.entity.keyColumn} + BusinessColumns(run_.entity.id))
+                       .join(u',') +
+                   QStringLiteral(" FROM ") + run_.entity.table,
+               1);
+    QVariantList readable;
+    RecordSet rs;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+      const Status s = e_.CnnDestino->OpenPrepared(one, rs, {keys[i]});
+      rs.Close();
+      if (s.ok()) {
+        readable << keys[i];
+        continue;
+      }
+      Unreadable row{s, {}};
+      if (e_.CnnDestino->OpenPrepared(business, rs, {keys[i]}).ok() && !rs.Eof())
+        row.business = BusinessKey(run_, rs);
+      rs.Close();
+      unreadable_.insert(i, row);
+    }
+    // No row of it can be read: the failure is no row's.
+    if (readable.isEmpty() || !connection::CnnDestIsOpen(e_)) {
+      unreadable_.clear();
+      pageEnd_ = pageStart_;
+      return failed;
+    }
+    if (const Status s =
+            e_.CnnDestino->OpenPrepared(Select(run_.select, readable.size()), page_, readable);
+        !s.ok()) {
+      unreadable_.clear();
+      pageEnd_ = pageStart_;
+      return s;
+    }
+    Index(keys);
+    for (auto it = unreadable_.cbegin(); it != unreadable_.cend(); ++it)
+      rowOf_[it.key()] = kUnreadable;
+    return Status::Ok();
+  }
+
+  // For each key of the page, its row in page_.
+  void Index(const QVariantList& keys) {
     const int keyField = page_.IndexOf(run_.entity.keyColumn);
     // Whole-number keys by their value, any other key by its text.
     QHash<qlonglong, int> byNumber;
@@ -367,20 +446,24 @@ class Pages {
     for (qsizetype i = 0; i < keys.size(); ++i) {
       qlonglong n = 0;
       rowOf_[i] =
-          number(keys[i], &n) ? byNumber.value(n, -1) : byText.value(keys[i].toString(), -1);
+          number(keys[i], &n) ? byNumber.value(n, kGone) : byText.value(keys[i].toString(), kGone);
     }
-    return Status::Ok();
   }
+
+  static constexpr int kGone = -1;        // deleted since the selection
+  static constexpr int kUnreadable = -2;  // in unreadable_
 
   Engine& e_;
   const FileRun& run_;
   bool forPass_;
+  bool aroundUnreadable_;
   QVariantList keys_;
+  QHash<qsizetype, Unreadable> unreadable_;  // by the row's place in the page
   qsizetype next_ = 0;
   qsizetype pageStart_ = 0;
   qsizetype pageEnd_ = 0;
   RecordSet page_;
-  QList<int> rowOf_;  // for each key of the page, its row in page_ (-1: gone)
+  QList<int> rowOf_;  // for each key of the page, its row in page_, kGone or kUnreadable
 };
 
 // One run in batches: Fill builds the next batch, Commit writes and marks
@@ -393,7 +476,7 @@ class BatchRun {
         run_(run),
         builder_(flatfile::BuilderOf(run.entity.id)),
         row_(entities::NewRow(run.entity.id)),
-        pages_(e, run, mode.pass != nullptr, std::move(keys)),
+        pages_(e, run, mode.pass != nullptr, mode.holdFailingRows, std::move(keys)),
         batch_(e, mode.pass, run.entity.table, run.update + u'?'),
         hold_(mode.holdFailingRows) {}
 
@@ -471,6 +554,14 @@ class BatchRun {
       if (*failed = pages_.Current(&row, &there); !failed->ok()) return Filled::PageFailed;
       if (!there) {  // deleted since the selection: nothing to write
         pages_.Advance();
+        continue;
+      }
+      if (const Pages::Unreadable* unreadable = pages_.CurrentUnreadable()) {
+        const QString rowKey = rows::ToText(pages_.CurrentKey());
+        e_.stats.row = run_.entity.table + u' ' + run_.entity.keyColumn + u'=' + rowKey +
+                       (unreadable->business.isEmpty() ? QString() : u' ' + unreadable->business);
+        HoldBack(rowKey, unreadable->business, e_.stats.AtRow(unreadable->why).error().description,
+                 heldKeys_.Behind(unreadable->business, rowKey));
         continue;
       }
       const RecordSet& rs = *row;

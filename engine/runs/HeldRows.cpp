@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/FlatFileClaim.h"
+#include "Vyk6Lib/History.h"
+#include "Vyk6Lib/clVyk6.h"
 #include "engine/connection/Dialect.h"
 
 namespace vyk6::held {
@@ -108,6 +112,103 @@ Status Count(Connection& staging, qint64* count, HeldRow* oldest) {
     return s;
   if (!rs.Eof()) *oldest = RowOf(rs);
   rs.Close();
+  return Status::Ok();
+}
+
+namespace {
+
+// Who runs this process, as the history names the one who discarded a row.
+QString User() {
+  for (const char* name : {"USER", "USERNAME", "LOGNAME"})
+    if (const QString user = qEnvironmentVariable(name); !user.isEmpty()) return user;
+  return QStringLiteral("?");
+}
+
+// A key as the staging table holds it: a whole number when it reads as one.
+QVariant KeyValue(const QString& rowKey) {
+  bool number = false;
+  const qlonglong n = rowKey.toLongLong(&number);
+  return number ? QVariant(n) : QVariant(rowKey);
+}
+
+// In the staging transaction: takes the row off the list and marks it.
+Status MarkDiscarded(Connection& staging, const Entity& entity, const QString& rowKey,
+                     HeldRow* row) {
+  RecordSet rs;
+  if (const Status s = staging.OpenRecordSet(
+          kColumns + QStringLiteral(" WHERE TableName=? AND RowKey=?"), rs, {entity.table, rowKey});
+      !s.ok())
+    return s;
+  const bool listed = !rs.Eof();
+  if (listed) *row = RowOf(rs);
+  rs.Close();
+  if (!listed)
+    return LibraryError(err::kInvalidCall, QStringLiteral("no hay ninguna fila retenida %1 %2=%3")
+                                               .arg(entity.table, entity.keyColumn, rowKey));
+  if (const Status s = Release(staging, entity.table, rowKey); !s.ok()) return s;
+  qint64 marked = 0;
+  if (const Status s = staging.Execute(QStringLiteral("UPDATE %1 SET StatusFlag=1 WHERE %2=?")
+                                           .arg(entity.table, entity.keyColumn),
+                                       {KeyValue(rowKey)}, &marked);
+      !s.ok())
+    return s;
+  if (marked != 1)
+    return LibraryError(err::kInvalidCall,
+                        QStringLiteral("la fila %1 %2=%3 ya no está en la tabla de intercambio")
+                            .arg(entity.table, entity.keyColumn, rowKey));
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status Discard(Vyk6Lib::clVyk6& engine, const QString& table, const QString& rowKey,
+               HeldRow* discarded) {
+  Status error;
+  const Entity* entity = ParseEntity(table, &error);
+  if (entity == nullptr) return error;
+  history::Recorder history(
+      engine, QStringLiteral("discard"),
+      QStringLiteral("%1 %2=%3").arg(entity->table, entity->keyColumn, rowKey));
+  const auto failed = [&history](const Status& s) {
+    history.End(QString::fromLatin1(history::outcome::kFailed), s.error().description);
+    return s;
+  };
+
+  // No pass writes the row while it is discarded.
+  FlatFileClaim::Refusal why;
+  const std::unique_ptr<FlatFileClaim> claim =
+      FlatFileClaim::Take(engine, FlatFileClaim::Writer::Pass, &why);
+  if (!claim) {
+    history.End(
+        QString::fromLatin1(why.busy ? history::outcome::kBusy : history::outcome::kRefused),
+        why.message);
+    return LibraryError(why.number != 0 ? why.number : err::kPathFileAccess, why.message);
+  }
+  if (!engine.CnnDestIsOpen()) engine.ConectDestino(QStringLiteral("??"));
+  if (!engine.CnnDestIsOpen())
+    return failed(LibraryError(err::kObjectClosed, QStringLiteral("la conexión de destino")));
+  Connection& staging = *engine.CnxDestino();
+  if (!Listed(staging))
+    return failed(
+        LibraryError(err::kInvalidCall, QStringLiteral("no hay ninguna fila retenida %1 %2=%3")
+                                            .arg(entity->table, entity->keyColumn, rowKey)));
+
+  HeldRow row;
+  if (const Status s = staging.BeginWriteTrans(); !s.ok()) return failed(s);
+  Status s = MarkDiscarded(staging, *entity, rowKey, &row);
+  if (s.ok()) s = staging.CommitTrans();
+  if (!s.ok()) {
+    staging.RollbackTrans();
+    return failed(s);
+  }
+  if (discarded != nullptr) *discarded = row;
+  history.Table({entity->table, 1, 0, 0, QStringLiteral("discarded"), 0});
+  history.End(
+      QString::fromLatin1(history::outcome::kOk),
+      QStringLiteral("fila descartada por %1 sin escribir su registro (%2%3): %4")
+          .arg(User(), row.businessKey.isEmpty() ? QStringLiteral("-") : row.businessKey,
+               row.behind.isEmpty() ? QString() : QStringLiteral(", detrás de %1").arg(row.behind),
+               row.reason));
   return Status::Ok();
 }
 

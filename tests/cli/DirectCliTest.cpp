@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -241,6 +242,57 @@ TEST(DirectCli, DirtyBusinessRowsAreRefusedAndNamedByExportAndDirect) {
       EXPECT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
     }
   }
+}
+
+// Under --on-error hold a business row that cannot be exported or written
+// is skipped, named with its reason, and the run goes on with the rest.
+TEST(BusinessRunCli, HoldSkipsTheFailingRowAndGoesOn) {
+  QTemporaryDir tmp;
+  const auto staged = [](const QString& app) {
+    const CliRun run = RunCli({"report", "Customer", "--all", "--format", "csv", "--app", app});
+    return run.out.count('\n') - 1;  // without the header
+  };
+  // How many customers a clean export stages.
+  const QString clean = tmp.filePath("clean");
+  ASSERT_EQ(RunCli({"init", clean, "--demo"}).exitCode, 0);
+  ASSERT_EQ(RunCli({"export", "customers", "--app", clean}).exitCode, 0);
+  const qsizetype customers = staged(clean);
+  ASSERT_GT(customers, 2);
+
+  const QString app = tmp.filePath("app");
+  ASSERT_EQ(RunCli({"init", app, "--demo"}).exitCode, 0);
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "skipped");
+    db.setDatabaseName(app + "/business.db");
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(
+        q.exec("UPDATE Terceros SET RazonSocial=NULL WHERE IdTercero=(SELECT "
+               "min(IdTercero) FROM Terceros WHERE EsCliente=1 OR IdTercero IN "
+               "(SELECT IdClie FROM TercCliente))"));
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("skipped");
+
+  for (const char* command : {"export", "direct"}) {
+    SCOPED_TRACE(command);
+    const CliRun run = RunCli({command, "customers", "--app", app, "--on-error", "hold"});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(
+        QRegularExpression("skipped: .*RazonSocial.*\\(Customer IdTercero=\\d+\\)")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("1 business row(s) skipped")) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains("Reintentar")) << "no box: " << run.err.toStdString();
+  }
+  EXPECT_EQ(staged(app), customers - 1);
+  QFile file(app + "/Felsa40.mnt");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().count("\r\n"), customers - 1);
+
+  const CliRun history = RunCli({"history", "--app", app, "--last", "2", "--format", "json"});
+  EXPECT_EQ(history.out.count("1 fila(s) omitida(s): "), 2) << history.out.toStdString();
+  EXPECT_EQ(history.out.count("\"held\": 1"), 2) << history.out.toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // pass until its data is mended.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include "tests/StagingApp.h"
@@ -160,10 +161,124 @@ TEST_F(HeldCli, AutoGoesOnPastAHeldRowPassAfterPass) {
   EXPECT_EQ(app->Lines().size(), 1);
 }
 
-TEST_F(HeldCli, HoldAppliesToPassesOnly) {
-  const CliRun run = Vyk6({"export", "orders", "--on-error", "hold"});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(run.err.contains("applies to send and auto")) << run.err.toStdString();
+// A held row the business will never mend is discarded by hand: marked
+// processed without its record, after confirmation, and the history says
+// who discarded it and why.
+TEST_F(HeldCli, AHeldRowIsDiscardedOnlyWhenConfirmed) {
+  const qint64 add = app->Insert(
+      "Delivery", {{"OrderNumber", "700"}, {"ActionType", "A"}, {"OrderQuantity1", -5}});
+  app->Insert("Delivery", {{"OrderNumber", "700"}, {"ActionType", "U"}});
+  EXPECT_EQ(Vyk6({"send", "--on-error", "hold"}).exitCode, 1);
+  ASSERT_EQ(HeldCsv().size(), 2);
+  const QString id = QString("Delivery:%1").arg(add);
+
+  struct Case {
+    QStringList args;
+    QByteArray input;
+    int exitCode;
+    const char* err;
+  };
+  const Case refused[] = {
+      {{"--discard", id}, "", 1, "nothing discarded (no answer"},
+      {{"--discard", id}, "n\n", 1, "nothing discarded"},
+      {{"--discard", "Delivery:999999", "--yes"}, "", 1, "DeliveryId=999999 is not held back"},
+      {{"--discard", "Delivery"}, "", 2, "takes TABLE:KEY"},
+      {{"--discard", "Trucks:1"}, "", 2, "takes TABLE:KEY"},
+  };
+  for (const Case& c : refused) {
+    const CliRun run =
+        RunCliWithInput(QStringList{"held"} << c.args << "--app" << app->folder(), c.input);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+  }
+  EXPECT_EQ(HeldCsv().size(), 2) << "nothing discarded";
+  EXPECT_EQ(Unmarked("Delivery"), 2);
+
+  const CliRun yes = RunCliWithInput(
+      {"held", "--discard", "orders:" + QString::number(add), "--app", app->folder()}, "y\n");
+  EXPECT_EQ(yes.exitCode, 0) << yes.err.toStdString();
+  EXPECT_TRUE(yes.err.contains("Held back: Delivery DeliveryId=" + QString::number(add) +
+                               " (OrderNumber=700)"))
+      << yes.err.toStdString();
+  EXPECT_TRUE(yes.out.contains("Discarded: Delivery DeliveryId=")) << yes.out.toStdString();
+  EXPECT_EQ(Unmarked("Delivery"), 1);
+  EXPECT_EQ(app->Lines().size(), 0) << "a discarded row is never written";
+
+  // The update behind it goes with the next pass.
+  EXPECT_EQ(Vyk6({"send", "--on-error", "hold"}).exitCode, 0);
+  EXPECT_EQ(app->Lines().size(), 1);
+  EXPECT_TRUE(HeldCsv().isEmpty());
+
+  const CliRun history = Vyk6({"history", "--last", "2", "--format", "json"});
+  EXPECT_TRUE(history.out.contains("\"discard\"")) << history.out.toStdString();
+  EXPECT_TRUE(history.out.contains(QString("Delivery DeliveryId=%1").arg(add)));
+  EXPECT_TRUE(history.out.contains("fila descartada por ")) << history.out.toStdString();
+  EXPECT_TRUE(history.out.contains("OrderQuantity1")) << "its reason";
+}
+
+// A row that cannot even be read fails its whole page; the page is read
+// again a row at a time, and only that row is held back. Here the row's
+// last column spills into overflow pages of staging.db whose links are
+// broken, so SQLite refuses that row alone.
+TEST_F(HeldCli, APageThatCannotBeReadIsReadRowByRowAndOnlyTheBadRowIsHeld) {
+  for (int n = 1; n <= 5; ++n) app->Insert("Customer", {{"CustomerNumber", QString::number(n)}});
+  const QByteArray marker = "<unreadable>";
+  const qint64 bad =
+      app->Scalar("SELECT CustomerId FROM Customer WHERE CustomerNumber='3'").toLongLong();
+  app->Exec("UPDATE Customer SET UpdateDate=? WHERE CustomerId=?",
+            {QString::fromLatin1(marker.repeated(3000)), bad});
+  const int pageSize = app->Scalar("PRAGMA page_size").toInt();
+  app->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  app->Release();
+  {
+    QFile db(app->folder() + "staging.db");
+    ASSERT_TRUE(db.open(QIODevice::ReadWrite));
+    QByteArray bytes = db.readAll();
+    int broken = 0;
+    // An overflow page: a link to the next page, then the value's bytes.
+    for (qsizetype page = 0; page + pageSize <= bytes.size(); page += pageSize) {
+      const QByteArray content = bytes.mid(page + 4, 2 * marker.size());
+      if (content.count('<') != 2 || content.count('>') != 2 || !content.contains("unreadable"))
+        continue;
+      bytes.replace(page, 4, QByteArray("\x7f\xff\xff\xff", 4));
+      ++broken;
+    }
+    ASSERT_GT(broken, 1);
+    ASSERT_TRUE(db.seek(0));
+    ASSERT_EQ(db.write(bytes), bytes.size());
+  }
+
+  const CliRun run = Vyk6({"send", "--on-error", "hold"});
+  EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_EQ(app->Lines().size(), 4) << run.out.toStdString() << run.err.toStdString();
+  const QStringList held = HeldCsv();
+  ASSERT_EQ(held.size(), 1) << held.join('\n').toStdString();
+  EXPECT_TRUE(held[0].startsWith(QString("Customer,%1,CustomerNumber=3,").arg(bad)))
+      << held[0].toStdString();
+  EXPECT_TRUE(held[0].contains(QString("(Customer CustomerId=%1 CustomerNumber=3)").arg(bad)))
+      << held[0].toStdString();
+
+  // Asked instead, the page's failure is the run's box, as before.
+  const CliRun asked = Vyk6({"send", "--table", "Customer"});
+  EXPECT_EQ(asked.exitCode, 1);
+  EXPECT_EQ(app->Lines().size(), 4);
+}
+
+TEST_F(HeldCli, HoldAppliesToTheRunsThatWriteRows) {
+  struct Case {
+    QStringList args;
+    int exitCode;
+    const char* err;
+  };
+  for (const Case& c : {
+           Case{{"report", "Customer", "--on-error", "hold"}, 2, "applies to send, auto, export"},
+           Case{{"send", "--on-error", "hold,retry=x"}, 2, "\"hold,retry=N\""},
+           Case{{"send", "--on-error", "hold,retry=2"}, 0, ""},
+       }) {
+    const CliRun run = Vyk6(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+  }
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "Vyk6Lib/Export.h"
 #include "Vyk6Lib/Status.h"
 
+namespace Vyk6Lib {
+class clVyk6;
+}
+
 namespace vyk6 {
 class Connection;
 }
@@ -37,5 +41,18 @@ VYK6_EXPORT Status List(Connection& staging, const QString& table, QList<HeldRow
 // How many rows are held, and the longest held of them (when any and
 // `oldest` is given). A staging database without the list has none.
 VYK6_EXPORT Status Count(Connection& staging, qint64* count, HeldRow* oldest);
+
+// Discards the held row `rowKey` of `table` (its staging table or a word of
+// the command line for it): marks it processed without writing its record
+// and takes it off the list, in one transaction, while it claims the flat
+// file as a pass does, so that no pass writes the row meanwhile (a pass
+// running makes it fail, saying so). The history records the discard as a
+// run of kind "discard" naming the row, its business key and its reason,
+// with history::Caller() and the user who discarded it. Opens the engine's
+// destination when it is not open, and leaves it open. *discarded (when
+// given) gets the row as it was listed. A row that is not held is an error
+// that names it; nothing is then changed.
+VYK6_EXPORT Status Discard(Vyk6Lib::clVyk6& engine, const QString& table, const QString& rowKey,
+                           HeldRow* discarded = nullptr);
 
 }  // namespace vyk6::held
