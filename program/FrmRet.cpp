@@ -13,6 +13,9 @@
 #include "Icons.h"
 #include "PassGate.h"
 #include "Vyk6Lib/Health.h"
+#include "Vyk6Lib/History.h"
+#include "Vyk6Lib/MsgBox.h"
+#include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "mVyk6.h"
 
@@ -77,11 +80,8 @@ FrmRet::FrmRet(QWidget* parent) : QWidget(parent) {
                      "corregidas salen al archivo plano"));
   CmdDescartar = new QPushButton(QStringLiteral("&Descartar..."), this);
   CmdDescartar->setObjectName(QStringLiteral("CmdDescartar"));
-  if (!PuedeDescartar()) {
-    CmdDescartar->setToolTip(
-        QStringLiteral("Esta versión de la biblioteca no puede descartar filas retenidas: corrija "
-                       "los datos de la fila y use \"Enviar de nuevo\""));
-  }
+  CmdDescartar->setToolTip(
+      QStringLiteral("Marca la fila elegida como procesada sin escribir su registro"));
   CmdActualizar = new QPushButton(QStringLiteral("&Actualizar"), this);
   CmdActualizar->setObjectName(QStringLiteral("CmdActualizar"));
   CmdActualizar->setIcon(icons::Listar());
@@ -162,7 +162,7 @@ void FrmRet::Leer() {
   for (int row = 0; row < filas_.size(); ++row)
     if (filas_.at(row).table == tabla && filas_.at(row).rowKey == clave) elegida = row;
   if (!filas_.isEmpty()) DgRet->setCurrentCell(elegida, 0);
-  CmdDescartar->setEnabled(PuedeDescartar() && !filas_.isEmpty());
+  CmdDescartar->setEnabled(!filas_.isEmpty());
   mVyk6::CursorEspera(false);
 }
 
@@ -171,6 +171,40 @@ void FrmRet::EnviarDeNuevo() {
   emit EnviarPedido();
 }
 
-void FrmRet::Descartar() {}
-
-bool FrmRet::PuedeDescartar() { return false; }
+void FrmRet::Descartar() {
+  const int actual = DgRet->currentRow();
+  if (!mVyk6::oMotor || actual < 0 || actual >= filas_.size()) return;
+  vyk6::MsgBox& box = *vyk6::DefaultPlatform().box;
+  const QString titulo = QStringLiteral("Descartar fila retenida");
+  if (mVyk6::Envio().Running()) {
+    box.Show(QStringLiteral("Hay un envío en curso: descarte la fila cuando termine."), titulo,
+             vyk6::BoxStyle::ExclamationOk());
+    return;
+  }
+  const vyk6::held::HeldRow fila = filas_.at(actual);
+  vyk6::Status s;
+  {
+    // No automatic pass starts while the operator reads the box.
+    const PassGate::Configuring configuring(mVyk6::Envio());
+    const QString negocio =
+        fila.businessKey.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(fila.businessKey);
+    const vyk6::BoxAnswer respuesta = box.Show(
+        QStringLiteral("¿Descartar la fila retenida %1 %2%3?\r\n\r\nMotivo: %4\r\n\r\n"
+                       "La fila se marcará como procesada y su registro no se escribirá en el "
+                       "archivo plano.")
+            .arg(fila.table, fila.rowKey, negocio, fila.reason),
+        titulo, {vyk6::BoxIcon::Question, vyk6::BoxButtons::YesNo, 2});
+    if (respuesta != vyk6::BoxAnswer::Yes) return;
+    mVyk6::CursorEspera(true);
+    vyk6::history::SetCaller(QStringLiteral("sVyk6 (manual)"));
+    s = vyk6::held::Discard(*mVyk6::oMotor, fila.table, fila.rowKey);
+    mVyk6::oMotor->FinCnxDestino();
+    mVyk6::CursorEspera(false);
+  }
+  if (!s.ok())
+    box.Show(QStringLiteral("No se pudo descartar la fila %1 %2: %3")
+                 .arg(fila.table, fila.rowKey, s.error().description),
+             titulo, vyk6::BoxStyle::ExclamationOk());
+  Leer();
+  emit Descartada();
+}

@@ -5,7 +5,9 @@
 // that held it and the held row it waits behind. "&Enviar de nuevo" asks the
 // main window for a send now (its "&Enviar", so mended rows go out) and then
 // reads the list again; "&Descartar..." marks the chosen row processed
-// without writing its record, after a confirmation that names it;
+// without writing its record (Vyk6Lib/HeldRows.h), after a confirmation
+// that names it, its business key and its reason (default: No); no pass
+// starts meanwhile, and none may be running;
 // "&Actualizar" reads the list again, "&Cerrar" and Esc close. A list that
 // cannot be read is said in the window. While a pass runs the list is not
 // read: the main window reads it again when the pass has ended.
@@ -43,14 +45,14 @@ class FrmRet : public QWidget {
  signals:
   // "&Enviar de nuevo": the main window sends now, as its "&Enviar" does.
   void EnviarPedido();
+  // A row was discarded: the main window counts the held rows again.
+  void Descartada();
 
  private:
   void EnviarDeNuevo();
   // Asks whether to discard the grid's current row; on Yes discards it and
   // reads the list again.
   void Descartar();
-  // Whether the library can discard a held row.
-  static bool PuedeDescartar();
 
   QLabel* LabRet;
   QTableWidget* DgRet;

@@ -301,6 +301,7 @@ void FrmVyk::AbrirRetenidas() {
   }
   frmRet_ = new FrmRet(this);
   connect(frmRet_, &FrmRet::EnviarPedido, this, &FrmVyk::CmdEnviar_Click);
+  connect(frmRet_, &FrmRet::Descartada, this, &FrmVyk::ActualizarPendientes);
   frmRet_->Actualizar();
   mVyk6::Centrar(frmRet_);
   frmRet_->show();

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "Vyk6Lib/Cycle.h"
+#include "Vyk6Lib/History.h"
 #include "Vyk6Lib/Options.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "program/FrmCnx.h"
@@ -46,6 +47,10 @@ class RetenidasTest : public ProgramTest {
   }
   // One tick of the cycle: with an interval of one second, a pass.
   void Tick() { QMetaObject::invokeMethod(w.findChild<QTimer*>("TimerCiclo"), "timeout"); }
+  int StatusFlag() {
+    return app->Scalar(QString("SELECT StatusFlag FROM Customer WHERE CustomerId=%1").arg(bad))
+        .toInt();
+  }
   QString Retenidas() const { return w.LineaEstado()->Texto(StatusLine::Slot::Retenidas); }
   FrmRet& OpenHeld() {
     w.findChild<QAction*>("MnuOpc_5")->trigger();
@@ -143,6 +148,43 @@ TEST_F(RetenidasTest, TheWindowListsTheHeldRowAndSendingAgainEmptiesItOnceMended
   QTest::keyClick(grid, Qt::Key_Escape);
   Settle();
   EXPECT_EQ(w.Retenidas(), nullptr);
+}
+
+TEST_F(RetenidasTest, DiscardingAsksNamingTheRowAndOnYesMarksItWithoutItsRecord) {
+  Start(true);
+  Tick();
+  FrmRet& ret = OpenHeld();
+  auto* grid = Child<QTableWidget>(ret, "DgRet");
+  auto* descartar = Child<QPushButton>(ret, "CmdDescartar");
+  ASSERT_TRUE(descartar->isEnabled());
+
+  box().Push(BoxAnswer::No);
+  QTest::mouseClick(descartar, Qt::LeftButton);
+  ASSERT_EQ(box().count(), 1);
+  const QString asked = box().last().text;
+  EXPECT_TRUE(asked.contains(QString("Customer %1 (CustomerNumber=2)").arg(bad)))
+      << asked.toStdString();
+  EXPECT_TRUE(asked.contains("Motivo: Uso no válido de Null: columna CustomerName"))
+      << asked.toStdString();
+  EXPECT_EQ(box().last().style, (BoxStyle{BoxIcon::Question, BoxButtons::YesNo, 2}))
+      << "No is the default";
+  EXPECT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(StatusFlag(), 0);
+
+  box().Push(BoxAnswer::Yes);
+  QTest::mouseClick(descartar, Qt::LeftButton);
+  EXPECT_EQ(box().count(), 2) << BoxTexts().join('\n').toStdString();
+  EXPECT_EQ(grid->rowCount(), 0);
+  EXPECT_FALSE(descartar->isEnabled());
+  EXPECT_EQ(StatusFlag(), 1);
+  EXPECT_EQ(app->Lines().size(), 2) << "its record is never written";
+  EXPECT_EQ(Retenidas(), "");
+  QList<history::Run> runs;
+  QString error;
+  ASSERT_TRUE(history::List(app->folder(), {}, &runs, &error)) << error.toStdString();
+  ASSERT_FALSE(runs.isEmpty());
+  EXPECT_EQ(runs.first().kind, "discard");
+  EXPECT_EQ(runs.first().program, "sVyk6 (manual)");
 }
 
 TEST_F(RetenidasTest, TheOptionRoundTripsThroughTheOptionsDialog) {
