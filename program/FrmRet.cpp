@@ -171,6 +171,12 @@ void FrmRet::EnviarDeNuevo() {
   emit EnviarPedido();
 }
 
+void FrmRet::Reactivar() {
+  // Without a window manager nobody gives the keys back when a box closes:
+  // they would go nowhere, and the operator's next Alt+D or Esc be lost.
+  if (isVisible()) activateWindow();
+}
+
 void FrmRet::Descartar() {
   const int actual = DgRet->currentRow();
   if (!mVyk6::oMotor || actual < 0 || actual >= filas_.size()) return;
@@ -179,6 +185,7 @@ void FrmRet::Descartar() {
   if (mVyk6::Envio().Running()) {
     box.Show(QStringLiteral("Hay un envío en curso: descarte la fila cuando termine."), titulo,
              vyk6::BoxStyle::ExclamationOk());
+    Reactivar();
     return;
   }
   const vyk6::held::HeldRow fila = filas_.at(actual);
@@ -194,6 +201,7 @@ void FrmRet::Descartar() {
                        "archivo plano.")
             .arg(fila.table, fila.rowKey, negocio, fila.reason),
         titulo, {vyk6::BoxIcon::Question, vyk6::BoxButtons::YesNo, 2});
+    Reactivar();
     if (respuesta != vyk6::BoxAnswer::Yes) return;
     mVyk6::CursorEspera(true);
     vyk6::history::SetCaller(QStringLiteral("sVyk6 (manual)"));
@@ -205,6 +213,7 @@ void FrmRet::Descartar() {
     box.Show(QStringLiteral("No se pudo descartar la fila %1 %2: %3")
                  .arg(fila.table, fila.rowKey, s.error().description),
              titulo, vyk6::BoxStyle::ExclamationOk());
+  Reactivar();
   Leer();
   emit Descartada();
 }

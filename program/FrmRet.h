@@ -53,6 +53,8 @@ class FrmRet : public QWidget {
   // Asks whether to discard the grid's current row; on Yes discards it and
   // reads the list again.
   void Descartar();
+  // Takes the keys back after a box.
+  void Reactivar();
 
   QLabel* LabRet;
   QTableWidget* DgRet;

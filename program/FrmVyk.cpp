@@ -305,6 +305,9 @@ void FrmVyk::AbrirRetenidas() {
   frmRet_->Actualizar();
   mVyk6::Centrar(frmRet_);
   frmRet_->show();
+  // Opened from the menu or the status line, it takes the keys at once: an
+  // Esc meant for it must never reach the main window, which it would quit.
+  frmRet_->activateWindow();
 }
 
 void FrmVyk::OptSinProcesar_Click() {
