@@ -249,6 +249,9 @@ void FrmVyk::MnuOpc_Click(int index) {
   }
 }
 
+// A window opened from the menu takes the keys at once, also without a
+// window manager to give them: an Esc meant for it must never reach the main
+// window, which it would quit.
 void FrmVyk::AbrirOpciones() {
   if (frmCnx_) {
     frmCnx_->raise();
@@ -266,6 +269,7 @@ void FrmVyk::AbrirOpciones() {
         dialog->Cargar();
         mVyk6::Centrar(dialog);
         dialog->show();
+        dialog->activateWindow();
       });
 }
 
@@ -279,6 +283,7 @@ void FrmVyk::AbrirReporte() {
   frmRep_->Cargar();
   mVyk6::Centrar(frmRep_);
   frmRep_->show();
+  frmRep_->activateWindow();
 }
 
 void FrmVyk::AbrirHistorial() {
@@ -291,6 +296,7 @@ void FrmVyk::AbrirHistorial() {
   frmHis_->Cargar(mVyk6::RutaApp);
   mVyk6::Centrar(frmHis_);
   frmHis_->show();
+  frmHis_->activateWindow();
 }
 
 void FrmVyk::AbrirRetenidas() {
@@ -305,8 +311,6 @@ void FrmVyk::AbrirRetenidas() {
   frmRet_->Actualizar();
   mVyk6::Centrar(frmRet_);
   frmRet_->show();
-  // Opened from the menu or the status line, it takes the keys at once: an
-  // Esc meant for it must never reach the main window, which it would quit.
   frmRet_->activateWindow();
 }
 

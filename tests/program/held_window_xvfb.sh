@@ -3,7 +3,8 @@
 # by the keys with xdotool: opened from the menu (Alt+H, T) it takes the
 # keys at once, a discard's box answered with Enter (its default, No)
 # gives the keys back to it and discards nothing, and Esc then closes the
-# window, not the program. Skipped (77) without Xvfb, xdotool or sqlite3.
+# window, not the program; so do the options and the history (Alt+H, O and
+# Alt+H, H). Skipped (77) without Xvfb, xdotool or sqlite3.
 #   held_window_xvfb.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -48,11 +49,14 @@ pids+=($!)
 until_ok test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -1 "$work/display")
 QT_QPA_PLATFORM=xcb "$build/program/sVyk6" --app "$app" >"$work/svyk6.log" 2>&1 &
-pids+=($!)
+program=$!
+pids+=("$program")
 until_ok xdotool search --name "^Interface Corvan-Vyk6" || fail "no main window"
 until_ok has_held || fail "the automatic cycle held no row back: $(held)"
 
 main=$(xdotool search --name "^Interface Corvan-Vyk6" | head -1)
+# The program runs with its main window (whose title changes during a pass).
+alive() { kill -0 "$program" 2>/dev/null && xdotool getwindowname "$main" >/dev/null 2>&1; }
 xdotool windowfocus --sync "$main"
 xdotool key alt+h
 sleep 0.3
@@ -69,5 +73,18 @@ until_ok is_focused "Filas retenidas" || fail "the keys did not come back: '$(fo
 
 xdotool key Escape
 until_ok gone "Filas retenidas" || fail "Esc did not close the window"
-xdotool search --name "^Interface Corvan-Vyk6" >/dev/null || fail "Esc quit the program"
+alive || fail "Esc quit the program"
+
+for entry in "o:Opciones" "h:Historial de envíos"; do
+  key=${entry%%:*} title=${entry#*:}
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+h
+  sleep 0.3
+  xdotool key "$key"
+  until_ok exists "$title" || fail "Alt+H, ${key^^} opened no window"
+  until_ok is_focused "$title" || fail "$title has not the keys: '$(focused)'"
+  xdotool key Escape
+  until_ok gone "$title" || fail "Esc did not close $title"
+  alive || fail "Esc in $title quit the program"
+done
 echo "ok"
