@@ -11,6 +11,7 @@
 #include "Icons.h"
 #include "PassGate.h"
 #include "ProviderItem.h"
+#include "Vyk6Lib/Cycle.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Options.h"
 #include "Vyk6Lib/Platform.h"
@@ -57,6 +58,7 @@ FrmCnx::FrmCnx(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmCn
     w->setSizePolicy(p);
     w->hide();
   }
+  ui->CheRetener->setEnabled(false);  // until "Proceso Automático" is checked
   for (QWidget* w : {static_cast<QWidget*>(ui->TxtServidor), static_cast<QWidget*>(ui->TxtBase),
                      static_cast<QWidget*>(ui->TxtUsuario), static_cast<QWidget*>(ui->TxtClave),
                      static_cast<QWidget*>(ui->TxtDir), static_cast<QWidget*>(ui->TxtNom),
@@ -129,6 +131,7 @@ void FrmCnx::CargarOpciones() {
   } else {
     ui->CheAuto->setChecked(false);
   }
+  ui->CheRetener->setChecked(vyk6::cycle::RetenerFilas(motor));
   LlenarCompanias(motor.VkCompania());
   LlenarProveedores(motor.VkTerminal());
 }
@@ -244,6 +247,7 @@ void FrmCnx::CheAuto_Click() {
   for (QWidget* w : {static_cast<QWidget*>(ui->TxtMin), static_cast<QWidget*>(ui->TxtSeg),
                      static_cast<QWidget*>(LbAut[0]), static_cast<QWidget*>(LbAut[1])})
     w->setVisible(on);
+  ui->CheRetener->setEnabled(on);
 }
 
 void FrmCnx::Autenticacion_Click() {

@@ -1,12 +1,14 @@
 // The options dialog: the destination connection (server, database,
 // authentication, user, password), the flat-file options (folder, file name,
 // provider and terminal ids, order type), the enabled companies, the
-// provider entries of this terminal and the automatic send interval.
+// provider entries of this terminal, the automatic send interval and
+// whether the automatic cycle holds failing rows back (Vyk6Lib/Cycle.h).
 //
 // Loading re-reads the configuration into the program's engine. "Aceptar"
-// checks the entries, asks for confirmation and writes the thirteen options
+// checks the entries, asks for confirmation and writes the fourteen options
 // and the terminal's VykCias rows in one transaction of the configuration
-// store (values bound to the statements, so any character saves as typed);
+// store (values bound to the statements, so any character saves as typed;
+// an option the store has no row for yet gets one);
 // a failure the operator cancels rolls the whole save back. After a save the
 // engine's settings in memory are refreshed and OpcionesGuardadas tells the
 // main window to recompute its state. A save asked for while a pass runs is
@@ -70,6 +72,8 @@ class FrmCnx : public QWidget {
   QString Autenticacion() const;
   // Option 31 as the interval boxes give it ("0,0" when not automatic).
   QString Tiempo() const;
+  // Option 28 as its box gives it: "1" holds failing rows back.
+  QString Retener() const;
   // Writes the options and the provider rows in one transaction; false when
   // the operator cancelled a failure (everything rolled back).
   bool Escribir(const QString& companias, const QString& clave);

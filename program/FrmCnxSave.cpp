@@ -6,6 +6,7 @@
 #include "FrmCnx.h"
 #include "PassGate.h"
 #include "ProviderItem.h"
+#include "Vyk6Lib/Cycle.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/OptionCheck.h"
 #include "Vyk6Lib/Options.h"
@@ -19,6 +20,7 @@
 namespace {
 
 const QString kActualizaOpcion = QStringLiteral("UPDATE VykOptions SET Valor=? WHERE NumOpc=?");
+const QString kAgregaOpcion = QStringLiteral("INSERT INTO VykOptions (NumOpc,Valor) VALUES (?,?)");
 const QString kBorraProveedores = QStringLiteral("DELETE FROM VykCias WHERE IdTerm=?");
 const QString kAgregaProveedor = QStringLiteral(
     "INSERT INTO  VykCias (IdTerm,CodCia,IdProvee,TipoOrden,EstOrden) VALUES (?,?,?,?,?)");
@@ -66,6 +68,7 @@ bool FrmCnx::Validar() {
           {N(Option::OptPassword), ui->TxtClave->text()},
           {N(Option::OptAutomatico), automatico ? QStringLiteral("1") : QStringLiteral("0")},
           {N(Option::OptTiempo), Tiempo()},
+          {N(Option::OptRetenerFilas), Retener()},
       },
       {}, vyk6::DefaultPlatform());
   // The values checked before a failure are shown as they will be stored.
@@ -93,6 +96,7 @@ bool FrmCnx::Validar() {
       case Option::OptPassword: entrada = ui->TxtClave; break;
       case Option::OptAutomatico: entrada = ui->CheAuto; break;
       case Option::OptTiempo: entrada = checked.seconds ? ui->TxtSeg : ui->TxtMin; break;
+      case Option::OptRetenerFilas: entrada = ui->CheRetener; break;
       default: break;
     }
     entrada->setFocus();
@@ -111,6 +115,10 @@ QString FrmCnx::Autenticacion() const {
          : ui->OptSqlite->isChecked()   ? QStringLiteral("SQLITE")
          : ui->OptPostgres->isChecked() ? QStringLiteral("POSTGRESQL")
                                         : QStringLiteral("WINDOWS");
+}
+
+QString FrmCnx::Retener() const {
+  return ui->CheRetener->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 QString FrmCnx::Tiempo() const {
@@ -159,6 +167,7 @@ void FrmCnx::Guardar() {
   motor.VkTipoOrden(ui->TxtTip->text());
   motor.OptAutomatico(automatico);
   motor.OptTiempo(automatico ? Tiempo() : QString());
+  vyk6::cycle::RetenerFilas(motor, ui->CheRetener->isChecked());
   motor.VkCompania(companias);
   motor.SetStringCnxion();
   motor.ReadCiasProvee();
@@ -184,6 +193,7 @@ bool FrmCnx::Escribir(const QString& companias, const QString& clave) {
       {N(Option::OptPassword), clave},
       {N(Option::OptAutomatico), automatico ? QStringLiteral("1") : QStringLiteral("0")},
       {N(Option::OptTiempo), Tiempo()},
+      {N(Option::OptRetenerFilas), Retener()},
   };
   const QVariant terminal = provider::Terminal(ui->TxtTer->text());
 
@@ -204,8 +214,14 @@ bool FrmCnx::Escribir(const QString& companias, const QString& clave) {
     return leave();
   if (!step([&] { return cnn->BeginTrans(); })) return leave();
   begun = true;
-  for (const auto& [numero, valor] : opciones)
-    if (!step([&] { return cnn->Execute(kActualizaOpcion, {valor, numero}); })) return leave();
+  // A store made before an option existed has no row for it yet.
+  for (const auto& [numero, valor] : opciones) {
+    qint64 cambiadas = 0;
+    if (!step([&] { return cnn->Execute(kActualizaOpcion, {valor, numero}, &cambiadas); }))
+      return leave();
+    if (cambiadas == 0 && !step([&] { return cnn->Execute(kAgregaOpcion, {numero, valor}); }))
+      return leave();
+  }
   if (!step([&] { return cnn->Execute(kBorraProveedores, {terminal}); })) return leave();
   for (int i = 0; i < ui->LstProv->count(); ++i) {
     const provider::Fila f = provider::Leer(ui->LstProv->item(i)->text());

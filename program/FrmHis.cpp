@@ -41,6 +41,7 @@ QString Tipo(const QString& kind) {
   if (kind == u"pass") return QStringLiteral("Envío");
   if (kind == u"direct") return QStringLiteral("Directo");
   if (kind == u"export") return QStringLiteral("Exportación");
+  if (kind == u"discard") return QStringLiteral("Descarte");
   return kind;
 }
 

@@ -13,6 +13,7 @@
 #include "FrmCnx.h"
 #include "FrmHis.h"
 #include "FrmRep.h"
+#include "FrmRet.h"
 #include "Icons.h"
 #include "MaskedDate.h"
 #include "PassGate.h"
@@ -51,6 +52,7 @@ void FrmVyk::CrearControles() {
   MnuOpc[1] = ui->MnuOpc_1;
   MnuOpc[3] = ui->MnuOpc_3;
   MnuOpc[4] = ui->MnuOpc_4;
+  MnuOpc[5] = ui->MnuOpc_5;
   MnuOpc[2] = ui->MnuHerramientas->insertSeparator(MnuOpc[3]);
   MnuOpc[2]->setObjectName(QStringLiteral("MnuOpc_2"));
 }
@@ -139,7 +141,7 @@ void FrmVyk::Conectar() {
     }
     ActualizarPendientes();
   });
-  for (int i : {0, 1, 3, 4})
+  for (int i : {0, 1, 3, 4, 5})
     connect(MnuOpc[i], &QAction::triggered, this, [this, i] { MnuOpc_Click(i); });
   connect(ui->OptSinProcesar, &QRadioButton::toggled, this, [this](bool on) {
     if (on) OptSinProcesar_Click();
@@ -156,6 +158,7 @@ void FrmVyk::Conectar() {
     if (ui->CmdSalir->isEnabled()) ui->CmdSalir->click();
   });
   connect(&mVyk6::Envio(), &PassGate::NoticeChanged, this, &FrmVyk::MostrarAviso);
+  connect(estado_, &StatusLine::Retenidas, this, &FrmVyk::AbrirRetenidas);
 }
 
 FrmVyk::~FrmVyk() = default;
@@ -165,6 +168,8 @@ FrmCnx* FrmVyk::Opciones() const { return frmCnx_; }
 FrmRep* FrmVyk::Reporte() const { return frmRep_; }
 
 FrmHis* FrmVyk::Historial() const { return frmHis_; }
+
+FrmRet* FrmVyk::Retenidas() const { return frmRet_; }
 
 bool FrmVyk::Cargar(const QString& rutaApp) {
   mVyk6::CursorEspera(true);
@@ -239,10 +244,14 @@ void FrmVyk::MnuOpc_Click(int index) {
     case 1: AbrirReporte(); break;
     case 3: SalirCuandoTermine(); break;
     case 4: AbrirHistorial(); break;
+    case 5: AbrirRetenidas(); break;
     default: break;
   }
 }
 
+// A window opened from the menu takes the keys at once, also without a
+// window manager to give them: an Esc meant for it must never reach the main
+// window, which it would quit.
 void FrmVyk::AbrirOpciones() {
   if (frmCnx_) {
     frmCnx_->raise();
@@ -260,6 +269,7 @@ void FrmVyk::AbrirOpciones() {
         dialog->Cargar();
         mVyk6::Centrar(dialog);
         dialog->show();
+        dialog->activateWindow();
       });
 }
 
@@ -273,6 +283,7 @@ void FrmVyk::AbrirReporte() {
   frmRep_->Cargar();
   mVyk6::Centrar(frmRep_);
   frmRep_->show();
+  frmRep_->activateWindow();
 }
 
 void FrmVyk::AbrirHistorial() {
@@ -285,6 +296,22 @@ void FrmVyk::AbrirHistorial() {
   frmHis_->Cargar(mVyk6::RutaApp);
   mVyk6::Centrar(frmHis_);
   frmHis_->show();
+  frmHis_->activateWindow();
+}
+
+void FrmVyk::AbrirRetenidas() {
+  if (frmRet_) {
+    frmRet_->raise();
+    frmRet_->activateWindow();
+    return;
+  }
+  frmRet_ = new FrmRet(this);
+  connect(frmRet_, &FrmRet::EnviarPedido, this, &FrmVyk::CmdEnviar_Click);
+  connect(frmRet_, &FrmRet::Descartada, this, &FrmVyk::ActualizarPendientes);
+  frmRet_->Actualizar();
+  mVyk6::Centrar(frmRet_);
+  frmRet_->show();
+  frmRet_->activateWindow();
 }
 
 void FrmVyk::OptSinProcesar_Click() {

@@ -3,7 +3,7 @@
 // automatically every configured interval (a one-second timer counts the
 // ticks), pauses and continues the automatic cycle, narrows a pass to one
 // table, one action or a range of change dates, and opens the options dialog,
-// the report window and the history of runs. Under the buttons it shows what
+// the report window, the history of runs and the rows held back. Under the buttons it shows what
 // waits in each staging table and since when, read after every pass and
 // every few seconds while no pass runs. Loading it starts the program;
 // quitting it ends the program.
@@ -32,6 +32,7 @@ QT_END_NAMESPACE
 
 class FrmCnx;
 class FrmHis;
+class FrmRet;
 class FrmRep;
 class MaskedDate;
 class StatusLine;
@@ -58,6 +59,7 @@ class FrmVyk : public QMainWindow {
   FrmCnx* Opciones() const;
   FrmRep* Reporte() const;
   FrmHis* Historial() const;
+  FrmRet* Retenidas() const;
   // The status line (StatusLine.h).
   StatusLine* LineaEstado() const;
 
@@ -78,7 +80,9 @@ class FrmVyk : public QMainWindow {
   void CheAcc_Click();
   void MostrarAviso(const QString& text);
   // Reads the unprocessed rows of the staging tables into the backlog
-  // labels (not while a pass runs or the options are being read or saved).
+  // labels and the held rows' count into the status line (not while a pass
+  // runs or the options are being read or saved). A pass also reads the
+  // held rows' window again when it is open.
   void ActualizarPendientes();
 
  private:
@@ -95,8 +99,9 @@ class FrmVyk : public QMainWindow {
   // Reads the interval from OptTiempo and switches the timer on or off.
   void ConfigTiempo();
   // One pass with the window's table, action and dates; true when no run
-  // failed.
-  bool Procesar();
+  // failed (a row held back is no failure). `automatico`: the pass of the
+  // automatic cycle, which holds failing rows back when option 28 says so.
+  bool Procesar(bool automatico);
   // Quits: unloads the window and ends the program.
   void Salir();
   // Quits now, or when the running pass has ended.
@@ -104,6 +109,7 @@ class FrmVyk : public QMainWindow {
   void AbrirOpciones();
   void AbrirReporte();
   void AbrirHistorial();
+  void AbrirRetenidas();
   // The manual state's controls (also after an automatic cycle stopped).
   void EstadoManual();
 
@@ -111,7 +117,7 @@ class FrmVyk : public QMainWindow {
   QTimer* TimerCiclo;
   QLabel* LbFec[2];
   MaskedDate* MeFec[2];
-  QAction* MnuOpc[5];
+  QAction* MnuOpc[6];
   QIcon IconoContinuar;  // CmdPausa's picture while paused
   QIcon IconoPausa;      // CmdPausa's picture while counting
   StatusLine* estado_;
@@ -130,4 +136,5 @@ class FrmVyk : public QMainWindow {
   QPointer<FrmCnx> frmCnx_;
   QPointer<FrmRep> frmRep_;
   QPointer<FrmHis> frmHis_;
+  QPointer<FrmRet> frmRet_;
 };

@@ -7,10 +7,12 @@
 #include <QTimer>
 
 #include "DisplayFormats.h"
+#include "FrmRet.h"
 #include "FrmVyk.h"
 #include "MaskedDate.h"
 #include "PassGate.h"
 #include "StatusLine.h"
+#include "Vyk6Lib/Cycle.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Health.h"
 #include "Vyk6Lib/History.h"
@@ -93,7 +95,7 @@ void FrmVyk::TimerCiclo_Timer() {
   ui->CmdSalir->setEnabled(false);
   gate.Begin();
   vyk6::history::SetCaller(QStringLiteral("sVyk6 (automático)"));
-  const bool ok = Procesar();
+  const bool ok = Procesar(true);
   if (!ok && ui->CheDetener->isChecked()) {
     TimerCiclo->stop();
     EstadoManual();
@@ -147,7 +149,7 @@ void FrmVyk::CmdEnviar_Click() {
   ui->CmdSalir->setEnabled(false);
   gate.Begin();
   vyk6::history::SetCaller(QStringLiteral("sVyk6 (manual)"));
-  Procesar();
+  Procesar(false);
   setWindowTitle(kCaption);
   ui->CmdEnviar->setEnabled(true);
   ui->CmdSalir->setEnabled(true);
@@ -155,9 +157,12 @@ void FrmVyk::CmdEnviar_Click() {
   gate.End();
 }
 
-bool FrmVyk::Procesar() {
+bool FrmVyk::Procesar(bool automatico) {
   mVyk6::CursorEspera(true);
   vyk6::pass::Request request;
+  // A held row is no failure: it trips no "Detener el proceso si se
+  // producen errores", and the status line counts it.
+  request.holdFailingRows = automatico && vyk6::cycle::RetenerFilas(*mVyk6::oMotor);
   if (ui->CheTab->isChecked()) {
     if (ui->CboTab->currentIndex() < 0)
       ui->CheTab->setChecked(false);
@@ -189,6 +194,7 @@ bool FrmVyk::Procesar() {
   setWindowTitle(kCaption);
   mVyk6::CursorEspera(false);
   ActualizarPendientes();
+  if (frmRet_) frmRet_->Leer();
   return result.ok;
 }
 
@@ -198,8 +204,10 @@ void FrmVyk::ActualizarPendientes() {
   const PassGate& gate = mVyk6::Envio();
   if (!mVyk6::oMotor || gate.IsConfiguring()) return;
   QList<vyk6::health::TableBacklog> tablas;
+  qint64 retenidas = 0;
   QString error;
-  const bool ok = vyk6::health::Backlog(*mVyk6::oMotor, &tablas, &error);
+  const bool ok = vyk6::health::Backlog(*mVyk6::oMotor, &tablas, &retenidas, &error);
+  estado_->PonerRetenidas(ok ? retenidas : 0);
   nPenEspera = ok ? 0 : 60000 / TimerPen->interval() - 1;
   LabPenErr->setVisible(!ok);
   LabPenErr->setText(ok ? QString()

@@ -1,6 +1,7 @@
 // The main window's status line.
 #include "StatusLine.h"
 
+#include <QMouseEvent>
 #include <QStringList>
 #include <QTime>
 
@@ -22,6 +23,17 @@ void StatusLine::Poner(Slot slot, const QString& text) {
 }
 
 QString StatusLine::Texto(Slot slot) const { return partes_[static_cast<int>(slot)]; }
+
+void StatusLine::PonerRetenidas(qint64 count) {
+  Poner(Slot::Retenidas,
+        count > 0 ? QStringLiteral("Filas retenidas: ") + display::Miles(count) : QString());
+  setCursor(count > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void StatusLine::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && !Texto(Slot::Retenidas).isEmpty()) emit Retenidas();
+}
 
 QString StatusLine::Unir(const QStringList& partes) {
   QStringList shown;

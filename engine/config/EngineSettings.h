@@ -54,6 +54,8 @@ struct Properties {
   QString OptHistMinimo = InitialOf(Option::OptHistMinimo);
   bool OptAutomatico = false;
   QString OptTiempo;
+  // The automatic cycle holds a failing row back instead of asking (option 28).
+  bool OptRetenerFilas = false;
   bool OptDirecta = false;
   QString VkPassword;
   QString OrdConductor;

@@ -92,6 +92,10 @@ class Checker {
         if (Trim(v) != u"0" && Trim(v) != u"1")
           return Fail(n, QStringLiteral("Valor inválido en el campo envío automático: 0 ó 1"));
         return Keep(n, Trim(v));
+      case Option::OptRetenerFilas:
+        if (Trim(v) != u"0" && Trim(v) != u"1")
+          return Fail(n, QStringLiteral("Valor inválido en el campo retener filas: 0 ó 1"));
+        return Keep(n, Trim(v));
       case Option::OptTiempo: return Interval();
       case Option::VkFechaVence:
         if (IsBlank(v) || !regional::TextToDate(v))
@@ -205,7 +209,8 @@ CheckedOptions CheckOptions(const OptionValues& changed, const OptionValues& sto
                           Option::OptUsuario,    Option::OptPassword,    Option::OptModoTls,
                           Option::VkDirArchivo,  Option::VkFilename,     Option::VkProvedor,
                           Option::VkTerminal,    Option::VkTipoOrden,    Option::VkCompania,
-                          Option::OptAutomatico, Option::OptTiempo,      Option::VkFechaVence};
+                          Option::OptAutomatico, Option::OptTiempo,      Option::OptRetenerFilas,
+                          Option::VkFechaVence};
   auto due = [&](Option o) {
     if (o == Option::OptUsuario)
       return check.Changed(Option::OptAutenticacion) || check.Changed(Option::OptUsuario);

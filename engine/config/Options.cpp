@@ -44,6 +44,7 @@ const QList<OptionInfo>& Options() {
       {ROW(OptModoTls), QStringLiteral("prefer"), false, QStringLiteral("Modo TLS"), 11},
       {ROW(OptHistDias), QStringLiteral("90"), false, QStringLiteral("Días de historial"), 6},
       {ROW(OptHistMinimo), QStringLiteral("1000"), false, QStringLiteral("Envíos mínimos en el historial"), 9},
+      {ROW(OptRetenerFilas), QStringLiteral("0"), false, QString(), kColumnLength},
       {ROW(OptAutomatico), QStringLiteral("0"), false, QString(), kColumnLength},
       {ROW(OptTiempo), QString(), false, QString(), kColumnLength},
       {ROW(VkEnviarNitEmp), QStringLiteral("0"), false, QString(), kColumnLength},
@@ -125,6 +126,7 @@ void ApplyOption(Engine& e, int number, const QString& v) {
     case Option::OptModoTls: p.OptModoTls = v; break;
     case Option::OptHistDias: p.OptHistDias = v; break;
     case Option::OptHistMinimo: p.OptHistMinimo = v; break;
+    case Option::OptRetenerFilas: p.OptRetenerFilas = NumericValue(v) != 0; break;
     case Option::OptAutomatico: p.OptAutomatico = NumericValue(v) != 0; break;
     case Option::OptTiempo: p.OptTiempo = v; break;
     case Option::VkEnviarNitEmp: p.VkEnviarNitEmp = NumericValue(v) != 0; break;
@@ -169,7 +171,7 @@ void ResetOptions(Engine& e) {
   for (const Option o :
        {Option::OptServidor, Option::OptBasedeDatos, Option::OptAutenticacion, Option::OptUsuario,
         Option::OptPassword, Option::OptModoTls, Option::OptHistDias, Option::OptHistMinimo,
-        Option::OptAutomatico, Option::OptTiempo, Option::VkCompania})
+        Option::OptRetenerFilas, Option::OptAutomatico, Option::OptTiempo, Option::VkCompania})
     ApplyOption(e, NumberOf(o), InitialOf(o));
 }
 

@@ -1,6 +1,8 @@
 // The backlog of the staging tables and the state of the passes.
 #include "Vyk6Lib/Health.h"
 
+#include <functional>
+
 #include <QFileInfo>
 
 #include "Vyk6Lib/Database.h"
@@ -32,19 +34,23 @@ QDateTime DateTimeOf(const QVariant& v) {
 
 namespace {
 
-Status ReadBacklog(Vyk6Lib::clVyk6& engine, QList<TableBacklog>* tables, qint64* held = nullptr,
-                   std::optional<held::HeldRow>* oldestHeld = nullptr) {
-  tables->clear();
+// Runs `read` on the engine's destination connection when it is open, else
+// on a read-only connection of its own, closed after.
+Status WithStaging(Vyk6Lib::clVyk6& engine, const std::function<Status(Connection&)>& read) {
   Engine& e = EngineAccess::Of(engine);
-  std::unique_ptr<Connection> own;
   Connection* staging = e.CnnDestino.get();
-  if (!staging || staging->State() != ObjectState::Open) {
-    own = e.platform.data->NewConnection();
-    own->SetReadOnly(true);
-    own->SetConnectionString(e.p.CnnDestString);
-    if (Status s = own->Open(); !s.ok()) return s;
-    staging = own.get();
-  }
+  if (staging && staging->State() == ObjectState::Open) return read(*staging);
+  std::unique_ptr<Connection> own = e.platform.data->NewConnection();
+  own->SetReadOnly(true);
+  own->SetConnectionString(e.p.CnnDestString);
+  if (Status s = own->Open(); !s.ok()) return s;
+  const Status s = read(*own);
+  own->Close();
+  return s;
+}
+
+Status ReadTables(Connection* staging, QList<TableBacklog>* tables, qint64* held,
+                  std::optional<held::HeldRow>* oldestHeld) {
   for (const Entity* entity : PassOrder()) {
     RecordSet rs;
     const Status s = staging->OpenRecordSet(
@@ -62,16 +68,35 @@ Status ReadBacklog(Vyk6Lib::clVyk6& engine, QList<TableBacklog>* tables, qint64*
   if (held) {
     held::HeldRow oldest;
     if (Status s = held::Count(*staging, held, &oldest); !s.ok()) return s;
-    if (*held > 0) *oldestHeld = oldest;
+    if (*held > 0 && oldestHeld) *oldestHeld = oldest;
   }
-  if (own) own->Close();
   return Status::Ok();
+}
+
+Status ReadBacklog(Vyk6Lib::clVyk6& engine, QList<TableBacklog>* tables, qint64* held = nullptr,
+                   std::optional<held::HeldRow>* oldestHeld = nullptr) {
+  tables->clear();
+  if (held) *held = 0;
+  return WithStaging(
+      engine, [&](Connection& staging) { return ReadTables(&staging, tables, held, oldestHeld); });
 }
 
 }  // namespace
 
 bool Backlog(Vyk6Lib::clVyk6& engine, QList<TableBacklog>* tables, QString* error) {
-  const Status s = ReadBacklog(engine, tables);
+  return Backlog(engine, tables, nullptr, error);
+}
+
+bool Backlog(Vyk6Lib::clVyk6& engine, QList<TableBacklog>* tables, qint64* held, QString* error) {
+  const Status s = ReadBacklog(engine, tables, held);
+  if (error) *error = s.ok() ? QString() : s.error().description;
+  return s.ok();
+}
+
+bool HeldRows(Vyk6Lib::clVyk6& engine, QList<held::HeldRow>* rows, QString* error) {
+  rows->clear();
+  const Status s =
+      WithStaging(engine, [&](Connection& staging) { return held::List(staging, {}, rows); });
   if (error) *error = s.ok() ? QString() : s.error().description;
   return s.ok();
 }

@@ -33,6 +33,14 @@ struct TableBacklog {
 // the engine's destination connection (opened when needed, without a box).
 // False when the staging database cannot be read, *error saying why.
 VYK6_EXPORT bool Backlog(Vyk6Lib::clVyk6& engine, QList<TableBacklog>* tables, QString* error);
+// The same, and how many rows are held back (HeldRows.h) in *held.
+VYK6_EXPORT bool Backlog(Vyk6Lib::clVyk6& engine, QList<TableBacklog>* tables, qint64* held,
+                         QString* error);
+
+// The rows held back in every table, the longest held first, read as
+// Backlog reads. False when the staging database cannot be read, *error
+// saying why; a staging database without the list has none.
+VYK6_EXPORT bool HeldRows(Vyk6Lib::clVyk6& engine, QList<held::HeldRow>* rows, QString* error);
 
 // Whether a pass or run writes the flat file now: tested on the lock
 // beside it, so that the marker of a killed pass counts for nothing.

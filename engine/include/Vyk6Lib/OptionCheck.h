@@ -46,7 +46,7 @@ inline constexpr int kMaxIntervalMinutes = 999;
 //      kMaxIntervalMinutes and SEC up to 59 ("Valor inválido en el campo
 //      segundos. Máximo 59"), stored as MIN,SEC; more than zero while 30 is
 //      1 ("El valor del intervalo de tiempo (minutos/segundos) debe ser mayor
-//      que cero !");
+//      que cero !"); 28 holding failing rows back: 0 or 1;
 //   2 file name: a file's name alone (FlatFileNameProblem), else "Nombre de
 //      archivo incorrecto: escriba solo el nombre del archivo, sin carpeta !";
 //   99 expiration date: a date ("Fecha de vencimiento incorrecta !");

@@ -36,12 +36,13 @@ enum class Option : int {
   OptBasedeDatos = 21,    // the staging database
   OptAutenticacion = 22,  // SQL, WINDOWS, SQLITE or POSTGRESQL
   OptUsuario = 23,
-  OptPassword = 24,    // stored scrambled
-  OptModoTls = 25,     // sslmode of a PostgreSQL destination
-  OptHistDias = 26,    // days of history kept (0: no history)
-  OptHistMinimo = 27,  // the fewest runs kept whatever their age
-  OptAutomatico = 30,  // 1: the program sends on a timer
-  OptTiempo = 31,      // the timer's interval, "minutes,seconds"
+  OptPassword = 24,      // stored scrambled
+  OptModoTls = 25,       // sslmode of a PostgreSQL destination
+  OptHistDias = 26,      // days of history kept (0: no history)
+  OptHistMinimo = 27,    // the fewest runs kept whatever their age
+  OptRetenerFilas = 28,  // 1: the automatic cycle holds failing rows back (Cycle.h)
+  OptAutomatico = 30,    // 1: the program sends on a timer
+  OptTiempo = 31,        // the timer's interval, "minutes,seconds"
   VkEnviarNitEmp = 32,
   VkNitEmpresa = 33,
   CarTrailerRequired = 40,
@@ -72,7 +73,7 @@ struct OptionInfo {
   Option option() const { return static_cast<Option>(number); }
 };
 
-// Every option, in number order: 1-27, 30-33, 40-52, 99.
+// Every option, in number order: 1-28, 30-33, 40-52, 99.
 VYK6_EXPORT const QList<OptionInfo>& Options();
 // The option with `number`, or null.
 VYK6_EXPORT const OptionInfo* FindOption(int number);
