@@ -33,6 +33,10 @@ class Cli {
   // --on-error hold: a pass holds back a row whose record cannot be built
   // and goes on (set by ApplyPolicy).
   bool holdRows = false;
+  // --on-error as registered; without it given, vyk6 auto does with a
+  // failing row what option 28 says the automatic cycle does.
+  CLI::Option* onErrorOption = nullptr;
+  bool OnErrorGiven() const { return onErrorOption != nullptr && onErrorOption->count() > 0; }
 
   // Applies --on-error to the console box; false (with a message) when the
   // policy does not parse.

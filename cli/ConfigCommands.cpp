@@ -191,9 +191,11 @@ int Set(Cli& cli, const std::string& numberText, const std::string& valueText) {
   s = cnn->Execute(QStringLiteral("UPDATE VykOptions SET Valor=? WHERE NumOpc=?"), {value, number},
                    &changed);
   if (!s.ok()) return Fail(s);
+  // A store made before the option existed gets its row.
   if (changed == 0) {
-    Err(QStringLiteral("vyk6: option %1 has no row in this store; nothing changed").arg(number));
-    return kUsage;
+    s = cnn->Execute(QStringLiteral("INSERT INTO VykOptions (NumOpc,Valor) VALUES (?,?)"),
+                     {number, value});
+    if (!s.ok()) return Fail(s);
   }
   Out(QStringLiteral("Option %1 (%2) = %3")
           .arg(number)

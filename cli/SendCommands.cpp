@@ -11,6 +11,7 @@
 #include "Cli.h"
 #include "Tabular.h"
 #include "Vyk6Lib/Cp1252.h"
+#include "Vyk6Lib/Cycle.h"
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/HeldRows.h"
@@ -187,6 +188,10 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
   Out(QStringLiteral("Automatic sending every %1 s to %2%3 (Ctrl+C stops after the current row)")
           .arg(interval)
           .arg(engine->VkDirArchivo(), engine->VkFilename()));
+  // Option 28 says what the automatic cycle does with a failing row, unless
+  // --on-error says otherwise.
+  const bool hold = cli.OnErrorGiven() ? cli.holdRows : cycle::RetenerFilas(*engine);
+  if (hold) Out(QStringLiteral("Failing rows are held back (vyk6 held lists them)"));
   bool allOk = true;
   QSet<QString> named;  // the held rows said so far
   for (int done = 0; passes <= 0 || done < passes; ++done) {
@@ -198,7 +203,7 @@ int Auto(Cli& cli, int passes, bool stopOnError) {
     pass::Hooks hooks;
     hooks.stopRequested = &Cli::StopRequested;
     pass::Request request;
-    request.holdFailingRows = cli.holdRows;
+    request.holdFailingRows = hold;
     const pass::Result r = pass::Procesar(*engine, request, hooks);
     cli.EndProgress();
     if (!r.notice.isEmpty()) Err(QStringLiteral("vyk6: note: ") + r.notice);

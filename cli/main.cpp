@@ -18,14 +18,17 @@ int main(int argc, char** argv) {
   app.add_option(
       "--app", cli.appDir,
       "Application folder holding APPINI.ini, dbini.mdb and the data (default: current folder)");
-  app.add_option(
-         "--on-error", cli.onError,
-         "How error boxes are answered without a terminal: cancel, or retry=N (N retries of "
-         "the same failing step, then cancel); or hold (send and auto: a row whose record "
-         "cannot be built is held back, listed by vyk6 held, and the pass goes on; export and "
-         "direct: a failing business row is skipped and named), answering other failures as "
-         "cancel, or as retry=N with hold,retry=N")
-      ->default_val("cancel");
+  CLI::Option* onError =
+      app.add_option(
+             "--on-error", cli.onError,
+             "How error boxes are answered without a terminal: cancel, or retry=N (N retries of "
+             "the same failing step, then cancel); or hold (send and auto: a row whose record "
+             "cannot be built is held back, listed by vyk6 held, and the pass goes on; export and "
+             "direct: a failing business row is skipped and named), answering other failures as "
+             "cancel, or as retry=N with hold,retry=N. Without it, vyk6 auto holds rows back when "
+             "option 28 says the automatic cycle does")
+          ->default_val("cancel");
+  cli.onErrorOption = onError;
 
   vyk6::cli::AddConfigCommands(app, cli);
   vyk6::cli::AddScrambleCommands(app, cli);

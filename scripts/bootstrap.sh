@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql
   unixodbc unixodbc-dev tdsodbc libsqliteodbc odbc-postgresql
   libsqlite3-dev sqlite3 libssl-dev libpq-dev libcli11-dev libgtest-dev libbenchmark-dev
-  postgresql xvfb xauth libgl-dev
+  postgresql xvfb xauth xdotool libgl-dev
 )
 
 missing_packages() {

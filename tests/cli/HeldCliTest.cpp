@@ -293,6 +293,30 @@ TEST_F(HeldCli, AProcessedRowThatFailsInARangeOfDatesIsNamedNotListed) {
   EXPECT_TRUE(HeldCsv().isEmpty());
 }
 
+// Without --on-error, vyk6 auto does what option 28 says the automatic
+// cycle does; a store made before the option gets its row when it is set.
+TEST_F(HeldCli, AutoHoldsRowsBackWhenTheOptionSaysSo) {
+  app->SetOption(30, "1");
+  app->SetOption(31, "0,1");
+  app->ExecStore("DELETE FROM VykOptions WHERE NumOpc=28");
+  app->Insert("Carrier", {{"CarrierNumber", "1"}, {"CarrierName", QVariant()}});
+  app->Insert("Carrier", {{"CarrierNumber", "2"}});
+  CliRun run = Vyk6({"auto", "--passes", "1"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(app->Lines().size(), 0) << "asked, and cancelled at the first carrier";
+
+  run = Vyk6({"config", "set", "28", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(app->StoreScalar("SELECT Valor FROM VykOptions WHERE NumOpc=28").toString(), "1");
+  run = Vyk6({"auto", "--passes", "1"});
+  EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("1 row(s) held back")) << run.out.toStdString();
+  EXPECT_EQ(app->Lines().size(), 1);
+  // --on-error still rules.
+  run = Vyk6({"auto", "--passes", "1", "--on-error", "cancel"});
+  EXPECT_FALSE(run.out.contains("held back")) << run.out.toStdString();
+}
+
 TEST_F(HeldCli, HoldAppliesToTheRunsThatWriteRows) {
   struct Case {
     QStringList args;
