@@ -28,6 +28,7 @@ enum Columna {
   kSeleccionados,
   kEscritos,
   kFallidos,
+  kRetenidas,
   kAvisos,
   kResultado,
   kColumnas
@@ -57,6 +58,13 @@ QString Resultado(const QString& outcome) {
 }
 
 // The tables whose run failed, "Customer, Carrier".
+// The rows a run held back (a pass) or skipped (an export or direct run).
+qint64 Retenidas(const vyk6::history::Run& run) {
+  qint64 held = 0;
+  for (const vyk6::history::TableLine& t : run.tables) held += t.held;
+  return held;
+}
+
 QString TablasFallidas(const vyk6::history::Run& run) {
   QStringList tablas;
   for (const vyk6::history::TableLine& t : run.tables)
@@ -92,11 +100,11 @@ FrmHis::FrmHis(QWidget* parent) : QWidget(parent) {
 
   DgHis = new QTableWidget(0, kColumnas, this);
   DgHis->setObjectName(QStringLiteral("DgHis"));
-  DgHis->setHorizontalHeaderLabels({QStringLiteral("Envío"), QStringLiteral("Inicio"),
-                                    QStringLiteral("Tipo"), QStringLiteral("Programa"),
-                                    QStringLiteral("Criterio"), QStringLiteral("Seleccionados"),
-                                    QStringLiteral("Escritos"), QStringLiteral("Fallidos"),
-                                    QStringLiteral("Avisos"), QStringLiteral("Resultado")});
+  DgHis->setHorizontalHeaderLabels(
+      {QStringLiteral("Envío"), QStringLiteral("Inicio"), QStringLiteral("Tipo"),
+       QStringLiteral("Programa"), QStringLiteral("Criterio"), QStringLiteral("Seleccionados"),
+       QStringLiteral("Escritos"), QStringLiteral("Fallidos"), QStringLiteral("Retenidas"),
+       QStringLiteral("Avisos"), QStringLiteral("Resultado")});
   DgHis->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DgHis->setSelectionBehavior(QAbstractItemView::SelectRows);
   DgHis->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -178,6 +186,7 @@ void FrmHis::Actualizar() {
                                 display::Miles(r.Selected()),
                                 display::Miles(r.Written()),
                                 display::Miles(r.Failed()),
+                                display::Miles(Retenidas(r)),
                                 QString::number(r.boxCount),
                                 resultado};
     for (int col = 0; col < kColumnas; ++col) {
@@ -219,18 +228,20 @@ QString FrmHis::TextoEnvio(const vyk6::history::Run& r) {
   if (!r.message.isEmpty()) l << QStringLiteral("  Mensaje:       %1").arg(r.message);
   if (!r.tables.isEmpty()) {
     l << QString();
-    l << QStringLiteral("  %1 %2 %3 %4  %5")
+    l << QStringLiteral("  %1 %2 %3 %4 %5  %6")
              .arg(QStringLiteral("Tabla"), -10)
              .arg(QStringLiteral("Seleccionados"), 13)
              .arg(QStringLiteral("Escritos"), 10)
              .arg(QStringLiteral("Fallidos"), 9)
+             .arg(QStringLiteral("Retenidas"), 10)
              .arg(QStringLiteral("Resultado"));
     for (const vyk6::history::TableLine& t : r.tables)
-      l << QStringLiteral("  %1 %2 %3 %4  %5")
+      l << QStringLiteral("  %1 %2 %3 %4 %5  %6")
                .arg(t.table, -10)
                .arg(display::Miles(t.selected), 13)
                .arg(display::Miles(t.written), 10)
                .arg(display::Miles(t.failed), 9)
+               .arg(display::Miles(t.held), 10)
                .arg(Resultado(t.result));
   }
   if (r.boxes.isEmpty()) {

@@ -82,7 +82,19 @@ Status List(Connection& staging, const QString& table, QList<HeldRow>* rows) {
   return Status::Ok();
 }
 
-Status Hold(Connection& staging, const HeldRow& row, const QDateTime& now) {
+namespace {
+
+// A text cut to the width of its column, which servers enforce.
+QString Capped(const QString& text, qsizetype width) {
+  return text.size() <= width ? text : text.left(width - 1) + QChar(0x2026);
+}
+
+}  // namespace
+
+Status Hold(Connection& staging, const HeldRow& given, const QDateTime& now) {
+  HeldRow row = given;
+  row.businessKey = Capped(row.businessKey, 200);
+  row.reason = Capped(row.reason, 2000);
   const QVariant behind = row.behind.isEmpty() ? QVariant() : QVariant(row.behind);
   qint64 changed = 0;
   Status s = staging.Execute(

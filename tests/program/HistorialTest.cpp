@@ -126,7 +126,7 @@ TEST_F(HistorialTest, EachPassSaysItsResultAndTheHistoryShowsItNewestFirst) {
   QStringList header;
   for (int c = 0; c < grid->columnCount(); ++c) header << grid->horizontalHeaderItem(c)->text();
   EXPECT_EQ(header, QStringList({"Envío", "Inicio", "Tipo", "Programa", "Criterio", "Seleccionados",
-                                 "Escritos", "Fallidos", "Avisos", "Resultado"}));
+                                 "Escritos", "Fallidos", "Retenidas", "Avisos", "Resultado"}));
   auto cells = [&](int row) {
     QStringList texts;
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -135,9 +135,9 @@ TEST_F(HistorialTest, EachPassSaysItsResultAndTheHistoryShowsItNewestFirst) {
   };
   const qint64 first = grid->item(1, 0)->text().toLongLong();
   EXPECT_EQ(cells(0), QStringList({QString::number(first + 1), "", "Envío", "sVyk6 (manual)",
-                                   "StatusFlag=0", "2", "1", "1", "1", "Fallido (Carrier)"}));
+                                   "StatusFlag=0", "2", "1", "1", "0", "1", "Fallido (Carrier)"}));
   EXPECT_EQ(cells(1), QStringList({QString::number(first), "", "Envío", "sVyk6 (manual)",
-                                   "StatusFlag=0", "7", "7", "0", "0", "Correcto"}));
+                                   "StatusFlag=0", "7", "7", "0", "0", "0", "Correcto"}));
   EXPECT_TRUE(QDateTime::fromString(grid->item(0, 1)->text(), "dd/MM/yyyy HH:mm:ss").isValid())
       << grid->item(0, 1)->text().toStdString();
   for (int c = 0; c < grid->columnCount(); ++c) {
@@ -155,9 +155,9 @@ TEST_F(HistorialTest, EachPassSaysItsResultAndTheHistoryShowsItNewestFirst) {
   const QString whole = Child<QPlainTextEdit>(*his->Detalle(), "TxtEnvio")->toPlainText();
   EXPECT_TRUE(whole.startsWith(QStringLiteral("Envío %1: Envío, Fallido").arg(first + 1)))
       << whole.toStdString();
-  EXPECT_TRUE(whole.contains(QRegularExpression("Carrier +1 +0 +1  Fallido")))
+  EXPECT_TRUE(whole.contains(QRegularExpression("Carrier +1 +0 +1 +0  Fallido")))
       << whole.toStdString();
-  EXPECT_TRUE(whole.contains(QRegularExpression("Customer +1 +1 +0  Correcto")));
+  EXPECT_TRUE(whole.contains(QRegularExpression("Customer +1 +1 +0 +0  Correcto")));
   EXPECT_TRUE(whole.contains("\"Error No. ")) << whole.toStdString();
   EXPECT_TRUE(whole.contains("respuesta: Cancelar")) << whole.toStdString();
   EXPECT_TRUE(whole.contains(QString(box().shown().at(0).text.split(u'\n').at(0)).remove(u'\r')));

@@ -17,6 +17,7 @@
 #include "Vyk6Lib/Options.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "program/FrmCnx.h"
+#include "program/FrmHis.h"
 #include "program/FrmRet.h"
 #include "program/FrmVyk.h"
 #include "program/StatusLine.h"
@@ -93,6 +94,15 @@ TEST_F(RetenidasTest, TheAutomaticCycleHoldsABadRowBackWithoutABoxAndGoesOn) {
   Settle();
   ASSERT_NE(w.Retenidas(), nullptr);
   EXPECT_EQ(w.Retenidas()->Filas().size(), 1);
+
+  // The history counts the row held by each pass.
+  w.findChild<QAction*>("MnuOpc_4")->trigger();
+  Settle();
+  ASSERT_NE(w.Historial(), nullptr);
+  auto* grid = Child<QTableWidget>(*w.Historial(), "DgHis");
+  ASSERT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->horizontalHeaderItem(8)->text(), "Retenidas");
+  for (int row = 0; row < 2; ++row) EXPECT_EQ(grid->item(row, 8)->text(), "1");
 }
 
 TEST_F(RetenidasTest, WithoutTheOptionTheCycleAsksAsBefore) {

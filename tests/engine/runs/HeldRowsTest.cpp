@@ -69,6 +69,8 @@ TEST_P(HeldRows, ARowIsListedOncePerKeyCountsItsPassesAndLeavesWhenWritten) {
   ASSERT_TRUE(held::Hold(*staging, Row("Delivery", "7", "OrderNumber=1002", "old"), t1).ok());
   ASSERT_TRUE(
       held::Hold(*staging, Row("Delivery", "9", "OrderNumber=1002", "behind", "7"), t1).ok());
+  // A reason longer than its column (servers refuse it whole) is cut.
+  ASSERT_TRUE(held::Hold(*staging, Row("Carrier", "3", "", QString(5000, u'x')), t2).ok());
   ASSERT_TRUE(held::Hold(*staging, Row("Carrier", "3", "", "no key"), t2).ok());
   // The next pass holds row 7 again, with another reason.
   ASSERT_TRUE(held::Hold(*staging, Row("Delivery", "7", "OrderNumber=1002", reason), t2).ok());
@@ -86,6 +88,16 @@ TEST_P(HeldRows, ARowIsListedOncePerKeyCountsItsPassesAndLeavesWhenWritten) {
   EXPECT_EQ(rows[1].rowKey, "9");
   EXPECT_EQ(rows[1].behind, "7");
   EXPECT_EQ(rows[1].passes, 1);
+
+  ASSERT_TRUE(held::List(*staging, "Carrier", &rows).ok());
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].passes, 2);
+  ASSERT_TRUE(
+      held::Hold(*staging, Row("Carrier", "3", QString(300, u'k'), QString(5000, u'x')), t2).ok());
+  ASSERT_TRUE(held::List(*staging, "Carrier", &rows).ok());
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].reason, QString(1999, u'x') + QChar(0x2026));
+  EXPECT_EQ(rows[0].businessKey.size(), 200);
 
   ASSERT_TRUE(held::List(*staging, "", &rows).ok());
   EXPECT_EQ(rows.size(), 3);
