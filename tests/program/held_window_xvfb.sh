@@ -48,10 +48,15 @@ Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 until_ok test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -1 "$work/display")
-QT_QPA_PLATFORM=xcb "$build/program/sVyk6" --app "$app" >"$work/svyk6.log" 2>&1 &
+# In a sanitizer build, the X keyboard library's strndup of a buffer that
+# holds no terminating zero is reported under strict string checks only;
+# the program's own strings keep the checks of the other tests.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0" \
+  QT_QPA_PLATFORM=xcb "$build/program/sVyk6" --app "$app" >"$work/svyk6.log" 2>&1 &
 program=$!
 pids+=("$program")
-until_ok xdotool search --name "^Interface Corvan-Vyk6" || fail "no main window"
+until_ok xdotool search --name "^Interface Corvan-Vyk6" ||
+  fail "no main window: $(head -c 2000 "$work/svyk6.log")"
 until_ok has_held || fail "the automatic cycle held no row back: $(held)"
 
 main=$(xdotool search --name "^Interface Corvan-Vyk6" | head -1)
