@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSysInfo>
 
 #include "Vyk6Lib/ConnectionString.h"
@@ -242,9 +243,15 @@ struct Recorder::Impl {
   Engine* engine = nullptr;
   Db db;
   bool usable = false;
-  qint64 id = 0;
+  qint64 id = 0;  // 0 until the run takes its row (EnsureRun)
   int boxes = 0;
   int tables = 0;
+  QHash<QString, int> tableSeq;  // the line of each table recorded so far
+  // The run's row as it will be inserted.
+  QString kind;
+  QString criterion;
+  QDateTime started;
+  qint64 sizeBefore = -1;
   bool ended = false;
   QString flatFile;
   QStringList secrets;
@@ -272,6 +279,74 @@ struct Recorder::Impl {
       db.Exec("ROLLBACK");
       Lost(s);
     }
+  }
+
+  // The run takes its row, and its number, at the first thing worth
+  // keeping (a commit, a box, a table, its end), so that passes that find
+  // nothing leave no gap in the numbers. Inside a Write.
+  Status EnsureRun() {
+    if (id != 0) return Status::Ok();
+    Stmt insert(db,
+                "INSERT INTO Run (Kind, Started, Program, Host, Pid, Criterion, FlatFile, "
+                "SizeBefore, Outcome) VALUES (?,?,?,?,?,?,?,?,?)");
+    insert.Bind(kind)
+        .Bind(Stamp(started))
+        .Bind(Caller())
+        .Bind(QSysInfo::machineHostName())
+        .Bind(QCoreApplication::applicationPid())
+        .Bind(Masked(criterion, secrets))
+        .Bind(flatFile);
+    if (sizeBefore < 0)
+      insert.Bind(QString());
+    else
+      insert.Bind(sizeBefore);
+    insert.Bind(QString::fromLatin1(outcome::kRunning));
+    const Status s = insert.Run();
+    if (s.ok()) id = db.LastInsertId();
+    return s;
+  }
+
+  // The table's line, new or brought up to date. Inside a Write.
+  Status PutTable(const TableLine& line) {
+    if (Status s = EnsureRun(); !s.ok()) return s;
+    const auto seq = tableSeq.constFind(line.table);
+    if (seq != tableSeq.cend())
+      return Stmt(db,
+                  "UPDATE RunTable SET Selected=?, Written=?, Failed=?, Result=?, Held=? "
+                  "WHERE RunId=? AND Seq=?")
+          .Bind(line.selected)
+          .Bind(line.written)
+          .Bind(line.failed)
+          .Bind(line.result)
+          .Bind(line.held)
+          .Bind(id)
+          .Bind(*seq)
+          .Run();
+    const Status s = Stmt(db,
+                          "INSERT INTO RunTable (RunId, Seq, TableName, Selected, Written, "
+                          "Failed, Result, Held) VALUES (?,?,?,?,?,?,?,?)")
+                         .Bind(id)
+                         .Bind(tables + 1)
+                         .Bind(line.table)
+                         .Bind(line.selected)
+                         .Bind(line.written)
+                         .Bind(line.failed)
+                         .Bind(line.result)
+                         .Bind(line.held)
+                         .Run();
+    if (s.ok()) tableSeq.insert(line.table, ++tables);
+    return s;
+  }
+
+  // The flat file's size now, as the run's size after.
+  Status PutSizeAfter() {
+    Stmt update(db, "UPDATE Run SET SizeAfter=? WHERE Id=?");
+    const qint64 size = SizeOf(flatFile);
+    if (size < 0)
+      update.Bind(QString());
+    else
+      update.Bind(size);
+    return update.Bind(id).Run();
   }
 
   // Runs older than the days kept go, but never the newest keepRuns.
@@ -309,33 +384,17 @@ Recorder::Recorder(Vyk6Lib::clVyk6& engine, const QString& kind, const QString& 
     return;
   }
   d_->usable = true;
-  d_->Write([&] {
-    Stmt insert(d_->db,
-                "INSERT INTO Run (Kind, Started, Program, Host, Pid, Criterion, FlatFile, "
-                "SizeBefore, Outcome) VALUES (?,?,?,?,?,?,?,?,?)");
-    const qint64 size = SizeOf(d_->flatFile);
-    insert.Bind(kind)
-        .Bind(Stamp(QDateTime::currentDateTime()))
-        .Bind(Caller())
-        .Bind(QSysInfo::machineHostName())
-        .Bind(QCoreApplication::applicationPid())
-        .Bind(Masked(criterion, d_->secrets))
-        .Bind(d_->flatFile);
-    if (size < 0)
-      insert.Bind(QString());
-    else
-      insert.Bind(size);
-    insert.Bind(QString::fromLatin1(outcome::kRunning));
-    const Status s = insert.Run();
-    d_->id = d_->db.LastInsertId();
-    return s;
-  });
+  d_->kind = kind;
+  d_->criterion = criterion;
+  d_->started = QDateTime::currentDateTime();
+  d_->sizeBefore = SizeOf(d_->flatFile);
   if (!d_->usable) return;
   Impl* d = d_.get();
   d_->previous =
       e.errors.SetObserver([d](const QString& text, const QString& title, BoxAnswer answer) {
         if (d->previous) d->previous(text, title, answer);
         d->Write([&] {
+          if (Status s = d->EnsureRun(); !s.ok()) return s;
           return Stmt(d->db,
                       "INSERT INTO RunBox (RunId, Seq, At, Title, Body, Answer) "
                       "VALUES (?,?,?,?,?,?)")
@@ -352,23 +411,18 @@ Recorder::Recorder(Vyk6Lib::clVyk6& engine, const QString& kind, const QString& 
 
 Recorder::~Recorder() {
   if (!d_->ended) End(QString::fromLatin1(outcome::kFailed));
-  if (d_->engine && d_->db.IsOpen() && d_->id) d_->engine->errors.SetObserver(d_->previous);
+  if (d_->engine && d_->db.IsOpen() && d_->usable) d_->engine->errors.SetObserver(d_->previous);
 }
 
 void Recorder::Table(const TableLine& line) {
+  d_->Write([&] { return d_->PutTable(line); });
+}
+
+void Recorder::Progress(const TableLine& line) {
   d_->Write([&] {
-    return Stmt(d_->db,
-                "INSERT INTO RunTable (RunId, Seq, TableName, Selected, Written, Failed, Result, "
-                "Held) VALUES (?,?,?,?,?,?,?,?)")
-        .Bind(d_->id)
-        .Bind(++d_->tables)
-        .Bind(line.table)
-        .Bind(line.selected)
-        .Bind(line.written)
-        .Bind(line.failed)
-        .Bind(line.result)
-        .Bind(line.held)
-        .Run();
+    Status s = d_->PutTable(line);
+    if (s.ok()) s = d_->PutSizeAfter();
+    return s;
   });
 }
 
@@ -376,6 +430,7 @@ void Recorder::End(const QString& outcome, const QString& message) {
   if (d_->ended) return;
   d_->ended = true;
   d_->Write([&] {
+    if (Status s = d_->EnsureRun(); !s.ok()) return s;
     Stmt update(d_->db, "UPDATE Run SET Ended=?, SizeAfter=?, Outcome=?, Message=? WHERE Id=?");
     update.Bind(Stamp(QDateTime::currentDateTime()));
     const qint64 size = SizeOf(d_->flatFile);
@@ -396,9 +451,11 @@ void Recorder::EndIdle() {
   if (d_->ended) return;
   d_->ended = true;
   d_->Write([&] {
-    for (const char* sql : {"DELETE FROM RunBox WHERE RunId=?",
-                            "DELETE FROM RunTable WHERE RunId=?", "DELETE FROM Run WHERE Id=?"})
-      if (Status s = Stmt(d_->db, sql).Bind(d_->id).Run(); !s.ok()) return s;
+    // A run that took its row (a box was shown) leaves it.
+    if (d_->id != 0)
+      for (const char* sql : {"DELETE FROM RunBox WHERE RunId=?",
+                              "DELETE FROM RunTable WHERE RunId=?", "DELETE FROM Run WHERE Id=?"})
+        if (Status s = Stmt(d_->db, sql).Bind(d_->id).Run(); !s.ok()) return s;
     return Stmt(d_->db, "INSERT OR REPLACE INTO Meta (Name, Value) VALUES ('LastIdlePass', ?)")
         .Bind(Stamp(QDateTime::currentDateTime()))
         .Run();

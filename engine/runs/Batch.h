@@ -8,6 +8,8 @@
 // as a Status.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,6 +18,7 @@
 #include "Vyk6Lib/Status.h"
 #include "Vyk6Lib/TextFile.h"
 #include "engine/runs/HeldRows.h"
+#include "engine/runs/RunStats.h"
 
 namespace vyk6 {
 
@@ -27,6 +30,9 @@ struct PassState {
   bool journal = false;   // the journal is kept (else: a row marked at a time)
   bool inDoubt = false;   // a batch's commit was lost with the connection, unresolved
   bool heldList = false;  // the list of held-back rows is kept in the staging database
+  // Told after each batch that committed: the table and what its run did so
+  // far (the history keeps it up to date, for a pass that is killed).
+  std::function<void(const QString& table, const RunStats& stats)> committed;
 };
 
 class Batch {

@@ -653,6 +653,8 @@ class BatchRun {
       e_.stats.marked += rows;
       if (committed.ok()) {
         if (retried) e_.errors.Succeeded();
+        if (PassState* pass = batch_.pass(); pass && pass->committed && rows > 0)
+          pass->committed(run_.entity.table, e_.stats);
         break;
       }
       if (e_.errors.Show(committed.error(), run_.entity.fileLabel, BoxStyle::ErrorRetryCancel()) !=

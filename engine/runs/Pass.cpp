@@ -114,6 +114,18 @@ QString ReplacedNote(qint64 count, const QString& first) {
 
 namespace {
 
+// A table's line in the history.
+history::TableLine LineOf(const TableResult& t) {
+  return {t.entity->table,
+          t.selected,
+          t.written,
+          t.failure.isEmpty() ? 0 : 1,
+          t.stopped ? QStringLiteral("stopped")
+          : t.ok    ? QStringLiteral("ok")
+                    : QStringLiteral("failed"),
+          t.held};
+}
+
 // Keeps what a pass did in the history: refusals and passes that ran, but
 // of a pass that found nothing only its time.
 void Record(history::Recorder& history, const Result& r) {
@@ -131,11 +143,7 @@ void Record(history::Recorder& history, const Result& r) {
       firstFailure = t.entity->table + QStringLiteral(": ") + t.failure;
     if (t.replaced > 0)
       message << t.entity->table + QStringLiteral(": ") + ReplacedNote(t.replaced, t.firstReplaced);
-    history.Table({t.entity->table, t.selected, t.written, t.failure.isEmpty() ? 0 : 1,
-                   t.stopped ? QStringLiteral("stopped")
-                   : t.ok    ? QStringLiteral("ok")
-                             : QStringLiteral("failed"),
-                   t.held});
+    history.Table(LineOf(t));
   }
   if (r.ok && selected == 0 && !r.boxes) {
     history.EndIdle();
@@ -148,12 +156,13 @@ void Record(history::Recorder& history, const Result& r) {
   }
 }
 
-Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks);
+Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks,
+           history::Recorder* history);
 
 }  // namespace
 
 Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) {
-  if (!request.markRows) return Run(engine, request, hooks);  // a trial leaves no trace
+  if (!request.markRows) return Run(engine, request, hooks, nullptr);  // a trial leaves no trace
   history::Recorder history(engine, QStringLiteral("pass"), Criterion(request));
   Engine& e = EngineAccess::Of(engine);
   int boxes = 0;
@@ -162,7 +171,7 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
     ++boxes;
     if (previous) previous(text, title, answer);
   });
-  Result result = Run(engine, request, hooks);
+  Result result = Run(engine, request, hooks, &history);
   e.errors.SetObserver(previous);
   result.boxes = boxes;
   Record(history, result);
@@ -173,7 +182,8 @@ Result Procesar(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& ho
 
 namespace {
 
-Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) {
+Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks,
+           history::Recorder* history) {
   Result result;
   Engine& e = EngineAccess::Of(engine);
 
@@ -196,6 +206,12 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
   // The journal, or a row marked at a time where it cannot be kept.
   PassState state;
   state.flatFile = e.p.VkDirArchivo + e.p.VkFilename;
+  // The history follows the pass as its batches commit.
+  if (history)
+    state.committed = [history](const QString& table, const RunStats& stats) {
+      history->Progress(
+          {table, stats.selected, stats.written, 0, QStringLiteral("running"), stats.held});
+    };
   if (request.markRows) {
     QString unusable;
     if (!StartJournal(e, state, &unusable)) {
@@ -233,6 +249,9 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks) 
                           e.stats.failure, e.stats.replaced, e.stats.firstReplaced, e.stats.refused,
                           e.stats.held, e.stats.heldRows});
     result.held += e.stats.held;
+    // Each table that did something is kept as it ends, for a pass killed
+    // in a later table.
+    if (history && (e.stats.selected > 0 || !ok)) history->Table(LineOf(result.tables.last()));
     if (stopped) {
       result.stopped = true;
       break;

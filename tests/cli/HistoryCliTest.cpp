@@ -261,6 +261,12 @@ TEST_F(HistoryCli, AKilledPassIsShownKilledAndNotRunning) {
   EXPECT_TRUE(s["passRunning"].toBool());
   EXPECT_EQ(s["passPid"].toInteger(), p.processId());
   EXPECT_EQ(code, 0);  // a pass at work has not failed
+  // Until its first batches are committed and the history says so.
+  for (int i = 0; i < 400; ++i) {
+    const QJsonArray runs = Runs();
+    if (!runs.isEmpty() && runs[0].toObject()["written"].toInteger() >= 2000) break;
+    QThread::msleep(25);
+  }
   if (p.processId() > 0) ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
   p.waitForFinished();
 
@@ -268,7 +274,33 @@ TEST_F(HistoryCli, AKilledPassIsShownKilledAndNotRunning) {
   EXPECT_FALSE(s["passRunning"].toBool());
   EXPECT_EQ(s["lastPass"].toObject()["outcome"].toString(), "killed");
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(Runs({"--failed"}).size(), 1);
+  const QJsonArray failed = Runs({"--failed"});
+  ASSERT_EQ(failed.size(), 1);
+  // What it committed, at least: the history lags the marks by a batch at
+  // most.
+  const QJsonObject killed = failed[0].toObject();
+  const qint64 marked = app->Scalar("SELECT COUNT(*) FROM Carrier WHERE StatusFlag=1").toLongLong();
+  const qint64 written = killed["written"].toInteger();
+  EXPECT_GE(written, 2000);
+  EXPECT_LE(written, marked);
+  EXPECT_GE(written, marked - 1000);
+  EXPECT_GE(killed["sizeAfter"].toInteger(), written * 200) << "records of some 200 bytes";
+  const QJsonArray tables = killed["tables"].toArray();
+  ASSERT_EQ(tables.size(), 1);
+  EXPECT_EQ(tables[0].toObject()["table"].toString(), "Carrier");
+  EXPECT_EQ(tables[0].toObject()["selected"].toInteger(), 1 << 18);
+}
+
+// Passes that find nothing take no run number: the numbers have no gaps.
+TEST_F(HistoryCli, RunNumbersHaveNoGapsForPassesThatFoundNothing) {
+  app->Insert("Customer", {{"CustomerNumber", "1"}});
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  app->Insert("Customer", {{"CustomerNumber", "2"}});
+  ASSERT_EQ(Vyk6({"send"}).exitCode, 0);
+  const QJsonArray runs = Runs();
+  ASSERT_EQ(runs.size(), 2);
+  EXPECT_EQ(runs[0].toObject()["id"].toInteger(), runs[1].toObject()["id"].toInteger() + 1);
 }
 
 TEST_F(HistoryCli, OldRunsGoButNeverTheNewestKept) {

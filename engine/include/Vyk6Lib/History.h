@@ -91,7 +91,9 @@ VYK6_EXPORT void SetCaller(const QString& who);
 VYK6_EXPORT QString Caller();
 
 // Records one run on `engine` (its application folder, retention options
-// and flat file), from construction to End. While a recorder lives, every
+// and flat file), from construction to End. The run takes its row, and its
+// number, only with the first thing it records, so a pass that finds
+// nothing (EndIdle) takes none. While a recorder lives, every
 // error box the engine shows is recorded with its answer. A recorder that
 // was never ended records the run as failed when it goes.
 class VYK6_EXPORT Recorder {
@@ -101,7 +103,11 @@ class VYK6_EXPORT Recorder {
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
+  // The line of a table, new or brought up to date (a table is one line).
   void Table(const TableLine& line);
+  // What a table has done so far, with the flat file's size now: kept as the
+  // work goes, so that a run killed midway shows what it committed.
+  void Progress(const TableLine& line);
   // Ends the run with its outcome and message (masked as error texts are).
   void End(const QString& outcome, const QString& message = QString());
   // Ends a pass that found nothing to send: no row of its own, only the
