@@ -1,5 +1,6 @@
 // Running one benchmark variant in a child process of its own: its wall
-// time, the rows it printed and its peak memory, so that no variant pays
+// time, its CPU time (user and system), the rows it printed and its peak
+// memory, so that no variant pays
 // for another's memory or caches.
 #pragma once
 
@@ -20,6 +21,7 @@ namespace bench {
 
 struct Measure {
   double seconds = 1e9;
+  double cpuSeconds = 1e9;
   qint64 rows = 0;
   long peakKb = 0;
 };
@@ -57,6 +59,8 @@ inline Measure RunChild(const QStringList& args) {
     std::fprintf(stderr, "%s failed\n", argv[0]);
     std::exit(2);
   }
+  m.cpuSeconds =
+      u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
   m.rows = out.trimmed().toLongLong();
   m.peakKb = u.ru_maxrss;
   return m;

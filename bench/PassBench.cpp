@@ -5,7 +5,8 @@
 //   under BEGIN IMMEDIATE, fdatasync before each commit, synchronous=FULL);
 // - a straightforward Python 3 + sqlite3 pass that commits each row;
 // - the same engine pass with the history of runs switched off, for the
-//   cost of recording the pass.
+//   cost of recording the pass. The folder of each pass already holds a
+//   history with a run in it, as every folder does after its first pass.
 // Each variant runs in a process of its own, on a fresh copy of the same
 // staging database, so its time and peak memory are its own.
 //
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -275,14 +277,31 @@ with open(folder + 'Felsa40.mnt', 'ab') as out:
 print(rows)
 )";
 
-// Runs `args` in a child on a fresh copy of the template; its wall time and
-// peak memory. The child prints the rows it passed.
-bench::Measure Child(const QString& folder, const QString& templ, const QStringList& args) {
+// Runs `args` in a child on a fresh copy of the template and of the history
+// `history` (none when empty); its times and peak memory. The child prints
+// the rows it passed.
+bench::Measure Child(const QString& folder, const QString& templ, const QString& history,
+                     const QStringList& args) {
   QDir().mkpath(folder);
   if (!vyk6::config::InitApplicationFolder(folder, vyk6::DefaultPlatform()).ok()) std::exit(2);
   QFile::remove(folder + QStringLiteral("staging.db"));
   QFile::copy(templ, folder + QStringLiteral("staging.db"));
+  if (!history.isEmpty()) QFile::copy(history, folder + QFileInfo(history).fileName());
   return bench::RunChild(args);
+}
+
+// A history as a folder has it after its first pass: one run of ten rows.
+QString MakeHistory(const QString& folder) {
+  QDir().mkpath(folder);
+  if (!vyk6::config::InitApplicationFolder(folder, vyk6::DefaultPlatform()).ok()) std::exit(2);
+  QFile::remove(folder + QStringLiteral("staging.db"));
+  MakeTemplate(folder + QStringLiteral("staging.db"), 10);
+  RunPass(folder, true);
+  const QStringList made = QDir(folder).entryList({QStringLiteral("*.db")}, QDir::Files);
+  for (const QString& name : made)
+    if (name != QStringLiteral("staging.db")) return folder + name;
+  std::fprintf(stderr, "the first pass made no history\n");
+  std::exit(2);
 }
 
 }  // namespace
@@ -314,6 +333,7 @@ int main(int argc, char** argv) {
                              : QDir::currentPath() + QStringLiteral("/pass-XXXXXX"));
   const QString templ = dir.filePath(QStringLiteral("template.db"));
   MakeTemplate(templ, rows);
+  const QString history = MakeHistory(dir.filePath(QStringLiteral("history/")));
 
   // The Python pass is given each table's statements and record length.
   const QString script = dir.filePath(QStringLiteral("pass.py"));
@@ -336,6 +356,7 @@ int main(int argc, char** argv) {
   const char* names[4] = {"limit: C API, same batches + fdatasync", "pass: vyk6 engine",
                           "python3 + sqlite3, commit per row", "pass without the history"};
   bench::Measure best[4];
+  double bestCpu[4] = {1e9, 1e9, 1e9, 1e9};
   for (int round = 0; round < rounds; ++round)
     for (int v = 0; v < 4; ++v) {
       if (v == 2 && (!withPython || round > 0)) continue;  // the slow one runs once
@@ -351,21 +372,26 @@ int main(int argc, char** argv) {
                          : QStringLiteral("limit"),
                 folder};
       }
-      const bench::Measure m = Child(folder, templ, args);
+      const bench::Measure m = Child(folder, templ, v == 1 ? history : QString(), args);
       if (m.rows != best[v].rows && best[v].rows != 0) std::exit(2);
       if (m.seconds < best[v].seconds) best[v] = m;
+      bestCpu[v] = std::min(bestCpu[v], m.cpuSeconds);
       QDir(folder).removeRecursively();
     }
-  std::printf("%-40s %10s %12s %14s\n", "variant (best of runs)", "rows", "rows/s", "peak memory");
+  std::printf("%-40s %10s %12s %12s %14s\n", "variant (best of runs)", "rows", "rows/s",
+              "rows/CPU s", "peak memory");
   for (int v = 0; v < 4; ++v) {
     if (best[v].rows == 0) continue;
-    std::printf("%-40s %10lld %12.0f %11ld MB\n", names[v], static_cast<long long>(best[v].rows),
-                best[v].rows / best[v].seconds, best[v].peakKb / 1024);
+    std::printf("%-40s %10lld %12.0f %12.0f %11ld MB\n", names[v],
+                static_cast<long long>(best[v].rows), best[v].rows / best[v].seconds,
+                best[v].rows / bestCpu[v], best[v].peakKb / 1024);
   }
   const auto rate = [&](int v) { return best[v].rows / best[v].seconds; };
-  std::printf("ratio pass/limit: %.2f\n", rate(1) / rate(0));
+  std::printf("ratio pass/limit: %.2f wall, %.2f CPU\n", rate(1) / rate(0),
+              bestCpu[0] / bestCpu[1]);
   if (best[2].rows != 0) std::printf("ratio pass/python: %.2f\n", rate(1) / rate(2));
-  std::printf("cost of the history: %+.1f%% (pass with it against the pass without)\n",
-              100.0 * (best[1].seconds / best[3].seconds - 1.0));
+  std::printf(
+      "cost of the history: %+.1f%% wall, %+.1f%% CPU (pass with it against the pass without)\n",
+      100.0 * (best[1].seconds / best[3].seconds - 1.0), 100.0 * (bestCpu[1] / bestCpu[3] - 1.0));
   return 0;
 }

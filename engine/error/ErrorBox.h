@@ -83,9 +83,25 @@ class ErrorBox {
     if (beforeBox_) beforeBox_();
     BoxStyle shown = style;
     shown.transient = IsTransient(error);
-    if (!observer_) return Vyk6Lib::ModVyk6::MostrarError(*box_, error, label, shown);
+    QString note;
+    if (!stops_.isEmpty()) {
+      if (shown.buttons == BoxButtons::RetryCancel)
+        note = QStringLiteral("Cancelar detiene ") + stops_;
+      else
+        note = stops_.first(1).toUpper() + stops_.mid(1) + QStringLiteral(" se detiene aquí");
+      note += QStringLiteral("; las filas no enviadas quedan para el próximo envío.");
+    }
+    if (!observer_) return Vyk6Lib::ModVyk6::MostrarError(*box_, error, label, shown, note);
     ObservedBox observed(*box_, observer_);
-    return Vyk6Lib::ModVyk6::MostrarError(observed, error, label, shown);
+    return Vyk6Lib::ModVyk6::MostrarError(observed, error, label, shown, note);
+  }
+
+  // What a box stops, cancelled or at once when it cannot be retried ("la
+  // tabla Carrier", "el envío"): each box from now on says so (nothing when
+  // empty). Returns the one it replaces.
+  QString SetStops(QString what) {
+    std::swap(stops_, what);
+    return what;
   }
 
   // Told of each box shown from now on, with the button chosen (none when
@@ -155,6 +171,7 @@ class ErrorBox {
   MsgBox* box_;
   std::function<void()> beforeBox_;
   Observer observer_;
+  QString stops_;
 };
 
 template <typename Body>

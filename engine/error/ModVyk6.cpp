@@ -3,6 +3,7 @@
 
 #include "Vyk6Lib/MsgBox.h"
 #include "Vyk6Lib/Status.h"
+#include "engine/error/SystemFailures.h"
 
 namespace Vyk6Lib::ModVyk6 {
 
@@ -33,15 +34,16 @@ namespace {
 }  // namespace
 
 int MostrarError(vyk6::MsgBox& box, const vyk6::ErrorInfo& error, const QString& label,
-                 const vyk6::BoxStyle& style) {
+                 const vyk6::BoxStyle& style, const QString& note) {
   RespuestaErrorLib() = -1;
   const QString number = QString::number(error.number);
   QString text = QStringLiteral("Se ha producido un error en el módulo Corvan ® 2000 - Library ") +
                  QStringLiteral("\r\n") + QStringLiteral("[ ") + number + QStringLiteral("  ") +
-                 error.description + QStringLiteral(" ]") + QStringLiteral("\r\n") +
+                 vyk6::ShownDescription(error) + QStringLiteral(" ]") + QStringLiteral("\r\n") +
                  QStringLiteral(" Origen (Programa,Módulo o Control) : ") + error.source + u' ' +
                  label;
   if (!ModuloActual().trimmed().isEmpty()) text += QStringLiteral(" Módulo: ") + ModuloActual();
+  if (!note.isEmpty()) text += QStringLiteral("\r\n") + note;
   TextoErrorLib() = text;
   const vyk6::BoxAnswer answer = box.Show(text, QStringLiteral("Error No. ") + number, style);
   int result = -1;

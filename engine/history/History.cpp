@@ -5,11 +5,13 @@
 #include "Vyk6Lib/History.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 #include <QSysInfo>
 
 #include "Vyk6Lib/ConnectionString.h"
@@ -247,6 +249,10 @@ struct Recorder::Impl {
   int boxes = 0;
   int tables = 0;
   QHash<QString, int> tableSeq;  // the line of each table recorded so far
+  // Lines of tables that did nothing, recorded before the run took its row:
+  // they take theirs with it, in their order, and go with a pass that found
+  // nothing.
+  QList<TableLine> pending;
   // The run's row as it will be inserted.
   QString kind;
   QString criterion;
@@ -301,13 +307,27 @@ struct Recorder::Impl {
     else
       insert.Bind(sizeBefore);
     insert.Bind(QString::fromLatin1(outcome::kRunning));
-    const Status s = insert.Run();
-    if (s.ok()) id = db.LastInsertId();
+    Status s = insert.Run();
+    if (!s.ok()) return s;
+    id = db.LastInsertId();
+    const QList<TableLine> lines = std::exchange(pending, {});
+    for (const TableLine& line : lines)
+      if (s = PutTable(line); !s.ok()) return s;
     return s;
   }
 
   // The table's line, new or brought up to date. Inside a Write.
   Status PutTable(const TableLine& line) {
+    if (id == 0 && line.selected == 0 && line.written == 0 && line.failed == 0 && line.held == 0 &&
+        !tableSeq.contains(line.table)) {
+      for (TableLine& waiting : pending)
+        if (waiting.table == line.table) {
+          waiting = line;
+          return Status::Ok();
+        }
+      pending << line;
+      return Status::Ok();
+    }
     if (Status s = EnsureRun(); !s.ok()) return s;
     const auto seq = tableSeq.constFind(line.table);
     if (seq != tableSeq.cend())

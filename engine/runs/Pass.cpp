@@ -135,25 +135,25 @@ void Record(history::Recorder& history, const Result& r) {
     return;
   }
   qint64 selected = 0;
+  for (const TableResult& t : r.tables) selected += t.selected;
+  if (r.ok && selected == 0 && !r.boxes) {
+    history.EndIdle();
+    return;
+  }
   QString firstFailure;
   QStringList message;  // the first failure, then the characters written as '?'
   for (const TableResult& t : r.tables) {
-    selected += t.selected;
     if (firstFailure.isEmpty() && !t.failure.isEmpty())
       firstFailure = t.entity->table + QStringLiteral(": ") + t.failure;
     if (t.replaced > 0)
       message << t.entity->table + QStringLiteral(": ") + ReplacedNote(t.replaced, t.firstReplaced);
     history.Table(LineOf(t));
   }
-  if (r.ok && selected == 0 && !r.boxes) {
-    history.EndIdle();
-  } else {
-    history.End(QString::fromLatin1(r.failures > 0 ? outcome::kFailed
-                                    : r.stopped    ? outcome::kStopped
-                                                   : outcome::kOk),
-                (firstFailure.isEmpty() ? message : QStringList{firstFailure} + message)
-                    .join(QStringLiteral("; ")));
-  }
+  history.End(QString::fromLatin1(r.failures > 0 ? outcome::kFailed
+                                  : r.stopped    ? outcome::kStopped
+                                                 : outcome::kOk),
+              (firstFailure.isEmpty() ? message : QStringList{firstFailure} + message)
+                  .join(QStringLiteral("; ")));
 }
 
 Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks,
@@ -186,6 +186,12 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks,
            history::Recorder* history) {
   Result result;
   Engine& e = EngineAccess::Of(engine);
+  // Each box of the pass says what it stops: the pass, or the table at work.
+  struct Stops {
+    ErrorBox& errors;
+    QString previous;
+    ~Stops() { errors.SetStops(previous); }
+  } stops{e.errors, e.errors.SetStops(QStringLiteral("el envío"))};
 
   // One pass at a time on a flat file, across processes.
   std::unique_ptr<FlatFileClaim> claim;
@@ -242,16 +248,18 @@ Result Run(Vyk6Lib::clVyk6& engine, const Request& request, const Hooks& hooks,
     }
     if (hooks.onTable) hooks.onTable(*entity);
     e.stats = RunStats{};
+    // A box of the table says that it stops the table.
+    e.errors.SetStops(QStringLiteral("la tabla ") + entity->table);
     const bool ok = fileruns::FileTable(e, entity->id, criterion, mode);
+    e.errors.SetStops(QStringLiteral("el envío"));
     const bool stopped = !ok && e.stats.stopped;
     if (!ok && !stopped) ++result.failures;
     result.tables.append({entity, ok, e.stats.selected, e.stats.written, e.stats.marked, stopped,
                           e.stats.failure, e.stats.replaced, e.stats.firstReplaced, e.stats.refused,
                           e.stats.held, e.stats.heldRows});
     result.held += e.stats.held;
-    // Each table that did something is kept as it ends, for a pass killed
-    // in a later table.
-    if (history && (e.stats.selected > 0 || !ok)) history->Table(LineOf(result.tables.last()));
+    // Each table is kept as it ends, for a pass killed in a later table.
+    if (history) history->Table(LineOf(result.tables.last()));
     if (stopped) {
       result.stopped = true;
       break;

@@ -285,10 +285,15 @@ TEST_F(HistoryCli, AKilledPassIsShownKilledAndNotRunning) {
   EXPECT_LE(written, marked);
   EXPECT_GE(written, marked - 1000);
   EXPECT_GE(killed["sizeAfter"].toInteger(), written * 200) << "records of some 200 bytes";
+  // The tables before it, which found nothing, and the one at work.
   const QJsonArray tables = killed["tables"].toArray();
-  ASSERT_EQ(tables.size(), 1);
-  EXPECT_EQ(tables[0].toObject()["table"].toString(), "Carrier");
-  EXPECT_EQ(tables[0].toObject()["selected"].toInteger(), 1 << 18);
+  ASSERT_FALSE(tables.isEmpty());
+  const QJsonObject last = tables.last().toObject();
+  EXPECT_EQ(last["table"].toString(), "Carrier");
+  EXPECT_EQ(last["selected"].toInteger(), 1 << 18);
+  EXPECT_EQ(last["written"].toInteger(), written);
+  for (qsizetype i = 0; i + 1 < tables.size(); ++i)
+    EXPECT_EQ(tables[i].toObject()["selected"].toInteger(), 0) << i;
 }
 
 // Passes that find nothing take no run number: the numbers have no gaps.

@@ -57,6 +57,79 @@ TEST_F(ErrorBoxTest, ComposesThreeLinesAndTheTitle) {
   }
 }
 
+// The failures of the system an operator meets are said in Spanish first,
+// with the driver's or the system's own text kept as the detail; anything
+// else is shown as it comes.
+TEST_F(ErrorBoxTest, SaysTheSystemsFailuresInSpanishAndKeepsTheirTextAsDetail) {
+  const QString locked = "La base de datos está bloqueada u ocupada";
+  const QString lost = "Se perdió la conexión con la base de datos";
+  const QString full = "El disco está lleno";
+  const QString denied = "Permiso denegado: el programa";
+  struct Row {
+    ErrorInfo error;
+    QString meaning;  // empty: shown as it comes
+  };
+  for (const Row& r : {
+           Row{{5, "Unable to fetch row: database is locked", "QSQLITE"}, locked},
+           Row{{6, "database table is locked: Carrier", "QSQLITE"}, locked},
+           Row{{0, "ERROR:  canceling statement due to lock timeout", "QPSQL"}, locked},
+           Row{{1222, "[FreeTDS][SQL Server]Lock request time out period exceeded.", "QODBC"},
+               locked},
+           Row{{0, "server closed the connection unexpectedly\n\tThis probably means ...", "QPSQL"},
+               lost},
+           Row{{0, "could not connect to server: Connection refused", "QPSQL"}, lost},
+           Row{{20009, "Unable to connect: Adaptive Server is unavailable or does not exist",
+                "QODBC"},
+               lost},
+           Row{{13, "database or disk is full Unable to execute statement", "QSQLITE"}, full},
+           Row{{err::kPathFileAccess,
+                "Error de acceso a la ruta o al archivo: /x/f.mnt: No space left on device",
+                kLibrarySource},
+               full},
+           Row{{8, "attempt to write a readonly database Unable to fetch row", "QSQLITE"}, denied},
+           Row{{0, "ERROR:  permission denied for table carrier", "QPSQL"}, denied},
+           // Already Spanish, or not a failure of the system.
+           Row{{err::kDiskFull, "Disco lleno: /x/f.mnt", kLibrarySource}, {}},
+           Row{{err::kPermissionDenied, "Permiso denegado: /x", kLibrarySource}, {}},
+           Row{{err::kOverflow, "Desbordamiento: OrderNumber (Delivery DeliveryId=4)",
+                kLibrarySource},
+               {}},
+           Row{{19, "UNIQUE constraint failed: Carrier.CarrierNumber", "QSQLITE"}, {}},
+       }) {
+    box.Push(BoxAnswer::Cancel);
+    MostrarError(box, r.error, "Envío", BoxStyle::ErrorRetryCancel());
+    const QString line2 = box.last().text.split("\r\n").at(1);
+    if (r.meaning.isEmpty()) {
+      EXPECT_EQ(line2, "[ " + QString::number(r.error.number) + "  " + r.error.description + " ]");
+    } else {
+      EXPECT_TRUE(line2.startsWith("[ " + QString::number(r.error.number) + "  " + r.meaning))
+          << line2.toStdString();
+      EXPECT_TRUE(line2.endsWith(" Detalle del sistema: " + r.error.description + " ]"))
+          << line2.toStdString();
+    }
+  }
+}
+
+// A box says what it stops: Cancel on a box that can be retried, the box
+// itself on one that cannot.
+TEST_F(ErrorBoxTest, SaysWhatItStops) {
+  ErrorBox errors(box);
+  const auto fails = [] { return LibraryError(err::kOverflow, "OrderNumber"); };
+  box.Push({BoxAnswer::Cancel, BoxAnswer::Ok, BoxAnswer::Cancel});
+  EXPECT_EQ(errors.SetStops("la tabla Delivery"), "");
+  errors.Retry("File Ordenes", fails);
+  EXPECT_TRUE(
+      box.last().text.endsWith("\r\nCancelar detiene la tabla Delivery; las filas no "
+                               "enviadas quedan para el próximo envío."));
+  errors.Report("Reg Ordenes", fails);
+  EXPECT_TRUE(
+      box.last().text.endsWith("\r\nLa tabla Delivery se detiene aquí; las filas no "
+                               "enviadas quedan para el próximo envío."));
+  EXPECT_EQ(errors.SetStops(""), "la tabla Delivery");
+  errors.Retry("File Ordenes", fails);
+  EXPECT_TRUE(box.last().text.endsWith("File Ordenes")) << box.last().text.toStdString();
+}
+
 TEST_F(ErrorBoxTest, MapsTheAnswerToAgainGoOnOrLeave) {
   struct Row {
     BoxAnswer answer;

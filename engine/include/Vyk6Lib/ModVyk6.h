@@ -29,8 +29,11 @@ VYK6_EXPORT void InicioLibreria();
 // Composes TextoErrorLib from the error and `label`, shows it on `box` with
 // the title "Error No. <number>" and `style`, and returns the answer: Retry
 // or Yes give 0, Ignore 1, any other button -1. The answer is also left in
-// RespuestaErrorLib.
+// RespuestaErrorLib. A failure of the system (a database locked, a
+// connection lost, a disk full, a permission denied) is said in Spanish
+// first, with the system's own text as its detail; `note`, when given, is
+// the box's last line (what the box stops).
 VYK6_EXPORT int MostrarError(vyk6::MsgBox& box, const vyk6::ErrorInfo& error, const QString& label,
-                             const vyk6::BoxStyle& style);
+                             const vyk6::BoxStyle& style, const QString& note = QString());
 
 }  // namespace Vyk6Lib::ModVyk6

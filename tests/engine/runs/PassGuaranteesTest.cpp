@@ -82,7 +82,16 @@ TEST_F(PassGuarantees, AStagingDatabaseHeldByAnotherWriterGetsNothingWrittenUnti
   const pass::Result r = pass::Procesar(*engine, {});
   EXPECT_TRUE(r.ok);
   ASSERT_FALSE(box.texts.isEmpty());
-  EXPECT_TRUE(box.texts.first().contains("locked")) << box.texts.first().toStdString();
+  // Said in Spanish, with the driver's text and what cancelling would stop.
+  const QString& text = box.texts.first();
+  EXPECT_TRUE(text.contains("La base de datos está bloqueada u ocupada por otro programa"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("Detalle del sistema: ") && text.contains("locked"))
+      << text.toStdString();
+  EXPECT_TRUE(
+      text.endsWith("\r\nCancelar detiene el envío; las filas no enviadas quedan para "
+                    "el próximo envío."))
+      << text.toStdString();
   EXPECT_EQ(sizeWhileHeld, 0);
   EXPECT_EQ(Marked("Carrier"), 3);
   EXPECT_EQ(app->Lines().size(), 3);
@@ -108,6 +117,8 @@ TEST_F(PassGuarantees, ABatchThatCannotBeCommittedIsCutAndItsBoxComesWithTheLock
   ASSERT_EQ(box.texts.size(), 1);
   EXPECT_TRUE(box.texts.first().contains("refused by the terminal"));
   EXPECT_TRUE(box.texts.first().contains("File empresas"));
+  EXPECT_TRUE(box.texts.first().contains("\r\nCancelar detiene la tabla Carrier; "))
+      << box.texts.first().toStdString();
   EXPECT_TRUE(lockFree);
   EXPECT_EQ(sizeAtBox, 0);
   EXPECT_EQ(Marked("Carrier"), 0);
