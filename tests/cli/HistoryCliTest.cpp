@@ -231,7 +231,9 @@ TEST_F(HistoryCli, AHistoryThatCannotBeWrittenNeverStopsAPass) {
 }
 
 TEST_F(HistoryCli, AKilledPassIsShownKilledAndNotRunning) {
-  // A pass long enough to be caught at work: 2^18 carriers.
+  // An order that fails first (its box answered by no one), then a pass long
+  // enough to be caught at work: 2^18 carriers.
+  app->Insert("Delivery", {{"OrderNumber", "99999999999"}});
   app->Insert("Carrier");
   QStringList columns;
   {
@@ -285,15 +287,18 @@ TEST_F(HistoryCli, AKilledPassIsShownKilledAndNotRunning) {
   EXPECT_LE(written, marked);
   EXPECT_GE(written, marked - 1000);
   EXPECT_GE(killed["sizeAfter"].toInteger(), written * 200) << "records of some 200 bytes";
-  // The tables before it, which found nothing, and the one at work.
+  // The table that failed before it, and the one at work.
   const QJsonArray tables = killed["tables"].toArray();
-  ASSERT_FALSE(tables.isEmpty());
-  const QJsonObject last = tables.last().toObject();
+  ASSERT_EQ(tables.size(), 2);
+  const QJsonObject first = tables[0].toObject();
+  EXPECT_EQ(first["table"].toString(), "Delivery");
+  EXPECT_EQ(first["failed"].toInteger(), 1);
+  EXPECT_EQ(first["result"].toString(), "failed");
+  const QJsonObject last = tables[1].toObject();
   EXPECT_EQ(last["table"].toString(), "Carrier");
   EXPECT_EQ(last["selected"].toInteger(), 1 << 18);
   EXPECT_EQ(last["written"].toInteger(), written);
-  for (qsizetype i = 0; i + 1 < tables.size(); ++i)
-    EXPECT_EQ(tables[i].toObject()["selected"].toInteger(), 0) << i;
+  EXPECT_EQ(killed["boxes"].toInteger(), 1);
 }
 
 // Passes that find nothing take no run number: the numbers have no gaps.
