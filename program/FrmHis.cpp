@@ -3,7 +3,6 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,6 +13,7 @@
 
 #include "DisplayFormats.h"
 #include "Icons.h"
+#include "ListGrid.h"
 #include "Vyk6Lib/History.h"
 #include "mVyk6.h"
 
@@ -34,10 +34,6 @@ enum Columna {
   kColumnas
 };
 
-QString Hora(const QDateTime& t) {
-  return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
-}
-
 QString Tipo(const QString& kind) {
   if (kind == u"pass") return QStringLiteral("Envío");
   if (kind == u"direct") return QStringLiteral("Directo");
@@ -57,7 +53,6 @@ QString Resultado(const QString& outcome) {
   return outcome;
 }
 
-// The tables whose run failed, "Customer, Carrier".
 // The rows a run held back (a pass) or skipped (an export or direct run).
 qint64 Retenidas(const vyk6::history::Run& run) {
   qint64 held = 0;
@@ -65,18 +60,12 @@ qint64 Retenidas(const vyk6::history::Run& run) {
   return held;
 }
 
+// The tables whose run failed, "Customer, Carrier".
 QString TablasFallidas(const vyk6::history::Run& run) {
   QStringList tablas;
   for (const vyk6::history::TableLine& t : run.tables)
     if (t.result == u"failed") tablas << t.table;
   return tablas.join(QStringLiteral(", "));
-}
-
-QTableWidgetItem* Celda(const QString& text, bool derecha = false) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  if (derecha) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
 }
 
 }  // namespace
@@ -91,12 +80,7 @@ FrmHis::FrmHis(QWidget* parent) : QWidget(parent) {
 
   LabHis = new QLabel(this);
   LabHis->setObjectName(QStringLiteral("LabHis"));
-  LabHis->setTextFormat(Qt::PlainText);
-  LabHis->setAlignment(Qt::AlignCenter);
-  LabHis->setFrameShape(QFrame::Panel);
-  LabHis->setFrameShadow(QFrame::Raised);
-  LabHis->setAutoFillBackground(true);
-  LabHis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lista::PrepararTitulo(LabHis);
 
   DgHis = new QTableWidget(0, kColumnas, this);
   DgHis->setObjectName(QStringLiteral("DgHis"));
@@ -105,17 +89,7 @@ FrmHis::FrmHis(QWidget* parent) : QWidget(parent) {
        QStringLiteral("Programa"), QStringLiteral("Criterio"), QStringLiteral("Seleccionados"),
        QStringLiteral("Escritos"), QStringLiteral("Fallidos"), QStringLiteral("Retenidas"),
        QStringLiteral("Avisos"), QStringLiteral("Resultado")});
-  DgHis->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DgHis->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DgHis->setSelectionMode(QAbstractItemView::SingleSelection);
-  DgHis->setAlternatingRowColors(true);
-  DgHis->setWordWrap(false);
-  DgHis->verticalHeader()->setDefaultSectionSize(DgHis->fontMetrics().height() + 6);
-  DgHis->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  DgHis->verticalHeader()->hide();
-  DgHis->horizontalHeader()->setHighlightSections(false);
-  DgHis->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  DgHis->horizontalHeader()->setStretchLastSection(true);
+  lista::PrepararGrid(DgHis);
   DgHis->setMinimumSize(900, 320);
   DgHis->installEventFilter(this);
 
@@ -160,12 +134,8 @@ void FrmHis::Actualizar() {
   QString error;
   const bool ok = vyk6::history::List(carpeta_, {}, &runs, &error);
   DgHis->setRowCount(0);
-  QPalette rojo = LabHis->palette();
-  rojo.setColor(QPalette::WindowText, ok ? QColor(0, 0, 64) : QColor(192, 0, 0));
-  LabHis->setPalette(rojo);
   if (!ok) {
-    LabHis->setText(QStringLiteral("No se puede leer el historial: ") + error);
-    LabHis->setToolTip(LabHis->text());
+    lista::MostrarTitulo(LabHis, QStringLiteral("No se puede leer el historial: ") + error, true);
     mVyk6::CursorEspera(false);
     return;
   }
@@ -179,7 +149,7 @@ void FrmHis::Actualizar() {
     if (const QString tablas = TablasFallidas(r); !tablas.isEmpty())
       resultado += QStringLiteral(" (") + tablas + u')';
     const QStringList textos = {QString::number(r.id),
-                                Hora(r.started),
+                                lista::Hora(r.started),
                                 Tipo(r.kind),
                                 r.program,
                                 r.criterion,
@@ -191,7 +161,7 @@ void FrmHis::Actualizar() {
                                 resultado};
     for (int col = 0; col < kColumnas; ++col) {
       QTableWidgetItem* item =
-          Celda(textos.at(col), col == kEnvio || (col >= kSeleccionados && col <= kAvisos));
+          lista::Celda(textos.at(col), col == kEnvio || (col >= kSeleccionados && col <= kAvisos));
       if (fallo) item->setForeground(QColor(192, 0, 0));
       if (col == kEnvio) item->setData(Qt::UserRole, r.id);
       DgHis->setItem(row, col, item);
@@ -205,9 +175,8 @@ void FrmHis::Actualizar() {
           : QStringLiteral("%1 envíos, %2 fallidos").arg(display::Miles(runs.size())).arg(fallidos);
   QDateTime ocioso;
   if (vyk6::history::LastIdlePass(carpeta_, &ocioso, nullptr) && ocioso.isValid())
-    titulo += QStringLiteral("  -  último envío sin registros: ") + Hora(ocioso);
-  LabHis->setText(titulo);
-  LabHis->setToolTip(QString());
+    titulo += QStringLiteral("  -  último envío sin registros: ") + lista::Hora(ocioso);
+  lista::MostrarTitulo(LabHis, titulo, false);
   if (!runs.isEmpty()) DgHis->setCurrentCell(0, 0);
   mVyk6::CursorEspera(false);
 }
@@ -215,9 +184,9 @@ void FrmHis::Actualizar() {
 QString FrmHis::TextoEnvio(const vyk6::history::Run& r) {
   QStringList l;
   l << QStringLiteral("Envío %1: %2, %3").arg(r.id).arg(Tipo(r.kind), Resultado(r.ShownOutcome()));
-  l << QStringLiteral("  Inicio:        %1").arg(Hora(r.started));
+  l << QStringLiteral("  Inicio:        %1").arg(lista::Hora(r.started));
   l << QStringLiteral("  Fin:           %1")
-           .arg(r.ended.isValid() ? Hora(r.ended) : QStringLiteral("(sin terminar)"));
+           .arg(r.ended.isValid() ? lista::Hora(r.ended) : QStringLiteral("(sin terminar)"));
   l << QStringLiteral("  Programa:      %1 en %2, proceso %3").arg(r.program, r.host).arg(r.pid);
   l << QStringLiteral("  Criterio:      %1").arg(r.criterion);
   auto tamano = [](qint64 n) {
@@ -252,7 +221,7 @@ QString FrmHis::TextoEnvio(const vyk6::history::Run& r) {
     l << QString();
     l << QStringLiteral("Aviso %1, %2, \"%3\", respuesta: %4")
              .arg(i + 1)
-             .arg(Hora(b.at), b.title, b.answer);
+             .arg(lista::Hora(b.at), b.title, b.answer);
     for (const QString& line : b.text.split(u'\n'))
       l << QStringLiteral("  ") + QString(line).remove(u'\r');
   }
