@@ -1,12 +1,16 @@
 // The history window.
 #include "FrmHis.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -126,6 +130,14 @@ FrmHis::~FrmHis() = default;
 void FrmHis::Cargar(const QString& carpeta) {
   carpeta_ = carpeta;
   Actualizar();
+  // The window opens as wide as its columns need, within the screen.
+  int columnas = 2 * DgHis->frameWidth() + DgHis->verticalScrollBar()->sizeHint().width();
+  for (int col = 0; col < kColumnas; ++col) columnas += DgHis->columnWidth(col);
+  const QMargins m = layout()->contentsMargins();
+  int ancho = std::max(sizeHint().width(), columnas + m.left() + m.right());
+  if (const QScreen* pantalla = screen())
+    ancho = std::min(ancho, pantalla->availableGeometry().width());
+  resize(ancho, sizeHint().height());
 }
 
 void FrmHis::Actualizar() {
@@ -167,12 +179,16 @@ void FrmHis::Actualizar() {
       DgHis->setItem(row, col, item);
     }
   }
+  // Every column as wide as its heading and its texts (a long criterion
+  // is cut); the last one also takes what is left of the width.
   DgHis->resizeColumnsToContents();
   if (DgHis->columnWidth(kCriterio) > 260) DgHis->setColumnWidth(kCriterio, 260);
   QString titulo =
       runs.isEmpty()
           ? QStringLiteral("El historial no tiene envíos todavía.")
-          : QStringLiteral("%1 envíos, %2 fallidos").arg(display::Miles(runs.size())).arg(fallidos);
+          : display::Cantidad(runs.size(), QStringLiteral("envío"), QStringLiteral("envíos")) +
+                QStringLiteral(", ") +
+                display::Cantidad(fallidos, QStringLiteral("fallido"), QStringLiteral("fallidos"));
   QDateTime ocioso;
   if (vyk6::history::LastIdlePass(carpeta_, &ocioso, nullptr) && ocioso.isValid())
     titulo += QStringLiteral("  -  último envío sin registros: ") + lista::Hora(ocioso);
@@ -190,7 +206,8 @@ QString FrmHis::TextoEnvio(const vyk6::history::Run& r) {
   l << QStringLiteral("  Programa:      %1 en %2, proceso %3").arg(r.program, r.host).arg(r.pid);
   l << QStringLiteral("  Criterio:      %1").arg(r.criterion);
   auto tamano = [](qint64 n) {
-    return n < 0 ? QStringLiteral("no existía") : display::Miles(n) + QStringLiteral(" bytes");
+    return n < 0 ? QStringLiteral("no existía")
+                 : display::Cantidad(n, QStringLiteral("byte"), QStringLiteral("bytes"));
   };
   l << QStringLiteral("  Archivo plano: %1 (antes: %2, después: %3)")
            .arg(r.flatFile, tamano(r.sizeBefore), tamano(r.sizeAfter));

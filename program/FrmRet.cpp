@@ -129,11 +129,12 @@ void FrmRet::Leer() {
   }
   DgRet->resizeColumnsToContents();
   if (DgRet->columnWidth(kMotivo) > 360) DgRet->setColumnWidth(kMotivo, 360);
-  lista::MostrarTitulo(
-      LabRet,
-      filas_.isEmpty() ? QStringLiteral("No hay filas retenidas.")
-                       : QStringLiteral("%1 filas retenidas").arg(display::Miles(filas_.size())),
-      false);
+  lista::MostrarTitulo(LabRet,
+                       filas_.isEmpty()
+                           ? QStringLiteral("No hay filas retenidas.")
+                           : display::Cantidad(filas_.size(), QStringLiteral("fila retenida"),
+                                               QStringLiteral("filas retenidas")),
+                       false);
   int elegida = 0;
   for (int row = 0; row < filas_.size(); ++row)
     if (filas_.at(row).table == tabla && filas_.at(row).rowKey == clave) elegida = row;
