@@ -9,8 +9,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -434,6 +436,21 @@ TEST_F(MainWindowTest, DisabledTextIsEtchedAndReadableInEveryWindow) {
     EXPECT_GT(p.color(QPalette::Disabled, QPalette::Light).lightness(),
               p.color(QPalette::Disabled, QPalette::Window).lightness());
   }
+  // The disabled "Fecha de Creación" caption is drawn in that dark grey,
+  // not in the style's own pale one.
+  auto* fecha = Child<QRadioButton>(w, "OptFecha");
+  fecha->setEnabled(false);
+  QStyleOptionButton option;
+  option.initFrom(fecha);
+  option.text = fecha->text();
+  const QRect caption =
+      fecha->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, fecha);
+  const QImage drawn = fecha->grab(caption).toImage();
+  int darkest = 255;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+  EXPECT_LE(darkest, 110);
+  fecha->setEnabled(true);
   EXPECT_DOUBLE_EQ(look::Contraste(Qt::black, Qt::white), 21.0);
   EXPECT_DOUBLE_EQ(look::Contraste(QColor(192, 192, 192), QColor(192, 192, 192)), 1.0);
   EXPECT_LT(look::Contraste(QColor(190, 190, 190), QColor(192, 192, 192)), 1.1);
