@@ -135,8 +135,13 @@ void FrmHis::Cargar(const QString& carpeta) {
   for (int col = 0; col < kColumnas; ++col) columnas += DgHis->columnWidth(col);
   const QMargins m = layout()->contentsMargins();
   int ancho = std::max(sizeHint().width(), columnas + m.left() + m.right());
-  if (const QScreen* pantalla = screen())
-    ancho = std::min(ancho, pantalla->availableGeometry().width());
+  if (const QScreen* pantalla = screen()) {
+    // A screen narrower than the grid's usual least width gets a narrower
+    // grid, which scrolls.
+    const int disponible = pantalla->availableGeometry().width();
+    DgHis->setMinimumWidth(std::min(DgHis->minimumWidth(), disponible - m.left() - m.right()));
+    ancho = std::min(ancho, disponible);
+  }
   resize(ancho, sizeHint().height());
 }
 

@@ -288,7 +288,9 @@ TEST_F(HistorialTest, ColumnsShowTheirWholeTextsAndAKilledRunIsInTheFailedColour
           << text.toStdString();
     }
   }
-  EXPECT_GE(his->width(), std::min(columns, his->screen()->availableGeometry().width()));
+  const int screen = his->screen()->availableGeometry().width();
+  EXPECT_GE(his->width(), std::min(columns, screen));
+  EXPECT_LE(his->width(), screen);
 }
 
 TEST_F(HistorialTest, EachPassSaysItsResultAndTheHistoryShowsItNewestFirst) {
