@@ -75,6 +75,10 @@ QString Miles(qint64 value) {
   return value < 0 ? u'-' + digits : digits;
 }
 
+QString Cantidad(qint64 value, const QString& uno, const QString& varios) {
+  return Miles(value) + u' ' + (value == 1 ? uno : varios);
+}
+
 QString Antiguedad(qint64 seconds) {
   if (seconds < 0) seconds = 0;
   if (seconds < 60) return QStringLiteral("%1 s").arg(seconds);

@@ -31,6 +31,10 @@ QString Formatear(const QVariant& value, const QString& format);
 // A count with a dot between thousands.
 //   Miles(1204) == "1.204"; Miles(-1234567) == "-1.234.567"; Miles(12) == "12"
 QString Miles(qint64 value);
+// A count with its noun, singular for exactly one.
+//   Cantidad(1, "registro", "registros") == "1 registro";
+//   Cantidad(0, ...) == "0 registros"; Cantidad(1204, ...) == "1.204 registros"
+QString Cantidad(qint64 value, const QString& uno, const QString& varios);
 // How long ago, shortly: seconds, minutes, hours and minutes, days and hours.
 //   Antiguedad(40) == "40 s"; Antiguedad(2100) == "35 min";
 //   Antiguedad(11100) == "3 h 05 min"; Antiguedad(190800) == "2 d 5 h"

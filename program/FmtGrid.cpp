@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
 
@@ -29,6 +30,8 @@ int TextTwips(int size) {
 }
 
 const QString kFechaHora = QStringLiteral("dd/mmm/yyyy hh:mm:ss");
+// The widest column of the table: the cells widen a narrower one up to it.
+constexpr int kTwipsMaximos = 2500;
 
 // The width the widest value of `format` takes in a cell of `view`, with
 // the cell's margins and grid line; 0 for a format of no fixed length.
@@ -82,14 +85,30 @@ FormatoColumna FormatoDeCampo(const vyk6::FieldInfo& field) {
 
 int Pixeles(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
 
+namespace {
+
+// At least the width of the column's heading and of its cells, but the
+// cells widen it to `tope` at most.
+int AnchoMinimo(const QTableView& view, int column, int tope) {
+  // The view's own measure of the cells (formatted as the column shows
+  // them) looks at the first rows only, as the header does for a resize.
+  const int celdas = static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column);
+  return std::max(view.horizontalHeader()->sectionSizeHint(column), std::min(celdas, tope));
+}
+
+}  // namespace
+
 void FmtGrid(DataGrid& grid, const vyk6::RecordSet& rs) {
   QTableView* view = grid.Vista();
   const double dpi = view->logicalDpiX();
+  const int tope = Pixeles(kTwipsMaximos, dpi);
   for (int i = 0; i < rs.FieldCount(); ++i) {
     const FormatoColumna f = FormatoDeCampo(rs.Field(i));
-    if (f.twips == 0) continue;
-    view->setColumnWidth(i, std::max(Pixeles(f.twips, dpi), AnchoDeFormato(*view, f.numberFormat)));
-    grid.Modelo()->SetFormato(i, f.numberFormat, f.right);
+    if (f.twips != 0) grid.Modelo()->SetFormato(i, f.numberFormat, f.right);
+    const int ancho = f.twips == 0
+                          ? view->columnWidth(i)
+                          : std::max(Pixeles(f.twips, dpi), AnchoDeFormato(*view, f.numberFormat));
+    view->setColumnWidth(i, std::max(ancho, AnchoMinimo(*view, i, std::max(ancho, tope))));
   }
 }
 

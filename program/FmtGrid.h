@@ -15,7 +15,8 @@
 //   any other type                  left as the grid made it
 // The twips suit a narrower font than the one installed: a date column is
 // widened to the width its whole "dd/mmm/yyyy hh:mm:ss" takes in the grid's
-// font (at any scale).
+// font (at any scale), and every column to the width of its heading and of
+// its cells (these up to 2500 twips, or the column's own width when wider).
 #pragma once
 
 #include <QString>
@@ -43,7 +44,8 @@ int Pixeles(int twips, double dpi);
 
 // Gives every column of `grid` the settings of the field of `rs` with the
 // same index (a date column at least as wide as its text in the grid's
-// font); the grid must show `rs`'s fields in order.
+// font, every column as wide as its heading and its cells); the grid must
+// show `rs`'s fields in order.
 void FmtGrid(DataGrid& grid, const vyk6::RecordSet& rs);
 
 }  // namespace mVyk6

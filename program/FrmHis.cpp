@@ -1,19 +1,23 @@
 // The history window.
 #include "FrmHis.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "DisplayFormats.h"
 #include "Icons.h"
+#include "ListGrid.h"
 #include "Vyk6Lib/History.h"
 #include "mVyk6.h"
 
@@ -34,10 +38,6 @@ enum Columna {
   kColumnas
 };
 
-QString Hora(const QDateTime& t) {
-  return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
-}
-
 QString Tipo(const QString& kind) {
   if (kind == u"pass") return QStringLiteral("Envío");
   if (kind == u"direct") return QStringLiteral("Directo");
@@ -57,7 +57,6 @@ QString Resultado(const QString& outcome) {
   return outcome;
 }
 
-// The tables whose run failed, "Customer, Carrier".
 // The rows a run held back (a pass) or skipped (an export or direct run).
 qint64 Retenidas(const vyk6::history::Run& run) {
   qint64 held = 0;
@@ -65,18 +64,12 @@ qint64 Retenidas(const vyk6::history::Run& run) {
   return held;
 }
 
+// The tables whose run failed, "Customer, Carrier".
 QString TablasFallidas(const vyk6::history::Run& run) {
   QStringList tablas;
   for (const vyk6::history::TableLine& t : run.tables)
     if (t.result == u"failed") tablas << t.table;
   return tablas.join(QStringLiteral(", "));
-}
-
-QTableWidgetItem* Celda(const QString& text, bool derecha = false) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  if (derecha) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
 }
 
 }  // namespace
@@ -91,12 +84,7 @@ FrmHis::FrmHis(QWidget* parent) : QWidget(parent) {
 
   LabHis = new QLabel(this);
   LabHis->setObjectName(QStringLiteral("LabHis"));
-  LabHis->setTextFormat(Qt::PlainText);
-  LabHis->setAlignment(Qt::AlignCenter);
-  LabHis->setFrameShape(QFrame::Panel);
-  LabHis->setFrameShadow(QFrame::Raised);
-  LabHis->setAutoFillBackground(true);
-  LabHis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lista::PrepararTitulo(LabHis);
 
   DgHis = new QTableWidget(0, kColumnas, this);
   DgHis->setObjectName(QStringLiteral("DgHis"));
@@ -105,17 +93,7 @@ FrmHis::FrmHis(QWidget* parent) : QWidget(parent) {
        QStringLiteral("Programa"), QStringLiteral("Criterio"), QStringLiteral("Seleccionados"),
        QStringLiteral("Escritos"), QStringLiteral("Fallidos"), QStringLiteral("Retenidas"),
        QStringLiteral("Avisos"), QStringLiteral("Resultado")});
-  DgHis->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DgHis->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DgHis->setSelectionMode(QAbstractItemView::SingleSelection);
-  DgHis->setAlternatingRowColors(true);
-  DgHis->setWordWrap(false);
-  DgHis->verticalHeader()->setDefaultSectionSize(DgHis->fontMetrics().height() + 6);
-  DgHis->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  DgHis->verticalHeader()->hide();
-  DgHis->horizontalHeader()->setHighlightSections(false);
-  DgHis->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  DgHis->horizontalHeader()->setStretchLastSection(true);
+  lista::PrepararGrid(DgHis);
   DgHis->setMinimumSize(900, 320);
   DgHis->installEventFilter(this);
 
@@ -152,6 +130,19 @@ FrmHis::~FrmHis() = default;
 void FrmHis::Cargar(const QString& carpeta) {
   carpeta_ = carpeta;
   Actualizar();
+  // The window opens as wide as its columns need, within the screen.
+  int columnas = 2 * DgHis->frameWidth() + DgHis->verticalScrollBar()->sizeHint().width();
+  for (int col = 0; col < kColumnas; ++col) columnas += DgHis->columnWidth(col);
+  const QMargins m = layout()->contentsMargins();
+  int ancho = std::max(sizeHint().width(), columnas + m.left() + m.right());
+  if (const QScreen* pantalla = screen()) {
+    // A screen narrower than the grid's usual least width gets a narrower
+    // grid, which scrolls.
+    const int disponible = pantalla->availableGeometry().width();
+    DgHis->setMinimumWidth(std::min(DgHis->minimumWidth(), disponible - m.left() - m.right()));
+    ancho = std::min(ancho, disponible);
+  }
+  resize(ancho, sizeHint().height());
 }
 
 void FrmHis::Actualizar() {
@@ -160,12 +151,8 @@ void FrmHis::Actualizar() {
   QString error;
   const bool ok = vyk6::history::List(carpeta_, {}, &runs, &error);
   DgHis->setRowCount(0);
-  QPalette rojo = LabHis->palette();
-  rojo.setColor(QPalette::WindowText, ok ? QColor(0, 0, 64) : QColor(192, 0, 0));
-  LabHis->setPalette(rojo);
   if (!ok) {
-    LabHis->setText(QStringLiteral("No se puede leer el historial: ") + error);
-    LabHis->setToolTip(LabHis->text());
+    lista::MostrarTitulo(LabHis, QStringLiteral("No se puede leer el historial: ") + error, true);
     mVyk6::CursorEspera(false);
     return;
   }
@@ -179,7 +166,7 @@ void FrmHis::Actualizar() {
     if (const QString tablas = TablasFallidas(r); !tablas.isEmpty())
       resultado += QStringLiteral(" (") + tablas + u')';
     const QStringList textos = {QString::number(r.id),
-                                Hora(r.started),
+                                lista::Hora(r.started),
                                 Tipo(r.kind),
                                 r.program,
                                 r.criterion,
@@ -191,23 +178,26 @@ void FrmHis::Actualizar() {
                                 resultado};
     for (int col = 0; col < kColumnas; ++col) {
       QTableWidgetItem* item =
-          Celda(textos.at(col), col == kEnvio || (col >= kSeleccionados && col <= kAvisos));
+          lista::Celda(textos.at(col), col == kEnvio || (col >= kSeleccionados && col <= kAvisos));
       if (fallo) item->setForeground(QColor(192, 0, 0));
       if (col == kEnvio) item->setData(Qt::UserRole, r.id);
       DgHis->setItem(row, col, item);
     }
   }
+  // Every column as wide as its heading and its texts (a long criterion
+  // is cut); the last one also takes what is left of the width.
   DgHis->resizeColumnsToContents();
   if (DgHis->columnWidth(kCriterio) > 260) DgHis->setColumnWidth(kCriterio, 260);
   QString titulo =
       runs.isEmpty()
           ? QStringLiteral("El historial no tiene envíos todavía.")
-          : QStringLiteral("%1 envíos, %2 fallidos").arg(display::Miles(runs.size())).arg(fallidos);
+          : display::Cantidad(runs.size(), QStringLiteral("envío"), QStringLiteral("envíos")) +
+                QStringLiteral(", ") +
+                display::Cantidad(fallidos, QStringLiteral("fallido"), QStringLiteral("fallidos"));
   QDateTime ocioso;
   if (vyk6::history::LastIdlePass(carpeta_, &ocioso, nullptr) && ocioso.isValid())
-    titulo += QStringLiteral("  -  último envío sin registros: ") + Hora(ocioso);
-  LabHis->setText(titulo);
-  LabHis->setToolTip(QString());
+    titulo += QStringLiteral("  -  último envío sin registros: ") + lista::Hora(ocioso);
+  lista::MostrarTitulo(LabHis, titulo, false);
   if (!runs.isEmpty()) DgHis->setCurrentCell(0, 0);
   mVyk6::CursorEspera(false);
 }
@@ -215,13 +205,14 @@ void FrmHis::Actualizar() {
 QString FrmHis::TextoEnvio(const vyk6::history::Run& r) {
   QStringList l;
   l << QStringLiteral("Envío %1: %2, %3").arg(r.id).arg(Tipo(r.kind), Resultado(r.ShownOutcome()));
-  l << QStringLiteral("  Inicio:        %1").arg(Hora(r.started));
+  l << QStringLiteral("  Inicio:        %1").arg(lista::Hora(r.started));
   l << QStringLiteral("  Fin:           %1")
-           .arg(r.ended.isValid() ? Hora(r.ended) : QStringLiteral("(sin terminar)"));
+           .arg(r.ended.isValid() ? lista::Hora(r.ended) : QStringLiteral("(sin terminar)"));
   l << QStringLiteral("  Programa:      %1 en %2, proceso %3").arg(r.program, r.host).arg(r.pid);
   l << QStringLiteral("  Criterio:      %1").arg(r.criterion);
   auto tamano = [](qint64 n) {
-    return n < 0 ? QStringLiteral("no existía") : display::Miles(n) + QStringLiteral(" bytes");
+    return n < 0 ? QStringLiteral("no existía")
+                 : display::Cantidad(n, QStringLiteral("byte"), QStringLiteral("bytes"));
   };
   l << QStringLiteral("  Archivo plano: %1 (antes: %2, después: %3)")
            .arg(r.flatFile, tamano(r.sizeBefore), tamano(r.sizeAfter));
@@ -252,7 +243,7 @@ QString FrmHis::TextoEnvio(const vyk6::history::Run& r) {
     l << QString();
     l << QStringLiteral("Aviso %1, %2, \"%3\", respuesta: %4")
              .arg(i + 1)
-             .arg(Hora(b.at), b.title, b.answer);
+             .arg(lista::Hora(b.at), b.title, b.answer);
     for (const QString& line : b.text.split(u'\n'))
       l << QStringLiteral("  ") + QString(line).remove(u'\r');
   }

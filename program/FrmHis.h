@@ -1,11 +1,14 @@
 // The history window: the runs of the application folder's history
 // (history.db), newest first, in a read-only grid: number, start, kind, who
 // ran it, criterion, the rows selected, written and failed, the boxes shown
-// and the outcome; a failed run in red. Enter or a double click on a run
-// opens the run whole (its tables and every box with its answer) in a
-// read-only text window. "&Actualizar" reads the history again, "&Cerrar"
-// and Esc close. A history that cannot be read is said in the window. The
-// window reads only the history: no pass waits for it, nor it for a pass.
+// and the outcome; a failed run in red (also one killed at work,
+// "Interrumpido"). The columns are as wide as their texts (a long criterion
+// is cut), and the window opens as wide as they need, within the screen.
+// Enter or a double click on a run opens the run whole (its tables and every
+// box with its answer) in a read-only text window. "&Actualizar" reads the
+// history again, "&Cerrar" and Esc close. A history that cannot be read is
+// said in the window. The window reads only the history: no pass waits for
+// it, nor it for a pass.
 #pragma once
 
 #include <QDialog>

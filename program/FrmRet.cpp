@@ -2,7 +2,6 @@
 #include "FrmRet.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -11,6 +10,7 @@
 
 #include "DisplayFormats.h"
 #include "Icons.h"
+#include "ListGrid.h"
 #include "PassGate.h"
 #include "Vyk6Lib/Health.h"
 #include "Vyk6Lib/History.h"
@@ -22,17 +22,6 @@
 namespace {
 
 enum Columna { kTabla, kClave, kNegocio, kMotivo, kDesde, kEnvios, kDetras, kColumnas };
-
-QString Hora(const QDateTime& t) {
-  return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
-}
-
-QTableWidgetItem* Celda(const QString& text, bool derecha = false) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  if (derecha) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
-}
 
 }  // namespace
 
@@ -46,12 +35,7 @@ FrmRet::FrmRet(QWidget* parent) : QWidget(parent) {
 
   LabRet = new QLabel(this);
   LabRet->setObjectName(QStringLiteral("LabRet"));
-  LabRet->setTextFormat(Qt::PlainText);
-  LabRet->setAlignment(Qt::AlignCenter);
-  LabRet->setFrameShape(QFrame::Panel);
-  LabRet->setFrameShadow(QFrame::Raised);
-  LabRet->setAutoFillBackground(true);
-  LabRet->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lista::PrepararTitulo(LabRet);
 
   DgRet = new QTableWidget(0, kColumnas, this);
   DgRet->setObjectName(QStringLiteral("DgRet"));
@@ -59,17 +43,7 @@ FrmRet::FrmRet(QWidget* parent) : QWidget(parent) {
                                     QStringLiteral("Clave de negocio"), QStringLiteral("Motivo"),
                                     QStringLiteral("Retenida desde"), QStringLiteral("Envíos"),
                                     QStringLiteral("Detrás de")});
-  DgRet->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DgRet->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DgRet->setSelectionMode(QAbstractItemView::SingleSelection);
-  DgRet->setAlternatingRowColors(true);
-  DgRet->setWordWrap(false);
-  DgRet->verticalHeader()->setDefaultSectionSize(DgRet->fontMetrics().height() + 6);
-  DgRet->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  DgRet->verticalHeader()->hide();
-  DgRet->horizontalHeader()->setHighlightSections(false);
-  DgRet->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  DgRet->horizontalHeader()->setStretchLastSection(true);
+  lista::PrepararGrid(DgRet);
   DgRet->setMinimumSize(900, 260);
 
   CmdEnviar = new QPushButton(QStringLiteral("&Enviar de nuevo"), this);
@@ -129,13 +103,10 @@ void FrmRet::Leer() {
   QString error;
   const bool ok = vyk6::health::HeldRows(*mVyk6::oMotor, &filas_, &error);
   DgRet->setRowCount(0);
-  QPalette color = LabRet->palette();
-  color.setColor(QPalette::WindowText, ok ? QColor(0, 0, 64) : QColor(192, 0, 0));
-  LabRet->setPalette(color);
   if (!ok) {
     filas_.clear();
-    LabRet->setText(QStringLiteral("No se pueden leer las filas retenidas: ") + error);
-    LabRet->setToolTip(LabRet->text());
+    lista::MostrarTitulo(LabRet, QStringLiteral("No se pueden leer las filas retenidas: ") + error,
+                         true);
     CmdDescartar->setEnabled(false);
     mVyk6::CursorEspera(false);
     return;
@@ -143,21 +114,27 @@ void FrmRet::Leer() {
   DgRet->setRowCount(static_cast<int>(filas_.size()));
   for (int row = 0; row < filas_.size(); ++row) {
     const vyk6::held::HeldRow& f = filas_.at(row);
-    const QStringList textos = {f.table,  f.rowKey,          f.businessKey,
-                                f.reason, Hora(f.firstHeld), QString::number(f.passes),
+    const QStringList textos = {f.table,
+                                f.rowKey,
+                                f.businessKey,
+                                f.reason,
+                                lista::Hora(f.firstHeld),
+                                QString::number(f.passes),
                                 f.behind};
     for (int col = 0; col < kColumnas; ++col) {
-      QTableWidgetItem* item = Celda(textos.at(col), col == kClave || col == kEnvios);
+      QTableWidgetItem* item = lista::Celda(textos.at(col), col == kClave || col == kEnvios);
       if (col == kMotivo) item->setToolTip(f.reason);
       DgRet->setItem(row, col, item);
     }
   }
   DgRet->resizeColumnsToContents();
   if (DgRet->columnWidth(kMotivo) > 360) DgRet->setColumnWidth(kMotivo, 360);
-  LabRet->setText(filas_.isEmpty()
-                      ? QStringLiteral("No hay filas retenidas.")
-                      : QStringLiteral("%1 filas retenidas").arg(display::Miles(filas_.size())));
-  LabRet->setToolTip(QString());
+  lista::MostrarTitulo(LabRet,
+                       filas_.isEmpty()
+                           ? QStringLiteral("No hay filas retenidas.")
+                           : display::Cantidad(filas_.size(), QStringLiteral("fila retenida"),
+                                               QStringLiteral("filas retenidas")),
+                       false);
   int elegida = 0;
   for (int row = 0; row < filas_.size(); ++row)
     if (filas_.at(row).table == tabla && filas_.at(row).rowKey == clave) elegida = row;

@@ -141,6 +141,19 @@ void FrmVyk::Conectar() {
     }
     ActualizarPendientes();
   });
+  // After the tick's own work (TimerCiclo_Timer, CmdPausa_Click): the next
+  // pass's time, and a refusal whose cause may be gone (also looked at every
+  // few seconds in the manual state, while one is shown).
+  connect(TimerCiclo, &QTimer::timeout, this, [this] {
+    RevisarRechazo();
+    MostrarProximoEnvio();
+  });
+  connect(TimerPen, &QTimer::timeout, this, [this] {
+    RevisarRechazo();
+    MostrarProximoEnvio();
+  });
+  connect(ui->CmdPausa, &QPushButton::clicked, this, &FrmVyk::MostrarProximoEnvio);
+  connect(&mVyk6::Envio(), &PassGate::Started, this, &FrmVyk::AlEmpezarEnvio);
   for (int i : {0, 1, 3, 4, 5})
     connect(MnuOpc[i], &QAction::triggered, this, [this, i] { MnuOpc_Click(i); });
   connect(ui->OptSinProcesar, &QRadioButton::toggled, this, [this](bool on) {
@@ -189,6 +202,8 @@ bool FrmVyk::Cargar(const QString& rutaApp) {
   MeFec[1]->SetTexto(hoy);
   estado_->Poner(StatusLine::Slot::Carpeta,
                  QStringLiteral("Carpeta de la aplicación: ") + mVyk6::RutaApp);
+  MostrarUltimoEnvio();
+  MostrarProximoEnvio();
   ActualizarPendientes();
   TimerPen->start();
   mVyk6::CursorEspera(false);
@@ -266,6 +281,7 @@ void FrmVyk::AbrirOpciones() {
         auto* dialog = new FrmCnx(self);
         self->frmCnx_ = dialog;
         connect(dialog, &FrmCnx::OpcionesGuardadas, self, &FrmVyk::ConfigInicial);
+        connect(dialog, &FrmCnx::OpcionesGuardadas, self, &FrmVyk::MostrarProximoEnvio);
         dialog->Cargar();
         mVyk6::Centrar(dialog);
         dialog->show();

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include <QDateTime>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
@@ -113,6 +114,19 @@ class FrmVyk : public QMainWindow {
   // The manual state's controls (also after an automatic cycle stopped).
   void EstadoManual();
 
+  // The status line beyond a pass's own result (FrmVykStatus.cpp).
+  // At start: the last pass the history keeps.
+  void MostrarUltimoEnvio();
+  // In the automatic state, when the next pass is due (empty otherwise, and
+  // while paused).
+  void MostrarProximoEnvio();
+  // Takes a refusal off the line once its cause is gone: no other writer
+  // holds the flat file, and its folder is there and may be written. Cheap:
+  // called on the ticks while a refusal is shown.
+  void RevisarRechazo();
+  // A pass starts: the refusal and the next pass's time leave the line.
+  void AlEmpezarEnvio();
+
   std::unique_ptr<Ui::FrmVyk> ui;
   QTimer* TimerCiclo;
   QLabel* LbFec[2];
@@ -132,6 +146,7 @@ class FrmVyk : public QMainWindow {
   QString sTiempo;       // OptTiempo as read by ConfigTiempo
   qint32 nSegundos = 0;  // the interval in seconds: the pass threshold
   qint32 nContador = 0;  // ticks counted since set-up, the last pass or the pause
+  QDateTime proximo_;    // when the next automatic pass is due, as the line shows it
 
   QPointer<FrmCnx> frmCnx_;
   QPointer<FrmRep> frmRep_;

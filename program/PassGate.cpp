@@ -7,7 +7,10 @@
 
 #include "mVyk6.h"
 
-void PassGate::Begin() { running_ = true; }
+void PassGate::Begin() {
+  running_ = true;
+  emit Started();
+}
 
 void PassGate::End() {
   running_ = false;

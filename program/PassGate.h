@@ -23,7 +23,7 @@ class PassGate : public QObject {
   // True from Begin to End.
   bool Running() const { return running_; }
 
-  // A pass starts. REQUIRES: !Running().
+  // A pass starts (Started is emitted). REQUIRES: !Running().
   void Begin();
   // The pass has ended: the held requests are carried out in the order they
   // came. One that ends the program drops the ones after it.
@@ -55,6 +55,8 @@ class PassGate : public QObject {
  signals:
   // The status lines' text changed (empty: nothing is waiting).
   void NoticeChanged(const QString& text);
+  // A pass has begun.
+  void Started();
 
  private:
   struct Held {

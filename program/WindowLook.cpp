@@ -18,7 +18,8 @@ namespace look {
 
 namespace {
 
-// The platform's style, with disabled text etched as in the classic look.
+// The platform's style, asked to etch disabled text as the classic look did
+// (Fusion draws it plain all the same).
 class EstiloClasico : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;

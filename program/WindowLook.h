@@ -3,8 +3,9 @@
 //  - Esc with a list open (a combo box's) closes the list and nothing else:
 //    the list closes as the key arrives, so the window's own Esc (which
 //    quits or closes the window) must never see that press;
-//  - disabled text in the classic look: a dark grey etched with a white
-//    highlight, at least 3:1 against the grey of the windows;
+//  - disabled text a plain dark grey, at least 3:1 against the grey of the
+//    windows (the style is asked to etch it, which the program's Fusion
+//    style does not; a classic style would draw the white highlight);
 //  - Enter presses the focused button, as Space does. Only a fresh press
 //    does: a held Enter's auto-repeat never presses a button, and never acts
 //    on a control the focus moved to after the press (an Enter chain that
@@ -31,9 +32,9 @@ double Contraste(const QColor& a, const QColor& b);
 // and ButtonText dark grey (96, 96, 96), Light white for the etching.
 void TextoDeshabilitado(QPalette& palette);
 
-// Prepares `window` and its controls: the style that etches disabled text
-// (installed once for the program), its buttons pressed by Enter, the
-// focus always marked.
+// Prepares `window` and its controls: the style that asks for disabled
+// text etched (installed once for the program), its buttons pressed by
+// Enter, the focus always marked.
 void Preparar(QWidget* window);
 
 }  // namespace look

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "platform/RecordSetFill.h"
 #include "program/DataGrid.h"
@@ -181,10 +182,13 @@ TEST_F(FrmRepTest, ColumnsAreSizedAndFormattedByFieldType) {
                        Col{15, "UpdateDate", 1800, true}, Col{14, "StatusFlag", 1000, true}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(m->headerData(c.index, Qt::Horizontal).toString().trimmed(), c.name);
-    if (c.index == 15)  // a date: at least its twips, as wide as its text needs
-      EXPECT_GE(view->columnWidth(c.index), mVyk6::Pixeles(c.twips, dpi));
+    // At least its twips; wider where its heading needs it (a date also
+    // where its text needs it).
+    const int heading = view->horizontalHeader()->sectionSizeHint(c.index);
+    if (c.index == 15)
+      EXPECT_GE(view->columnWidth(c.index), std::max(mVyk6::Pixeles(c.twips, dpi), heading));
     else
-      EXPECT_EQ(view->columnWidth(c.index), mVyk6::Pixeles(c.twips, dpi));
+      EXPECT_EQ(view->columnWidth(c.index), std::max(mVyk6::Pixeles(c.twips, dpi), heading));
     EXPECT_EQ(m->Derecha(c.index), c.right);
   }
   EXPECT_EQ(Column("UpdateDate"), QStringList{"13/dic/2024 10:05:09"});
@@ -194,7 +198,33 @@ TEST_F(FrmRepTest, ColumnsAreSizedAndFormattedByFieldType) {
   view->setColumnWidth(3, 5);
   Click("CmdListar");
   EXPECT_EQ(Column("CustomerNumber"), QStringList({"77", "78"}));
-  EXPECT_EQ(view->columnWidth(3), mVyk6::Pixeles(1800, dpi));
+  EXPECT_EQ(view->columnWidth(3),
+            std::max(mVyk6::Pixeles(1800, dpi), view->horizontalHeader()->sectionSizeHint(3)));
+}
+
+TEST_F(FrmRepTest, NoColumnShowsLessThanItsHeadingOrItsCells) {
+  for (const QString& t : TableNames()) app->Insert(t);
+  Open();
+  Child<QRadioButton>(*report, "OptTodos")->setChecked(true);
+  for (const QString& t : TableNames()) {
+    SCOPED_TRACE(t.toStdString());
+    Table(t);
+    Click("CmdListar");
+    QTableView* view = grid()->Vista();
+    RecordSetModel* m = grid()->Modelo();
+    ASSERT_EQ(m->rowCount(), 1);
+    const QFontMetrics heads = view->horizontalHeader()->fontMetrics();
+    const QFontMetrics cells = view->fontMetrics();
+    const int widest = mVyk6::Pixeles(2500, view->logicalDpiX());
+    for (int c = 0; c < m->columnCount(); ++c) {
+      const QString heading = m->headerData(c, Qt::Horizontal).toString();
+      const QString cell = m->data(m->index(0, c)).toString();
+      SCOPED_TRACE(heading.toStdString());
+      EXPECT_GE(view->columnWidth(c), heads.horizontalAdvance(heading));
+      EXPECT_GE(view->columnWidth(c), std::min(cells.horizontalAdvance(cell), widest))
+          << cell.toStdString();
+    }
+  }
 }
 
 TEST(FmtGrid, WidthFormatAndAlignmentByTypeAndSize) {

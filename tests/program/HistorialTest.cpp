@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSysInfo>
 #include <QTableWidget>
 #include <QTest>
 #include <QTime>
@@ -28,6 +32,16 @@
 
 namespace vyk6::test {
 namespace {
+
+// The id of a process that has ended.
+qint64 GonePid() {
+  QProcess gone;
+  gone.start("true", QStringList());
+  EXPECT_TRUE(gone.waitForStarted());
+  const qint64 pid = gone.processId();
+  gone.waitForFinished();
+  return pid;
+}
 
 class HistorialTest : public ProgramTest {
  protected:
@@ -51,6 +65,22 @@ class HistorialTest : public ProgramTest {
     static const QRegularExpression time(QStringLiteral("^Último envío \\d\\d:\\d\\d:\\d\\d: "));
     EXPECT_TRUE(time.match(shown).hasMatch()) << shown.toStdString();
     EXPECT_EQ(shown.section(QStringLiteral(": "), 1), rest);
+  }
+  // Runs `sql` on the folder's history, as another process would.
+  void History(const QString& sql, const QVariantList& bound = {}) {
+    auto cnn = tp.platform.data->NewConnection();
+    cnn->SetConnectionString("Provider=SQLite;Data Source=" + vyk6::history::PathIn(app->folder()));
+    ASSERT_TRUE(cnn->Open().ok());
+    const vyk6::Status s = cnn->Execute(sql, bound);
+    EXPECT_TRUE(s.ok()) << s.error().description.toStdString();
+    cnn->Close();
+  }
+  // Leaves the newest run as a process killed at work leaves it: begun,
+  // never ended, by a process that is gone.
+  void KillNewestRun() {
+    History(
+        "UPDATE Run SET Outcome='running', Ended=NULL, Pid=? WHERE Id=(SELECT MAX(Id) FROM Run)",
+        {GonePid()});
   }
   FrmVyk w;
 };
@@ -99,6 +129,170 @@ TEST(StatusLine, SaysWhatAPassWroteAndWhereItFailed) {
     EXPECT_EQ(display::Antiguedad(s), text);
 }
 
+TEST(StatusLine, CountsOfOneAreSaidInTheSingular) {
+  struct Case {
+    qint64 n;
+    QString text;
+  };
+  for (const Case& c : {Case{0, "0 registros"}, Case{1, "1 registro"}, Case{2, "2 registros"},
+                        Case{1204, "1.204 registros"}, Case{-1, "-1 registros"}})
+    EXPECT_EQ(display::Cantidad(c.n, "registro", "registros"), c.text);
+  const Entity* carrier = ParseEntity("Carrier");
+  const Entity* customer = ParseEntity("Customer");
+  struct Pass {
+    qint64 written;
+    int failures;
+    QString text;
+  };
+  for (const Pass& c : {Pass{1, 1, "1 registro, 1 fallido (falló en Carrier)"},
+                        Pass{1, 0, "1 registro, 0 fallidos"},
+                        Pass{2, 2, "2 registros, 2 fallidos (falló en Carrier)"}}) {
+    vyk6::pass::Result r;
+    r.failures = c.failures;
+    r.ok = c.failures == 0;
+    r.tables = {vyk6::pass::TableResult{
+        customer, true, c.written, c.written, c.written, false, {}, 0, {}, {}, 0, {}}};
+    if (c.failures > 0)
+      r.tables << vyk6::pass::TableResult{carrier, false, 1, 0, 0, false, "x", 0, {}, {}, 0, {}};
+    EXPECT_EQ(StatusLine::UltimoEnvio(QTime(14, 32, 5), r), "Último envío 14:32:05: " + c.text);
+  }
+}
+
+TEST(StatusLine, TheLastPassOfTheHistorySaysWhenItRanAndHowItEnded) {
+  using vyk6::history::Run;
+  using vyk6::history::TableLine;
+  const QDate today(2026, 12, 14);
+  const QDateTime at(today, QTime(14, 32, 5));
+  const auto run = [&](const QString& outcome, QList<TableLine> tables, QDateTime started) {
+    Run r;
+    r.kind = "pass";
+    r.started = started;
+    r.outcome = outcome;
+    r.tables = std::move(tables);
+    return r;
+  };
+  const TableLine customer{"Customer", 1204, 1204, 0, "ok", 0};
+  const TableLine one{"Customer", 1, 1, 0, "ok", 0};
+  const TableLine carrierFailed{"Carrier", 3, 2, 1, "failed", 0};
+  Run killed = run("running", {customer}, at);
+  killed.host = QSysInfo::machineHostName();
+  killed.pid = GonePid();
+  struct Case {
+    const char* what;
+    std::optional<Run> pass;
+    QDateTime idle;
+    QString text;
+  };
+  const QList<Case> cases = {
+      {"none", std::nullopt, QDateTime(), ""},
+      {"ok today", run("ok", {customer}, at), QDateTime(),
+       "Último envío 14:32:05: 1.204 registros, 0 fallidos"},
+      {"one record", run("ok", {one}, at), QDateTime(),
+       "Último envío 14:32:05: 1 registro, 0 fallidos"},
+      {"failed yesterday", run("failed", {one, carrierFailed}, at.addDays(-1)), QDateTime(),
+       "Último envío 13/12/2026 14:32:05: 3 registros, 1 fallido (falló en Carrier)"},
+      {"stopped", run("stopped", {customer}, at), QDateTime(),
+       "Último envío 14:32:05: 1.204 registros, 0 fallidos, detenido antes de terminar"},
+      {"killed", killed, QDateTime(),
+       "Último envío 14:32:05: 1.204 registros, 0 fallidos, interrumpido"},
+      {"refused", run("refused", {}, at), QDateTime(), "Último envío 14:32:05: no realizado"},
+      {"a pass that found nothing since", run("ok", {customer}, at), at.addSecs(300),
+       "Último envío 14:37:05: 0 registros, 0 fallidos"},
+      {"a pass that found nothing before", run("ok", {customer}, at), at.addSecs(-300),
+       "Último envío 14:32:05: 1.204 registros, 0 fallidos"},
+      {"only passes that found nothing", std::nullopt, at.addDays(-2),
+       "Último envío 12/12/2026 14:32:05: 0 registros, 0 fallidos"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StatusLine::UltimoEnvio(c.pass, c.idle, today), c.text) << c.what;
+}
+
+TEST_F(HistorialTest, AtStartTheLineShowsTheLastPassOfTheHistory) {
+  // No history yet: nothing to say.
+  Open();
+  EXPECT_EQ(Result(), "");
+  app->Insert("Carrier", {{"CarrierName", QVariant()}});  // fails; the box is cancelled
+  app->Insert("Customer", {{"CustomerNumber", "900"}});
+  Send();
+  const QString sent = Result();
+  ExpectResult(sent, "1 registro, 1 fallido (falló en Carrier)");
+  const auto atStart = [&] {
+    mVyk6::oMotor.reset();
+    FrmVyk again;
+    EXPECT_TRUE(again.Cargar(app->folder()));
+    const QString text = again.LineaEstado()->Texto(StatusLine::Slot::Resultado);
+    mVyk6::oMotor.reset();
+    return text;
+  };
+  const QString shown = atStart();
+  ExpectResult(shown, "1 registro, 1 fallido (falló en Carrier)");
+  EXPECT_LE(std::abs(QTime::fromString(shown.mid(13, 8), "HH:mm:ss")
+                         .secsTo(QTime::fromString(sent.mid(13, 8), "HH:mm:ss"))),
+            1)
+      << shown.toStdString() << " / " << sent.toStdString();
+  // A pass of another day carries its date.
+  History(
+      "UPDATE Run SET Started=strftime('%Y-%m-%dT%H:%M:%fZ', Started, '-1 day') "
+      "WHERE Id=(SELECT MAX(Id) FROM Run)");
+  const QString yesterday = QDate::currentDate().addDays(-1).toString("dd/MM/yyyy");
+  EXPECT_TRUE(atStart().startsWith("Último envío " + yesterday + " ")) << atStart().toStdString();
+  // A pass killed at work.
+  KillNewestRun();
+  EXPECT_TRUE(atStart().endsWith(", interrumpido")) << atStart().toStdString();
+  EXPECT_EQ(box().count(), 1);
+}
+
+TEST_F(HistorialTest, ColumnsShowTheirWholeTextsAndAKilledRunIsInTheFailedColour) {
+  for (const QString& t : TableNames()) app->Insert(t);
+  Open();
+  Send();
+  app->Insert("Carrier", {{"CarrierName", QVariant()}});  // fails; the box is cancelled
+  app->Insert("Customer", {{"CustomerNumber", "900"}});
+  Send();
+  app->Exec("UPDATE Carrier SET StatusFlag=1");
+  app->Insert("Driver", {{"DriverNumber", "77"}});
+  Send();
+  KillNewestRun();
+  w.findChild<QAction*>("MnuOpc_4")->trigger();
+  Settle();
+  FrmHis* his = w.Historial();
+  ASSERT_TRUE(his);
+  auto* grid = Child<QTableWidget>(*his, "DgHis");
+  ASSERT_EQ(grid->rowCount(), 3);
+  EXPECT_EQ(Child<QLabel>(*his, "LabHis")->text().section("  -  ", 0, 0), "3 envíos, 2 fallidos");
+  const int result = grid->columnCount() - 1;
+  EXPECT_EQ(grid->item(0, result)->text(), "Interrumpido");
+  EXPECT_EQ(grid->item(1, result)->text(), "Fallido (Carrier)");
+  EXPECT_EQ(grid->item(2, result)->text(), "Correcto");
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    SCOPED_TRACE(c);
+    for (int row : {0, 1}) EXPECT_EQ(grid->item(row, c)->foreground().color(), QColor(192, 0, 0));
+    EXPECT_NE(grid->item(2, c)->foreground().color(), QColor(192, 0, 0));
+  }
+  // Every column as wide as its heading and its texts (a criterion up to
+  // its limit), and the window as wide as the columns where the screen
+  // allows.
+  const QFontMetrics cells = grid->fontMetrics();
+  const QFontMetrics heads = grid->horizontalHeader()->fontMetrics();
+  int columns = 0;
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    const QString heading = grid->horizontalHeaderItem(c)->text();
+    SCOPED_TRACE(heading.toStdString());
+    const int width = grid->columnWidth(c);
+    columns += width;
+    EXPECT_GE(width, heads.horizontalAdvance(heading));
+    for (int row = 0; row < grid->rowCount(); ++row) {
+      const QString text = grid->item(row, c)->text();
+      EXPECT_GE(width,
+                std::min(cells.horizontalAdvance(text), heading == "Criterio" ? 250 : 1 << 20))
+          << text.toStdString();
+    }
+  }
+  const int screen = his->screen()->availableGeometry().width();
+  EXPECT_GE(his->width(), std::min(columns, screen));
+  EXPECT_LE(his->width(), screen);
+}
+
 TEST_F(HistorialTest, EachPassSaysItsResultAndTheHistoryShowsItNewestFirst) {
   for (const QString& t : TableNames()) app->Insert(t);
   Open();
@@ -108,7 +302,7 @@ TEST_F(HistorialTest, EachPassSaysItsResultAndTheHistoryShowsItNewestFirst) {
   app->Insert("Carrier", {{"CarrierName", QVariant()}});
   app->Insert("Customer", {{"CustomerNumber", "900"}});
   Send();
-  ExpectResult(Result(), "1 registros, 1 fallidos (falló en Carrier)");
+  ExpectResult(Result(), "1 registro, 1 fallido (falló en Carrier)");
   EXPECT_EQ(box().count(), 1);
   // The status line keeps the folder after the result.
   EXPECT_TRUE(w.LineaEstado()->text().endsWith(" | Carpeta de la aplicación: " + app->folder()));
@@ -179,7 +373,7 @@ TEST_F(HistorialTest, EachPassSaysItsResultAndTheHistoryShowsItNewestFirst) {
   mVyk6::oMotor->OptTiempo("0,1");
   w.ConfigInicial();
   QMetaObject::invokeMethod(w.findChild<QTimer*>("TimerCiclo"), "timeout");
-  ExpectResult(Result(), "1 registros, 0 fallidos");
+  ExpectResult(Result(), "1 registro, 0 fallidos");
   Child<QPushButton>(*his, "CmdActualizar")->click();
   ASSERT_EQ(grid->rowCount(), 3);
   EXPECT_EQ(grid->item(0, 3)->text(), "sVyk6 (automático)");

@@ -129,7 +129,7 @@ TEST_F(RetenidasTest, TheWindowListsTheHeldRowAndSendingAgainEmptiesItOnceMended
   EXPECT_FALSE(row.at(4).isEmpty()) << "since";
   EXPECT_EQ(row.at(5), "1");
   EXPECT_EQ(row.at(6), "");
-  EXPECT_EQ(Child<QLabel>(ret, "LabRet")->text(), "1 filas retenidas");
+  EXPECT_EQ(Child<QLabel>(ret, "LabRet")->text(), "1 fila retenida");
 
   // Every pass of the cycle reads the open list again.
   Tick();
