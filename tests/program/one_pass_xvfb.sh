@@ -3,10 +3,11 @@
 # manager) driven by xdotool. A held Return, a held Space on "Enviar" and a
 # held Alt+E each start one pass, though the server repeats the key (as
 # release and press pairs) during the pass and after it; the passes are
-# counted by the numbers the history of runs gives them. Then Esc: in the manual state it quits at
-# once; with the automatic cycle on it asks, Return (No, the default) keeps
-# the program and Sí quits it. Skipped (77) without Xvfb, xdotool or
-# sqlite3.
+# counted by the numbers the history of runs gives them. Then Esc: during a
+# manual pass it asks, and No lets the pass end; in the manual state with no
+# pass it quits at once; with the automatic cycle on it asks, Return (No,
+# the default) keeps the program and Sí quits it. Skipped (77) without Xvfb,
+# xdotool or sqlite3.
 #   one_pass_xvfb.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -103,6 +104,16 @@ done
 # The passes ran to their end, each with its rows.
 [ "$(history "SELECT COUNT(*) FROM Run WHERE Kind='pass' AND Ended IS NULL")" = 0 ] ||
   fail "a pass did not end"
+
+# Esc during a manual pass asks; No lets the pass end and keeps the program.
+rearm
+before=$(passes)
+xdotool key Return Escape
+until_ok exists "Salir" || fail "Esc during a pass asked nothing"
+xdotool key Return
+until_ok gone "Salir" || fail "Return did not answer the question"
+[ "$(settled_passes)" = $((before + 1)) ] || fail "No during a pass did not let it end"
+alive || fail "No during a pass quit the program"
 
 # Esc in the manual state quits at once, asking nothing.
 xdotool windowfocus --sync "$main"
