@@ -62,7 +62,8 @@ exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 until_ok test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/display")
+display=$(head -1 "$work/display")
+export DISPLAY=:$display
 
 start() {
   # In a sanitizer build, the X keyboard library's strndup of a buffer that
