@@ -7,15 +7,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
 #include <QTest>
 
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/History.h"
 #include "program/FrmCnx.h"
 #include "program/FrmRep.h"
 #include "program/FrmVyk.h"
@@ -246,6 +249,39 @@ TEST_F(KeysTest, AHeldEnterOrSpaceOnEnviarStartsOnePass) {
   }
   EXPECT_EQ(box().count(), 0);
   EXPECT_EQ(ended, 0);
+}
+
+TEST_F(KeysTest, ClicksAndKeysQueuedDuringAPassStartNoPassAfterIt) {
+  // One table's rows: the pass lets window events through at its first row
+  // and then only every few milliseconds, so what is queued at that row
+  // waits for the end of the pass.
+  for (int i = 0; i < 3; ++i) app->Insert("Vehicle");
+  OpenMain();
+  QPushButton* enviar = Child<QPushButton>(main, "CmdEnviar");
+  DuringPass([&] {
+    const QPointF at(enviar->rect().center());
+    const QPointF global(enviar->mapToGlobal(at.toPoint()));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QCoreApplication::postEvent(enviar, new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                          Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        enviar, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+  });
+  QTest::mouseClick(enviar, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(app->Lines().size(), 3);
+  // A second pass would have found nothing to send: the history keeps the
+  // time of such a pass.
+  QDateTime idle;
+  QString error;
+  ASSERT_TRUE(history::LastIdlePass(app->folder(), &idle, &error)) << error.toStdString();
+  EXPECT_FALSE(idle.isValid()) << idle.toString().toStdString();
+  EXPECT_TRUE(enviar->isEnabled());
+  // The same click now is a pass of its own.
+  QTest::mouseClick(enviar, Qt::LeftButton);
+  ASSERT_TRUE(history::LastIdlePass(app->folder(), &idle, &error)) << error.toStdString();
+  EXPECT_TRUE(idle.isValid());
+  EXPECT_EQ(box().count(), 0);
 }
 
 TEST_F(KeysTest, TheOptionsEnterChainsEndOnButtonsThatEnterPresses) {
