@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QTimer>
+#include <QValidator>
 
 #include "Icons.h"
 #include "PassGate.h"
@@ -21,6 +22,21 @@
 #include "ui_FrmCnx.h"
 
 namespace {
+
+// A box of digits alone takes no pasted or dropped text with anything else
+// in it. A value loaded with other characters (a terminal code such as
+// "T1") is shown as it is and may be edited: Qt refuses an edit only when
+// the text before it was acceptable.
+class SoloDigitos : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*pos*/) const override {
+    for (const QChar c : input)
+      if (c < u'0' || c > u'9') return Invalid;
+    return Acceptable;
+  }
+};
+
 const QString kCompaniasTerminal = QStringLiteral("SELECT * FROM VykCias WHERE IdTerm=?");
 const QString kCodigoCompania = QStringLiteral("código de compañia");
 }  // namespace
@@ -68,6 +84,7 @@ FrmCnx::FrmCnx(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmCn
                      static_cast<QWidget*>(ui->TxtProvTipo), static_cast<QWidget*>(ui->TxtMin),
                      static_cast<QWidget*>(ui->TxtSeg)})
     w->installEventFilter(this);
+  for (QLineEdit* e : DigitBoxes()) e->setValidator(new SoloDigitos(e));
 
   connect(ui->CmdAdd, &QPushButton::clicked, this, &FrmCnx::CmdAdd_Click);
   connect(ui->CmdDel, &QPushButton::clicked, this, &FrmCnx::CmdDel_Click);
@@ -306,6 +323,10 @@ bool FrmCnx::Enter(QObject* box) {
   return false;
 }
 
+QList<QLineEdit*> FrmCnx::DigitBoxes() const {
+  return {ui->TxtPro, ui->TxtTer, ui->TxtProvId, ui->TxtMin, ui->TxtSeg};
+}
+
 bool FrmCnx::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     QTimer::singleShot(0, this, [] { mVyk6::SeleccionarTexto(); });
@@ -314,13 +335,14 @@ bool FrmCnx::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       if (Enter(watched)) return true;
     }
-    const bool digitsOnly = watched == ui->TxtPro || watched == ui->TxtTer ||
-                            watched == ui->TxtProvId || watched == ui->TxtMin ||
-                            watched == ui->TxtSeg;
-    if (digitsOnly && !key->text().isEmpty()) {
+    // The digit boxes refuse a typed character that is no digit; every
+    // other key (Tab, the arrows, Delete, Ctrl+C, Ctrl+V ...) keeps its
+    // meaning.
+    const bool digitsOnly = DigitBoxes().contains(qobject_cast<QLineEdit*>(watched));
+    const bool control = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (digitsOnly && !control && !key->text().isEmpty()) {
       const QChar c = key->text().front();
-      const bool digit = c >= u'0' && c <= u'9';
-      if (!digit && c != u'\b') return true;
+      if (c.isPrint() && (c < u'0' || c > u'9')) return true;
     }
   }
   return QWidget::eventFilter(watched, event);

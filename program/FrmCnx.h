@@ -80,6 +80,9 @@ class FrmCnx : public QWidget {
   void CerrarOpciones();
   // What Enter does in a text box; returns false for other widgets.
   bool Enter(QObject* box);
+  // The boxes that take digits alone: the supplier and terminal ids, the
+  // provider entry's id, the minutes and seconds.
+  QList<QLineEdit*> DigitBoxes() const;
 
   std::unique_ptr<Ui::FrmCnx> ui;
   QLabel* LbAut[2];

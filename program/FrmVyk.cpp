@@ -19,6 +19,8 @@
 #include "PassGate.h"
 #include "StatusLine.h"
 #include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/MsgBox.h"
+#include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "mVyk6.h"
@@ -164,12 +166,10 @@ void FrmVyk::Conectar() {
   });
   connect(ui->CheTab, &QCheckBox::toggled, this, &FrmVyk::CheTab_Click);
   connect(ui->CheAcc, &QCheckBox::toggled, this, &FrmVyk::CheAcc_Click);
-  // Esc answers "&Salir" (with a list open it only closes the list:
-  // WindowLook.h).
+  // Esc quits as "&Salir" does, also during a pass (with a list open it
+  // only closes the list: WindowLook.h).
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(esc, &QShortcut::activated, this, [this] {
-    if (ui->CmdSalir->isEnabled()) ui->CmdSalir->click();
-  });
+  connect(esc, &QShortcut::activated, this, &FrmVyk::PedirSalida);
   connect(&mVyk6::Envio(), &PassGate::NoticeChanged, this, &FrmVyk::MostrarAviso);
   connect(estado_, &StatusLine::Retenidas, this, &FrmVyk::AbrirRetenidas);
 }
@@ -210,7 +210,30 @@ bool FrmVyk::Cargar(const QString& rutaApp) {
   return true;
 }
 
-void FrmVyk::CmdSalir_Click() { Salir(); }
+void FrmVyk::CmdSalir_Click() { PedirSalida(); }
+
+void FrmVyk::PedirSalida() {
+  if (ConfirmarSalida()) SalirCuandoTermine();
+}
+
+bool FrmVyk::ConfirmarSalida() {
+  PassGate& gate = mVyk6::Envio();
+  if (!automatico_ && !gate.Running()) return true;
+  if (preguntandoSalida_) return false;
+  preguntandoSalida_ = true;
+  vyk6::BoxAnswer respuesta;
+  {
+    // No automatic pass starts while the operator reads the box.
+    const PassGate::Configuring configuring(gate);
+    respuesta = vyk6::DefaultPlatform().box->Show(
+        QStringLiteral("¿Detener el envío automático y salir?"), QStringLiteral("Salir"),
+        {vyk6::BoxIcon::Question, vyk6::BoxButtons::YesNo, 2});
+  }
+  preguntandoSalida_ = false;
+  if (respuesta != vyk6::BoxAnswer::Yes) return false;
+  TimerCiclo->stop();
+  return true;
+}
 
 void FrmVyk::Salir() {
   mVyk6::Descargar(this);
@@ -229,6 +252,10 @@ void FrmVyk::SalirCuandoTermine() {
 void FrmVyk::closeEvent(QCloseEvent* event) {
   if (mVyk6::DesdeCodigo(this) || mVyk6::ProgramaTerminado()) {
     event->accept();
+    return;
+  }
+  if (!ConfirmarSalida()) {
+    event->ignore();
     return;
   }
   if (mVyk6::Envio().Running()) {
@@ -257,7 +284,7 @@ void FrmVyk::MnuOpc_Click(int index) {
   switch (index) {
     case 0: AbrirOpciones(); break;
     case 1: AbrirReporte(); break;
-    case 3: SalirCuandoTermine(); break;
+    case 3: PedirSalida(); break;
     case 4: AbrirHistorial(); break;
     case 5: AbrirRetenidas(); break;
     default: break;

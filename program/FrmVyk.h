@@ -12,7 +12,14 @@
 // the engine lets window events through once per row: the timer does not
 // count during a pass (the count starts again from zero when it ends), and
 // quitting and opening the options are held by the program's pass gate
-// (PassGate.h) until the pass has ended.
+// (PassGate.h) until the pass has ended. A click or key that waited while
+// the pass ran reaches the window before "Enviar" comes back, so it starts
+// no second pass; a held key starts one (WindowLook.h).
+//
+// Quitting ("Salir", the menu, Esc, the close box) asks "¿Detener el envío
+// automático y salir?" while the automatic cycle is on or a pass runs, and
+// quits at once otherwise. A send over a range of change dates that would
+// write processed rows again says how many and asks first.
 #pragma once
 
 #include <memory>
@@ -30,6 +37,10 @@ namespace Ui {
 class FrmVyk;
 }
 QT_END_NAMESPACE
+
+namespace vyk6 {
+struct CheckedRequest;
+}
 
 class FrmCnx;
 class FrmHis;
@@ -105,6 +116,19 @@ class FrmVyk : public QMainWindow {
   bool Procesar(bool automatico);
   // Quits: unloads the window and ends the program.
   void Salir();
+  // Quitting as the operator asks for it: after the question when it is
+  // asked (ConfirmarSalida), then at once or when the running pass ends.
+  void PedirSalida();
+  // True when the program may quit: without asking in the manual state
+  // while no pass runs, else when the operator answers Yes (default No) to
+  // "¿Detener el envío automático y salir?"; a Yes stops the automatic
+  // cycle. False while the question is already open.
+  bool ConfirmarSalida();
+  // For a pass over a range of change dates: true when it writes no
+  // processed row again, or the operator answers Yes (default No) to the
+  // box that says how many it writes again. A count that cannot be read
+  // asks nothing (the pass says what is wrong).
+  bool ConfirmarRango(const vyk6::CheckedRequest& checked);
   // Quits now, or when the running pass has ended.
   void SalirCuandoTermine();
   void AbrirOpciones();
@@ -142,6 +166,9 @@ class FrmVyk : public QMainWindow {
   // that does not answer keeps the window waiting for its time-out, so it is
   // asked again only once a minute (a pass still reads it at its end).
   qint32 nPenEspera = 0;
+
+  bool automatico_ = false;         // the automatic state, counting or paused
+  bool preguntandoSalida_ = false;  // the quit question is open
 
   QString sTiempo;       // OptTiempo as read by ConfigTiempo
   qint32 nSegundos = 0;  // the interval in seconds: the pass threshold

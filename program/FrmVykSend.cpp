@@ -16,7 +16,10 @@
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Health.h"
 #include "Vyk6Lib/History.h"
+#include "Vyk6Lib/MsgBox.h"
 #include "Vyk6Lib/Pass.h"
+#include "Vyk6Lib/Platform.h"
+#include "Vyk6Lib/Reprocessed.h"
 #include "Vyk6Lib/Request.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "mVyk6.h"
@@ -57,7 +60,8 @@ void FrmVyk::ConfigInicial() {
   } else {
     ConfigTiempo();
   }
-  if (TimerCiclo->isActive()) {
+  automatico_ = TimerCiclo->isActive();
+  if (automatico_) {
     ui->LabEst->setText(QStringLiteral("Automático"));
     if (!ui->OptSinProcesar->isChecked()) ui->OptSinProcesar->setChecked(true);
     ui->OptFecha->setEnabled(false);
@@ -101,11 +105,13 @@ void FrmVyk::TimerCiclo_Timer() {
     EstadoManual();
   }
   nContador = 0;
+  mVyk6::EntradaDelEnvio();
   ui->CmdSalir->setEnabled(true);
   gate.End();
 }
 
 void FrmVyk::EstadoManual() {
+  automatico_ = false;
   ui->LabEst->setText(QStringLiteral("Manual"));
   ui->CmdEnviar->setEnabled(true);
   ui->CmdPausa->setEnabled(false);
@@ -142,6 +148,7 @@ void FrmVyk::CmdEnviar_Click() {
     mVyk6::RechazarSolicitud(checked, {ui->CboTab, ui->CboAcc, MeFec[0], MeFec[1]});
     return;
   }
+  if (form.byDates && !ConfirmarRango(checked)) return;
   // Disabling the focused button moves the focus on (to "Salir"): it comes
   // back to "Enviar" after the pass.
   const bool foco = ui->CmdEnviar->hasFocus();
@@ -151,10 +158,30 @@ void FrmVyk::CmdEnviar_Click() {
   vyk6::history::SetCaller(QStringLiteral("sVyk6 (manual)"));
   Procesar(false);
   setWindowTitle(kCaption);
+  mVyk6::EntradaDelEnvio();
   ui->CmdEnviar->setEnabled(true);
   ui->CmdSalir->setEnabled(true);
   if (foco) ui->CmdEnviar->setFocus();
   gate.End();
+}
+
+bool FrmVyk::ConfirmarRango(const vyk6::CheckedRequest& checked) {
+  qint64 procesados = 0;
+  if (!vyk6::pass::ProcessedInRange(*mVyk6::oMotor, vyk6::pass::RequestOf(checked), &procesados,
+                                    nullptr) ||
+      procesados == 0)
+    return true;
+  const QString texto =
+      procesados == 1 ? QStringLiteral(
+                            "El rango de fechas incluye 1 registro ya procesado que se escribirá "
+                            "de nuevo en el archivo plano. ¿Continuar?")
+                      : QStringLiteral(
+                            "El rango de fechas incluye %1 registros ya procesados que se "
+                            "escribirán de nuevo en el archivo plano. ¿Continuar?")
+                            .arg(display::Miles(procesados));
+  return vyk6::DefaultPlatform().box->Show(texto, kCaption,
+                                           {vyk6::BoxIcon::Question, vyk6::BoxButtons::YesNo, 2}) ==
+         vyk6::BoxAnswer::Yes;
 }
 
 bool FrmVyk::Procesar(bool automatico) {

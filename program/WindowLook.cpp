@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "KeyRepeats.h"
+
 namespace look {
 
 namespace {
@@ -31,12 +33,6 @@ class EstiloClasico : public QProxyStyle {
   }
 };
 
-bool EsEnter(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<const QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 // Watches every key press of the program (an application event filter).
 class FiltroTeclado : public QObject {
  public:
@@ -44,36 +40,65 @@ class FiltroTeclado : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) {
-      // Qt marks the focus only after a focus change by keyboard; the
-      // operator must always see where Enter goes.
-      if (auto* w = qobject_cast<QWidget*>(watched))
-        w->window()->setAttribute(Qt::WA_KeyboardFocusChange, true);
-      return false;
+    switch (event->type()) {
+      case QEvent::KeyRelease: repeticiones_.Soltada(*static_cast<QKeyEvent*>(event)); return false;
+      case QEvent::FocusIn:
+        // Qt marks the focus only after a focus change by keyboard; the
+        // operator must always see where Enter goes.
+        if (auto* w = qobject_cast<QWidget*>(watched))
+          w->window()->setAttribute(Qt::WA_KeyboardFocusChange, true);
+        return false;
+      case QEvent::ShortcutOverride: return Atajo(static_cast<QKeyEvent*>(event));
+      case QEvent::KeyPress: return Pulsacion(watched, static_cast<QKeyEvent*>(event));
+      default: return false;
     }
-    if (event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  }
+
+ private:
+  // Before a key reaches the shortcuts: true keeps it from them.
+  bool Atajo(QKeyEvent* key) {
+    if (key->key() == Qt::Key_Escape) {
       // The open list takes the key itself: no shortcut runs.
       QWidget* popup = QApplication::activePopupWidget();
       if (popup && qobject_cast<QComboBox*>(popup->parentWidget())) {
-        event->accept();
+        key->accept();
         return true;
       }
-      return false;
     }
-    if (!EsEnter(event)) return false;
+    // A held key runs its shortcut (a button's Alt+letter, Esc) once: its
+    // repeats go on to the focused control as keys.
+    if (repeticiones_.EsRepeticion(*key)) {
+      key->accept();
+      return true;
+    }
+    return false;
+  }
+
+  // A key press; true drops it.
+  bool Pulsacion(QObject* watched, const QKeyEvent* key) {
     auto* w = qobject_cast<QWidget*>(watched);
     // A key press travels on to the parents of a control that leaves it;
     // only the focused control's copy counts.
     if (!w || w != QApplication::focusWidget()) return false;
-    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-      fresca_ = w;
-      return false;
+    const bool repeticion = repeticiones_.EsRepeticion(*key);
+    switch (key->key()) {
+      // A held Esc closes one window, not the ones behind it.
+      case Qt::Key_Escape: return repeticion;
+      // A held Space presses a button once: a repeat would press it down
+      // again, and its release would click it.
+      case Qt::Key_Space: return repeticion && qobject_cast<QAbstractButton*>(w) != nullptr;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (!repeticion) {
+          fresca_ = w;
+          return false;
+        }
+        return qobject_cast<QAbstractButton*>(w) != nullptr || w != fresca_;
+      default: return false;
     }
-    return qobject_cast<QAbstractButton*>(w) != nullptr || w != fresca_;
   }
 
- private:
+  KeyRepeats repeticiones_;
   QPointer<QWidget> fresca_;  // the control that got the last fresh Enter
 };
 

@@ -7,9 +7,11 @@
 //    windows (the style is asked to etch it, which the program's Fusion
 //    style does not; a classic style would draw the white highlight);
 //  - Enter presses the focused button, as Space does. Only a fresh press
-//    does: a held Enter's auto-repeat never presses a button, and never acts
-//    on a control the focus moved to after the press (an Enter chain that
-//    ends on "Enviar" cannot start a pass by itself);
+//    does: a held Enter's or Space's repeats (KeyRepeats.h tells them) never
+//    press a button, and a held Enter never acts on a control the focus
+//    moved to after the press (an Enter chain that ends on "Enviar" cannot
+//    start a pass by itself);
+//  - a held key runs its shortcut once, and a held Esc closes one window;
 //  - the focused control is always marked, not only after Tab was pressed.
 #pragma once
 

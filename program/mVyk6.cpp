@@ -190,6 +190,8 @@ void Centrar(QWidget* window) {
   window->move(frame.topLeft());
 }
 
+void EntradaDelEnvio() { QGuiApplication::sync(); }
+
 PassGate& Envio() {
   static PassGate gate;
   return gate;

@@ -153,6 +153,12 @@ void AspectoVentana(QWidget* window);
 // Puts `window` in the middle of its screen.
 void Centrar(QWidget* window);
 
+// At the end of a pass, before its controls come back and while the gate
+// still runs: lets through every click and key that came while the pass
+// ran, those still with the window system included, so that none of them
+// starts another pass once "Enviar" is back.
+void EntradaDelEnvio();
+
 // The gate of the program's passes (see PassGate.h).
 PassGate& Envio();
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -107,6 +108,91 @@ TEST_F(FrmCnxTest, LoadsTheStoredOptionsAndTheTerminalsProviders) {
   EXPECT_EQ(Edit("TxtSeg")->text(), "30");
   EXPECT_EQ(Items("LstCias"), QStringList({"01", "02"}));
   EXPECT_EQ(Items("LstProv"), QStringList({"05=0000000042;X;1", "02=0000000000;O;0"}));
+  EXPECT_EQ(box().count(), 0);
+}
+
+TEST_F(FrmCnxTest, DigitBoxesRefuseCharactersOnlyAndKeepEveryOtherKey) {
+  Open();
+  Child<QCheckBox>(*dialog, "CheAuto")->setChecked(true);  // shows the minutes and seconds
+  Settle();
+  QClipboard* clipboard = QApplication::clipboard();
+  // Each key on "12" with the cursor at `at` (-1: everything selected): the
+  // text and cursor after it, and the clipboard when it matters. The
+  // seconds' box holds two digits: what would add one is tried in the others.
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int at;
+    QString clip;  // put on the clipboard before the key
+    QString text;
+    int cursor;
+    QString clipAfter;  // empty: not looked at
+    bool adds;          // adds a character
+  };
+  const QList<Case> cases = {
+      {"digit", Qt::Key_5, Qt::NoModifier, 2, "", "125", 3, "", true},
+      {"letter", Qt::Key_X, Qt::NoModifier, 2, "", "12", 2, "", false},
+      {"capital", Qt::Key_X, Qt::ShiftModifier, 1, "", "12", 1, "", false},
+      {"space", Qt::Key_Space, Qt::NoModifier, 2, "", "12", 2, "", false},
+      {"minus", Qt::Key_Minus, Qt::NoModifier, 0, "", "12", 0, "", false},
+      {"backspace", Qt::Key_Backspace, Qt::NoModifier, 2, "", "1", 1, "", false},
+      {"delete", Qt::Key_Delete, Qt::NoModifier, 0, "", "2", 0, "", false},
+      {"left", Qt::Key_Left, Qt::NoModifier, 2, "", "12", 1, "", false},
+      {"right", Qt::Key_Right, Qt::NoModifier, 1, "", "12", 2, "", false},
+      {"home", Qt::Key_Home, Qt::NoModifier, 2, "", "12", 0, "", false},
+      {"end", Qt::Key_End, Qt::NoModifier, 1, "", "12", 2, "", false},
+      {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, 1, "", "12", 2, "", false},
+      {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, -1, "x", "12", 2, "12", false},
+      {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, -1, "x", "", 0, "12", false},
+      {"Ctrl+V of a digit", Qt::Key_V, Qt::ControlModifier, 2, "4", "124", 3, "", true},
+      {"Ctrl+V of other text", Qt::Key_V, Qt::ControlModifier, 2, "a4", "12", 2, "", false},
+      {"Shift+Insert of other text", Qt::Key_Insert, Qt::ShiftModifier, 2, "T1", "12", 2, "",
+       false},
+  };
+  for (const char* name : {"TxtPro", "TxtTer", "TxtProvId", "TxtMin", "TxtSeg"}) {
+    QLineEdit* e = Edit(name);
+    for (const Case& c : cases) {
+      if (c.adds && e->maxLength() < 3) continue;
+      SCOPED_TRACE(std::string(name) + ": " + c.what);
+      e->setFocus();
+      e->setText("12");
+      if (c.at < 0)
+        e->selectAll();
+      else
+        e->setCursorPosition(c.at);
+      clipboard->setText(c.clip);
+      QTest::keyClick(e, c.key, c.mods);
+      EXPECT_EQ(e->text(), c.text);
+      EXPECT_EQ(e->cursorPosition(), c.cursor);
+      if (!c.clipAfter.isEmpty()) {
+        EXPECT_EQ(clipboard->text(), c.clipAfter);
+      }
+    }
+    // Ctrl+A selects the whole box; Ctrl+Z undoes a deletion.
+    e->setText("12");
+    e->setCursorPosition(1);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(e->selectedText(), "12") << name;
+    QTest::keyClick(e, Qt::Key_Backspace);
+    ASSERT_EQ(e->text(), "") << name;
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e->text(), "12") << name;
+    // Tab and Shift+Tab leave the box and come back to it.
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_Tab);
+    QWidget* next = dialog->focusWidget();
+    EXPECT_NE(next, e) << name;
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(dialog->focusWidget(), e) << name;
+  }
+  // Enter keeps its chain; Esc still closes the dialog from a digit box.
+  Edit("TxtMin")->setFocus();
+  QTest::keyClick(Edit("TxtMin"), Qt::Key_Return);
+  EXPECT_EQ(dialog->focusWidget(), Edit("TxtSeg"));
+  QTest::keyClick(Edit("TxtSeg"), Qt::Key_Escape);
+  Settle();
+  EXPECT_FALSE(dialog);
   EXPECT_EQ(box().count(), 0);
 }
 

@@ -1,6 +1,7 @@
 // The main window: its states, the interval, pause and continue, the manual
-// send with its checks, the automatic pass, and the requests that arrive
-// while a pass runs.
+// send with its checks and its question over a range of dates, the
+// automatic pass, the requests that arrive while a pass runs, and quitting
+// with its question.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -222,7 +223,12 @@ TEST_F(FrmVykTest, ADateRangeSendsTheRowsChangedUpTo2359OfTheLastDay) {
   QTest::mouseClick(Child<QRadioButton>(w, "OptFecha"), Qt::LeftButton);
   Child<MaskedDate>(w, "MeFec_0")->SetTexto("01-03-2024");
   Child<MaskedDate>(w, "MeFec_1")->SetTexto("05-03-2024");
+  box().Push(BoxAnswer::Yes);  // the processed row is written again
   Click("CmdEnviar");
+  ASSERT_EQ(box().count(), 1);
+  EXPECT_EQ(box().last().text,
+            "El rango de fechas incluye 1 registro ya procesado que se escribirá de nuevo en el "
+            "archivo plano. ¿Continuar?");
   EXPECT_EQ(app->Lines().size(), 1);
   auto flag = [&](qint64 id) {
     return app->Scalar("SELECT StatusFlag FROM Carrier WHERE CarrierId=" + QString::number(id))
@@ -231,6 +237,72 @@ TEST_F(FrmVykTest, ADateRangeSendsTheRowsChangedUpTo2359OfTheLastDay) {
   EXPECT_EQ(flag(inside), 1);
   EXPECT_EQ(flag(lastMinute), 0);
   EXPECT_EQ(flag(before), 0);
+}
+
+TEST_F(FrmVykTest, ADateRangeSaysHowManyProcessedRowsItWritesAgainAndAsksFirst) {
+  auto carrier = [&](const char* date, int flag, const char* action = "A") {
+    app->Insert("Carrier", {{"UpdateDate", date}, {"StatusFlag", flag}, {"ActionType", action}});
+  };
+  carrier("20240301 00:00:00", 1);
+  carrier("20240303 10:00:00", 1, "D");
+  carrier("20240305 23:58:00", 1);
+  carrier("20240306 08:00:00", 1);  // after the range
+  carrier("20240302 09:00:00", 0);  // not processed yet
+  app->Insert("Customer", {{"UpdateDate", "20240304 12:00:00"}, {"StatusFlag", 1}});
+  Open();
+  QTest::mouseClick(Child<QRadioButton>(w, "OptFecha"), Qt::LeftButton);
+  auto range = [&](const QString& from, const QString& to) {
+    Child<MaskedDate>(w, "MeFec_0")->SetTexto(from);
+    Child<MaskedDate>(w, "MeFec_1")->SetTexto(to);
+  };
+  auto processed = [&] {
+    return app->Scalar("SELECT COUNT(*) FROM Carrier WHERE StatusFlag=1").toInt() +
+           app->Scalar("SELECT COUNT(*) FROM Customer WHERE StatusFlag=1").toInt();
+  };
+  const QString texto =
+      "El rango de fechas incluye %1 registros ya procesados que se escribirán de nuevo en el "
+      "archivo plano. ¿Continuar?";
+  struct Case {
+    const char* what;
+    const char* table;   // null: every table
+    const char* action;  // null: every action
+    QString asked;
+  };
+  range("01-03-2024", "05-03-2024");
+  for (const Case& c : {Case{"every table", nullptr, nullptr, texto.arg("4")},
+                        Case{"Carrier", "Carrier", nullptr, texto.arg("3")},
+                        Case{"Carrier, Adiciona", "Carrier", "Adiciona", texto.arg("2")}}) {
+    SCOPED_TRACE(c.what);
+    Child<QCheckBox>(w, "CheTab")->setChecked(false);
+    Child<QCheckBox>(w, "CheAcc")->setChecked(false);
+    if (c.table) Select("CheTab", "CboTab", c.table);
+    if (c.action) Select("CheAcc", "CboAcc", c.action);
+    box().Clear();
+    box().Push(BoxAnswer::No);
+    Click("CmdEnviar");
+    ASSERT_EQ(box().count(), 1);
+    EXPECT_EQ(box().last().text, c.asked);
+    EXPECT_EQ(box().last().style, (BoxStyle{BoxIcon::Question, BoxButtons::YesNo, 2}));
+    EXPECT_TRUE(app->Lines().isEmpty());  // No: nothing written, nothing marked
+    EXPECT_EQ(processed(), 5);
+    EXPECT_EQ(Unprocessed("Carrier"), 1);
+  }
+  // A range whose rows are none of them processed asks nothing.
+  Child<QCheckBox>(w, "CheTab")->setChecked(false);
+  Child<QCheckBox>(w, "CheAcc")->setChecked(false);
+  box().Clear();
+  range("02-03-2024", "02-03-2024");
+  Click("CmdEnviar");
+  EXPECT_EQ(box().count(), 0);
+  EXPECT_EQ(app->Lines().size(), 1);
+  // Yes writes the processed rows of the range again, with the others.
+  range("01-03-2024", "05-03-2024");
+  box().Push(BoxAnswer::Yes);
+  Click("CmdEnviar");
+  EXPECT_EQ(box().count(), 1);
+  EXPECT_EQ(box().last().text, texto.arg("5"));  // the row just sent is processed now
+  EXPECT_EQ(app->Lines().size(), 6);
+  EXPECT_EQ(processed(), 6);
 }
 
 TEST_F(FrmVykTest, AManualSendRefusesACheckedListWithoutASelection) {
@@ -335,9 +407,12 @@ TEST_F(FrmVykTest, QuittingDuringAPassWaitsForItsEnd) {
   const QList<Case> cases = {
       {"menu", [](FrmVyk& f) { f.findChild<QAction*>("MnuOpc_3")->trigger(); }},
       {"close box", [](FrmVyk& f) { f.close(); }},
+      {"Esc", [](FrmVyk& f) { QTest::keyClick(f.windowHandle(), Qt::Key_Escape); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
+    box().Clear();
+    box().Push(BoxAnswer::Yes);
     ended = 0;
     mVyk6::SetFinalizador([this] { ++ended; });
     AllTables();
@@ -353,7 +428,9 @@ TEST_F(FrmVykTest, QuittingDuringAPassWaitsForItsEnd) {
       notice = window.LineaEstado()->Texto(StatusLine::Slot::Espera);
       engineInside = mVyk6::oMotor != nullptr;
     });
+    QApplication::setActiveWindow(&window);
     QTest::mouseClick(window.findChild<QPushButton*>("CmdEnviar"), Qt::LeftButton);
+    EXPECT_EQ(BoxTexts(), QStringList{"¿Detener el envío automático y salir?"});
     EXPECT_EQ(endedInside, 0);
     EXPECT_TRUE(engineInside);
     EXPECT_EQ(notice, "El programa se cerrará al terminar el envío en curso.");
@@ -361,6 +438,81 @@ TEST_F(FrmVykTest, QuittingDuringAPassWaitsForItsEnd) {
     EXPECT_FALSE(mVyk6::oMotor);
     EXPECT_EQ(app->Lines().size() % 7, 0);  // the pass ran to its end
   }
+}
+
+TEST_F(FrmVykTest, QuittingAsksWhileTheCycleIsOnOrAPassRunsAndNoGoesOn) {
+  struct How {
+    const char* name;
+    std::function<void(FrmVyk&)> quit;
+  };
+  const QList<How> hows = {
+      {"Salir", [](FrmVyk& f) { f.findChild<QAction*>("MnuOpc_3")->trigger(); }},
+      {"button",
+       [](FrmVyk& f) { QTest::mouseClick(f.findChild<QPushButton*>("CmdSalir"), Qt::LeftButton); }},
+      {"Esc", [](FrmVyk& f) { QTest::keyClick(f.windowHandle(), Qt::Key_Escape); }},
+      {"close box", [](FrmVyk& f) { f.close(); }},
+  };
+  const BoxStyle question{BoxIcon::Question, BoxButtons::YesNo, 2};
+  struct Case {
+    const char* state;
+    QString interval;  // empty: manual
+    bool paused;
+    BoxAnswer answer;  // Ok: nothing asked
+  };
+  for (const Case& c :
+       {Case{"manual", "", false, BoxAnswer::Ok}, Case{"automatic, No", "5", false, BoxAnswer::No},
+        Case{"automatic, Yes", "5", false, BoxAnswer::Yes},
+        Case{"paused, No", "5", true, BoxAnswer::No},
+        Case{"paused, Yes", "5", true, BoxAnswer::Yes}}) {
+    for (const How& h : hows) {
+      SCOPED_TRACE(std::string(c.state) + ", " + h.name);
+      app->SetOption(30, c.interval.isEmpty() ? "0" : "1");
+      app->SetOption(31, c.interval.isEmpty() ? "0,0" : c.interval);
+      box().Clear();
+      if (c.answer != BoxAnswer::Ok) box().Push(c.answer);
+      ended = 0;
+      mVyk6::SetFinalizador([this] { ++ended; });
+      FrmVyk window;
+      ASSERT_TRUE(window.Cargar(app->folder()));
+      window.show();
+      QApplication::setActiveWindow(&window);
+      Settle();
+      if (c.paused) QTest::mouseClick(window.findChild<QPushButton*>("CmdPausa"), Qt::LeftButton);
+      h.quit(window);
+      Settle();
+      if (c.answer == BoxAnswer::Ok) {
+        EXPECT_EQ(box().count(), 0);
+      } else {
+        ASSERT_EQ(box().count(), 1);
+        EXPECT_EQ(box().last().text, "¿Detener el envío automático y salir?");
+        EXPECT_EQ(box().last().style, question);
+      }
+      const bool quits = c.answer != BoxAnswer::No;
+      EXPECT_EQ(ended, quits ? 1 : 0);
+      if (!quits) {
+        // The cycle goes on as it was.
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.findChild<QTimer*>("TimerCiclo")->isActive(), !c.paused);
+        EXPECT_EQ(window.findChild<QLabel*>("LabEst")->text(), "Automático");
+      }
+      EXPECT_TRUE(app->Lines().isEmpty());
+      mVyk6::oMotor.reset();
+    }
+  }
+  // During a manual pass No lets it run to its end and keeps the program.
+  AllTables();
+  box().Clear();
+  box().Push(BoxAnswer::No);
+  app->SetOption(30, "0");
+  ended = 0;
+  Open();
+  DuringPass([&] { w.findChild<QAction*>("MnuOpc_3")->trigger(); });
+  Click("CmdEnviar");
+  EXPECT_EQ(BoxTexts(), QStringList{"¿Detener el envío automático y salir?"});
+  EXPECT_EQ(app->Lines().size(), 7);
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(w.LineaEstado()->Texto(StatusLine::Slot::Espera).isEmpty());
+  EXPECT_TRUE(enabled("CmdEnviar"));
 }
 
 TEST_F(FrmVykTest, OptionsAndReportRequestsDuringAPassWaitForItsEnd) {
