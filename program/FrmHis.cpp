@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -130,19 +133,38 @@ FrmHis::~FrmHis() = default;
 void FrmHis::Cargar(const QString& carpeta) {
   carpeta_ = carpeta;
   Actualizar();
-  // The window opens as wide as its columns need, within the screen.
+  // The window opens as wide as its columns need, within the screen. Their
+  // widths are taken from the texts themselves: before the window shows,
+  // the grid has no rows in view to measure.
+  const QFontMetrics celda = DgHis->fontMetrics();
+  const QFontMetrics cabecera = DgHis->horizontalHeader()->fontMetrics();
+  const int margen =
+      2 * DgHis->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DgHis) + 8;
   int columnas = 2 * DgHis->frameWidth() + DgHis->verticalScrollBar()->sizeHint().width();
-  for (int col = 0; col < kColumnas; ++col) columnas += DgHis->columnWidth(col);
+  for (int col = 0; col < kColumnas; ++col) {
+    int ancho = 0;
+    if (const QTableWidgetItem* h = DgHis->horizontalHeaderItem(col))
+      ancho = cabecera.horizontalAdvance(h->text()) + margen;
+    for (int row = 0; row < DgHis->rowCount(); ++row)
+      if (const QTableWidgetItem* item = DgHis->item(row, col))
+        ancho = std::max(ancho, celda.horizontalAdvance(item->text()) + margen);
+    columnas += col == kCriterio ? std::min(ancho, 260) : ancho;
+  }
   const QMargins m = layout()->contentsMargins();
-  int ancho = std::max(sizeHint().width(), columnas + m.left() + m.right());
+  anchoInicial_ = columnas + m.left() + m.right();
   if (const QScreen* pantalla = screen()) {
     // A screen narrower than the grid's usual least width gets a narrower
     // grid, which scrolls.
     const int disponible = pantalla->availableGeometry().width();
     DgHis->setMinimumWidth(std::min(DgHis->minimumWidth(), disponible - m.left() - m.right()));
-    ancho = std::min(ancho, disponible);
+    anchoInicial_ = std::min(anchoInicial_, disponible);
   }
-  resize(ancho, sizeHint().height());
+  resize(sizeHint());
+}
+
+QSize FrmHis::sizeHint() const {
+  const QSize base = QWidget::sizeHint();
+  return {std::max(base.width(), anchoInicial_), base.height()};
 }
 
 void FrmHis::Actualizar() {

@@ -45,6 +45,9 @@ class FrmHis : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // As wide as Cargar found the columns need, within the screen: the width
+  // the window opens with, whoever lays it out.
+  QSize sizeHint() const override;
 
  private:
   // Reads the history again into the grid.
@@ -53,6 +56,7 @@ class FrmHis : public QWidget {
   void AbrirEnvio(int row);
 
   QString carpeta_;
+  int anchoInicial_ = 0;  // what the columns need, from Cargar
   QLabel* LabHis;
   QTableWidget* DgHis;
   QPushButton* CmdActualizar;

@@ -336,8 +336,8 @@ void FrmVyk::AbrirHistorial() {
     return;
   }
   frmHis_ = new FrmHis(this);
-  frmHis_->Cargar(mVyk6::RutaApp);
-  mVyk6::Centrar(frmHis_);
+  frmHis_->Cargar(mVyk6::RutaApp);  // sized to its columns, within the screen
+  mVyk6::Centrar(frmHis_, false);
   frmHis_->show();
   frmHis_->activateWindow();
 }

@@ -181,8 +181,8 @@ void AspectoVentana(QWidget* window) {
   look::Preparar(window);
 }
 
-void Centrar(QWidget* window) {
-  window->adjustSize();
+void Centrar(QWidget* window, bool ajustar) {
+  if (ajustar) window->adjustSize();
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   QRect frame = window->frameGeometry();

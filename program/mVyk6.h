@@ -150,8 +150,10 @@ void SeleccionarTexto();
 // on buttons and focus mark of WindowLook.h. Call it after the window's
 // controls are made.
 void AspectoVentana(QWidget* window);
-// Puts `window` in the middle of its screen.
-void Centrar(QWidget* window);
+// Puts `window` in the middle of its screen, at its natural size (which a
+// window gets no wider than two thirds of the screen, or its least size);
+// with `ajustar` false, at the size it has been given.
+void Centrar(QWidget* window, bool ajustar = true);
 
 // At the end of a pass, before its controls come back and while the gate
 // still runs: lets through every click and key that came while the pass

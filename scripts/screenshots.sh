@@ -33,14 +33,14 @@ xvfb() {  # xvfb-run with a screen of $1 x $2
 echo "== 100%: a demo folder, the pictures into docs/"
 "$VYK6" init "$work/app"
 mkdir -p docs
-xvfb 1024 768 "$SHOTS" --app "$work/app" --out docs --seed --save-options
+xvfb 1280 900 "$SHOTS" --app "$work/app" --out docs --seed --save-options
 echo "The saved options, as the tool shows them:"
 "$VYK6" --app "$work/app" config show | grep -E '^(30|31) '
 echo "Records in the flat file: $(wc -l <"$work/app/Felsa40.mnt")"
 
 echo "== 200%: $BUILD/screenshots-200/"
 "$VYK6" init "$work/app-200"
-xvfb 2048 1536 env QT_SCALE_FACTOR=2 "$SHOTS" --app "$work/app-200" --out "$BUILD/screenshots-200" --seed
+xvfb 2560 1800 env QT_SCALE_FACTOR=2 "$SHOTS" --app "$work/app-200" --out "$BUILD/screenshots-200" --seed
 
 echo "== sVyk6 --app starts and stays up"
 set +e
