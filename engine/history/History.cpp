@@ -158,8 +158,13 @@ Status ReadTables(Db& db, Run* run) {
                   : "SELECT TableName, Selected, Written, Failed, Result, 0 FROM RunTable "
                     "WHERE RunId=? ORDER BY Seq");
   q.Bind(run->id);
-  while (q.Next(&s))
-    run->tables << TableLine{q.Text(0), q.Int(1), q.Int(2), q.Int(3), q.Text(4), q.Int(5)};
+  // The table at work when its run was killed shows as killed too.
+  const bool killed = run->ShownOutcome() == u"killed";
+  while (q.Next(&s)) {
+    TableLine line{q.Text(0), q.Int(1), q.Int(2), q.Int(3), q.Text(4), q.Int(5)};
+    if (killed && line.result == QLatin1String(outcome::kRunning)) line.result = u"killed"_s;
+    run->tables << line;
+  }
   return s;
 }
 

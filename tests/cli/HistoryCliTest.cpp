@@ -298,6 +298,7 @@ TEST_F(HistoryCli, AKilledPassIsShownKilledAndNotRunning) {
   EXPECT_EQ(last["table"].toString(), "Carrier");
   EXPECT_EQ(last["selected"].toInteger(), 1 << 18);
   EXPECT_EQ(last["written"].toInteger(), written);
+  EXPECT_EQ(last["result"].toString(), "killed");
   EXPECT_EQ(killed["boxes"].toInteger(), 1);
 }
 
