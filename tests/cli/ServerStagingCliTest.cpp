@@ -33,6 +33,8 @@
 
 #include "Vyk6Lib/ConnectionString.h"
 #include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Entities.h"
+#include "Vyk6Lib/Layouts.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {
@@ -40,6 +42,29 @@ namespace {
 
 const QStringList kEntities = {"accounts", "carriers",  "customers", "orders",
                                "drivers",  "suppliers", "vehicles"};
+
+// A flat file with the orders' ScheduledDate, the day they were written,
+// blanked out: two passes on either side of midnight write the same file
+// but for it.
+QByteArray WithoutTheDayOfWriting(QByteArray bytes) {
+  const flatfile::Layout& orders = flatfile::LayoutOf(EntityId::Delivery);
+  int first = 0, last = 0;
+  for (const flatfile::LayoutField& f : orders.fields)
+    if (f.column == "ScheduledDate") {
+      first = f.first;
+      last = f.last;
+    }
+  EXPECT_GT(first, 0);
+  const QByteArray type = orders.recordType.toLatin1();
+  for (qsizetype at = 0; at < bytes.size();) {
+    qsizetype end = bytes.indexOf("\r\n", at);
+    if (end < 0) end = bytes.size();
+    if (end - at >= last && bytes.mid(at, 49).trimmed() == type)
+      for (int i = first - 1; i < last; ++i) bytes[at + i] = '*';
+    at = end + 2;
+  }
+  return bytes;
+}
 
 // A TCP proxy in front of the test server that, once armed, cuts the
 // connection at the Nth COMMIT it sees: it swallows the COMMIT (the server
@@ -356,7 +381,8 @@ TEST_F(ServerStaging, TheDemoGivesTheFlatFileOfSqliteStaging) {
   ASSERT_TRUE(sqlite.open(QIODevice::ReadOnly));
   const QByteArray pgBytes = pg.readAll();
   EXPECT_GT(pgBytes.size(), 1000000);
-  EXPECT_TRUE(pgBytes == sqlite.readAll());
+  EXPECT_NE(WithoutTheDayOfWriting(pgBytes), pgBytes);  // the orders have the field
+  EXPECT_TRUE(WithoutTheDayOfWriting(pgBytes) == WithoutTheDayOfWriting(sqlite.readAll()));
   EXPECT_EQ(Lines(pgApp + "Felsa40.mnt").size(), Rows());
 }
 
