@@ -10,7 +10,7 @@
 
 namespace vyk6 {
 
-void Batch::Add(QByteArrayView line, const QVariant& key, bool wasHeld) {
+void Batch::Add(QByteArrayView line, qint64 key, bool wasHeld) {
   records_.append(line);
   records_.append("\r\n", 2);
   ends_.append(records_.size());
@@ -89,11 +89,11 @@ Status Batch::CommitUpTo(qsizetype upTo) {
   Connection& staging = *e_.CnnDestino;
   TextFile& file = *e_.ArchivoPlano;
   if (upTo > done_) {
-    if (const Status s = staging.ExecuteForEach(update_, keys_.mid(done_, upTo - done_)); !s.ok())
+    if (const Status s = staging.ExecuteForKeys(mark_, keys_.mid(done_, upTo - done_)); !s.ok())
       return Undo(s);
     for (qsizetype i = done_; i < upTo; ++i) {
       if (!wasHeld_[i]) continue;
-      if (const Status s = held::Release(staging, table_, keys_[i].toString()); !s.ok())
+      if (const Status s = held::Release(staging, table_, QString::number(keys_[i])); !s.ok())
         return Undo(s);
     }
   }

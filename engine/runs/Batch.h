@@ -37,16 +37,17 @@ struct PassState {
 
 class Batch {
  public:
-  // The rows of `table` marked with `update`, the run's UPDATE text ending
-  // in "=?", within `pass` (its journal, its list of held rows and its
-  // commit in doubt), when given.
-  Batch(Engine& e, PassState* pass, QString table, QString update)
-      : e_(e), pass_(pass), table_(std::move(table)), update_(std::move(update)) {}
+  // The rows of `table` marked with `mark`, the run's UPDATE text ending in
+  // its key column (the batch's keys follow it as a list: see
+  // Connection::ExecuteForKeys), within `pass` (its journal, its list of
+  // held rows and its commit in doubt), when given.
+  Batch(Engine& e, PassState* pass, QString table, QString mark)
+      : e_(e), pass_(pass), table_(std::move(table)), mark_(std::move(mark)) {}
 
   // Adds the record `line` (its bytes, without CR LF) of the row whose key
   // is `key`; `wasHeld`: the row is on the list of held rows, and leaves it
   // in the transaction that marks it.
-  void Add(QByteArrayView line, const QVariant& key, bool wasHeld = false);
+  void Add(QByteArrayView line, qint64 key, bool wasHeld = false);
   // Lists a row as held back, in the next commit's transaction (when the
   // pass keeps the list).
   void Hold(held::HeldRow row);
@@ -103,13 +104,13 @@ class Batch {
   Engine& e_;
   PassState* pass_;
   QString table_;
-  QString update_;
+  QString mark_;
   QList<bool> wasHeld_;         // for each row: it leaves the list of held rows
   QList<held::HeldRow> holds_;  // rows held back since the last commit
   QDateTime heldAt_;            // when they were held
   QByteArray records_;          // the records one after another, line ends included
   QList<qsizetype> ends_;       // where each record ends in records_
-  QVariantList keys_;
+  QList<qint64> keys_;
   // The batch's rows in order: [0, done_) committed; [done_, taken_) in a
   // taken file, to be marked without being written again; [taken_,
   // written_) written into the open file from segStart_, not committed;

@@ -29,6 +29,7 @@
 #include "engine/runs/Batch.h"
 #include "engine/runs/HeldRows.h"
 #include "engine/runs/RunStats.h"
+#include "platform/Failure.h"
 
 namespace vyk6::fileruns {
 
@@ -130,6 +131,26 @@ QString SelectFor(const FileRun& run, const QString& agCri) {
   QString sql = run.select;
   if (!IsBlank(agCri)) sql += QStringLiteral(" WHERE ") + agCri;
   return sql + run.orderBy;
+}
+
+// The run's mark without its key value: the UPDATE text up to its key
+// column, for a list of keys.
+QString MarkHead(const FileRun& run) {
+  QString head = run.update;
+  if (head.endsWith(u'=')) head.chop(1);
+  return head;
+}
+
+// A staging key as the whole number every staging table keys its rows by;
+// throws Failure for a value that is none.
+qint64 KeyNumber(const FileRun& run, const QVariant& key) {
+  bool whole = false;
+  const qint64 n = key.toLongLong(&whole);
+  if (!whole || key.isNull())
+    throw LibraryFailure(err::kTypeMismatch,
+                         QStringLiteral("la clave %1 «%2» no es un número entero")
+                             .arg(run.entity.keyColumn, flatfile::Shown(rows::ToText(key))));
+  return n;
 }
 
 // A pass that marks its rows runs in batches (RunInBatches).
@@ -477,7 +498,7 @@ class BatchRun {
         builder_(flatfile::BuilderOf(run.entity.id)),
         row_(entities::NewRow(run.entity.id)),
         pages_(e, run, mode.pass != nullptr, mode.holdFailingRows, std::move(keys)),
-        batch_(e, mode.pass, run.entity.table, run.update + u'?'),
+        batch_(e, mode.pass, run.entity.table, MarkHead(run)),
         hold_(mode.holdFailingRows) {}
 
   bool Run() {
@@ -566,7 +587,11 @@ class BatchRun {
       }
       const RecordSet& rs = *row;
       QVariant key;
-      *failed = RunStep([&] { key = rows::Field(rs, run_.entity.keyColumn); });
+      qint64 number = 0;
+      *failed = RunStep([&] {
+        key = rows::Field(rs, run_.entity.keyColumn);
+        number = KeyNumber(run_, key);
+      });
       if (!failed->ok()) return Filled::RowFailed;
       e_.stats.row = RowName(run_, key, rs);
       // The row's keys as the list of held rows knows them: read only
@@ -608,7 +633,7 @@ class BatchRun {
         continue;
       }
       const bool wasHeld = anyHeld && heldKeys_.IsHeld(rowKey);
-      batch_.Add(e_.record, key, wasHeld);
+      batch_.Add(e_.record, number, wasHeld);
       if (wasHeld) heldKeys_.Written(rowKey);
       pages_.Advance();
       if (rowRetried_) e_.errors.Succeeded();

@@ -105,6 +105,12 @@ class FaultyConnection : public Connection {
   Status OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) override {
     return real_->OpenPrepared(sql, rs, bound);
   }
+  Status ReadRows(const QString& sql, const QVariantList& bound, RowReader& reader) override {
+    return real_->ReadRows(sql, bound, reader);
+  }
+  Status ExecuteForKeys(const QString& head, const QList<qint64>& keys) override {
+    return real_->ExecuteForKeys(head, keys);
+  }
   Status BeginTrans() override { return real_->BeginTrans(); }
   Status BeginWriteTrans() override { return real_->BeginWriteTrans(); }
   Status RollbackTrans() override { return real_->RollbackTrans(); }

@@ -262,6 +262,37 @@ bool PgDirect::ExecuteEach(PGconn* conn, const QString& sql, const QVariantList&
   return true;
 }
 
+bool PgDirect::ExecuteForKeys(PGconn* conn, const QString& head, const QList<qint64>& keys,
+                              Status* status) {
+  conn = Session(conn);
+  if (conn == nullptr) return false;
+  const Prepared* p = nullptr;
+  // The array's type is spelled so that the server never has to guess it.
+  switch (Prepare(&statements_, conn, head + QStringLiteral(" = ANY(?::bigint[])"), "vyk6_keys_", 1,
+                  false, &p, status)) {
+    case Outcome::kNotHere: return false;
+    case Outcome::kFailed: return true;
+    case Outcome::kReady: break;
+  }
+  QByteArray array;
+  array.reserve(keys.size() * 8 + 2);
+  array += '{';
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    if (i > 0) array += ',';
+    array += QByteArray::number(keys[i]);
+  }
+  array += '}';
+  const char* value = array.constData();
+  PGresult* r = PQexecPrepared(conn, p->name.constData(), 1, &value, nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+    *status = Failure(conn, r);
+    return true;
+  }
+  PQclear(r);
+  *status = Status::Ok();
+  return true;
+}
+
 bool PgDirect::Execute(PGconn* conn, const QString& sql, const QVariantList& bound,
                        qint64* rowsAffected, Status* status) {
   conn = Session(conn);

@@ -48,6 +48,11 @@ class PgDirect {
   // that is not a whole number or a text); otherwise *status says how it
   // went.
   bool ExecuteEach(PGconn* conn, const QString& sql, const QVariantList& values, Status* status);
+  // Runs `head` followed by "= ANY($1)" on `conn`, the keys bound as one
+  // array of 64-bit integers: one statement, one round trip, for any number
+  // of keys. False, with nothing run, without a handle; otherwise *status
+  // says how it went.
+  bool ExecuteForKeys(PGconn* conn, const QString& head, const QList<qint64>& keys, Status* status);
   // Runs `sql` with `bound` on `conn`. False, with nothing run, where the
   // Qt SQL path must run it (no handle, a mark count other than the
   // values', a value that is not Null, a number or a text); otherwise

@@ -111,6 +111,12 @@ class QtConnection : public Connection {
   Status ExecutePrepared(const QString& sql, const QVariantList& bound,
                          qint64* rowsAffected) override;
   Status OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
+  Status ExecuteForKeys(const QString& head, const QList<qint64>& keys) override {
+    if (State() != ObjectState::Open) return NotOpen();
+    if (keys.isEmpty()) return Status::Ok();
+    if (Status s; pg_.ExecuteForKeys(NativePg(), head, keys, &s)) return s;
+    return Connection::ExecuteForKeys(head, keys);
+  }
   Status BeginTrans() override { return Transaction(&QSqlDatabase::transaction); }
   Status BeginWriteTrans() override {
     if (driver_ == u"QSQLITE") return Execute(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr);

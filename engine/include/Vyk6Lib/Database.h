@@ -107,6 +107,54 @@ class VYK6_EXPORT RecordSet {
   std::unique_ptr<Rows> rows_;
 };
 
+// The current row of a result that a reader takes straight from the
+// database as it is read (Connection::ReadRows), each value by its column's
+// place, without a record set in between. Good only during the call it is
+// handed to. Value gives what RecordSet::Value gives for the same row; the
+// other members are its fast forms for the common kinds of value.
+class VYK6_EXPORT RowCursor {
+ public:
+  virtual ~RowCursor() = default;
+  virtual int FieldCount() const = 0;
+  virtual const FieldInfo& Field(int index) const = 0;
+  // A null QVariant for an index out of range.
+  virtual QVariant Value(int index) const = 0;
+  // Value(index).isNull(), without making the value.
+  virtual bool IsNull(int index) const = 0;
+  // When Value(index) would be a text that is not Null, puts it in *text
+  // (reusing its room when *text shares it with no other) and returns true;
+  // false, *text left alone, for any other value.
+  virtual bool Text(int index, QString* text) const = 0;
+  // When Value(index) would be a whole number, puts it in *number and
+  // returns true; false otherwise.
+  virtual bool Integer(int index, qint64* number) const = 0;
+};
+
+// Takes each row of a result, as Connection::ReadRows reads it.
+class VYK6_EXPORT RowReader {
+ public:
+  virtual ~RowReader() = default;
+  // The fields of the result, before its first row (also when it has none).
+  virtual void Fields(const QList<FieldInfo>& fields) { (void)fields; }
+  // One row. It must not throw, nor call back into the connection.
+  virtual void Row(const RowCursor& row) = 0;
+};
+
+// A record set's current row as a RowCursor.
+class VYK6_EXPORT RecordSetCursor final : public RowCursor {
+ public:
+  explicit RecordSetCursor(const RecordSet& rs) : rs_(rs) {}
+  int FieldCount() const override { return rs_.FieldCount(); }
+  const FieldInfo& Field(int index) const override { return rs_.Field(index); }
+  QVariant Value(int index) const override { return rs_.Value(index); }
+  bool IsNull(int index) const override;
+  bool Text(int index, QString* text) const override;
+  bool Integer(int index, qint64* number) const override;
+
+ private:
+  const RecordSet& rs_;
+};
+
 // A database connection. Errors come back as a Status whose description is
 // the driver's message (never the connection string or a password) and whose
 // source names the driver.
@@ -169,6 +217,24 @@ class VYK6_EXPORT Connection {
   virtual Status OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) {
     return OpenRecordSet(sql, rs, bound);
   }
+
+  // OpenPrepared for a reader that takes the values straight from the
+  // database: `sql` with `bound` is prepared at its first use and kept, and
+  // each row of its result is handed to `reader` as it is read, in the
+  // result's order. The errors are those of OpenPrepared; a failure while
+  // the rows are read comes back after the rows read before it. By default
+  // the result is read into a record set, then handed on row by row.
+  virtual Status ReadRows(const QString& sql, const QVariantList& bound, RowReader& reader);
+
+  // Runs `head`, a statement that ends in a key column ("UPDATE Carrier SET
+  // StatusFlag=1 WHERE CarrierId"), for every key of `keys` at once: the
+  // head followed by a list of the keys, each bound ("IN (?,?,...)", or
+  // "= ANY(?)" where the database takes an array), in as few statements as
+  // the database allows (up to kKeysPerStatement keys each). Stops at the
+  // first failure; within a transaction, the statements before it stand
+  // until it is rolled back.
+  static constexpr qsizetype kKeysPerStatement = 1000;
+  virtual Status ExecuteForKeys(const QString& head, const QList<qint64>& keys);
 
   virtual Status BeginTrans() = 0;
   // Starts a transaction that holds the database's write lock from its

@@ -1,0 +1,75 @@
+// What every connection shares: reading rows through a record set, and
+// statements over lists of keys.
+#include "Vyk6Lib/Database.h"
+
+namespace vyk6 {
+
+bool RecordSetCursor::IsNull(int index) const {
+  const QVariant* v = nullptr;
+  return !rs_.Peek(index, &v).ok() || v->isNull();
+}
+
+bool RecordSetCursor::Text(int index, QString* text) const {
+  const QVariant* v = nullptr;
+  if (!rs_.Peek(index, &v).ok() || v->isNull() || v->typeId() != QMetaType::QString) return false;
+  *text = *static_cast<const QString*>(v->constData());
+  return true;
+}
+
+bool RecordSetCursor::Integer(int index, qint64* number) const {
+  const QVariant* v = nullptr;
+  if (!rs_.Peek(index, &v).ok() || v->isNull()) return false;
+  switch (v->typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt: *number = v->toLongLong(); return true;
+    default: return false;
+  }
+}
+
+Status Connection::ReadRows(const QString& sql, const QVariantList& bound, RowReader& reader) {
+  RecordSet rs;
+  if (const Status s = OpenPrepared(sql, rs, bound); !s.ok()) return s;
+  QList<FieldInfo> fields;
+  fields.reserve(rs.FieldCount());
+  for (int i = 0; i < rs.FieldCount(); ++i) fields.append(rs.Field(i));
+  reader.Fields(fields);
+  const RecordSetCursor row(rs);
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) reader.Row(row);
+  return Status::Ok();
+}
+
+namespace {
+
+// The statement of `head` for a list of `count` keys, ? marks.
+QString KeyListStatement(const QString& head, qsizetype count) {
+  QString sql = head;
+  sql.reserve(head.size() + 6 + count * 2);
+  sql += QStringLiteral(" IN (?");
+  for (qsizetype i = 1; i < count; ++i) sql += QStringLiteral(",?");
+  return sql + u')';
+}
+
+}  // namespace
+
+Status Connection::ExecuteForKeys(const QString& head, const QList<qint64>& keys) {
+  // A list of keys is padded with its last key up to 1, 10, 100 or
+  // kKeysPerStatement keys, so that a few statements, each prepared once,
+  // serve lists of any length (a key twice in a list changes nothing).
+  QVariantList bound;
+  for (qsizetype from = 0; from < keys.size();) {
+    const qsizetype n = std::min(keys.size() - from, kKeysPerStatement);
+    qsizetype marks = 1;
+    while (marks < n) marks = std::min(marks * 10, kKeysPerStatement);
+    bound.resize(0);
+    bound.reserve(marks);
+    for (qsizetype i = 0; i < marks; ++i) bound.append(keys[from + std::min(i, n - 1)]);
+    if (const Status s = ExecutePrepared(KeyListStatement(head, marks), bound); !s.ok()) return s;
+    from += n;
+  }
+  return Status::Ok();
+}
+
+}  // namespace vyk6
