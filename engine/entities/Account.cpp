@@ -12,21 +12,28 @@ using namespace Qt::StringLiterals;
 using staging::Literal;
 namespace sql = staging::sql;
 
-AccountValues AccountFromStaging(const RecordSet& row, const EngineSettings& s) {
-  AccountValues v;
-  v.type = rows::TextOrEmpty(row, QStringLiteral("AccountType"));
-  v.number = rows::Text(row, QStringLiteral("CustomerNumber"));
-  v.name = rows::Text(row, QStringLiteral("AccountName"));
-  v.account = rows::Text(row, QStringLiteral("AccountNumber"));
-  v.address = rows::TextOrEmpty(row, QStringLiteral("Address1"));
-  v.city = rows::TextOrEmpty(row, QStringLiteral("City"));
-  v.phone = rows::TextOrEmpty(row, QStringLiteral("Phone"));
-  v.contact = rows::TextOrEmpty(row, QStringLiteral("ContactName"));
-  v.effective = rows::TextOrEmpty(row, QStringLiteral("EffectiveDate"));
-  v.expiry = rows::TextOrEmpty(row, QStringLiteral("ExpirationDate"));
-  if (regional::IsBlank(v.expiry) || !regional::IsDateText(v.expiry))
-    v.expiry = regional::DateToText(s.p.VkFechaVence);
-  return v;
+AccountColumns AccountStagingColumns(const rows::Columns& c) {
+  return {c(QStringLiteral("AccountType")),   c(QStringLiteral("CustomerNumber")),
+          c(QStringLiteral("AccountName")),   c(QStringLiteral("AccountNumber")),
+          c(QStringLiteral("Address1")),      c(QStringLiteral("City")),
+          c(QStringLiteral("Phone")),         c(QStringLiteral("ContactName")),
+          c(QStringLiteral("EffectiveDate")), c(QStringLiteral("ExpirationDate"))};
+}
+
+void AccountFromStaging(const RowCursor& row, const AccountColumns& at, const EngineSettings& s,
+                        AccountValues* v) {
+  rows::TextOrEmptyInto(row, at.type, &v->type);
+  rows::TextInto(row, at.number, &v->number);
+  rows::TextInto(row, at.name, &v->name);
+  rows::TextInto(row, at.account, &v->account);
+  rows::TextOrEmptyInto(row, at.address, &v->address);
+  rows::TextOrEmptyInto(row, at.city, &v->city);
+  rows::TextOrEmptyInto(row, at.phone, &v->phone);
+  rows::TextOrEmptyInto(row, at.contact, &v->contact);
+  rows::TextOrEmptyInto(row, at.effective, &v->effective);
+  rows::TextOrEmptyInto(row, at.expiry, &v->expiry);
+  if (regional::IsBlank(v->expiry) || !regional::IsDateText(v->expiry))
+    v->expiry = regional::DateToText(s.p.VkFechaVence);
 }
 
 AccountValues AccountFromBusiness(const RecordSet& row, const EngineSettings& s, Connection&,

@@ -13,7 +13,13 @@ struct AccountValues : PartyValues {
 
 // The expiry is the row's ExpirationDate, else (blank or no date) the
 // settings' expiry.
-AccountValues AccountFromStaging(const RecordSet& row, const EngineSettings& s);
+struct AccountColumns {
+  rows::Column type, number, name, account, address, city, phone, contact, effective, expiry;
+};
+AccountColumns AccountStagingColumns(const rows::Columns& columns);
+// Reads a staging row into *v, over the values of the row read before.
+void AccountFromStaging(const RowCursor& row, const AccountColumns& at, const EngineSettings& s,
+                        AccountValues* v);
 // The type is the settings' station type (VkTipoEstacion), the expiry the
 // settings' expiry.
 AccountValues AccountFromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,

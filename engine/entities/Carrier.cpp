@@ -13,14 +13,19 @@ using namespace Qt::StringLiterals;
 using staging::Literal;
 namespace sql = staging::sql;
 
-CarrierValues CarrierFromStaging(const RecordSet& row, const EngineSettings&) {
-  CarrierValues v;
-  v.number = rows::Text(row, QStringLiteral("CarrierNumber")).left(7);
-  v.name = rows::Text(row, QStringLiteral("CarrierName"));
-  v.address = rows::TextOrEmpty(row, QStringLiteral("Address"));
-  v.city = rows::TextOrEmpty(row, QStringLiteral("City"));
-  v.phone = rows::TextOrEmpty(row, QStringLiteral("Phone"));
-  return v;
+CarrierColumns CarrierStagingColumns(const rows::Columns& c) {
+  return {c(QStringLiteral("CarrierNumber")), c(QStringLiteral("CarrierName")),
+          c(QStringLiteral("Address")), c(QStringLiteral("City")), c(QStringLiteral("Phone"))};
+}
+
+void CarrierFromStaging(const RowCursor& row, const CarrierColumns& at, const EngineSettings&,
+                        CarrierValues* v) {
+  rows::TextInto(row, at.number, &v->number);
+  if (v->number.size() > 7) v->number.truncate(7);
+  rows::TextInto(row, at.name, &v->name);
+  rows::TextOrEmptyInto(row, at.address, &v->address);
+  rows::TextOrEmptyInto(row, at.city, &v->city);
+  rows::TextOrEmptyInto(row, at.phone, &v->phone);
 }
 
 CarrierValues CarrierFromBusiness(const RecordSet& row, const EngineSettings&, Connection&,

@@ -15,8 +15,15 @@ struct CarrierValues {
   QString phone;    // Phone, "" for a Null
 };
 
-// Throw Failure for a Null number or name, or a column the row lacks.
-CarrierValues CarrierFromStaging(const RecordSet& row, const EngineSettings& s);
+// The staging columns a Carrier row is read from, found once per run.
+struct CarrierColumns {
+  rows::Column number, name, address, city, phone;
+};
+CarrierColumns CarrierStagingColumns(const rows::Columns& columns);
+// Reads a staging row into *v, over the values of the row read before.
+// Throws Failure for a Null number or name, or a column the row lacks.
+void CarrierFromStaging(const RowCursor& row, const CarrierColumns& at, const EngineSettings& s,
+                        CarrierValues* v);
 // The number is Codigo, or IdTercero when Codigo is blank or zero.
 CarrierValues CarrierFromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,
                                   RecordSet& second);

@@ -12,19 +12,28 @@ using namespace Qt::StringLiterals;
 using staging::Literal;
 namespace sql = staging::sql;
 
-CustomerValues CustomerFromStaging(const RecordSet& row, const EngineSettings& s) {
-  CustomerValues v;
-  v.type = rows::TextOrEmpty(row, QStringLiteral("CustomerType"));
-  v.number = rows::Text(row, QStringLiteral("CustomerNumber"));
-  v.name = rows::Text(row, QStringLiteral("CustomerName"));
-  v.address = rows::TextOrEmpty(row, QStringLiteral("AddressLine1"));
-  v.city = rows::TextOrEmpty(row, QStringLiteral("City"));
-  v.phone = rows::TextOrEmpty(row, QStringLiteral("Phone"));
-  v.contact = rows::TextOrEmpty(row, QStringLiteral("ContactName"));
-  v.effective = rows::TextOrEmpty(row, QStringLiteral("EffectiveDate"));
-  const QVariant expiry = rows::Field(row, QStringLiteral("ExpirationDate"));
-  v.expiry = expiry.isNull() ? regional::DateToText(s.p.VkFechaVence) : rows::ToText(expiry);
-  return v;
+CustomerColumns CustomerStagingColumns(const rows::Columns& c) {
+  return {c(QStringLiteral("CustomerType")),  c(QStringLiteral("CustomerNumber")),
+          c(QStringLiteral("CustomerName")),  c(QStringLiteral("AddressLine1")),
+          c(QStringLiteral("City")),          c(QStringLiteral("Phone")),
+          c(QStringLiteral("ContactName")),   c(QStringLiteral("EffectiveDate")),
+          c(QStringLiteral("ExpirationDate"))};
+}
+
+void CustomerFromStaging(const RowCursor& row, const CustomerColumns& at, const EngineSettings& s,
+                         CustomerValues* v) {
+  rows::TextOrEmptyInto(row, at.type, &v->type);
+  rows::TextInto(row, at.number, &v->number);
+  rows::TextInto(row, at.name, &v->name);
+  rows::TextOrEmptyInto(row, at.address, &v->address);
+  rows::TextOrEmptyInto(row, at.city, &v->city);
+  rows::TextOrEmptyInto(row, at.phone, &v->phone);
+  rows::TextOrEmptyInto(row, at.contact, &v->contact);
+  rows::TextOrEmptyInto(row, at.effective, &v->effective);
+  if (rows::IsNull(row, at.expiry))
+    v->expiry = regional::DateToText(s.p.VkFechaVence);
+  else
+    rows::TextInto(row, at.expiry, &v->expiry);
 }
 
 CustomerValues CustomerFromBusiness(const RecordSet& row, const EngineSettings& s, Connection&,

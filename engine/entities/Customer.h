@@ -11,7 +11,13 @@ struct CustomerValues : PartyValues {};
 
 // The expiry is the row's ExpirationDate as text, else (Null) the settings'
 // expiry.
-CustomerValues CustomerFromStaging(const RecordSet& row, const EngineSettings& s);
+struct CustomerColumns {
+  rows::Column type, number, name, address, city, phone, contact, effective, expiry;
+};
+CustomerColumns CustomerStagingColumns(const rows::Columns& columns);
+// Reads a staging row into *v, over the values of the row read before.
+void CustomerFromStaging(const RowCursor& row, const CustomerColumns& at, const EngineSettings& s,
+                         CustomerValues* v);
 // The type is "C", the expiry the settings' expiry.
 CustomerValues CustomerFromBusiness(const RecordSet& row, const EngineSettings& s,
                                     Connection& source, RecordSet& second);

@@ -20,70 +20,92 @@ using namespace Qt::StringLiterals;
 using staging::Literal;
 namespace sql = staging::sql;
 
-DeliveryValues DeliveryFromStaging(const RecordSet& row, const EngineSettings& s) {
-  DeliveryValues v;
-  v.type = rows::Text(row, QStringLiteral("RecordType"));
+DeliveryColumns DeliveryStagingColumns(const rows::Columns& c) {
+  DeliveryColumns at{c(u"RecordType"_s),
+                     c(u"SupplierNumber"_s),
+                     c(u"OrderNumber"_s),
+                     c(u"CustomerNumber"_s),
+                     c(u"AccountNumber"_s),
+                     c(u"OrderDate"_s),
+                     c(u"OrderTime"_s),
+                     c(u"DriverNumber"_s),
+                     c(u"CarrierNumber"_s),
+                     c(u"TruckNumber"_s),
+                     c(u"TrailerNum1"_s),
+                     {},
+                     {},
+                     {}};
+  for (size_t n = 0; n < 5; ++n) {
+    const QString k = QString::number(n + 1);
+    at.compartments[n] = c(u"Compartment"_s + k);
+    at.products[n] = c(u"ProductID"_s + k);
+    at.quantities[n] = c(u"OrderQuantity"_s + k);
+  }
+  return at;
+}
+
+void DeliveryFromStaging(const RowCursor& row, const DeliveryColumns& at, const EngineSettings& s,
+                         DeliveryValues* out) {
+  DeliveryValues& v = *out;
+  rows::TextInto(row, at.type, &v.type);
   if (regional::IsBlank(v.type)) v.type = s.p.VkTipoOrden;
-  v.supplier = rows::Text(row, QStringLiteral("SupplierNumber"));
+  rows::TextInto(row, at.supplier, &v.supplier);
   if (regional::IsBlank(v.supplier)) v.supplier = s.p.CiaIdProvee;
-  v.order = rows::ToInt32(rows::Number(row, QStringLiteral("OrderNumber")),
-                          QStringLiteral("OrderNumber"));
-  v.customer = rows::Text(row, QStringLiteral("CustomerNumber"));
-  v.account = rows::Text(row, QStringLiteral("AccountNumber"));
-  v.date = rows::Date(row, QStringLiteral("OrderDate"));
-  v.time = rows::Date(row, QStringLiteral("OrderTime"));
-  v.driver = rows::TextOrEmpty(row, QStringLiteral("DriverNumber"));
-  v.carrier = rows::TextOrEmpty(row, QStringLiteral("CarrierNumber"));
-  if (regional::IsBlank(v.carrier)) v.carrier = QStringLiteral("0");
-  v.carrier = v.carrier.left(7);
-  v.truck = rows::TextOrEmpty(row, QStringLiteral("TruckNumber"));
-  v.trailer = rows::TextOrEmpty(row, QStringLiteral("TrailerNum1"));
+  v.order = rows::ToInt32(rows::Number(row, at.order), at.order.name);
+  rows::TextInto(row, at.customer, &v.customer);
+  rows::TextInto(row, at.account, &v.account);
+  v.date = rows::Date(row, at.date);
+  v.time = rows::Date(row, at.time);
+  rows::TextOrEmptyInto(row, at.driver, &v.driver);
+  rows::TextOrEmptyInto(row, at.carrier, &v.carrier);
+  if (regional::IsBlank(v.carrier))
+    v.carrier = QStringLiteral("0");
+  else if (v.carrier.size() > 7)
+    v.carrier.truncate(7);
+  rows::TextOrEmptyInto(row, at.truck, &v.truck);
+  rows::TextOrEmptyInto(row, at.trailer, &v.trailer);
+  v.company.resize(0);  // a staging row has none
 
   // The items of the five staging item groups, in item order. A group
   // with a quantity is an item, and must have its product and a
   // compartment from 1 to 12; one without is an empty slot. A quantity that
   // is negative or no finite number fails the row: an item is never left
   // out of a record that is written.
-  static const QString compartments[] = {
-      QStringLiteral("Compartment1"), QStringLiteral("Compartment2"),
-      QStringLiteral("Compartment3"), QStringLiteral("Compartment4"),
-      QStringLiteral("Compartment5")};
-  static const QString products[] = {QStringLiteral("ProductID1"), QStringLiteral("ProductID2"),
-                                     QStringLiteral("ProductID3"), QStringLiteral("ProductID4"),
-                                     QStringLiteral("ProductID5")};
-  static const QString quantities[] = {
-      QStringLiteral("OrderQuantity1"), QStringLiteral("OrderQuantity2"),
-      QStringLiteral("OrderQuantity3"), QStringLiteral("OrderQuantity4"),
-      QStringLiteral("OrderQuantity5")};
   OrderItems& items = v.items;
+  items.last = -1;
+  items.compartments.fill(0);
+  items.quantities.fill(0);
+  // The compartment's text, its room kept from row to row.
+  thread_local QString text;
   for (size_t n = 0; n < 5; ++n) {
-    const QString& column = compartments[n];
-    const QString product = rows::Text(row, products[n]);
-    const double quantity = rows::Number(row, quantities[n]);
+    const rows::Column& column = at.compartments[n];
+    const size_t next = static_cast<size_t>(items.last + 1);
+    QString& product = items.products[next];
+    rows::TextInto(row, at.products[n], &product);
+    const double quantity = rows::Number(row, at.quantities[n]);
     if (!std::isfinite(quantity) || quantity < 0)
       throw LibraryFailure(err::kInvalidCall,
                            QStringLiteral("columna %1: «%2» no es una cantidad")
-                               .arg(quantities[n], regional::RealToText(quantity)));
+                               .arg(at.quantities[n].name, regional::RealToText(quantity)));
     if (quantity == 0) continue;
-    const QVariant c = rows::Field(row, column);
-    const QString text = c.isNull() ? QString() : rows::ToText(c);
-    const qint16 compartment = regional::IsBlank(text) ? 0 : rows::TextToInt16(text, column);
+    if (rows::IsNull(row, column))
+      text.resize(0);
+    else
+      rows::TextInto(row, column, &text);
+    const qint16 compartment = regional::IsBlank(text) ? 0 : rows::TextToInt16(text, column.name);
     if (compartment < 1 || compartment > 12)
       throw LibraryFailure(err::kInvalidCall,
                            QStringLiteral("columna %1: «%2» no es un compartimiento (1 a 12) "
                                           "para la cantidad %3")
-                               .arg(column, Shown(text), regional::RealToText(quantity)));
+                               .arg(column.name, Shown(text), regional::RealToText(quantity)));
     if (regional::IsBlank(product))
       throw LibraryFailure(err::kInvalidUseOfNull,
                            QStringLiteral("columna %1: sin producto para la cantidad %2")
-                               .arg(products[n], regional::RealToText(quantity)));
+                               .arg(at.products[n].name, regional::RealToText(quantity)));
     ++items.last;
-    const auto i = static_cast<size_t>(items.last);
-    items.compartments[i] = compartment;
-    items.products[i] = product;
-    items.quantities[i] = quantity;
+    items.compartments[next] = compartment;
+    items.quantities[next] = quantity;
   }
-  return v;
 }
 
 DeliveryValues DeliveryFromBusiness(const RecordSet& row, const EngineSettings& s,

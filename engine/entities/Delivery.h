@@ -42,7 +42,15 @@ struct DeliveryValues {
 // five staging item groups become the items: a group with a quantity must
 // have its product and a compartment from 1 to 12; one without is an empty
 // slot; a quantity that is negative or no finite number throws Failure.
-DeliveryValues DeliveryFromStaging(const RecordSet& row, const EngineSettings& s);
+struct DeliveryColumns {
+  rows::Column type, supplier, order, customer, account, date, time, driver, carrier, truck,
+      trailer;
+  std::array<rows::Column, 5> compartments, products, quantities;
+};
+DeliveryColumns DeliveryStagingColumns(const rows::Columns& columns);
+// Reads a staging row into *v, over the values of the row read before.
+void DeliveryFromStaging(const RowCursor& row, const DeliveryColumns& at, const EngineSettings& s,
+                         DeliveryValues* v);
 // The order's items are read from its movements on `source` into `movements`
 // (ArmaCompartimientos). The customer is the distributor's own NIT
 // and branch when the settings send it (VkEnviarNitEmp).

@@ -14,22 +14,30 @@ using namespace Qt::StringLiterals;
 using staging::Literal;
 namespace sql = staging::sql;
 
-DriverValues DriverFromStaging(const RecordSet& row, const EngineSettings&) {
-  DriverValues v;
-  v.number = rows::Text(row, QStringLiteral("DriverNumber"));
-  v.name = rows::Text(row, QStringLiteral("DriverName"));
-  v.carrier = rows::TextOrEmpty(row, QStringLiteral("CarrierNumber"));
-  v.card = rows::TextOrEmpty(row, QStringLiteral("CardNumber"));
-  v.licence = rows::TextOrEmpty(row, QStringLiteral("LicenseNumber"));
-  v.licenceExpiry = rows::TextOrEmpty(row, QStringLiteral("LicenseExpiration"));
+DriverColumns DriverStagingColumns(const rows::Columns& c) {
+  return {c(QStringLiteral("DriverNumber")),  c(QStringLiteral("DriverName")),
+          c(QStringLiteral("CarrierNumber")), c(QStringLiteral("CardNumber")),
+          c(QStringLiteral("LicenseNumber")), c(QStringLiteral("LicenseExpiration")),
+          c(QStringLiteral("LastLoadDate")),  c(QStringLiteral("UpdateDate"))};
+}
+
+void DriverFromStaging(const RowCursor& row, const DriverColumns& at, const EngineSettings&,
+                       DriverValues* v) {
+  rows::TextInto(row, at.number, &v->number);
+  rows::TextInto(row, at.name, &v->name);
+  rows::TextOrEmptyInto(row, at.carrier, &v->carrier);
+  rows::TextOrEmptyInto(row, at.card, &v->card);
+  rows::TextOrEmptyInto(row, at.licence, &v->licence);
+  rows::TextOrEmptyInto(row, at.licenceExpiry, &v->licenceExpiry);
   // The last load date, or the row's change date when there is none; a row
   // without either fails like any other Null.
-  v.lastLoad = rows::Field(row, QStringLiteral("LastLoadDate")).isNull()
-                   ? rows::Date(row, QStringLiteral("UpdateDate"))
-                   : rows::Date(row, QStringLiteral("LastLoadDate"));
-  v.carrier = regional::IsBlankOrZero(v.carrier) ? QStringLiteral("0000003") : v.carrier.left(7);
-  if (v.card.size() > 8) v.card = v.card.right(8);
-  return v;
+  v->lastLoad =
+      rows::IsNull(row, at.lastLoad) ? rows::Date(row, at.updated) : rows::Date(row, at.lastLoad);
+  if (regional::IsBlankOrZero(v->carrier))
+    v->carrier = QStringLiteral("0000003");
+  else if (v->carrier.size() > 7)
+    v->carrier.truncate(7);
+  if (v->card.size() > 8) v->card.remove(0, v->card.size() - 8);
 }
 
 DriverValues DriverFromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,

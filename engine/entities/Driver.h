@@ -22,7 +22,13 @@ struct DriverValues {
 
 // The last load is LastLoadDate, else the row's change date (UpdateDate);
 // Nulls where a value is needed throw Failure.
-DriverValues DriverFromStaging(const RecordSet& row, const EngineSettings& s);
+struct DriverColumns {
+  rows::Column number, name, carrier, card, licence, licenceExpiry, lastLoad, updated;
+};
+DriverColumns DriverStagingColumns(const rows::Columns& columns);
+// Reads a staging row into *v, over the values of the row read before.
+void DriverFromStaging(const RowCursor& row, const DriverColumns& at, const EngineSettings& s,
+                       DriverValues* v);
 // The carrier is looked up on `source` (source::DriverCarrier) into
 // `lookup`; the last load is the day before the settings' date (VkFecha).
 DriverValues DriverFromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,

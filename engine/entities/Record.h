@@ -5,7 +5,8 @@
 // statements. A run reads a row into the values, sets their header, and
 // writes the record:
 //
-//   CarrierValues v = CarrierFromStaging(row);
+//   const CarrierColumns at = CarrierStagingColumns(rows::Columns(fields));  // once
+//   CarrierFromStaging(row, at, settings, &v);   // each row, over the last one's values
 //   v.header = flatfile::Header(entity.recordType, action);
 //   WriteRecord(v, settings, line);   // throws Failure when it cannot
 #pragma once
@@ -15,6 +16,7 @@
 
 #include "engine/config/EngineSettings.h"
 #include "engine/flatfile/Fields.h"
+#include "engine/flatfile/RowValues.h"
 
 namespace vyk6 {
 class Connection;

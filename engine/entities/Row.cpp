@@ -14,12 +14,16 @@ namespace vyk6::entities {
 
 namespace {
 
-template <typename V, V (*FromStagingRow)(const RecordSet&, const EngineSettings&),
+template <typename V, typename C, C (*StagingColumnsOf)(const rows::Columns&),
+          void (*FromStagingRow)(const RowCursor&, const C&, const EngineSettings&, V*),
           V (*FromBusinessRow)(const RecordSet&, const EngineSettings&, Connection&, RecordSet&)>
 class RowOf final : public Row {
  public:
-  void FromStaging(const RecordSet& row, const EngineSettings& s) override {
-    v_ = FromStagingRow(row, s);
+  void FindColumns(const QList<FieldInfo>& fields) override {
+    at_ = StagingColumnsOf(rows::Columns(fields));
+  }
+  void FromStaging(const RowCursor& row, const EngineSettings& s) override {
+    FromStagingRow(row, at_, s, &v_);
     business_ = false;
   }
   void FromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,
@@ -32,6 +36,7 @@ class RowOf final : public Row {
   void Publish(Properties& p) const override { entities::Publish(v_, business_, p); }
 
  private:
+  C at_;
   V v_;
   bool business_ = false;
 };
@@ -41,19 +46,26 @@ class RowOf final : public Row {
 std::unique_ptr<Row> NewRow(EntityId entity) {
   switch (entity) {
     case EntityId::Account:
-      return std::make_unique<RowOf<AccountValues, AccountFromStaging, AccountFromBusiness>>();
+      return std::make_unique<RowOf<AccountValues, AccountColumns, AccountStagingColumns,
+                                    AccountFromStaging, AccountFromBusiness>>();
     case EntityId::Carrier:
-      return std::make_unique<RowOf<CarrierValues, CarrierFromStaging, CarrierFromBusiness>>();
+      return std::make_unique<RowOf<CarrierValues, CarrierColumns, CarrierStagingColumns,
+                                    CarrierFromStaging, CarrierFromBusiness>>();
     case EntityId::Customer:
-      return std::make_unique<RowOf<CustomerValues, CustomerFromStaging, CustomerFromBusiness>>();
+      return std::make_unique<RowOf<CustomerValues, CustomerColumns, CustomerStagingColumns,
+                                    CustomerFromStaging, CustomerFromBusiness>>();
     case EntityId::Delivery:
-      return std::make_unique<RowOf<DeliveryValues, DeliveryFromStaging, DeliveryFromBusiness>>();
+      return std::make_unique<RowOf<DeliveryValues, DeliveryColumns, DeliveryStagingColumns,
+                                    DeliveryFromStaging, DeliveryFromBusiness>>();
     case EntityId::Driver:
-      return std::make_unique<RowOf<DriverValues, DriverFromStaging, DriverFromBusiness>>();
+      return std::make_unique<RowOf<DriverValues, DriverColumns, DriverStagingColumns,
+                                    DriverFromStaging, DriverFromBusiness>>();
     case EntityId::Supplier:
-      return std::make_unique<RowOf<SupplierValues, SupplierFromStaging, SupplierFromBusiness>>();
+      return std::make_unique<RowOf<SupplierValues, SupplierColumns, SupplierStagingColumns,
+                                    SupplierFromStaging, SupplierFromBusiness>>();
     case EntityId::Vehicle:
-      return std::make_unique<RowOf<VehicleValues, VehicleFromStaging, VehicleFromBusiness>>();
+      return std::make_unique<RowOf<VehicleValues, VehicleColumns, VehicleStagingColumns,
+                                    VehicleFromStaging, VehicleFromBusiness>>();
   }
   return nullptr;  // not reached: every id is listed above
 }

@@ -4,7 +4,8 @@
 // give it its header and write its record:
 //
 //   std::unique_ptr<Row> row = NewRow(EntityId::Carrier);
-//   row->FromStaging(rs, settings);
+//   row->FindColumns(fields);              // once per run, the staging fields
+//   row->FromStaging(cursor, settings);     // each row, over the last one's values
 //   row->SetHeader(flatfile::Header("Carrier", "A"));
 //   row->Write(settings, line);
 #pragma once
@@ -22,9 +23,14 @@ namespace vyk6::entities {
 class Row {
  public:
   virtual ~Row() = default;
+  // The places of the staging columns FromStaging reads, among `fields`
+  // (those of the run's statement).
+  virtual void FindColumns(const QList<FieldInfo>& fields) = 0;
   // Each throws Failure when the row cannot be read (a Null where a value
   // is needed, a value of the wrong kind, a column the row lacks).
-  virtual void FromStaging(const RecordSet& row, const EngineSettings& s) = 0;
+  // FromStaging reads by the places FindColumns found, into the values of
+  // the row read before, reusing their room.
+  virtual void FromStaging(const RowCursor& row, const EngineSettings& s) = 0;
   virtual void FromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,
                             RecordSet& second) = 0;
   virtual void SetHeader(const QString& header) = 0;

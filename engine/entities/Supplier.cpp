@@ -12,20 +12,29 @@ using namespace Qt::StringLiterals;
 using staging::Literal;
 namespace sql = staging::sql;
 
-SupplierValues SupplierFromStaging(const RecordSet& row, const EngineSettings& s) {
-  SupplierValues v;
-  v.type = rows::Text(row, QStringLiteral("SupplierType"));
-  if (regional::IsBlank(v.type)) v.type = s.p.VkTipoProvee;
-  v.number = rows::Text(row, QStringLiteral("SupplierNumber"));
-  v.name = rows::Text(row, QStringLiteral("SupplierName"));
-  v.address = rows::TextOrEmpty(row, QStringLiteral("Address1"));
-  v.city = rows::TextOrEmpty(row, QStringLiteral("City"));
-  v.phone = rows::TextOrEmpty(row, QStringLiteral("Phone"));
-  v.contact = rows::TextOrEmpty(row, QStringLiteral("ContactName"));
-  v.effective = rows::TextOrEmpty(row, QStringLiteral("EffectiveDate"));
-  const QVariant expiry = rows::Field(row, QStringLiteral("ExpirationDate"));
-  v.expiry = expiry.isNull() ? regional::DateToText(s.p.VkFechaVence) : rows::ToText(expiry);
-  return v;
+SupplierColumns SupplierStagingColumns(const rows::Columns& c) {
+  return {c(QStringLiteral("SupplierType")),  c(QStringLiteral("SupplierNumber")),
+          c(QStringLiteral("SupplierName")),  c(QStringLiteral("Address1")),
+          c(QStringLiteral("City")),          c(QStringLiteral("Phone")),
+          c(QStringLiteral("ContactName")),   c(QStringLiteral("EffectiveDate")),
+          c(QStringLiteral("ExpirationDate"))};
+}
+
+void SupplierFromStaging(const RowCursor& row, const SupplierColumns& at, const EngineSettings& s,
+                         SupplierValues* v) {
+  rows::TextInto(row, at.type, &v->type);
+  if (regional::IsBlank(v->type)) v->type = s.p.VkTipoProvee;
+  rows::TextInto(row, at.number, &v->number);
+  rows::TextInto(row, at.name, &v->name);
+  rows::TextOrEmptyInto(row, at.address, &v->address);
+  rows::TextOrEmptyInto(row, at.city, &v->city);
+  rows::TextOrEmptyInto(row, at.phone, &v->phone);
+  rows::TextOrEmptyInto(row, at.contact, &v->contact);
+  rows::TextOrEmptyInto(row, at.effective, &v->effective);
+  if (rows::IsNull(row, at.expiry))
+    v->expiry = regional::DateToText(s.p.VkFechaVence);
+  else
+    rows::TextInto(row, at.expiry, &v->expiry);
 }
 
 SupplierValues SupplierFromBusiness(const RecordSet& row, const EngineSettings& s, Connection&,

@@ -11,7 +11,13 @@ struct SupplierValues : PartyValues {};
 
 // A blank type is the settings' supplier type (VkTipoProvee); the expiry is
 // the row's ExpirationDate as text, else (Null) the settings' expiry.
-SupplierValues SupplierFromStaging(const RecordSet& row, const EngineSettings& s);
+struct SupplierColumns {
+  rows::Column type, number, name, address, city, phone, contact, effective, expiry;
+};
+SupplierColumns SupplierStagingColumns(const rows::Columns& columns);
+// Reads a staging row into *v, over the values of the row read before.
+void SupplierFromStaging(const RowCursor& row, const SupplierColumns& at, const EngineSettings& s,
+                         SupplierValues* v);
 // The type is the settings' supplier type, the expiry the settings' expiry.
 SupplierValues SupplierFromBusiness(const RecordSet& row, const EngineSettings& s,
                                     Connection& source, RecordSet& second);

@@ -20,16 +20,22 @@ using namespace Qt::StringLiterals;
 using staging::Literal;
 namespace sql = staging::sql;
 
-VehicleValues VehicleFromStaging(const RecordSet& row, const EngineSettings&) {
-  VehicleValues v;
-  v.plate = rows::Text(row, QStringLiteral("VehicleNumber"));
-  v.compartments = rows::Text(row, QStringLiteral("NumberofCompartments"));
-  v.carrier = rows::TextOrEmpty(row, QStringLiteral("CarrierNumber")).left(7);
-  static const QString sizes[] = {QStringLiteral("Compart1Size"), QStringLiteral("Compart2Size"),
-                                  QStringLiteral("Compart3Size"), QStringLiteral("Compart4Size"),
-                                  QStringLiteral("Compart5Size")};
-  for (size_t i = 0; i < 5; ++i) v.capacities[i] = rows::Number(row, sizes[i]);
-  return v;
+VehicleColumns VehicleStagingColumns(const rows::Columns& c) {
+  return {c(QStringLiteral("VehicleNumber")),
+          c(QStringLiteral("NumberofCompartments")),
+          c(QStringLiteral("CarrierNumber")),
+          {c(QStringLiteral("Compart1Size")), c(QStringLiteral("Compart2Size")),
+           c(QStringLiteral("Compart3Size")), c(QStringLiteral("Compart4Size")),
+           c(QStringLiteral("Compart5Size"))}};
+}
+
+void VehicleFromStaging(const RowCursor& row, const VehicleColumns& at, const EngineSettings&,
+                        VehicleValues* v) {
+  rows::TextInto(row, at.plate, &v->plate);
+  rows::TextInto(row, at.compartments, &v->compartments);
+  rows::TextOrEmptyInto(row, at.carrier, &v->carrier);
+  if (v->carrier.size() > 7) v->carrier.truncate(7);
+  for (size_t i = 0; i < 5; ++i) v->capacities[i] = rows::Number(row, at.sizes[i]);
 }
 
 VehicleValues VehicleFromBusiness(const RecordSet& row, const EngineSettings&, Connection&,

@@ -24,7 +24,14 @@ struct VehicleValues {
   QString companyName;
 };
 
-VehicleValues VehicleFromStaging(const RecordSet& row, const EngineSettings& s);
+struct VehicleColumns {
+  rows::Column plate, compartments, carrier;
+  std::array<rows::Column, 5> sizes;
+};
+VehicleColumns VehicleStagingColumns(const rows::Columns& columns);
+// Reads a staging row into *v, over the values of the row read before.
+void VehicleFromStaging(const RowCursor& row, const VehicleColumns& at, const EngineSettings& s,
+                        VehicleValues* v);
 // The capacities are CapComp read by ParseCapacities; the carrier is the
 // company's Codigo, else its NIT.
 VehicleValues VehicleFromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,

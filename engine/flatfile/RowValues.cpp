@@ -111,6 +111,70 @@ QDateTime Date(const RecordSet& rs, const QString& column) {
   return *d;
 }
 
+Column Columns::operator()(const QString& name) const {
+  for (int i = 0; i < fields_.size(); ++i)
+    if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return {i, name};
+  return {-1, name};
+}
+
+namespace {
+
+// A column the rows lack, as a record set says it.
+[[noreturn]] void NoColumn(const Column& c) {
+  throw LibraryFailure(err::kInvalidCall,
+                       QStringLiteral("el elemento no se encuentra en la colección: ") + c.name);
+}
+
+const Column& Present(const Column& c) {
+  if (c.index < 0) NoColumn(c);
+  return c;
+}
+
+}  // namespace
+
+QVariant Field(const RowCursor& row, const Column& c) { return row.Value(Present(c).index); }
+
+bool IsNull(const RowCursor& row, const Column& c) { return row.IsNull(Present(c).index); }
+
+void TextInto(const RowCursor& row, const Column& c, QString* out) {
+  if (row.Text(Present(c).index, out)) return;
+  const QVariant v = row.Value(c.index);
+  if (v.isNull()) throw NullIn(c.name);
+  *out = ToText(v);
+}
+
+void TextOrEmptyInto(const RowCursor& row, const Column& c, QString* out) {
+  if (row.Text(Present(c).index, out)) return;
+  if (row.IsNull(c.index)) {
+    out->resize(0);
+    return;
+  }
+  *out = ToText(row.Value(c.index));
+}
+
+double Number(const RowCursor& row, const Column& c) {
+  if (qint64 n = 0; row.Integer(Present(c).index, &n)) return static_cast<double>(n);
+  const QVariant v = row.Value(c.index);
+  if (v.isNull()) throw NullIn(c.name);
+  const auto n = ToNumber(v);
+  if (!n)
+    throw LibraryFailure(
+        err::kTypeMismatch,
+        QStringLiteral("columna %1: «%2» no es un número").arg(c.name, flatfile::Shown(ToText(v))));
+  return *n;
+}
+
+QDateTime Date(const RowCursor& row, const Column& c) {
+  const QVariant v = row.Value(Present(c).index);
+  if (v.isNull()) throw NullIn(c.name);
+  const auto d = ToDate(v);
+  if (!d)
+    throw LibraryFailure(
+        err::kTypeMismatch,
+        QStringLiteral("columna %1: «%2» no es una fecha").arg(c.name, flatfile::Shown(ToText(v))));
+  return *d;
+}
+
 namespace {
 template <typename Int>
 Int ToInt(double value, const QString& what) {

@@ -10,9 +10,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace vyk6 {
-class RecordSet;
-}
+#include "Vyk6Lib/Database.h"
 
 namespace vyk6::rows {
 
@@ -35,6 +33,33 @@ QString TextOrEmpty(const RecordSet& rs, const QString& column);
 double Number(const RecordSet& rs, const QString& column);
 // The column as a date; a Null or a value that is no date throws.
 QDateTime Date(const RecordSet& rs, const QString& column);
+
+// A column of the rows a run reads, found by its name once per run; its
+// place is -1 when the rows have no such column (reading it then throws, as
+// a record set does for a name it lacks).
+struct Column {
+  int index = -1;
+  QString name;
+};
+// The places of the columns of a result, by their names (letters in any
+// case), found once.
+class Columns {
+ public:
+  explicit Columns(const QList<FieldInfo>& fields) : fields_(fields) {}
+  Column operator()(const QString& name) const;
+
+ private:
+  const QList<FieldInfo>& fields_;
+};
+
+// The same reads as above, by place, on a row taken straight from the
+// database; each text goes into *out, reusing its room.
+QVariant Field(const RowCursor& row, const Column& c);
+bool IsNull(const RowCursor& row, const Column& c);
+void TextInto(const RowCursor& row, const Column& c, QString* out);
+void TextOrEmptyInto(const RowCursor& row, const Column& c, QString* out);
+double Number(const RowCursor& row, const Column& c);
+QDateTime Date(const RowCursor& row, const Column& c);
 
 // A number rounded to the nearest whole number (halves to even) within the
 // range of a 16-bit / 32-bit integer; throws an overflow error outside it.

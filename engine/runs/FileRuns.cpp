@@ -28,6 +28,7 @@
 #include "engine/object/Engine.h"
 #include "engine/runs/Batch.h"
 #include "engine/runs/HeldRows.h"
+#include "engine/runs/Pages.h"
 #include "engine/runs/RunStats.h"
 #include "platform/Failure.h"
 
@@ -52,7 +53,7 @@ struct FileRun {
 // Reads a staging row into `row`, under the header EncabezadoReg put in
 // VkDbsName; the engine object publishes what the row says.
 void ReadRow(Engine& e, entities::Row& row, const RecordSet& rs) {
-  row.FromStaging(rs, e.settings);
+  row.FromStaging(RecordSetCursor(rs), e.settings);
   row.SetHeader(e.p.VkDbsName);
   row.Publish(e.p);
 }
@@ -164,11 +165,34 @@ QString KeysFor(const FileRun& run, const QString& agCri) {
   return sql + run.orderBy;
 }
 
-// Steps 1 to 6 of every run: the file, the connection, the selection (in
-// batches: the keys of the selection). True
-// with the record set open and holding rows; `done` set when the run is
-// over (no row: true; a failure: false).
-bool Select(Engine& e, const FileRun& run, const QString& agCri, const Mode& mode, bool* done) {
+// The keys of a selection, read straight from the database as 64-bit
+// integers; a key that is no whole number fails the reading.
+class KeyReader final : public RowReader {
+ public:
+  KeyReader(const FileRun& run, QList<qint64>* keys) : run_(run), keys_(keys) {}
+  void Row(const RowCursor& row) override {
+    if (!failed_.ok()) return;
+    qint64 key = 0;
+    if (row.Integer(0, &key)) {
+      keys_->append(key);
+      return;
+    }
+    failed_ = RunStep([&] { keys_->append(KeyNumber(run_, row.Value(0))); });
+  }
+  const Status& failed() const { return failed_; }
+
+ private:
+  const FileRun& run_;
+  QList<qint64>* keys_;
+  Status failed_;
+};
+
+// Steps 1 to 6 of every run: the file, the connection, the selection. True
+// with the record set open and holding rows (in batches: with *keys, the
+// keys of the selection in its order); `done` set when the run is over (no
+// row: true; a failure: false).
+bool Select(Engine& e, const FileRun& run, const QString& agCri, const Mode& mode, bool* done,
+            QList<qint64>* keys) {
   *done = true;
   const QString& label = run.entity.fileLabel;
   if (!e.p.FileIsOpen && !flatfile::AbrirArchivo(e)) return false;
@@ -183,18 +207,28 @@ bool Select(Engine& e, const FileRun& run, const QString& agCri, const Mode& mod
         if (e.RsDestino->State() == ObjectState::Open) e.RsDestino->Close();
       }))
     return false;
-  const QString sql = InBatches(mode) ? KeysFor(run, agCri) : SelectFor(run, agCri);
+  const bool inBatches = InBatches(mode);
+  const QString sql = inBatches ? KeysFor(run, agCri) : SelectFor(run, agCri);
   if (!errors.Retry(label, [&]() -> Status {
         if (!e.CnnDestino)
           return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
         if (Status s = connection::ReopenIfLost(e, mode.pass != nullptr); !s.ok()) return s;
-        return e.CnnDestino->OpenRecordSet(dialect::Adapted(e.CnnDestino->provider(), sql),
-                                           *e.RsDestino);
+        const QString adapted = dialect::Adapted(e.CnnDestino->provider(), sql);
+        if (!inBatches) return e.CnnDestino->OpenRecordSet(adapted, *e.RsDestino);
+        keys->clear();
+        KeyReader reader(run, keys);
+        const Status s = e.CnnDestino->ReadRows(adapted, {}, reader);
+        return s.ok() ? reader.failed() : s;
       }))
     return false;
   RunStats& stats = e.stats;
   stats = RunStats{};
   stats.label = run.entity.fileLabel;
+  if (inBatches) {
+    stats.selected = keys->size();
+    *done = keys->isEmpty();
+    return true;
+  }
   stats.selected = e.RsDestino->RecordCount();
   if (e.RsDestino->RecordCount() < 1) {
     e.RsDestino->Close();
@@ -212,20 +246,6 @@ QString Shown(const QVariant& v) {
 // A staging row's business key, "CustomerNumber=100 AccountNumber=2": the
 // columns that name what the terminal knows it by (a control character in a
 // value shown escaped); "" when the row lacks them.
-QStringList BusinessColumns(EntityId entity) {
-  switch (entity) {
-    case EntityId::Account:
-      return {QStringLiteral("CustomerNumber"), QStringLiteral("AccountNumber")};
-    case EntityId::Carrier: return {QStringLiteral("CarrierNumber")};
-    case EntityId::Customer: return {QStringLiteral("CustomerNumber")};
-    case EntityId::Delivery: return {QStringLiteral("OrderNumber")};
-    case EntityId::Driver: return {QStringLiteral("DriverNumber")};
-    case EntityId::Supplier: return {QStringLiteral("SupplierNumber")};
-    case EntityId::Vehicle: return {QStringLiteral("VehicleNumber")};
-  }
-  return {};
-}
-
 QString BusinessKey(const FileRun& run, const RecordSet& rs) {
   QString key;
   for (const QString& column : BusinessColumns(run.entity.id)) {
@@ -317,187 +337,25 @@ constexpr qsizetype kBatchRows = 1000;
 constexpr qint64 kBatchMs = 250;  // building time of a batch at most
 constexpr qint64 kPumpMs = 100;   // the host's events are let through this often
 
-// The selected rows a page at a time: the keys of the whole selection are
-// read first, in its order; the rows themselves are read by their keys, a
-// page of them at once, so a run of any size holds one page in memory.
-// Under hold, a page that cannot be read is read again a row at a time, and
-// the rows that cannot be read are left out of it, each with why, so that
-// only they are held back; a page none of whose rows can be read fails as
-// a whole.
-class Pages {
- public:
-  Pages(Engine& e, const FileRun& run, bool forPass, bool aroundUnreadable, QVariantList keys)
-      : e_(e),
-        run_(run),
-        forPass_(forPass),
-        aroundUnreadable_(aroundUnreadable),
-        keys_(std::move(keys)) {}
-
-  // A row of the page that could not be read.
-  struct Unreadable {
-    Status why;
-    QString business;  // its business key, when that much could be read
-  };
-
-  qsizetype size() const { return keys_.size(); }
-  bool AtEnd() const { return next_ >= keys_.size(); }
-
-  // Makes the next selected row current in *row (false: it is gone since
-  // the selection, and is skipped). Reads its page when needed.
-  Status Current(RecordSet** row, bool* there) {
-    if (next_ >= pageEnd_) {
-      if (const Status s = Load(); !s.ok()) return s;
-    }
-    const int at = rowOf_[next_ - pageStart_];
-    *there = at != kGone;
-    if (at >= 0) page_.MoveTo(at);
-    *row = &page_;
-    return Status::Ok();
-  }
-  // The current row when it could not be read; null otherwise.
-  const Unreadable* CurrentUnreadable() const {
-    const auto it = unreadable_.constFind(next_ - pageStart_);
-    return it == unreadable_.cend() ? nullptr : &*it;
-  }
-  const QVariant& CurrentKey() const { return keys_[next_]; }
-  void Advance() { ++next_; }
-  void Close() { page_.Close(); }
-
- private:
-  Status Load() {
-    pageStart_ = next_;
-    pageEnd_ = std::min(
-        next_ + dialect::PageRows(e_.CnnDestino ? e_.CnnDestino->provider() : Provider::Unknown),
-        keys_.size());
-    const QVariantList keys = keys_.mid(pageStart_, pageEnd_ - pageStart_);
-    unreadable_.clear();
-    if (!e_.CnnDestino)
-      return LibraryError(err::kObjectNotSet, QStringLiteral("conexión de destino"));
-    if (const Status s = connection::ReopenIfLost(e_, forPass_); !s.ok()) {
-      pageEnd_ = pageStart_;
-      return s;
-    }
-    // Prepared once per run and page size: one round trip a page on a server.
-    if (const Status s = e_.CnnDestino->OpenPrepared(Select(run_.select, keys.size()), page_, keys);
-        !s.ok()) {
-      if (aroundUnreadable_ && keys.size() > 1 && connection::CnnDestIsOpen(e_))
-        return LoadAround(keys, s);
-      pageEnd_ = pageStart_;  // read again on Retry
-      return s;
-    }
-    Index(keys);
-    return Status::Ok();
-  }
-
-  // The statement that reads `count` rows of `columns` by their keys.
-  QString Select(const QString& columns, qsizetype count) const {
-    QString marks = QStringLiteral("?");
-    marks.reserve(count * 2);
-    for (qsizetype i = 1; i < count; ++i) marks += QStringLiteral(",?");
-    return dialect::Adapted(e_.CnnDestino ? e_.CnnDestino->provider() : Provider::Unknown,
-                            columns + QStringLiteral(" WHERE ") + run_.entity.keyColumn +
-                                QStringLiteral(" IN (") + marks + u')');
-  }
-
-  // The page `keys` failed as a whole with `failed`: each row is read on
-  // its own, and the page again without those that cannot be.
-  Status LoadAround(const QVariantList& keys, const Status& failed) {
-    const QString one = Select(run_.select, 1);
-    const QString business =
-        Select(QStringLiteral("SELECT ") +
-                   QStringList(QStringList{run_.entity.keyColumn} + BusinessColumns(run_.entity.id))
-                       .join(u',') +
-                   QStringLiteral(" FROM ") + run_.entity.table,
-               1);
-    QVariantList readable;
-    RecordSet rs;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-      const Status s = e_.CnnDestino->OpenPrepared(one, rs, {keys[i]});
-      rs.Close();
-      if (s.ok()) {
-        readable << keys[i];
-        continue;
-      }
-      Unreadable row{s, {}};
-      if (e_.CnnDestino->OpenPrepared(business, rs, {keys[i]}).ok() && !rs.Eof())
-        row.business = BusinessKey(run_, rs);
-      rs.Close();
-      unreadable_.insert(i, row);
-    }
-    // No row of it can be read: the failure is no row's.
-    if (readable.isEmpty() || !connection::CnnDestIsOpen(e_)) {
-      unreadable_.clear();
-      pageEnd_ = pageStart_;
-      return failed;
-    }
-    if (const Status s =
-            e_.CnnDestino->OpenPrepared(Select(run_.select, readable.size()), page_, readable);
-        !s.ok()) {
-      unreadable_.clear();
-      pageEnd_ = pageStart_;
-      return s;
-    }
-    Index(keys);
-    for (auto it = unreadable_.cbegin(); it != unreadable_.cend(); ++it)
-      rowOf_[it.key()] = kUnreadable;
-    return Status::Ok();
-  }
-
-  // For each key of the page, its row in page_.
-  void Index(const QVariantList& keys) {
-    const int keyField = page_.IndexOf(run_.entity.keyColumn);
-    // Whole-number keys by their value, any other key by its text.
-    QHash<qlonglong, int> byNumber;
-    QHash<QString, int> byText;
-    const auto number = [](const QVariant& key, qlonglong* n) {
-      const int type = key.typeId();
-      if (type != QMetaType::LongLong && type != QMetaType::Int) return false;
-      *n = key.toLongLong();
-      return true;
-    };
-    for (qint64 r = 0; r < page_.RecordCount(); ++r) {
-      const QVariant key = page_.Cell(r, keyField);
-      qlonglong n = 0;
-      if (number(key, &n))
-        byNumber.insert(n, static_cast<int>(r));
-      else
-        byText.insert(key.toString(), static_cast<int>(r));
-    }
-    rowOf_.resize(keys.size());
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-      qlonglong n = 0;
-      rowOf_[i] =
-          number(keys[i], &n) ? byNumber.value(n, kGone) : byText.value(keys[i].toString(), kGone);
-    }
-  }
-
-  static constexpr int kGone = -1;        // deleted since the selection
-  static constexpr int kUnreadable = -2;  // in unreadable_
-
-  Engine& e_;
-  const FileRun& run_;
-  bool forPass_;
-  bool aroundUnreadable_;
-  QVariantList keys_;
-  QHash<qsizetype, Unreadable> unreadable_;  // by the row's place in the page
-  qsizetype next_ = 0;
-  qsizetype pageStart_ = 0;
-  qsizetype pageEnd_ = 0;
-  RecordSet page_;
-  QList<int> rowOf_;  // for each key of the page, its row in page_, kGone or kUnreadable
-};
+// A box's name for a row read into a page: its table, its key and its
+// business key, "Carrier CarrierId=17 CarrierNumber=100".
+QString RowName(const FileRun& run, qint64 key, const QString& business) {
+  QString name = run.entity.table + u' ' + run.entity.keyColumn + u'=' + QString::number(key);
+  if (!business.isEmpty()) name += u' ' + business;
+  return name;
+}
 
 // One run in batches: Fill builds the next batch, Commit writes and marks
 // it, and Run repeats the two until the selection is done, answering the
 // boxes between them.
 class BatchRun {
  public:
-  BatchRun(Engine& e, const FileRun& run, const Mode& mode, QVariantList keys)
+  BatchRun(Engine& e, const FileRun& run, const Mode& mode, QList<qint64> keys)
       : e_(e),
         run_(run),
         builder_(flatfile::BuilderOf(run.entity.id)),
-        row_(entities::NewRow(run.entity.id)),
-        pages_(e, run, mode.pass != nullptr, mode.holdFailingRows, std::move(keys)),
+        pages_(e, run.entity, run.select, mode.pass != nullptr, mode.holdFailingRows,
+               std::move(keys)),
         batch_(e, mode.pass, run.entity.table, MarkHead(run)),
         hold_(mode.holdFailingRows) {}
 
@@ -524,7 +382,6 @@ class BatchRun {
         case Filled::Stopped: return false;
         case Filled::BuilderFailed:
           errors.Show(failed.error(), builder_.label, BoxStyle::ErrorOkCancel());
-          pages_.Close();
           return false;
         case Filled::PageFailed:
           rowRetried_ = errors.Show(failed.error(), label, BoxStyle::ErrorRetryCancel()) == 0;
@@ -540,7 +397,6 @@ class BatchRun {
       }
       if (pages_.AtEnd()) break;
     }
-    pages_.Close();
     e_.stats.row.clear();
     return true;
   }
@@ -556,7 +412,8 @@ class BatchRun {
 
   // Builds records into the batch until it holds kBatchRows, has taken
   // kBatchMs, or the selection ends; the host's events are let through
-  // every kPumpMs.
+  // every kPumpMs. A row is named (for its box, its place on the list of
+  // held rows or a character written as '?') only when that is needed.
   Filled Fill(Status* failed) {
     QElapsedTimer building;
     building.start();
@@ -570,37 +427,27 @@ class BatchRun {
           return Filled::Stopped;
         }
       }
-      RecordSet* row = nullptr;
-      bool there = false;
-      if (*failed = pages_.Current(&row, &there); !failed->ok()) return Filled::PageFailed;
-      if (!there) {  // deleted since the selection: nothing to write
+      const Pages::Row* row = nullptr;
+      if (*failed = pages_.Current(&row); !failed->ok()) return Filled::PageFailed;
+      if (!row->there) {  // deleted since the selection: nothing to write
         pages_.Advance();
         continue;
       }
-      if (const Pages::Unreadable* unreadable = pages_.CurrentUnreadable()) {
-        const QString rowKey = rows::ToText(pages_.CurrentKey());
-        e_.stats.row = run_.entity.table + u' ' + run_.entity.keyColumn + u'=' + rowKey +
-                       (unreadable->business.isEmpty() ? QString() : u' ' + unreadable->business);
-        HoldBack(rowKey, unreadable->business, e_.stats.AtRow(unreadable->why).error().description,
-                 heldKeys_.Behind(unreadable->business, rowKey));
+      const qint64 key = pages_.CurrentKey();
+      if (row->unreadable) {
+        const QString rowKey = QString::number(key);
+        e_.stats.row = RowName(run_, key, row->unreadableBusiness);
+        HoldBack(rowKey, row->unreadableBusiness, e_.stats.AtRow(row->failed).error().description,
+                 heldKeys_.Behind(row->unreadableBusiness, rowKey));
         continue;
       }
-      const RecordSet& rs = *row;
-      QVariant key;
-      qint64 number = 0;
-      *failed = RunStep([&] {
-        key = rows::Field(rs, run_.entity.keyColumn);
-        number = KeyNumber(run_, key);
-      });
-      if (!failed->ok()) return Filled::RowFailed;
-      e_.stats.row = RowName(run_, key, rs);
-      // The row's keys as the list of held rows knows them: read only
-      // while rows are held, or when this one is held back.
+      // The row's keys as the list of held rows knows them: made only while
+      // rows are held, or when this one is held back.
       QString rowKey, business;
       const auto keys = [&] {
         if (!rowKey.isEmpty()) return;
-        rowKey = rows::ToText(key);
-        business = BusinessKey(run_, rs);
+        rowKey = QString::number(key);
+        business = pages_.BusinessKey(*row);
       };
       const bool anyHeld = !heldKeys_.empty();
       if (anyHeld) keys();
@@ -608,32 +455,48 @@ class BatchRun {
       // the terminal never receives an update before the add it follows.
       if (const QString first = anyHeld ? heldKeys_.Behind(business, rowKey) : QString();
           !first.isEmpty()) {
+        e_.stats.row = RowName(run_, key, business);
         HoldBack(rowKey, business,
                  QStringLiteral("espera detrás de la fila retenida %1=%2 (%3)")
                      .arg(run_.entity.keyColumn, first, e_.stats.row),
-                 first, Processed(rs));
+                 first, row->processed);
         continue;
       }
-      *failed = e_.stats.AtRow(RunStep([&] {
-        flatfile::EncabezadoReg(e_, run_.entity.recordType, Text(rs, QStringLiteral("ActionType")));
-        ReadRow(e_, *row_, rs);
-      }));
-      if (!failed->ok()) {
+      if (!row->failed.ok()) {  // it could not be read into its values
+        keys();
+        e_.stats.row = RowName(run_, key, business);
+        *failed = e_.stats.AtRow(row->failed);
         if (!hold_) return Filled::RowFailed;
-        keys();
-        HoldBack(rowKey, business, failed->error().description, {}, Processed(rs));
+        HoldBack(rowKey, business, failed->error().description, {}, row->processed);
         continue;
       }
-      *failed = e_.stats.AtRow(RunStep(
-          [&] { flatfile::Assemble(e_, builder_, entities::WriterOf(*row_, e_.settings)); }));
+      // The header, made again only when the action changes.
+      if (!headerMade_ || row->action != headerAction_) {
+        flatfile::EncabezadoReg(e_, run_.entity.recordType, row->action);
+        headerAction_ = row->action;
+        headerMade_ = true;
+      }
+      row->values->SetHeader(e_.p.VkDbsName);
+      row->values->Publish(e_.p);
+      if (!e_.stats.row.isEmpty()) e_.stats.row.clear();  // Assemble names no row
+      const qint64 replaced = e_.stats.replaced;
+      *failed = RunStep(
+          [&] { flatfile::Assemble(e_, builder_, entities::WriterOf(*row->values, e_.settings)); });
       if (!failed->ok()) {
-        if (!hold_) return Filled::BuilderFailed;
         keys();
-        HoldBack(rowKey, business, failed->error().description, {}, Processed(rs));
+        e_.stats.row = RowName(run_, key, business);
+        *failed = e_.stats.AtRow(*failed);
+        if (!hold_) return Filled::BuilderFailed;
+        HoldBack(rowKey, business, failed->error().description, {}, row->processed);
         continue;
+      }
+      // The first character written as '?' is placed by its row.
+      if (replaced == 0 && e_.stats.replaced > 0) {
+        keys();
+        e_.stats.firstReplaced.replace(0, run_.entity.table.size(), RowName(run_, key, business));
       }
       const bool wasHeld = anyHeld && heldKeys_.IsHeld(rowKey);
-      batch_.Add(e_.record, number, wasHeld);
+      batch_.Add(e_.record, key, wasHeld);
       if (wasHeld) heldKeys_.Written(rowKey);
       pages_.Advance();
       if (rowRetried_) e_.errors.Succeeded();
@@ -662,12 +525,6 @@ class BatchRun {
     batch_.Hold({run_.entity.table, rowKey, business, reason, behind, {}, {}, 0});
   }
 
-  // Whether the staging row was processed before (a range of change dates
-  // selects such rows again).
-  static bool Processed(const RecordSet& rs) {
-    return rs.Value(QStringLiteral("StatusFlag")).toInt() == 1;
-  }
-
   // Commits what the batch holds; a commit that fails shows the run's box:
   // Retry commits again, Cancel ends the run (false).
   bool Commit() {
@@ -692,7 +549,6 @@ class BatchRun {
   Engine& e_;
   const FileRun& run_;
   const flatfile::Builder& builder_;
-  std::unique_ptr<entities::Row> row_;  // the values of the row being built
   Pages pages_;
   Batch batch_;
   QElapsedTimer sincePump_;
@@ -700,24 +556,22 @@ class BatchRun {
   bool rowRetried_ = false;  // the row being built failed and was retried
   const bool hold_;          // a failing row is held back, not asked about
   held::HeldKeys heldKeys_;  // the rows held back, by earlier passes and this run
+  QString headerAction_;     // the action of the header in VkDbsName
+  bool headerMade_ = false;
 };
-
-bool RunInBatches(Engine& e, const FileRun& run, const Mode& mode, RecordSet& keySet) {
-  QVariantList keys;
-  keys.reserve(keySet.RecordCount());
-  for (; !keySet.Eof(); keySet.MoveNext()) keys.append(keySet.Value(0));
-  keySet.Close();
-  return BatchRun(e, run, mode, std::move(keys)).Run();
-}
 
 bool Run(Engine& e, const FileRun& run, const QString& agCri, const Mode& mode) {
   bool done = false;
-  const bool ok = Select(e, run, agCri, mode, &done);
+  QList<qint64> keys;
+  const bool ok = Select(e, run, agCri, mode, &done, &keys);
   if (done) return ok;
   if (run.start) run.start(e);
+  if (InBatches(mode)) return BatchRun(e, run, mode, std::move(keys)).Run();
   RecordSet& rs = *e.RsDestino;
-  if (InBatches(mode)) return RunInBatches(e, run, mode, rs);
   const std::unique_ptr<entities::Row> row = entities::NewRow(run.entity.id);
+  QList<FieldInfo> fields;
+  for (int i = 0; i < rs.FieldCount(); ++i) fields.append(rs.Field(i));
+  row->FindColumns(fields);
   while (!rs.Eof())
     if (!ProcessRow(e, run, mode, *row, rs)) return false;
   rs.Close();

@@ -111,6 +111,11 @@ class QtConnection : public Connection {
   Status ExecutePrepared(const QString& sql, const QVariantList& bound,
                          qint64* rowsAffected) override;
   Status OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
+  Status ReadRows(const QString& sql, const QVariantList& bound, RowReader& reader) override {
+    if (State() != ObjectState::Open) return NotOpen();
+    if (Status s; sqlite_.ReadRowsKept(sql, bound, reader, &s)) return s;
+    return Connection::ReadRows(sql, bound, reader);
+  }
   Status ExecuteForKeys(const QString& head, const QList<qint64>& keys) override {
     if (State() != ObjectState::Open) return NotOpen();
     if (keys.isEmpty()) return Status::Ok();

@@ -284,6 +284,105 @@ bool CopyBindsAlike(const QVariant& v) {
 
 const QString kDriver = QStringLiteral("QSQLITE");
 
+// Valid UTF-8 (PlainUtf8) decoded into *out, its room reused.
+void Utf8Into(const char* text, int size, QString* out) {
+  out->resize(size);  // a byte never makes more than one UTF-16 unit
+  char16_t* to = reinterpret_cast<char16_t*>(out->data());
+  const auto* b = reinterpret_cast<const unsigned char*>(text);
+  const auto* end = b + size;
+  while (b < end) {
+    const unsigned c = *b;
+    if (c < 0x80) {
+      *to++ = static_cast<char16_t>(c);
+      ++b;
+    } else if (c < 0xE0) {
+      *to++ = static_cast<char16_t>(((c & 0x1F) << 6) | (b[1] & 0x3F));
+      b += 2;
+    } else if (c < 0xF0) {
+      *to++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F));
+      b += 3;
+    } else {
+      const char32_t u =
+          ((c & 0x07) << 18) | ((b[1] & 0x3F) << 12) | ((b[2] & 0x3F) << 6) | (b[3] & 0x3F);
+      *to++ = static_cast<char16_t>(0xD800 + ((u - 0x10000) >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 + ((u - 0x10000) & 0x3FF));
+      b += 4;
+    }
+  }
+  out->resize(to - reinterpret_cast<char16_t*>(out->data()));
+}
+
+// The current row of a stepped statement, each value read as AppendRaw and
+// MakeRaw read it, without holding the row.
+class StatementCursor final : public RowCursor {
+ public:
+  StatementCursor(sqlite3_stmt* st, const QList<FieldInfo>& fields, const QList<bool>& normalised)
+      : st_(st), fields_(fields), normalised_(normalised) {}
+
+  int FieldCount() const override { return static_cast<int>(fields_.size()); }
+  const FieldInfo& Field(int index) const override { return fields_.at(index); }
+  QVariant Value(int index) const override {
+    if (!InRange(index)) return QVariant();
+    static const QVariant kNull{QMetaType::fromType<QString>()};
+    QVariant v;
+    switch (sqlite3_column_type(st_, index)) {
+      case SQLITE_NULL: v = kNull; break;
+      case SQLITE_INTEGER: v = qlonglong{sqlite3_column_int64(st_, index)}; break;
+      case SQLITE_FLOAT: v = sqlite3_column_double(st_, index); break;
+      case SQLITE_BLOB:
+        v = QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, index)),
+                       sqlite3_column_bytes(st_, index));
+        break;
+      default: {
+        QString text;
+        TextOf(index, &text);
+        v = std::move(text);
+        break;
+      }
+    }
+    if (normalised_[index]) v = Normalise(v, fields_[index].type);
+    return v;
+  }
+  bool IsNull(int index) const override {
+    // Normalise keeps a Null Null and makes no other value one.
+    return !InRange(index) || sqlite3_column_type(st_, index) == SQLITE_NULL;
+  }
+  bool Text(int index, QString* text) const override {
+    if (!InRange(index) || normalised_[index] || sqlite3_column_type(st_, index) != SQLITE_TEXT)
+      return false;
+    TextOf(index, text);
+    return true;
+  }
+  bool Integer(int index, qint64* number) const override {
+    if (!InRange(index) || normalised_[index] || sqlite3_column_type(st_, index) != SQLITE_INTEGER)
+      return false;
+    *number = sqlite3_column_int64(st_, index);
+    return true;
+  }
+
+ private:
+  bool InRange(int index) const { return index >= 0 && index < fields_.size(); }
+  // A text column's value as Qt SQL reads it (see AppendRaw).
+  void TextOf(int index, QString* text) const {
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st_, index));
+    const int size = sqlite3_column_bytes(st_, index);
+    if (IsAscii(utf8, size)) {
+      text->resize(size);
+      char16_t* to = reinterpret_cast<char16_t*>(text->data());
+      for (int i = 0; i < size; ++i) to[i] = static_cast<unsigned char>(utf8[i]);
+    } else if (PlainUtf8(utf8, size)) {
+      Utf8Into(utf8, size, text);
+    } else {
+      const auto* wide = static_cast<const QChar*>(sqlite3_column_text16(st_, index));
+      *text = QString(wide, sqlite3_column_bytes16(st_, index) / qsizetype{sizeof(QChar)});
+    }
+  }
+
+  sqlite3_stmt* st_;
+  const QList<FieldInfo>& fields_;
+  const QList<bool>& normalised_;
+};
+
 }  // namespace
 
 // The statement of a streamed record set, stepped a window at a time.
@@ -381,6 +480,22 @@ void SqliteDirect::DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* f
   }
 }
 
+void SqliteDirect::Describe(sqlite3_stmt* st, int rc, bool kept, QList<FieldInfo>* fields,
+                            QList<bool>* normalised) {
+  if (auto known = kept ? described_.find(st) : described_.end(); known != described_.end()) {
+    *fields = known->second.fields;
+    *normalised = known->second.normalised;
+    return;
+  }
+  DescribeColumns(st, rc, fields);
+  *normalised = NormalisedColumns(*fields);
+  // Declared types hold for every run; the others come from the first row.
+  bool declared = true;
+  for (int i = 0; declared && i < fields->size(); ++i)
+    declared = sqlite3_column_decltype(st, i) != nullptr;
+  if (kept && declared) described_.emplace(st, Described{*fields, *normalised});
+}
+
 bool SqliteDirect::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
                                  QList<FieldInfo>* fields, QList<QVariant>* cells, bool kept,
                                  RawRows* raw, QList<bool>* normalisedOut) {
@@ -397,18 +512,7 @@ bool SqliteDirect::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
   int rc = sqlite3_step(st);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
   QList<bool> normalised;
-  if (auto known = kept ? described_.find(st) : described_.end(); known != described_.end()) {
-    *fields = known->second.fields;
-    normalised = known->second.normalised;
-  } else {
-    DescribeColumns(st, rc, fields);
-    normalised = NormalisedColumns(*fields);
-    // Declared types hold for every run; the others come from the first row.
-    bool declared = true;
-    for (int i = 0; declared && i < fields->size(); ++i)
-      declared = sqlite3_column_decltype(st, i) != nullptr;
-    if (kept && declared) described_.emplace(st, Described{*fields, normalised});
-  }
+  Describe(st, rc, kept, fields, &normalised);
   const int columns = static_cast<int>(fields->size());
   if (raw != nullptr) {
     *normalisedOut = normalised;
@@ -572,6 +676,35 @@ bool SqliteDirect::ReadKept(const QString& sql, const QVariantList& bound, Recor
     return MakeRaw(c, r, fields, normalised, field);
   };
   RecordSetFill::FillRaw(rs, std::move(fields), std::move(raw), std::move(make));
+  return true;
+}
+
+bool SqliteDirect::ReadRowsKept(const QString& sql, const QVariantList& bound, RowReader& reader,
+                                Status* status) {
+  sqlite3_stmt* st = Kept(sql);
+  if (st == nullptr || !sqlite3_stmt_readonly(st) ||
+      sqlite3_bind_parameter_count(st) != bound.size())
+    return false;
+  if (!bound_.empty()) UnbindKept(st);
+  struct Reset {
+    sqlite3_stmt* st;
+    ~Reset() {
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+    }
+  } reset{st};
+  if (!BindAll(st, bound)) return false;
+  int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+  QList<FieldInfo> fields;
+  QList<bool> normalised;
+  Describe(st, rc, true, &fields, &normalised);
+  reader.Fields(fields);
+  const StatementCursor row(st, fields, normalised);
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) reader.Row(row);
+  *status = rc == SQLITE_DONE ? Status::Ok()
+                              : Status::Error(sqlite3_extended_errcode(keptDb_),
+                                              QString::fromUtf8(sqlite3_errmsg(keptDb_)), kDriver);
   return true;
 }
 

@@ -79,11 +79,24 @@ class SqliteDirect {
   // Reads `sql` with `bound` on the statement kept for it into `rs`, each
   // value made when it is first asked for. False as Read.
   bool ReadKept(const QString& sql, const QVariantList& bound, RecordSet& rs);
+  // Reads `sql` with `bound` on the statement kept for it, handing each row
+  // to `reader` as it is stepped, its values taken straight from the
+  // statement (the values ReadKept would give). False, with nothing handed
+  // on, as Read (also when the first step fails, for the Qt SQL path to
+  // word it); otherwise *status says how it went, a step that fails after
+  // the first row as a streamed set says it.
+  bool ReadRowsKept(const QString& sql, const QVariantList& bound, RowReader& reader,
+                    Status* status);
 
  private:
   struct Stream;
 
   FieldInfo DeclaredField(const QString& name, const char* declared);
+  // The fields of `st`, stepped once with `rc`, and which of them are read
+  // through Normalise; of a kept statement whose columns all have declared
+  // types, described once.
+  void Describe(sqlite3_stmt* st, int rc, bool kept, QList<FieldInfo>* fields,
+                QList<bool>* normalised);
   // The columns of `st`, stepped once with `rc` (their types as declared,
   // or else as the first row's values are).
   void DescribeColumns(sqlite3_stmt* st, int rc, QList<FieldInfo>* fields);
