@@ -163,6 +163,58 @@ QVariant PgValue(const char* text, int length, unsigned oid, int type) {
   }
 }
 
+// A row of a libpq result, each value read as PgValue reads it.
+class ResultCursor final : public RowCursor {
+ public:
+  ResultCursor(PGresult* r, const QList<FieldInfo>& fields, const QList<unsigned>& oids)
+      : r_(r), fields_(fields), oids_(oids) {}
+  void At(int row) { row_ = row; }
+
+  int FieldCount() const override { return static_cast<int>(fields_.size()); }
+  const FieldInfo& Field(int index) const override { return fields_.at(index); }
+  QVariant Value(int index) const override {
+    if (!InRange(index)) return QVariant();
+    const unsigned oid = oids_[index];
+    const int type = fields_[index].type;
+    if (PQgetisnull(r_, row_, index))
+      return IsDate(type) || type == adtype::kBoolean ? QVariant()
+                                                      : QVariant(QMetaType(PgMetaType(oid)));
+    return PgValue(PQgetvalue(r_, row_, index), PQgetlength(r_, row_, index), oid, type);
+  }
+  bool IsNull(int index) const override {
+    return !InRange(index) || PQgetisnull(r_, row_, index) != 0;
+  }
+  bool Text(int index, QString* text) const override {
+    if (!InRange(index) || PQgetisnull(r_, row_, index) ||
+        PgMetaType(oids_[index]) != QMetaType::QString)
+      return false;
+    const char* bytes = PQgetvalue(r_, row_, index);
+    const int size = PQgetlength(r_, row_, index);
+    if (QByteArrayView(bytes, size).isValidUtf8())
+      Utf8Into(bytes, size, text);
+    else
+      *text = QString::fromUtf8(bytes, size);
+    return true;
+  }
+  bool Integer(int index, qint64* number) const override {
+    if (!InRange(index) || PQgetisnull(r_, row_, index)) return false;
+    const int type = PgMetaType(oids_[index]);
+    if (type != QMetaType::LongLong && type != QMetaType::Int) return false;
+    bool ok = false;
+    *number =
+        QByteArrayView(PQgetvalue(r_, row_, index), PQgetlength(r_, row_, index)).toLongLong(&ok);
+    return ok;
+  }
+
+ private:
+  bool InRange(int index) const { return index >= 0 && index < fields_.size(); }
+
+  PGresult* r_;
+  const QList<FieldInfo>& fields_;
+  const QList<unsigned>& oids_;
+  int row_ = 0;
+};
+
 }  // namespace
 
 PGconn* PgDirect::HandleOf(const QVariant& driverHandle) {
@@ -313,6 +365,40 @@ bool PgDirect::Execute(PGconn* conn, const QString& sql, const QVariantList& bou
     return true;
   }
   if (rowsAffected) *rowsAffected = QByteArray(PQcmdTuples(r)).toLongLong();
+  PQclear(r);
+  *status = Status::Ok();
+  return true;
+}
+
+bool PgDirect::ReadRows(PGconn* conn, const QString& sql, const QVariantList& bound,
+                        RowReader& reader, Status* status) {
+  conn = Session(conn);
+  if (conn == nullptr || !PgBindable(bound, true)) return false;
+  const Prepared* p = nullptr;
+  switch (Prepare(&reads_, conn, sql, "vyk6_read_", bound.size(), true, &p, status)) {
+    case Outcome::kNotHere: return false;
+    case Outcome::kFailed: return true;
+    case Outcome::kReady: break;
+  }
+  if (!p->native) return false;
+  QVarLengthArray<QByteArray, 200> texts(bound.size());
+  QVarLengthArray<const char*, 200> values(bound.size());
+  PgParameters(bound, &texts, &values);
+  PGresult* r = PQexecPrepared(conn, p->name.constData(), static_cast<int>(bound.size()),
+                               values.constData(), nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    *status = Failure(conn, r);
+    return true;
+  }
+  // The fields and types outlive the call: the statement stays prepared.
+  const QList<FieldInfo> fields = p->fields;
+  const QList<unsigned> oids = p->oids;
+  reader.Fields(fields);
+  ResultCursor row(r, fields, oids);
+  for (int i = 0, rows = PQntuples(r); i < rows; ++i) {
+    row.At(i);
+    reader.Row(row);
+  }
   PQclear(r);
   *status = Status::Ok();
   return true;

@@ -65,6 +65,10 @@ class PgDirect {
   // went.
   bool Read(PGconn* conn, const QString& sql, RecordSet& rs, const QVariantList& bound,
             Status* status);
+  // As Read, each row handed to `reader` with its values taken straight from
+  // the result.
+  bool ReadRows(PGconn* conn, const QString& sql, const QVariantList& bound, RowReader& reader,
+                Status* status);
 
  private:
   // A statement prepared on conn_, by its text.

@@ -113,6 +113,7 @@ class QtConnection : public Connection {
   Status OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) override;
   Status ReadRows(const QString& sql, const QVariantList& bound, RowReader& reader) override {
     if (State() != ObjectState::Open) return NotOpen();
+    if (Status s; pg_.ReadRows(NativePg(), sql, bound, reader, &s)) return s;
     if (Status s; sqlite_.ReadRowsKept(sql, bound, reader, &s)) return s;
     return Connection::ReadRows(sql, bound, reader);
   }
