@@ -153,7 +153,8 @@ void TextOrEmptyInto(const RowCursor& row, const Column& c, QString* out) {
 }
 
 double Number(const RowCursor& row, const Column& c) {
-  if (qint64 n = 0; row.Integer(Present(c).index, &n)) return static_cast<double>(n);
+  if (double n = 0; row.Real(Present(c).index, &n)) return n;
+  if (qint64 n = 0; row.Integer(c.index, &n)) return static_cast<double>(n);
   const QVariant v = row.Value(c.index);
   if (v.isNull()) throw NullIn(c.name);
   const auto n = ToNumber(v);
@@ -165,7 +166,10 @@ double Number(const RowCursor& row, const Column& c) {
 }
 
 QDateTime Date(const RowCursor& row, const Column& c) {
-  const QVariant v = row.Value(Present(c).index);
+  // As ToDate reads a date value.
+  if (QDateTime d; row.DateTime(Present(c).index, &d))
+    return regional::MakeDateTime(d.date(), d.time());
+  const QVariant v = row.Value(c.index);
   if (v.isNull()) throw NullIn(c.name);
   const auto d = ToDate(v);
   if (!d)

@@ -33,6 +33,7 @@
 
 #include <QStringView>
 
+#include "Vyk6Lib/Regional.h"
 #include "platform/qt/ColumnTypes.h"
 
 namespace vyk6::qtsql {
@@ -331,6 +332,27 @@ class StatementCursor final : public RowCursor {
     *number = sqlite3_column_int64(st_, index);
     return true;
   }
+  bool Real(int index, double* number) const override {
+    if (!InRange(index) || normalised_[index]) return false;
+    switch (sqlite3_column_type(st_, index)) {
+      case SQLITE_INTEGER:
+        *number = static_cast<double>(sqlite3_column_int64(st_, index));
+        return true;
+      case SQLITE_FLOAT: *number = sqlite3_column_double(st_, index); return true;
+      default: return false;
+    }
+  }
+  bool DateTime(int index, QDateTime* date) const override {
+    // A date text of a date column, read as Normalise reads it.
+    if (!InRange(index) || !normalised_[index] || !IsDate(fields_[index].type) ||
+        sqlite3_column_type(st_, index) != SQLITE_TEXT)
+      return false;
+    TextOf(index, &scratch_);
+    const auto d = regional::TextToDate(scratch_);
+    if (!d) return false;
+    *date = *d;
+    return true;
+  }
 
  private:
   bool InRange(int index) const { return index >= 0 && index < fields_.size(); }
@@ -351,6 +373,7 @@ class StatementCursor final : public RowCursor {
   sqlite3_stmt* st_;
   const QList<FieldInfo>& fields_;
   const QList<bool>& normalised_;
+  mutable QString scratch_;  // a date's text, its room kept from row to row
 };
 
 }  // namespace

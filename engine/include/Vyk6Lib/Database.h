@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -128,6 +129,21 @@ class VYK6_EXPORT RowCursor {
   // When Value(index) would be a whole number, puts it in *number and
   // returns true; false otherwise.
   virtual bool Integer(int index, qint64* number) const = 0;
+  // When Value(index) would be a number (whole or real; not a Boolean),
+  // puts it in *number and returns true; false otherwise (also where the
+  // cursor has no fast form of it).
+  virtual bool Real(int index, double* number) const {
+    (void)index;
+    (void)number;
+    return false;
+  }
+  // When Value(index) would be a date-time, puts it in *date and returns
+  // true; false otherwise (also where the cursor has no fast form of it).
+  virtual bool DateTime(int index, QDateTime* date) const {
+    (void)index;
+    (void)date;
+    return false;
+  }
 };
 
 // Takes each row of a result, as Connection::ReadRows reads it.
