@@ -243,6 +243,16 @@ TEST_F(SendCli, CharactersTheCodePageLacksAreCountedAndPlaced) {
   const CliRun history = Vyk6({"history", "--format", "json"});
   EXPECT_TRUE(history.out.contains("8 caracteres sin lugar en Windows-1252"))
       << history.out.toStdString();
+
+  // The first one is placed by its own row, not by a row held back before it.
+  app->Insert("Customer", {{"CustomerNumber", "11"}, {"CustomerName", QVariant()}});
+  app->Insert("Customer", {{"CustomerNumber", "12"}, {"CustomerName", "Łukasz"}});
+  const CliRun held = Vyk6({"send", "--on-error", "hold"});
+  EXPECT_EQ(held.exitCode, 1) << held.err.toStdString();
+  EXPECT_TRUE(
+      held.out.contains("(el primero: Customer CustomerId=4 CustomerNumber=12, "
+                        "CustomerName)"))
+      << held.out.toStdString();
 }
 
 TEST_F(SendCli, RetryPolicyRetriesThenCancels) {

@@ -124,10 +124,11 @@ class VYK6_EXPORT RowCursor {
   virtual bool IsNull(int index) const = 0;
   // When Value(index) would be a text that is not Null, puts it in *text
   // (reusing its room when *text shares it with no other) and returns true;
-  // false, *text left alone, for any other value.
+  // false, *text left alone, for any other value, and for a text the
+  // cursor leaves to Value (one of a date column that reads as no date).
   virtual bool Text(int index, QString* text) const = 0;
   // When Value(index) would be a whole number, puts it in *number and
-  // returns true; false otherwise.
+  // returns true; false otherwise, and for one the cursor leaves to Value.
   virtual bool Integer(int index, qint64* number) const = 0;
   // When Value(index) would be a number (whole or real; not a Boolean),
   // puts it in *number and returns true; false otherwise (also where the
