@@ -71,6 +71,7 @@
 #include "Vyk6Lib/Status.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "bench/ChildRun.h"
+#include "bench/PassJob.h"
 #include "bench/PassLimit.h"
 #include "demo/DemoData.h"
 #include "engine/config/EmbeddedSql.h"
@@ -339,76 +340,6 @@ qint64 RunPass(const QString& folder, bool history) {
   return rows;
 }
 
-// What the limit takes: the settings as the engine reads them from
-// `folder`, the pass's statements and layouts (see bench::LimitJob).
-bench::LimitJob JobOf(const QString& folder) {
-  vyk6::ScriptedMsgBox box;
-  SilentPump pump;
-  Vyk6Lib::clVyk6 engine(PassPlatform(box, pump));
-  engine.ReadParametes(folder);
-  const vyk6::Engine& e = vyk6::EngineAccess::Of(engine);
-  if (QDir(e.p.VkDirArchivo).absolutePath() != QDir(folder).absolutePath())
-    Die("the flat file is not in the application folder");
-  const auto date = [](const QDateTime& d) {
-    return d.isValid() ? d.date().toString(QStringLiteral("yyyyMMdd")).toStdString()
-                       : std::string();
-  };
-  const vyk6::Properties& p = e.p;
-  const vyk6::PrivateSettings& o = e.opt;
-  bench::LimitJob s;
-  const auto put = [&](const char* name, const QString& value) { s[name] = value.toStdString(); };
-  put("VkFilename", p.VkFilename);
-  put("VkTipoOrden", p.VkTipoOrden);
-  put("CiaIdProvee", p.CiaIdProvee);
-  put("VkProvedor", p.VkProvedor);
-  put("VkTerminal", p.VkTerminal);
-  put("VkPais", p.VkPais);
-  put("VkIsoLeng", p.VkIsoLeng);
-  put("VkTipoProvee", p.VkTipoProvee);
-  s["VkFecha"] = date(p.VkFecha);
-  s["VkFechaVence"] = date(p.VkFechaVence);
-  put("CarEntryType", o.CarEntryType);
-  put("CarHostRouteCode", o.CarHostRouteCode);
-  put("CarLiabilityAmount", o.CarLiabilityAmount);
-  put("CarVehicleLiabAmount", o.CarVehicleLiabAmount);
-  put("CarExcessLiabAmount", o.CarExcessLiabAmount);
-  put("CarWorkerCompExpense", o.CarWorkerCompExpense);
-  put("CarGeneralAmount", o.CarGeneralAmount);
-  put("CarLockoutDate", o.CarLockoutDate);
-  put("CarVehicleLiabExpiration", o.CarVehicleLiabExpiration);
-  put("CarExcessLiabExpiration", o.CarExcessLiabExpiration);
-  put("CarWorkerCompExpiration", o.CarWorkerCompExpiration);
-  put("CarHostLockoutDate", o.CarHostLockoutDate);
-  put("CarTrailerRequired", o.CarTrailerRequired);
-  put("CarTruckRequired", o.CarTruckRequired);
-  put("CarCarrierType", o.CarCarrierType);
-  put("CarPOReleaseRequired", o.CarPOReleaseRequired);
-  put("DrvLanguage", o.DrvLanguage);
-  put("DrvCardSequence", o.DrvCardSequence);
-  put("DrvEnviaLicencia", o.DrvEnviaLicencia);
-  put("DrvTrailerRequired", o.DrvTrailerRequired);
-  put("DelOrderStatus", o.DelOrderStatus);
-  put("DelRelleno10", o.DelRelleno10);
-  put("DelRelleno14", o.DelRelleno14);
-  put("DelEnviaCompart", o.DelEnviaCompart);
-  put("DelTrailer", o.DelTrailer);
-  s["DelEnviaConductor"] = std::to_string(o.DelEnviaConductor);
-  QStringList tables;
-  for (const vyk6::Entity* entity : vyk6::PassOrder()) {
-    const std::string t = entity->table.toStdString();
-    tables << entity->table;
-    s[t + ".key"] = entity->keyColumn.toStdString();
-    s[t + ".type"] = entity->recordType.toStdString();
-    s[t + ".select"] = vyk6::fileruns::StatementsOf(entity->id, QStringLiteral("StatusFlag=0"))
-                           .select.toStdString();
-    s[t + ".length"] = std::to_string(entity->layout().length);
-  }
-  s["tables"] = tables.join(u',').toStdString();
-  s["sql.journal"] = vyk6::embedded::kJournalSqlite;
-  s["sql.held"] = vyk6::embedded::kHeldSqlite;
-  return s;
-}
-
 // A straightforward pass in Python 3 with its sqlite3 module: each row's
 // record written and flushed, then the row marked and committed.
 const char kPythonPass[] = R"(import sqlite3, sys
@@ -458,64 +389,19 @@ QString MakeHistory(const QString& folder) {
 
 // ------------------------------------------------------------ the proof
 
-// The records of a flat file, CR LF taken off.
-QList<QByteArray> Records(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  QList<QByteArray> records = f.readAll().split('\n');
-  if (!records.isEmpty() && records.last().isEmpty()) records.removeLast();
-  for (QByteArray& r : records)
-    if (r.endsWith('\r')) r.chop(1);
-  return records;
-}
-
 // Exits with 2, saying where, when the flat file of `other` is not the
 // pass's (`pass`) byte for byte, the orders' ScheduledDate left out, or
 // when they did not mark the same rows.
 void Prove(const char* dataSet, const char* name, const QString& pass, const QString& other,
            const QString& fileName) {
-  const QList<QByteArray> mine = Records(pass + fileName), theirs = Records(other + fileName);
-  const vyk6::flatfile::Layout& orders = vyk6::EntityOf(vyk6::EntityId::Delivery).layout();
-  const QByteArray orderType = orders.recordType.toLatin1().leftJustified(49, ' ');
-  vyk6::flatfile::LayoutField scheduled;
-  for (const vyk6::flatfile::LayoutField& f : orders.fields)
-    if (f.column == QStringLiteral("ScheduledDate")) scheduled = f;
-  if (scheduled.first == 0) Die("the orders' layout has no ScheduledDate");
   const auto fail = [&](const QString& why) {
     std::fprintf(stderr, "PROOF FAILED (%s, %s against the pass): %s\n", dataSet, name,
                  qPrintable(why));
     std::exit(2);
   };
-  if (mine.isEmpty()) fail(QStringLiteral("the pass wrote no record"));
-  for (qsizetype i = 0; i < std::max(mine.size(), theirs.size()); ++i) {
-    if (i >= mine.size() || i >= theirs.size())
-      fail(QStringLiteral("the pass wrote %1 records, %2 wrote %3")
-               .arg(mine.size())
-               .arg(QLatin1String(name))
-               .arg(theirs.size()));
-    QByteArray a = mine[i], b = theirs[i];
-    const vyk6::flatfile::Layout* layout =
-        vyk6::flatfile::FindLayout(vyk6::flatfile::RecordTypeOf(QString::fromLatin1(a.left(49))));
-    if (a.startsWith(orderType) && b.startsWith(orderType) && a.size() == orders.length &&
-        b.size() == orders.length) {
-      a.replace(scheduled.first - 1, scheduled.width(), QByteArray(scheduled.width(), '#'));
-      b.replace(scheduled.first - 1, scheduled.width(), QByteArray(scheduled.width(), '#'));
-    }
-    if (a == b) continue;
-    qsizetype at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-    QString field = QStringLiteral("?");
-    if (layout)
-      for (const vyk6::flatfile::LayoutField& f : layout->fields)
-        if (at + 1 >= f.first && at + 1 <= f.last) field = f.column;
-    fail(QStringLiteral("record %1 (%2) differs at position %3, field %4: pass «%5», %6 «%7»")
-             .arg(i + 1)
-             .arg(layout ? layout->recordType : QStringLiteral("unknown type"))
-             .arg(at + 1)
-             .arg(field, QString::fromLatin1(a.mid(std::max<qsizetype>(0, at - 5), 30)),
-                  QLatin1String(name),
-                  QString::fromLatin1(b.mid(std::max<qsizetype>(0, at - 5), 30))));
-  }
+  if (const QString why = bench::RecordsDiffer(pass + fileName, other + fileName, name);
+      !why.isEmpty())
+    fail(why);
   // The same rows marked, table by table.
   sqlite3* a = Open(pass + QStringLiteral("staging.db"));
   sqlite3* b = Open(other + QStringLiteral("staging.db"));
@@ -647,10 +533,11 @@ int RunOne(char** argv) {
   const bool bare = std::strcmp(argv[2], "bare") == 0;
   const bool limitRows = std::strcmp(argv[2], "limit-rows") == 0;
   if (!pass && !bare && !limitRows && std::strcmp(argv[2], "limit") != 0) Die("no such variant");
-  const qint64 rows = pass || bare ? RunPass(folder, pass)
-                                   : bench::RunSqliteLimit(folder.toStdString(), JobOf(folder),
-                                                           limitRows ? bench::Marking::kRowByRow
-                                                                     : bench::Marking::kSetBased);
+  const qint64 rows = pass || bare
+                          ? RunPass(folder, pass)
+                          : bench::RunSqliteLimit(
+                                folder.toStdString(), bench::JobOf(folder),
+                                limitRows ? bench::Marking::kRowByRow : bench::Marking::kSetBased);
   std::printf("%lld %ld\n", static_cast<long long>(rows), bench::PeakKb());
   return 0;
 }
@@ -714,7 +601,7 @@ int main(int argc, char** argv) {
   // The limit's settings: those of a folder as each variant's is made.
   const QString settingsFolder = dir.filePath(QStringLiteral("settings/"));
   MakeFolder(settingsFolder, sets[0].templ, QString());
-  const bench::LimitJob job = JobOf(settingsFolder);
+  const bench::LimitJob job = bench::JobOf(settingsFolder);
   const QString jobFile = dir.filePath(QStringLiteral("limit.job"));
   if (!bench::SaveJob(jobFile.toStdString(), job)) Die("cannot write the limit's job");
   const QString fileName = QString::fromStdString(job.at("VkFilename"));

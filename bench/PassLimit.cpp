@@ -285,7 +285,7 @@ bool TextToReal(Str s, double* v) {
 
 // A real's text as the engine writes it: shortest digits, decimal comma,
 // scientific from 1E+15 on.
-int RealText(double v, char* to) {
+int RealTextOf(double v, char* to) {
   if (v == 0) {
     to[0] = '0';
     return 1;
@@ -471,15 +471,12 @@ void PutAmount(char* at, double v, int width, const char* field, int item) {
 
 // ------------------------------------------------------------ rows
 
+static_assert(Cell::kInteger == SQLITE_INTEGER && Cell::kReal == SQLITE_FLOAT &&
+              Cell::kText == SQLITE_TEXT && Cell::kBlob == SQLITE_BLOB &&
+              Cell::kNull == SQLITE_NULL);
+
 // A value of a page's row: its type, its text (a number's as the engine
 // writes it) and, for a number, its value.
-struct Cell {
-  int type = SQLITE_NULL;
-  int n = 0;
-  size_t at = 0;  // its text in the page's bytes
-  double number = 0;
-};
-
 class Row {
  public:
   Row(const Cell* cells, const char* bytes) : cells_(cells), bytes_(bytes) {}
@@ -582,9 +579,8 @@ struct Settings {
 // The columns of a table's SELECT by name.
 class Columns {
  public:
-  explicit Columns(sqlite3_stmt* select) {
-    for (int i = 0; i < sqlite3_column_count(select); ++i)
-      index_[sqlite3_column_name(select, i)] = i;
+  explicit Columns(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i) index_[names[i]] = static_cast<int>(i);
   }
   int operator[](const char* name) const {
     const auto it = index_.find(name);
@@ -1282,6 +1278,37 @@ std::unique_ptr<Layout> LayoutFor(const std::string& table, const Columns& c, co
   Fail("no layout for the table %s", table.c_str());
 }
 
+}  // namespace
+
+struct RecordBuilder::Impl {
+  std::unique_ptr<Layout> layout;
+  std::string record;
+};
+
+RecordBuilder::RecordBuilder(const std::string& table, const std::vector<std::string>& columns,
+                             const LimitJob& job)
+    : impl_(std::make_unique<Impl>()) {
+  const Settings settings{job};
+  impl_->layout = LayoutFor(table, Columns(columns), settings, settings[(table + ".type").c_str()]);
+  impl_->record = impl_->layout->record();
+  if (impl_->record.size() != std::stoul(settings[(table + ".length").c_str()]))
+    Fail("the %s template has %zu positions, not %s", table.c_str(), impl_->record.size(),
+         settings[(table + ".length").c_str()].c_str());
+  impl_->record += "\r\n";
+}
+
+RecordBuilder::~RecordBuilder() = default;
+
+const std::string& RecordBuilder::Template() const { return impl_->record; }
+
+void RecordBuilder::Fill(const Cell* cells, const char* bytes, char* rec) const {
+  impl_->layout->Fill(Row(cells, bytes), rec);
+}
+
+int RealText(double v, char* to) { return RealTextOf(v, to); }
+
+namespace {
+
 // ------------------------------------------------------------ SQLite
 
 class Db {
@@ -1336,16 +1363,11 @@ struct Statement {
 
 // ------------------------------------------------------------ the file
 
-struct Identity {
-  unsigned long long device = 0, inode = 0;
-  long long birth = 0, size = 0;
-};
-
-Identity IdentityOf(int fd) {
+FileIdentity IdentityOf(int fd) {
   struct statx sx {};
   if (statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_SIZE | STATX_BTIME, &sx) != 0)
     Fail("statx: %s", std::strerror(errno));
-  Identity id;
+  FileIdentity id;
   id.device = static_cast<unsigned long long>(sx.stx_dev_major) << 32 | sx.stx_dev_minor;
   id.inode = sx.stx_ino;
   id.size = static_cast<long long>(sx.stx_size);
@@ -1355,7 +1377,7 @@ Identity IdentityOf(int fd) {
 }
 
 // The SHA-256, in hex, of the last 4,096 bytes before `length`.
-std::string TailDigest(int fd, long long length) {
+std::string TailDigestOf(int fd, long long length) {
   const long long from = length > 4096 ? length - 4096 : 0;
   unsigned char bytes[4096];
   const auto count = static_cast<size_t>(length - from);
@@ -1376,7 +1398,7 @@ std::string TailDigest(int fd, long long length) {
   return hex;
 }
 
-std::string Now() {
+std::string NowText() {
   const time_t now = std::time(nullptr);
   tm local{};
   localtime_r(&now, &local);
@@ -1395,10 +1417,10 @@ class Journal {
   }
   // Moves the row on to the open file as it stands, in the transaction
   // open (one of its own when `own`).
-  void Write(int fd, bool active, bool own) {
-    const Identity id = IdentityOf(fd);
-    const std::string digest = TailDigest(fd, id.size);
-    const std::string now = Now();
+  void Write(const PassFile& file, bool active, bool own) {
+    const FileIdentity id = file.Identity();
+    const std::string digest = file.TailDigest(id.size);
+    const std::string now = NowText();
     const auto bind = [&](sqlite3_stmt* st) {
       sqlite3_bind_int64(st, 1, static_cast<sqlite3_int64>(id.device));
       sqlite3_bind_int64(st, 2, static_cast<sqlite3_int64>(id.inode));
@@ -1488,23 +1510,6 @@ constexpr int kPageRows = 200;
 constexpr int kBatchRows = 1000;
 constexpr double kBatchMs = 250;
 
-// The flat file claimed and open.
-struct FlatFile {
-  std::string path;
-  int fd = -1;
-  dev_t device = 0;
-  ino_t inode = 0;
-  // Whether the path still names the file written.
-  bool Named() const {
-    struct stat named {};
-    return lstat(path.c_str(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
-  }
-  void WriteWhole(const char* bytes, size_t size) const {
-    const ssize_t n = write(fd, bytes, size);
-    if (n != static_cast<ssize_t>(size)) Fail("write: %s", std::strerror(errno));
-  }
-};
-
 // The page of rows: their values and bytes, and for each key of the page
 // the row read for it (-1: gone since the selection).
 struct Page {
@@ -1542,7 +1547,7 @@ void ReadPage(sqlite3_stmt* select, const long long* keys, int count, Page* page
       } else if (cell.type == SQLITE_FLOAT) {
         cell.number = sqlite3_column_double(select, c);
         char text[64];
-        cell.n = RealText(cell.number, text);
+        cell.n = RealTextOf(cell.number, text);
         page->bytes.insert(page->bytes.end(), text, text + cell.n);
       } else if (cell.type != SQLITE_NULL) {
         const auto* text = static_cast<const char*>(
@@ -1569,40 +1574,23 @@ void ReadPage(sqlite3_stmt* select, const long long* keys, int count, Page* page
 
 }  // namespace
 
-long long RunSqliteLimit(const std::string& folder, const LimitJob& all, Marking marking) {
-  const Settings settings{all};
-  const std::string flatPath = folder + settings["VkFilename"];
-
+PassFile::PassFile(const std::string& folder, const std::string& name) : path_(folder + name) {
   // The claim: the lock file beside the flat file, locked and marked.
-  const std::string lockPath = flatPath + ".lock";
-  const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) Fail("the flat file is claimed");
+  lock_ = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (lock_ < 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0) Fail("the flat file is claimed");
   char left[512];
-  if (pread(lock, left, sizeof left, 0) > 0) Fail("a writer left its marker: not handled here");
-  const auto writeMarker = [&](const std::string& text) {
-    if (ftruncate(lock, 0) != 0 ||
-        pwrite(lock, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
-        fdatasync(lock) != 0)
-      Fail("the lock file: %s", std::strerror(errno));
-  };
+  if (pread(lock_, left, sizeof left, 0) > 0) Fail("a writer left its marker: not handled here");
   const std::string marker = "pass " + std::to_string(getpid()) + "\n";
-  writeMarker(marker);
-
-  Db db(folder + "staging.db");
-  db.Exec(settings["sql.journal"].c_str());
-  db.Exec(settings["sql.held"].c_str());
-
+  Mark(marker);
   // The flat file, its folder flushed when it is new.
-  FlatFile file;
-  file.path = flatPath;
   struct stat before {};
-  const bool existed = lstat(flatPath.c_str(), &before) == 0;
+  const bool existed = lstat(path_.c_str(), &before) == 0;
   if (existed && !S_ISREG(before.st_mode)) Fail("the flat file is no regular file");
-  file.fd = open(flatPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  fd_ = open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
   struct stat opened {};
-  if (file.fd < 0 || fstat(file.fd, &opened) != 0) Fail("cannot open %s", flatPath.c_str());
-  file.device = opened.st_dev;
-  file.inode = opened.st_ino;
+  if (fd_ < 0 || fstat(fd_, &opened) != 0) Fail("cannot open %s", path_.c_str());
+  device_ = opened.st_dev;
+  inode_ = opened.st_ino;
   if (!existed) {
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -1610,11 +1598,65 @@ long long RunSqliteLimit(const std::string& folder, const LimitJob& all, Marking
       close(dir);
     }
   }
-  {
-    const Identity id = IdentityOf(file.fd);
-    writeMarker(marker + "file " + std::to_string(id.device) + " " + std::to_string(id.inode) +
-                " " + std::to_string(id.birth) + "\n");
-  }
+  const FileIdentity id = Identity();
+  Mark(marker + "file " + std::to_string(id.device) + " " + std::to_string(id.inode) + " " +
+       std::to_string(id.birth) + "\n");
+}
+
+PassFile::~PassFile() {
+  close(fd_);
+  if (ftruncate(lock_, 0) != 0 || fdatasync(lock_) != 0)
+    Fail("the lock file: %s", std::strerror(errno));
+  flock(lock_, LOCK_UN);
+  close(lock_);
+}
+
+void PassFile::Mark(const std::string& text) const {
+  if (ftruncate(lock_, 0) != 0 ||
+      pwrite(lock_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
+      fdatasync(lock_) != 0)
+    Fail("the lock file: %s", std::strerror(errno));
+}
+
+bool PassFile::Named() const {
+  struct stat named {};
+  return lstat(path_.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
+}
+
+void PassFile::Write(const char* bytes, size_t size) const {
+  const ssize_t n = write(fd_, bytes, size);
+  if (n != static_cast<ssize_t>(size)) Fail("write: %s", std::strerror(errno));
+  if (!Named()) Fail("the flat file was taken: not followed here");
+}
+
+void PassFile::Sync() const {
+  if (fdatasync(fd_) != 0) Fail("fdatasync: %s", std::strerror(errno));
+}
+
+FileIdentity PassFile::Identity() const { return IdentityOf(fd_); }
+
+std::string PassFile::TailDigest(long long length) const { return TailDigestOf(fd_, length); }
+
+bool PassFile::CutBack(const FileIdentity& then, long long committed,
+                       const std::string& digest) const {
+  const FileIdentity now = Identity();
+  if (then.device != now.device || then.inode != now.inode || then.birth != now.birth ||
+      now.size <= committed || TailDigest(committed) != digest)
+    return false;
+  if (ftruncate(fd_, committed) != 0 || fdatasync(fd_) != 0)
+    Fail("cutting back: %s", std::strerror(errno));
+  return true;
+}
+
+std::string Now() { return NowText(); }
+
+long long RunSqliteLimit(const std::string& folder, const LimitJob& all, Marking marking) {
+  const Settings settings{all};
+  const std::string flatPath = folder + settings["VkFilename"];
+  const PassFile file(folder, settings["VkFilename"]);
+  Db db(folder + "staging.db");
+  db.Exec(settings["sql.journal"].c_str());
+  db.Exec(settings["sql.held"].c_str());
 
   // The journal: what a killed pass left is cut back, then a pass writes.
   Journal journal(db, flatPath);
@@ -1624,19 +1666,15 @@ long long RunSqliteLimit(const std::string& folder, const LimitJob& all, Marking
         "FROM VykPassJournal WHERE FlatFile=?"));
     sqlite3_bind_text(read, 1, flatPath.c_str(), static_cast<int>(flatPath.size()), SQLITE_STATIC);
     if (sqlite3_step(read) == SQLITE_ROW && sqlite3_column_int(read, 5) != 0) {
-      const Identity now = IdentityOf(file.fd);
-      const long long committed = sqlite3_column_int64(read, 3);
+      FileIdentity then;
+      then.device = static_cast<unsigned long long>(sqlite3_column_int64(read, 0));
+      then.inode = static_cast<unsigned long long>(sqlite3_column_int64(read, 1));
+      then.birth = sqlite3_column_int64(read, 2);
       const auto* digest = reinterpret_cast<const char*>(sqlite3_column_text(read, 4));
-      if (static_cast<unsigned long long>(sqlite3_column_int64(read, 0)) == now.device &&
-          static_cast<unsigned long long>(sqlite3_column_int64(read, 1)) == now.inode &&
-          sqlite3_column_int64(read, 2) == now.birth && now.size > committed &&
-          TailDigest(file.fd, committed) == (digest ? digest : "")) {
-        if (ftruncate(file.fd, committed) != 0 || fdatasync(file.fd) != 0)
-          Fail("cutting back: %s", std::strerror(errno));
-      }
+      file.CutBack(then, sqlite3_column_int64(read, 3), digest ? digest : "");
     }
   }
-  journal.Write(file.fd, true, true);
+  journal.Write(file, true, true);
 
   Statement begin(db.Prepare("BEGIN IMMEDIATE"));
   Statement commit(db.Prepare("COMMIT"));
@@ -1662,17 +1700,13 @@ long long RunSqliteLimit(const std::string& folder, const LimitJob& all, Marking
     if (keys.empty()) continue;
     Statement pageSelect(db.Prepare(columns + " WHERE " + key + " IN (" + Marks(kPageRows) + ")"));
     Statement shortPage;  // the last page, when shorter
-    const Columns names(pageSelect);
-    if (names[key.c_str()] != 0)
-      Fail("the SELECT of %s does not start with its key", table.c_str());
-    page.columns = sqlite3_column_count(pageSelect);
-    const std::unique_ptr<Layout> layout =
-        LayoutFor(table, names, settings, settings[(table + ".type").c_str()]);
-    std::string templ = layout->record();
-    if (templ.size() != std::stoul(settings[(table + ".length").c_str()]))
-      Fail("the %s template has %zu positions, not %s", table.c_str(), templ.size(),
-           settings[(table + ".length").c_str()].c_str());
-    templ += "\r\n";
+    std::vector<std::string> names;
+    for (int i = 0; i < sqlite3_column_count(pageSelect); ++i)
+      names.emplace_back(sqlite3_column_name(pageSelect, i));
+    if (names[0] != key) Fail("the SELECT of %s does not start with its key", table.c_str());
+    page.columns = static_cast<int>(names.size());
+    const RecordBuilder builder(table, names, all);
+    const std::string& templ = builder.Template();
     const size_t length = templ.size();
     records.resize(length * kBatchRows);
 
@@ -1710,9 +1744,8 @@ long long RunSqliteLimit(const std::string& folder, const LimitJob& all, Marking
         const bool wasHeld = !held.empty() && held.IsHeld(rowKey);
         char* rec = records.data() + length * batchKeys.size();
         std::memcpy(rec, templ.data(), length);
-        layout->Fill(
-            Row(page.cells.data() + static_cast<size_t>(at) * page.columns, page.bytes.data()),
-            rec);
+        builder.Fill(page.cells.data() + static_cast<size_t>(at) * page.columns, page.bytes.data(),
+                     rec);
         batchKeys.push_back(rowKey);
         batchHeld.push_back(wasHeld);
       }
@@ -1721,11 +1754,8 @@ long long RunSqliteLimit(const std::string& folder, const LimitJob& all, Marking
       // Under the write lock: written, flushed, marked, the journal, committed.
       db.Run(begin);
       if (!file.Named()) Fail("the flat file was taken: not followed here");
-      for (size_t i = 0; i < batchKeys.size(); ++i) {
-        file.WriteWhole(records.data() + length * i, length);
-        if (!file.Named()) Fail("the flat file was taken: not followed here");
-      }
-      if (fdatasync(file.fd) != 0) Fail("fdatasync: %s", std::strerror(errno));
+      for (size_t i = 0; i < batchKeys.size(); ++i) file.Write(records.data() + length * i, length);
+      file.Sync();
       if (marking == Marking::kSetBased) {
         for (int i = 0; i < kBatchRows; ++i)
           sqlite3_bind_int64(mark, i + 1,
@@ -1745,18 +1775,13 @@ long long RunSqliteLimit(const std::string& folder, const LimitJob& all, Marking
                           SQLITE_TRANSIENT);
         db.Run(release);
       }
-      journal.Write(file.fd, true, false);
+      journal.Write(file, true, false);
       db.Run(commit);
       marked += static_cast<long long>(batchKeys.size());
     }
   }
   // The pass is over.
-  journal.Write(file.fd, false, true);
-  close(file.fd);
-  if (ftruncate(lock, 0) != 0 || fdatasync(lock) != 0)
-    Fail("the lock file: %s", std::strerror(errno));
-  flock(lock, LOCK_UN);
-  close(lock);
+  journal.Write(file, false, true);
   return marked;
 }
 
