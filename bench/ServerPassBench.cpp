@@ -102,6 +102,9 @@ QByteArray ConnInfo(const vyk6::ConnectionString& cs, const QString& database) {
 // The template database: the staging tables with `rows` unprocessed rows
 // spread as a day of work spreads them.
 void MakeTemplate(PGconn* c, int rows) {
+  // Quiet: the journal's script finds its table there already, and the
+  // shared catalogs are the superuser's to vacuum.
+  Exec(c, "SET client_min_messages TO ERROR");
   Exec(c, vyk6::embedded::kStagingSchemaPostgresql);
   // The real journal and list of held rows, as every staging database has
   // them after its first pass.
@@ -148,7 +151,6 @@ void MakeTemplate(PGconn* c, int rows) {
           common + n(0.05) + ") g",
   };
   for (const QByteArray& sql : inserts) Exec(c, sql.constData());
-  Exec(c, "SET client_min_messages TO ERROR");  // the shared catalogs are the superuser's
   Exec(c, "VACUUM ANALYZE");
 }
 
