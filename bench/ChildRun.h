@@ -1,11 +1,15 @@
 // Running one benchmark variant in a child process of its own: its wall
 // time, its CPU time (user and system), the rows it printed and its peak
-// memory, so that no variant pays
-// for another's memory or caches.
+// memory, so that no variant pays for another's memory or caches.
+//
+// The peak memory is the one the child prints after its rows, its own
+// VmHWM (PeakKb): the ru_maxrss that wait4 gives also counts the parent's
+// pages that the child held from its fork until its exec.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <sys/resource.h>
@@ -26,8 +30,22 @@ struct Measure {
   long peakKb = 0;
 };
 
+// This process's peak memory in kB since its exec (VmHWM), for a child to
+// print after its rows; 0 when it cannot be read.
+inline long PeakKb() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return 0;
+  long kb = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
+  std::fclose(f);
+  return kb;
+}
+
 // Runs `args` (the program first) in a child; the child prints the rows
-// it passed on its standard output. Exits the benchmark when it fails.
+// it passed on its standard output, then its peak memory (PeakKb), where
+// it can. Exits the benchmark when it fails.
 inline Measure RunChild(const QStringList& args) {
   QList<QByteArray> bytes;
   for (const QString& a : args) bytes << a.toLocal8Bit();
@@ -61,8 +79,9 @@ inline Measure RunChild(const QStringList& args) {
   }
   m.cpuSeconds =
       u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  m.rows = out.trimmed().toLongLong();
-  m.peakKb = u.ru_maxrss;
+  const QList<QByteArray> printed = out.simplified().split(' ');
+  m.rows = printed.value(0).toLongLong();
+  m.peakKb = printed.size() > 1 ? printed[1].toLong() : u.ru_maxrss;
   return m;
 }
 
