@@ -22,6 +22,11 @@ class RowOf final : public Row {
   void FindColumns(const QList<FieldInfo>& fields) override {
     at_ = StagingColumnsOf(rows::Columns(fields));
   }
+  std::unique_ptr<Row> Another() const override {
+    auto row = std::make_unique<RowOf>();
+    row->at_ = at_;
+    return row;
+  }
   void FromStaging(const RowCursor& row, const EngineSettings& s) override {
     FromStagingRow(row, at_, s, &v_);
     business_ = false;

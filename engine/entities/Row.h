@@ -26,6 +26,9 @@ class Row {
   // The places of the staging columns FromStaging reads, among `fields`
   // (those of the run's statement).
   virtual void FindColumns(const QList<FieldInfo>& fields) = 0;
+  // A new row of the same entity with the places this one found, and no
+  // values yet.
+  virtual std::unique_ptr<Row> Another() const = 0;
   // Each throws Failure when the row cannot be read (a Null where a value
   // is needed, a value of the wrong kind, a column the row lacks).
   // FromStaging reads by the places FindColumns found, into the values of

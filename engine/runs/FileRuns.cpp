@@ -415,12 +415,15 @@ class BatchRun {
   // every kPumpMs. A row is named (for its box, its place on the list of
   // held rows or a character written as '?') only when that is needed.
   Filled Fill(Status* failed) {
-    QElapsedTimer building;
-    building.start();
-    while (!pages_.AtEnd() && batch_.size() < kBatchRows && building.elapsed() < kBatchMs) {
-      if (pumpNow_ || sincePump_.elapsed() >= kPumpMs) {
+    // One reading of the clock a row serves both limits.
+    if (!clock_.isValid()) clock_.start();
+    const qint64 building = clock_.elapsed();
+    while (!pages_.AtEnd() && batch_.size() < kBatchRows) {
+      const qint64 now = clock_.elapsed();
+      if (now - building >= kBatchMs) break;
+      if (pumpNow_ || now - pumpedAt_ >= kPumpMs) {
         pumpNow_ = false;
-        sincePump_.start();
+        pumpedAt_ = now;
         if (!e_.platform.pump->Pump(
                 {run_.entity.fileLabel, e_.stats.written + batch_.size() + 1, e_.stats.selected})) {
           e_.stats.stopped = true;
@@ -551,7 +554,8 @@ class BatchRun {
   const flatfile::Builder& builder_;
   Pages pages_;
   Batch batch_;
-  QElapsedTimer sincePump_;
+  QElapsedTimer clock_;  // since the run's first batch
+  qint64 pumpedAt_ = 0;  // when the host's events were let through last (clock_)
   bool pumpNow_ = true;
   bool rowRetried_ = false;  // the row being built failed and was retried
   const bool hold_;          // a failing row is held back, not asked about

@@ -88,6 +88,8 @@ void Pages::FindColumns(const QList<FieldInfo>& fields) {
     businessFields_.append(at);
     businessNames_.append(name);
   }
+  columnsRow_ = entities::NewRow(entity_.id);
+  columnsRow_->FindColumns(fields_);
 }
 
 Pages::Row* Pages::RowOf(qint64 key) {
@@ -121,10 +123,7 @@ void Pages::Read(const RowCursor& cursor) {
     row->businessNull[i] = v.isNull();
     text = rows::ToText(v);
   }
-  if (!row->values) {
-    row->values = entities::NewRow(entity_.id);
-    row->values->FindColumns(fields_);
-  }
+  if (!row->values) row->values = columnsRow_->Another();
   row->failed = RunStep([&] {
     rows::TextInto(cursor, {actionField_, QStringLiteral("ActionType")}, &row->action);
     row->values->FromStaging(cursor, e_.settings);

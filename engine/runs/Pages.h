@@ -94,9 +94,10 @@ class Pages {
   std::vector<Row> rows_;                   // the page, by place in the selection
   std::vector<std::pair<qint64, int>> at_;  // the page's keys, sorted, with their places
   // The places of the columns read here, found with the first page.
-  bool found_ = false;
+  bool found_ = false;  // FindColumns has run
   int keyField_ = -1, actionField_ = -1, statusField_ = -1;
   QList<FieldInfo> fields_;
+  std::unique_ptr<entities::Row> columnsRow_;  // the places of the entity's columns
   QList<int> businessFields_;
   QStringList businessNames_;
 };

@@ -2,8 +2,13 @@
 #include "platform/qt/ConfigStore.h"
 
 #include <atomic>
+#include <cstring>
 
-#include <openssl/evp.h>
+// The SHA-256 contexts are copied by value from one iteration to the next
+// (see Pbkdf2): the low-level interface, which OpenSSL 3 marks deprecated.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -25,20 +30,65 @@ constexpr qint32 kBadPassword = -2147217843;    // not a valid password
 
 constexpr int kStoreIterations = 120000;
 
+// PBKDF2-HMAC-SHA256 (RFC 8018), its first block of 32 bytes. The HMAC key's
+// inner and outer pads are hashed once; each iteration then copies those
+// two states and hashes 32 bytes on each, two SHA-256 blocks in all, where
+// a generic HMAC makes and frees its contexts anew every time.
+QByteArray DerivePbkdf2(const QByteArray& password, const QByteArray& salt, int iterations) {
+  unsigned char key[SHA256_CBLOCK] = {};
+  if (password.size() > SHA256_CBLOCK)
+    SHA256(reinterpret_cast<const unsigned char*>(password.constData()),
+           static_cast<size_t>(password.size()), key);
+  else
+    std::memcpy(key, password.constData(), static_cast<size_t>(password.size()));
+  unsigned char pad[SHA256_CBLOCK];
+  SHA256_CTX inner, outer, c;
+  for (int i = 0; i < SHA256_CBLOCK; ++i) pad[i] = key[i] ^ 0x36;
+  SHA256_Init(&inner);
+  SHA256_Update(&inner, pad, sizeof pad);
+  for (int i = 0; i < SHA256_CBLOCK; ++i) pad[i] = key[i] ^ 0x5c;
+  SHA256_Init(&outer);
+  SHA256_Update(&outer, pad, sizeof pad);
+  OPENSSL_cleanse(key, sizeof key);
+  OPENSSL_cleanse(pad, sizeof pad);
+
+  unsigned char u[SHA256_DIGEST_LENGTH], t[SHA256_DIGEST_LENGTH];
+  static constexpr unsigned char kFirstBlock[4] = {0, 0, 0, 1};
+  c = inner;
+  SHA256_Update(&c, salt.constData(), static_cast<size_t>(salt.size()));
+  SHA256_Update(&c, kFirstBlock, sizeof kFirstBlock);
+  SHA256_Final(u, &c);
+  c = outer;
+  SHA256_Update(&c, u, sizeof u);
+  SHA256_Final(u, &c);
+  std::memcpy(t, u, sizeof t);
+  for (int n = 1; n < iterations; ++n) {
+    c = inner;
+    SHA256_Update(&c, u, sizeof u);
+    SHA256_Final(u, &c);
+    c = outer;
+    SHA256_Update(&c, u, sizeof u);
+    SHA256_Final(u, &c);
+    for (size_t i = 0; i < sizeof t; ++i) t[i] ^= u[i];
+  }
+  const QByteArray out(reinterpret_cast<const char*>(t), sizeof t);
+  OPENSSL_cleanse(&inner, sizeof inner);
+  OPENSSL_cleanse(&outer, sizeof outer);
+  OPENSSL_cleanse(&c, sizeof c);
+  OPENSSL_cleanse(u, sizeof u);
+  OPENSSL_cleanse(t, sizeof t);
+  return out;
+}
+
 QByteArray Pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations) {
-  // PBKDF2-HMAC-SHA256, one block of 32 bytes; results are remembered for the
-  // life of the process, so an engine that re-reads its options pays once.
+  // Results are remembered for the life of the process, so an engine that
+  // re-reads its options pays once.
   static QHash<QByteArray, QByteArray> memo;
+  if (iterations < 1) return QByteArray();  // matches no stored hash
   const QByteArray key = QCryptographicHash::hash(
       password + '\0' + salt + '\0' + QByteArray::number(iterations), QCryptographicHash::Sha256);
   if (auto it = memo.constFind(key); it != memo.cend()) return it.value();
-  QByteArray out(32, '\0');
-  if (iterations < 1 || PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
-                                          reinterpret_cast<const unsigned char*>(salt.constData()),
-                                          static_cast<int>(salt.size()), iterations, EVP_sha256(),
-                                          static_cast<int>(out.size()),
-                                          reinterpret_cast<unsigned char*>(out.data())) != 1)
-    return QByteArray();  // matches no stored hash
+  const QByteArray out = DerivePbkdf2(password, salt, iterations);
   memo.insert(key, out);
   return out;
 }

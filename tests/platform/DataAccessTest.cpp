@@ -488,17 +488,29 @@ TEST_F(DataAccessTest, OpenCloseAndReopen) {
 }
 
 // The store's password hash is PBKDF2-HMAC-SHA256: a store written with the
-// published test vectors (password "password", salt "salt") opens with that
-// password and no other, so stores made by earlier versions keep opening.
+// published test vectors opens with that password and no other, so stores
+// made by earlier versions keep opening; so does one whose password is
+// longer than an HMAC key (hashed first), with the hash any other
+// implementation gives (Python's hashlib.pbkdf2_hmac).
 TEST_F(DataAccessTest, TheConfigStoreHashIsPbkdf2HmacSha256) {
   struct Vector {
+    QString password;
+    QByteArray salt;
     int iterations;
     const char* hash;
   };
+  const QString longPassword = QString("Peña").repeated(20);  // 100 bytes of UTF-8
+  int n = 0;
   for (const Vector& v :
-       {Vector{1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
-        Vector{4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"}}) {
-    const QString store = dir.filePath(QString("vector%1.mdb").arg(v.iterations));
+       {Vector{"password", "salt", 1,
+               "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        Vector{"password", "salt", 4096,
+               "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+        Vector{"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+               "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1"},
+        Vector{longPassword, "salt", 3,
+               "d0283f12587dfc2b37159a68e06b3165bdbe1c315b6db0f0cfa9a6b81e9ed7c9"}}) {
+    const QString store = dir.filePath(QString("vector%1.mdb").arg(++n));
     {
       QFile file(store);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -507,16 +519,16 @@ TEST_F(DataAccessTest, TheConfigStoreHashIsPbkdf2HmacSha256) {
       ASSERT_TRUE(
           c->Execute("CREATE TABLE VykStore (Salt TEXT, Iterations INTEGER, Hash TEXT)").ok());
       ASSERT_TRUE(c->Execute("INSERT INTO VykStore VALUES (?,?,?)",
-                             {QString(QByteArray("salt").toBase64()), v.iterations,
+                             {QString(v.salt.toBase64()), v.iterations,
                               QString(QByteArray::fromHex(v.hash).toBase64())})
                       .ok());
       c->Close();
     }
     const QString base = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + store;
-    EXPECT_TRUE(Open(base + ";Jet OLEDB:Database Password=password")->IsOpen()) << v.iterations;
+    EXPECT_TRUE(Open(base + ";Jet OLEDB:Database Password=" + v.password)->IsOpen()) << n;
     auto bad = data.NewConnection();
-    bad->SetConnectionString(base + ";Jet OLEDB:Database Password=passwore");
-    EXPECT_FALSE(bad->Open().ok()) << v.iterations;
+    bad->SetConnectionString(base + ";Jet OLEDB:Database Password=" + v.password.chopped(1) + "e");
+    EXPECT_FALSE(bad->Open().ok()) << n;
   }
 }
 

@@ -73,6 +73,16 @@ TEST(DateToText, DayMonthYearWithTimeOnlyWhenNotMidnight) {
   EXPECT_EQ(DateToText(MakeDateTime(QDate(2024, 3, 15))), "15/03/2024");
   EXPECT_EQ(DateToText(MakeDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))), "15/03/2024 14:05:09");
   EXPECT_EQ(DateToText(QDateTime()), "");
+  // Every year, the first and last of days and times, as Qt's own format
+  // writes them.
+  for (const QDate d :
+       {QDate(1, 1, 1), QDate(999, 12, 31), QDate(1899, 12, 30), QDate(2078, 12, 31),
+        QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 6, 7)})
+    for (const QTime t : {QTime(0, 0), QTime(0, 0, 1), QTime(23, 59, 59), QTime(9, 5, 0)}) {
+      QString want = d.toString(QStringLiteral("dd/MM/yyyy"));
+      if (t != QTime(0, 0)) want += u' ' + t.toString(QStringLiteral("HH:mm:ss"));
+      EXPECT_EQ(DateToText(MakeDateTime(d, t)), want) << want.toStdString();
+    }
 }
 
 // clang-format off
