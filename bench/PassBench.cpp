@@ -41,7 +41,8 @@
 //        vyk6_bench_pass --scale [FOLDER]   (the pass alone on the template at
 //        100,000 and 1,000,000 rows: time and memory per row)
 //        vyk6_bench_pass --template FOLDER ROWS [wide]   (an application folder
-//        whose staging database holds ROWS unprocessed rows, to profile by hand)
+//        whose staging database holds ROWS unprocessed rows, to profile by hand,
+//        with FOLDER/limit.job for vyk6_bench_pass_limit FOLDER/limit.job FOLDER)
 //        vyk6_bench_pass --run pass|bare|limit|limit-rows FOLDER
 //        (one variant on FOLDER/staging.db, to profile by hand; bare: the pass
 //        without the history; the limits as vyk6_bench_pass_limit runs them)
@@ -559,6 +560,9 @@ int main(int argc, char** argv) {
       MakeWide(folder + QStringLiteral("staging.db"), std::atoi(argv[3]));
     else
       MakeTemplate(folder + QStringLiteral("staging.db"), std::atoi(argv[3]));
+    // The limit's job, for vyk6_bench_pass_limit FOLDER/limit.job FOLDER.
+    if (!bench::SaveJob((folder + QStringLiteral("limit.job")).toStdString(), bench::JobOf(folder)))
+      Die("cannot write the limit's job");
     return 0;
   }
   QStringList args;

@@ -41,18 +41,20 @@ Status Connection::ReadRows(const QString& sql, const QVariantList& bound, RowRe
   return Status::Ok();
 }
 
-namespace {
-
-// The statement of `head` for a list of `count` keys, ? marks.
-QString KeyListStatement(const QString& head, qsizetype count) {
+const QString& Connection::KeyListStatement(const QString& head, qsizetype count) {
+  if (head != keyListHead_) {
+    keyListHead_ = head;
+    keyLists_.clear();
+  }
+  for (const auto& [marks, sql] : keyLists_)
+    if (marks == count) return sql;
   QString sql = head;
   sql.reserve(head.size() + 6 + count * 2);
   sql += QStringLiteral(" IN (?");
   for (qsizetype i = 1; i < count; ++i) sql += QStringLiteral(",?");
-  return sql + u')';
+  keyLists_.append({count, sql + u')'});
+  return keyLists_.last().second;
 }
-
-}  // namespace
 
 Status Connection::ExecuteForKeys(const QString& head, const QList<qint64>& keys) {
   // A list of keys is padded with its last key up to 1, 10, 100 or

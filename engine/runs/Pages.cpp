@@ -74,6 +74,13 @@ QString Pages::Select(const QString& columns, qsizetype count) const {
                               QStringLiteral(" IN (") + marks + u')');
 }
 
+const QString& Pages::PageSelect(qsizetype count) {
+  for (const auto& [size, sql] : pageSelects_)
+    if (size == count) return sql;
+  pageSelects_.append({count, Select(select_, count)});
+  return pageSelects_.last().second;
+}
+
 void Pages::FindColumns(const QList<FieldInfo>& fields) {
   if (found_) return;
   found_ = true;
@@ -158,7 +165,7 @@ Status Pages::Load() {
   }
   // Prepared once per run and page size: one round trip a page on a server.
   Reader reader(*this);
-  if (const Status s = e_.CnnDestino->ReadRows(Select(select_, count), keys, reader); !s.ok()) {
+  if (const Status s = e_.CnnDestino->ReadRows(PageSelect(count), keys, reader); !s.ok()) {
     if (aroundUnreadable_ && count > 1 && connection::CnnDestIsOpen(e_)) return LoadAround(keys, s);
     pageEnd_ = pageStart_;  // read again on Retry
     return s;
@@ -167,7 +174,7 @@ Status Pages::Load() {
 }
 
 Status Pages::LoadAround(const QVariantList& keys, const Status& failed) {
-  const QString one = Select(select_, 1);
+  const QString& one = PageSelect(1);
   const QString business = Select(
       QStringLiteral("SELECT ") +
           QStringList(QStringList{entity_.keyColumn} + BusinessColumns(entity_.id)).join(u',') +

@@ -77,6 +77,10 @@ class Pages {
   Status LoadAround(const QVariantList& keys, const Status& failed);
   // The statement that reads `count` rows of `columns` by their keys.
   QString Select(const QString& columns, qsizetype count) const;
+  // The statement that reads a page of `count` rows: the same text object
+  // page after page, which the connection finds its prepared statement by
+  // at once.
+  const QString& PageSelect(qsizetype count);
   // The row whose key is `key` in this page; null when it is none of them.
   Row* RowOf(qint64 key);
   void Read(const RowCursor& cursor);
@@ -99,6 +103,7 @@ class Pages {
   QList<FieldInfo> fields_;
   std::unique_ptr<entities::Row> columnsRow_;  // the places of the entity's columns
   QList<int> businessFields_;
+  QList<std::pair<qsizetype, QString>> pageSelects_;  // by page size
   QStringList businessNames_;
 };
 

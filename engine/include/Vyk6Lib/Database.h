@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include <QDateTime>
 #include <QList>
@@ -265,10 +266,17 @@ class VYK6_EXPORT Connection {
   // The kind of database of the connection string.
   Provider provider() const { return provider_; }
 
+ protected:
+  // The statement of `head` with a list of `count` ? marks, the same text
+  // object from one call to the next for the head used last.
+  const QString& KeyListStatement(const QString& head, qsizetype count);
+
  private:
   QString connectionString_;
   Provider provider_ = Provider::Unknown;
   bool readOnly_ = false;
+  QString keyListHead_;
+  QList<std::pair<qsizetype, QString>> keyLists_;  // of keyListHead_, by mark count
 };
 
 // Creates connections (the stand-in for the data-access runtime) and the
