@@ -86,6 +86,21 @@ DeliveryValues DeliveryFromStaging(const RecordSet& row, const EngineSettings& s
   return v;
 }
 
+namespace {
+
+// The items of the order of `row` from its movements: from those of the
+// run's orders, read beside them, when `row` is the run's orders' set; from
+// its own statement on `source` into `movements` otherwise.
+void Items(const RecordSet& row, const EngineSettings& s, Connection& source, RecordSet& movements,
+           qint32 order, const QString& company, OrderItems* items) {
+  if (s.orderMovements != nullptr && s.orderMovements->Of(row))
+    s.orderMovements->Arma(items, order, company, movements);
+  else
+    ArmaCompartimientos(items, order, company, source, movements);
+}
+
+}  // namespace
+
 DeliveryValues DeliveryFromBusiness(const RecordSet& row, const EngineSettings& s,
                                     Connection& source, RecordSet& movements) {
   const Properties& p = s.p;
@@ -114,7 +129,7 @@ DeliveryValues DeliveryFromBusiness(const RecordSet& row, const EngineSettings& 
   v.carrier = v.carrier.left(7);
   v.truck = rows::TextOrEmpty(row, QStringLiteral("PlacaVeh"));
   v.trailer = v.truck;
-  ArmaCompartimientos(&v.items, v.order, v.company, source, movements);
+  Items(row, s, source, movements, v.order, v.company, &v.items);
   return v;
 }
 
@@ -450,7 +465,7 @@ DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& row, const En
 
   DeliveryValues order;
   order.order = v.order;
-  ArmaCompartimientos(&order.items, v.order, v.company, source, movements);
+  Items(row, s, source, movements, v.order, v.company, &order.items);
   // No compartment is lost between the business database and staging.
   if (order.items.last >= 5)
     throw LibraryFailure(
