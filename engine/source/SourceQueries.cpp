@@ -1,6 +1,8 @@
 // Column lists and table expressions of the business database, per entity.
 #include "engine/source/SourceQueries.h"
 
+#include <span>
+
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Regional.h"
@@ -97,18 +99,33 @@ SourceQuery Delivery() {
 }  // namespace
 
 QString RowName(EntityId entity, const RecordSet& rs) {
-  QStringList keys;
+  // Made for every row a run reads: the keys' names made once, their values
+  // read where the row holds them.
+  static const QString kAgency[] = {QStringLiteral("IdAgencia")};
+  static const QString kVehicle[] = {QStringLiteral("IdVehiculo")};
+  static const QString kOrder[] = {QStringLiteral("IdCia"), QStringLiteral("OCargue")};
+  static const QString kParty[] = {QStringLiteral("IdTercero")};
+  std::span<const QString> keys;
   switch (entity) {
-    case EntityId::Account: keys = {QStringLiteral("IdAgencia")}; break;
-    case EntityId::Vehicle: keys = {QStringLiteral("IdVehiculo")}; break;
-    case EntityId::Delivery: keys = {QStringLiteral("IdCia"), QStringLiteral("OCargue")}; break;
-    default: keys = {QStringLiteral("IdTercero")}; break;
+    case EntityId::Account: keys = kAgency; break;
+    case EntityId::Vehicle: keys = kVehicle; break;
+    case EntityId::Delivery: keys = kOrder; break;
+    default: keys = kParty; break;
   }
   QString name = EntityOf(entity).table;
+  name.reserve(name.size() + 48);
   for (const QString& key : keys) {
-    const QVariant v = rs.Value(key);
-    name +=
-        u' ' + key + u'=' + (v.isNull() ? QStringLiteral("Null") : flatfile::Shown(v.toString()));
+    const QVariant* v = nullptr;
+    const bool null = !rs.Peek(key, &v).ok() || v->isNull();
+    name += u' ';
+    name += key;
+    name += u'=';
+    if (null)
+      name += QStringLiteral("Null");
+    else if (v->typeId() == QMetaType::QString)
+      name += flatfile::Shown(*static_cast<const QString*>(v->constData()));
+    else
+      name += flatfile::Shown(v->toString());
   }
   return name;
 }
