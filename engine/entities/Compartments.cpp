@@ -291,6 +291,9 @@ bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
 
 void OrderMovements::Arma(OrderItems* items, qint32 orden, const QString& cia, RecordSet& rs) {
   const Key key{At(*orders_, orderCia_), At(*orders_, orderNumber_)};
+  // The run's first order reads its own statement, kept from run to run:
+  // a run of one order (the cascade's) reads no other.
+  const bool first = !asked_;
   const bool again = asked_ && Same(key.cia, last_.cia) && Same(key.number, last_.number);
   asked_ = true;
   last_ = key;
@@ -301,7 +304,7 @@ void OrderMovements::Arma(OrderItems* items, qint32 orden, const QString& cia, R
       *static_cast<const QString*>(key.cia.constData()) == cia &&
       (key.number.typeId() == QMetaType::LongLong || key.number.typeId() == QMetaType::Int) &&
       key.number.toLongLong() == orden;
-  if (!again && bindsAlike && Ready()) {
+  if (!first && !again && bindsAlike && Ready()) {
     Clear(*items);
     if (ReadGroup(key, items)) {
       Finish(*items);

@@ -42,6 +42,8 @@ void ArmaCompartimientos(OrderItems* items, qint32 orden, const QString& cia, Co
 // orders' statement) as the orders are read, instead of one statement per
 // order. Each order gets the movements its own statement would give it,
 // and the same failures, or else its own statement is run:
+//  - for the run's first order: a run of one order (the cascade's) thus
+//    runs the statement kept for every order, not one of its own;
 //  - when the movements' statement cannot be opened (a condition that reads
 //    in the orders' statement but not nested in this one) or fails while
 //    it is read: for that order and every later one;

@@ -95,7 +95,8 @@ struct Case {
   const char* name;
   // Runs the exports on `e`, each result appended.
   std::function<void(Vyk6Lib::clVyk6& e, QList<bool>* results)> run;
-  bool skip;  // failing rows skipped and named, else every box answered Cancel
+  bool skip;    // failing rows skipped and named, else every box answered Cancel
+  bool joined;  // a run reads more than one order: the movements' statement is read
 };
 
 class OrderMovements : public ::testing::Test {
@@ -204,13 +205,13 @@ TEST_F(OrderMovements, EachOrderGetsWhatItsOwnStatementGivesIt) {
     };
   };
   const Case cases[] = {
-      {"every order, failing ones skipped", orders(""), true},
-      {"every order, the first failure cancelled", orders(""), false},
+      {"every order, failing ones skipped", orders(""), true, true},
+      {"every order, the first failure cancelled", orders(""), false, true},
       {"a condition naming the orders' columns as their statement does",
-       orders("Fecha>='2024-02-01' AND PlacaVeh<>'' OR OCargue>20000"), true},
-      {"one company's orders", orders("IdCia='02'"), true},
-      {"a condition the movements' statement cannot nest", orders("OCargue>1010 --"), true},
-      {"orders one by one with their cascade", OneByOne, false},
+       orders("Fecha>='2024-02-01' AND PlacaVeh<>'' OR OCargue>20000"), true, true},
+      {"one company's orders", orders("IdCia='02'"), true, true},
+      {"a condition the movements' statement cannot nest", orders("OCargue>1010 --"), true, true},
+      {"orders one by one with their cascade", OneByOne, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,9 +225,9 @@ TEST_F(OrderMovements, EachOrderGetsWhatItsOwnStatementGivesIt) {
       EXPECT_EQ(got.tables[static_cast<qsizetype>(t)], want.tables[static_cast<qsizetype>(t)])
           << kTables[t];
     EXPECT_FALSE(want.tables.back().isEmpty());
-    // The joined statement was read (and only the one with the bad tail refused).
-    EXPECT_TRUE(std::any_of(joined.streams.cbegin(), joined.streams.cend(),
-                            [](const QString& sql) { return sql.contains("MovDoc"); }));
+    EXPECT_EQ(std::any_of(joined.streams.cbegin(), joined.streams.cend(),
+                          [](const QString& sql) { return sql.contains("MovDoc"); }),
+              c.joined);
   }
 }
 
