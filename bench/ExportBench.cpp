@@ -5,7 +5,10 @@
 // checks) is recorded with its values in a run of its own (not timed), then
 // replayed on a fresh staging database with each distinct statement
 // prepared once and its values bound (a literal value in a recorded text
-// becomes a bound value), stepping every row of every query. As a program
+// becomes a bound value), stepping every row of every query (the orders'
+// movements too, read by one statement beside the orders). A row written
+// with its shape (Connection::ExecuteRow) is recorded with every value,
+// and the limit binds those that differ from the statement's last run. As a program
 // on the bare API would, the limit binds a statement's constant values once:
 // SQLite keeps a statement's bindings from one run to the next, and only the
 // values that differ from its last run are bound again. The limit runs twice: each row its own
@@ -20,7 +23,9 @@
 //   vyk6_bench_export [--orders N] [--cascade-orders M] [--batch B] [--repeat R]
 //
 // Each side runs R times (default 3), in turns (the engine first, then the
-// limit first, and so on), and its best time counts.
+// limit first, and so on), and its best time counts; its worst is shown
+// beside it, for wall time and for processor time (user and system of the
+// process, around each side's run).
 //   vyk6_bench_export --child-export BUSINESS STAGING   (the measured child)
 //
 // Prints a table; a plain program, as one run is one measurement of many
@@ -32,10 +37,12 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +69,33 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
+
+// The processor time of the process so far (user and system), in seconds.
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// The times of one side over its repetitions: wall and processor seconds,
+// the best and the worst of each.
+struct Times {
+  double wall = 1e300, wallWorst = 0, cpu = 1e300, cpuWorst = 0;
+  void Add(double wallSeconds, double cpuSeconds) {
+    wall = std::min(wall, wallSeconds);
+    wallWorst = std::max(wallWorst, wallSeconds);
+    cpu = std::min(cpu, cpuSeconds);
+    cpuWorst = std::max(cpuWorst, cpuSeconds);
+  }
+  Times& operator+=(const Times& o) {
+    wall += o.wall;
+    wallWorst += o.wallWorst;
+    cpu += o.cpu;
+    cpuWorst += o.cpuWorst;
+    return *this;
+  }
+};
 
 // One statement a run sent: on which database, its text and bound values.
 struct Call {
@@ -105,6 +139,14 @@ class RecordingConnection : public vyk6::Connection {
                             const QVariantList& bound) override {
     if (*on_) log_->append({staging_, sql, bound});
     return inner_->OpenPrepared(sql, rs, bound);
+  }
+  // Every mark's value is recorded: the limit binds what differs from the
+  // statement's last run, as the engine's connection binds the varying
+  // marks alone.
+  vyk6::Status ExecuteRow(const QString& sql, const QVariantList& bound,
+                          const vyk6::RowShape& shape, qint64* rows) override {
+    if (*on_) log_->append({staging_, sql, bound});
+    return inner_->ExecuteRow(sql, bound, shape, rows);
   }
   vyk6::Status BeginTrans() override { return inner_->BeginTrans(); }
   vyk6::Status BeginWriteTrans() override { return inner_->BeginWriteTrans(); }
@@ -508,17 +550,14 @@ int main(int argc, char** argv) {
       {"Exp Vehic", "Vehicle", [](Vyk6Lib::clVyk6& e) { return e.ExpVehiculos(""); }},
       {"Exp Ordenes", "Delivery", [](Vyk6Lib::clVyk6& e) { return e.ExpOrdenes(""); }},
   };
-  std::printf("Rows per second; ratio = engine / limit (1.0: as fast as the bare C API)\n");
-  std::printf("%-16s %-9s %8s %10s %10s %7s %10s %10s %7s\n", "Run", "Table", "Rows", "Engine",
-              "Limit", "Ratio", "Engine tx", "Limit tx", "Ratio");
-  qint64 totalRows = 0;
-  double totalEngine = 0, totalAuto = 0, totalEngineBatch = 0, totalBatch = 0;
-  auto line = [](const char* label, const char* table, qint64 rows, double engineS, double autoS,
-                 double engineBatchS, double batchS) {
-    std::printf("%-16s %-9s %8lld %10.0f %10.0f %7.2f %10.0f %10.0f %7.2f\n", label, table,
-                static_cast<long long>(rows), rows / engineS, rows / autoS, autoS / engineS,
-                rows / engineBatchS, rows / batchS, batchS / engineBatchS);
+  struct Result {
+    const char* label;
+    const char* table;
+    qint64 rows;
+    Times engine, limit, engineBatch, limitBatch;
   };
+  std::vector<Result> results;
+  Result all{"All seven", "", 0, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
   for (const Step& step : steps) {
     data.calls.clear();
     data.recording = true;
@@ -529,45 +568,81 @@ int main(int argc, char** argv) {
     data.recording = false;
     const std::vector<Replay> autoCalls = autocommit.Ready(data.calls);
     const std::vector<Replay> batchCalls = batched.Ready(data.calls);
-    // Each side several times, taken in turns, the best time of each kept:
-    // the machine's pauses (a slow write, another process) fall on one
-    // repetition, not on one side.
-    double engineSeconds = 1e300, engineBatchSeconds = 1e300, autoSeconds = 1e300,
-           batchSeconds = 1e300;
-    qint64 rows = 0, rowsBatch = 0;
+    // Each side several times, taken in turns, the best time of each kept
+    // (and the worst shown beside it): the machine's pauses (a slow write,
+    // another process) fall on one repetition, not on one side.
+    Result r{step.label, step.table, 0, {}, {}, {}, {}};
+    qint64 rowsBatch = 0;
     // Who goes first changes from one repetition to the next, so that
     // neither side always meets the writes the other left to the system.
-    auto runEngine = [&](Vyk6Lib::clVyk6& e, double* best) {
+    auto runEngine = [&](Vyk6Lib::clVyk6& e, Times* times) {
+      const double cpu = CpuSeconds();
       const auto from = Clock::now();
       if (!step.run(e)) {
         std::fprintf(stderr, "%s failed: %s\n", step.label,
                      box.count() ? qPrintable(box.last().text) : "");
         std::exit(1);
       }
-      *best = std::min(*best, Seconds(from));
+      times->Add(Seconds(from), CpuSeconds() - cpu);
     };
-    for (int r = 0; r < repeat; ++r) {
-      const bool engineFirst = r % 2 == 0;
-      if (engineFirst) runEngine(engine, &engineSeconds);
-      autoSeconds = std::min(autoSeconds, autocommit.Run(autoCalls, 0, &rows));
-      if (!engineFirst) runEngine(engine, &engineSeconds);
-      if (engineFirst) runEngine(batchedEngine, &engineBatchSeconds);
-      batchSeconds = std::min(batchSeconds, batched.Run(batchCalls, batch, &rowsBatch));
-      if (!engineFirst) runEngine(batchedEngine, &engineBatchSeconds);
+    auto runLimit = [&](Limit& limit, const std::vector<Replay>& calls, int rowsPerBatch,
+                        qint64* rows, Times* times) {
+      const double cpu = CpuSeconds();
+      const double wall = limit.Run(calls, rowsPerBatch, rows);
+      times->Add(wall, CpuSeconds() - cpu);
+    };
+    for (int k = 0; k < repeat; ++k) {
+      const bool engineFirst = k % 2 == 0;
+      if (engineFirst) runEngine(engine, &r.engine);
+      runLimit(autocommit, autoCalls, 0, &r.rows, &r.limit);
+      if (!engineFirst) runEngine(engine, &r.engine);
+      if (engineFirst) runEngine(batchedEngine, &r.engineBatch);
+      runLimit(batched, batchCalls, batch, &rowsBatch, &r.limitBatch);
+      if (!engineFirst) runEngine(batchedEngine, &r.engineBatch);
     }
-    totalRows += rows;
-    totalEngine += engineSeconds;
-    totalAuto += autoSeconds;
-    totalEngineBatch += engineBatchSeconds;
-    totalBatch += batchSeconds;
-    line(step.label, step.table, rows, engineSeconds, autoSeconds, engineBatchSeconds,
-         batchSeconds);
+    all.rows += r.rows;
+    all.engine += r.engine;
+    all.limit += r.limit;
+    all.engineBatch += r.engineBatch;
+    all.limitBatch += r.limitBatch;
+    results.push_back(r);
   }
-  line("All seven", "", totalRows, totalEngine, totalAuto, totalEngineBatch, totalBatch);
+  results.push_back(all);
+
+  std::printf(
+      "Rows per second (best of %d); ratio = limit time / engine time (1.0: as fast as the bare "
+      "C API)\n",
+      repeat);
+  std::printf("%-16s %-9s %8s %10s %10s %7s %10s %10s %7s\n", "Run", "Table", "Rows", "Engine",
+              "Limit", "Ratio", "Engine tx", "Limit tx", "Ratio");
+  for (const Result& r : results)
+    std::printf("%-16s %-9s %8lld %10.0f %10.0f %7.2f %10.0f %10.0f %7.2f\n", r.label, r.table,
+                static_cast<long long>(r.rows), r.rows / r.engine.wall, r.rows / r.limit.wall,
+                r.limit.wall / r.engine.wall, r.rows / r.engineBatch.wall,
+                r.rows / r.limitBatch.wall, r.limitBatch.wall / r.engineBatch.wall);
   std::printf(
       "(Engine and Limit: each row its own transaction; Engine tx: --batch %d; Limit tx: "
       "transactions of %d rows)\n\n",
       batch, batch);
+  // Each side's best and worst of its repetitions; the ratio of the bests.
+  auto times = [&](const char* title, double Times::*best, double Times::*worst) {
+    std::printf("%s, seconds: best-worst of %d; ratio of the bests\n", title, repeat);
+    std::printf("%-16s %15s %15s %6s %15s %15s %6s\n", "Run", "Engine", "Limit", "Ratio",
+                "Engine tx", "Limit tx", "Ratio");
+    auto range = [&](const Times& t) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.3f-%.3f", t.*best, t.*worst);
+      return std::string(text);
+    };
+    for (const Result& r : results)
+      std::printf("%-16s %15s %15s %6.2f %15s %15s %6.2f\n", r.label, range(r.engine).c_str(),
+                  range(r.limit).c_str(), r.limit.*best / r.engine.*best,
+                  range(r.engineBatch).c_str(), range(r.limitBatch).c_str(),
+                  r.limitBatch.*best / r.engineBatch.*best);
+    std::printf("\n");
+  };
+  times("Wall time", &Times::wall, &Times::wallWorst);
+  times("CPU time (user + system of the process)", &Times::cpu, &Times::cpuWorst);
 
   // The business client's pattern: one order at a time, then its cascade
   // (five existence checks on tables that already hold everything once: the

@@ -3,12 +3,18 @@
 // record takes these, never the whole engine.
 #pragma once
 
+#include <memory>
+
 #include <QDateTime>
 #include <QString>
 
 #include "Vyk6Lib/Options.h"
 
 namespace vyk6 {
+
+namespace entities {
+class OrderMovements;
+}  // namespace entities
 
 // The public settings properties (every writable one stores what it is given).
 struct Properties {
@@ -103,6 +109,10 @@ struct PrivateSettings {
 struct EngineSettings {
   Properties p;
   PrivateSettings opt;
+  // The movements of the orders a run reads (source::OpenSource sets them
+  // when it opens the orders' statement, and drops them with it), for the
+  // Delivery rows read from the business database; null otherwise.
+  std::shared_ptr<entities::OrderMovements> orderMovements;
 };
 
 }  // namespace vyk6

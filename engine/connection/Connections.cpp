@@ -142,6 +142,7 @@ void FinConexions(Engine& e) {
   if (!e.p.CnnOrigIniciado) return;
   const QString label = QStringLiteral("Fin Cnxions");
   if (!e.errors.Retry(label, [&] {
+        e.settings.orderMovements.reset();
         if (e.RsOrigen && e.RsOrigen->State() == ObjectState::Open) e.RsOrigen->Close();
       }))
     return;

@@ -11,6 +11,7 @@
 #include "Vyk6Lib/Regional.h"
 #include "engine/entities/Delivery.h"
 #include "engine/flatfile/RowValues.h"
+#include "engine/source/SourceQueries.h"
 #include "platform/Failure.h"
 
 namespace vyk6::entities {
@@ -57,11 +58,18 @@ qint16 CompartmentNumber(QStringView text) {
   return static_cast<qint16>(n);
 }
 
-QString ProductOf(const RecordSet& rs) {
-  const QString ref = rows::TextOrEmpty(rs, u"RefCod"_s);
+// The product of a movement: RefCod, or CdProducto when RefCod is blank or
+// "0" (`code` reads it, as a Null fails).
+template <typename Code>
+QString ProductOf(const QString& ref, Code code) {
   const QString t = regional::Trim(ref);
   if (!t.isEmpty() && t != u"0") return ref;
-  return rows::Text(rs, u"CdProducto"_s);
+  return code();
+}
+
+QString ProductOf(const RecordSet& rs) {
+  return ProductOf(rows::TextOrEmpty(rs, u"RefCod"_s),
+                   [&] { return rows::Text(rs, u"CdProducto"_s); });
 }
 
 // The quantity of a pair that has one: a finite number of 0 or more, or the
@@ -75,9 +83,11 @@ double Quantity(QStringView pair, QStringView text) {
   return *amount;
 }
 
-// Adds the pairs of one movement ("compartment=quantity;...") to the list.
-void AddMovement(OrderItems& w, const RecordSet& rs) {
-  const QString text = rows::TextOrEmpty(rs, u"Comptmntos"_s);
+// Adds the pairs of one movement ("compartment=quantity;...", its
+// Comptmntos as text) to the list; `productOf` reads the movement's product
+// when a pair first needs it.
+template <typename Product>
+void AddMovement(OrderItems& w, const QString& text, Product productOf) {
   QStringView pairs = text;
   if (!regional::IsBlank(pairs) && pairs.endsWith(u';')) pairs.chop(1);
   if (pairs.isEmpty()) return;
@@ -101,7 +111,7 @@ void AddMovement(OrderItems& w, const RecordSet& rs) {
                 .arg(compartment));
     }
     if (counts) {
-      if (!product) product = ProductOf(rs);
+      if (!product) product = productOf();
       auto* found = std::find(w.compartments.begin(), w.compartments.end(), compartment);
       if (found != w.compartments.end()) {
         const auto i = static_cast<size_t>(found - w.compartments.begin());
@@ -140,6 +150,14 @@ void SortEntries(OrderItems& w) {
   }
 }
 
+// Entries in compartment order, or the one default entry when none.
+void Finish(OrderItems& w) {
+  if (w.last < 0)
+    SetDefault(w);
+  else
+    SortEntries(w);
+}
+
 }  // namespace
 
 void ArmaCompartimientos(OrderItems* items, qint32 orden, const QString& cia, Connection& cnn,
@@ -153,12 +171,147 @@ void ArmaCompartimientos(OrderItems* items, qint32 orden, const QString& cia, Co
       u" WHERE TipDoc='OCC' AND Documento=? AND IdCia=? AND Salidas>0 AND Tanques<>0 ORDER BY Item"_s;
   const Status s = cnn.OpenPrepared(sql, rs, {orden, cia});
   if (!s.ok()) throw Failure(s.error());
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) AddMovement(w, rs);
-  if (w.last < 0)
-    SetDefault(w);
-  else
-    SortEntries(w);
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+    AddMovement(w, rows::TextOrEmpty(rs, u"Comptmntos"_s), [&] { return ProductOf(rs); });
+  Finish(w);
   rs.Close();
+}
+
+namespace {
+
+// Whether two values are the same value of the same type, as the database
+// gave them.
+bool Same(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+  if (a.typeId() != b.typeId()) return false;
+  switch (a.typeId()) {
+    case QMetaType::QString:
+      return *static_cast<const QString*>(a.constData()) ==
+             *static_cast<const QString*>(b.constData());
+    case QMetaType::LongLong:
+      return *static_cast<const qlonglong*>(a.constData()) ==
+             *static_cast<const qlonglong*>(b.constData());
+    default: return a == b;
+  }
+}
+
+// The value of column `index` of the current row of `rs` (Null when none).
+const QVariant& At(const RecordSet& rs, int index) {
+  static const QVariant kNone;
+  const QVariant* v = nullptr;
+  return rs.Peek(index, &v).ok() ? *v : kNone;
+}
+
+}  // namespace
+
+OrderMovements::OrderMovements(Connection& cnn, const QString& agCri, const RecordSet& orders)
+    : cnn_(cnn),
+      condition_(agCri),
+      orders_(&orders),
+      orderCia_(orders.IndexOf(u"IdCia"_s)),
+      orderNumber_(orders.IndexOf(u"OCargue"_s)) {}
+
+OrderMovements::~OrderMovements() = default;
+
+bool OrderMovements::Ready() {
+  if (failed_) return false;
+  if (opened_) return true;
+  opened_ = true;
+  rows_ = std::make_unique<RecordSet>();
+  // A condition that reads in the orders' statement and not nested in this
+  // one (e.g. one that ends it otherwise than its ORDER BY) fails here: each
+  // order's own statement then reads its movements, as it did before.
+  constexpr qsizetype kWindow = 64;  // as the orders' window
+  const Status s = orderCia_ < 0 || orderNumber_ < 0
+                       ? Status::Error(err::kInvalidCall, QString(), QString())
+                       : cnn_.OpenStream(source::MovementsStatement(condition_, cnn_.provider()),
+                                         *rows_, kWindow);
+  if (s.ok()) {
+    const auto column = [&](const char16_t* name) {
+      return rows_->IndexOf(QString::fromUtf16(name));
+    };
+    cia_ = column(u"OrdCia");
+    number_ = column(u"OrdNum");
+    doc_ = column(u"MovDoc");
+    product_ = column(u"MovProd");
+    item_ = column(u"Item");
+    cd_ = column(u"CdProducto");
+    ref_ = column(u"RefCod");
+    pairs_ = column(u"Comptmntos");
+    failed_ = std::min({cia_, number_, doc_, product_, item_, cd_, ref_, pairs_}) < 0;
+  } else {
+    failed_ = true;
+  }
+  if (failed_) rows_.reset();
+  return !failed_;
+}
+
+bool OrderMovements::AtKey(const Key& key) const {
+  return Same(At(*rows_, number_), key.number) && Same(At(*rows_, cia_), key.cia);
+}
+
+bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
+  OrderItems& w = *items;
+  RecordSet& rs = *rows_;
+  // The groups of orders before this one that asked for none (they failed
+  // before their movements were read), and the rest of one whose movements
+  // failed, are passed over.
+  while (!rs.Eof() && !AtKey(key)) rs.MoveNext();
+  if (rs.Eof()) {
+    // Its key is not where the orders' order puts it (or the movements
+    // failed): no later order finds its own here either.
+    failed_ = true;
+    return false;
+  }
+  QVariant item;
+  bool first = true;
+  for (; !rs.Eof() && AtKey(key); rs.MoveNext()) {
+    // The order's row without a movement, and a movement whose product is
+    // not in ProdMcias, which the order's own statement does not join.
+    if (At(rs, doc_).isNull() || At(rs, product_).isNull()) continue;
+    const QVariant& at = At(rs, item_);
+    if (!first && Same(at, item)) {  // the order's row came twice
+      Clear(w);
+      return false;
+    }
+    first = false;
+    item = at;
+    AddMovement(w, rows::ToText(At(rs, pairs_)), [&] {
+      return ProductOf(rows::ToText(At(rs, ref_)),
+                       [&] { return rows::TextOf(At(rs, cd_), u"CdProducto"_s); });
+    });
+  }
+  if (!rs.StreamStatus().ok()) {
+    failed_ = true;
+    Clear(w);
+    return false;
+  }
+  return true;
+}
+
+void OrderMovements::Arma(OrderItems* items, qint32 orden, const QString& cia, RecordSet& rs) {
+  const Key key{At(*orders_, orderCia_), At(*orders_, orderNumber_)};
+  // The run's first order reads its own statement, kept from run to run:
+  // a run of one order (the cascade's) reads no other.
+  const bool first = !asked_;
+  const bool again = asked_ && Same(key.cia, last_.cia) && Same(key.number, last_.number);
+  asked_ = true;
+  last_ = key;
+  // The join compares the order's own values; its statement binds `orden`
+  // and `cia`: the same values only when these are the ones the row holds.
+  const bool bindsAlike =
+      key.cia.typeId() == QMetaType::QString && !key.cia.isNull() &&
+      *static_cast<const QString*>(key.cia.constData()) == cia &&
+      (key.number.typeId() == QMetaType::LongLong || key.number.typeId() == QMetaType::Int) &&
+      key.number.toLongLong() == orden;
+  if (!first && !again && bindsAlike && Ready()) {
+    Clear(*items);
+    if (ReadGroup(key, items)) {
+      Finish(*items);
+      return;
+    }
+  }
+  ArmaCompartimientos(items, orden, cia, cnn_, rs);
 }
 
 }  // namespace vyk6::entities

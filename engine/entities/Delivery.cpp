@@ -108,6 +108,21 @@ void DeliveryFromStaging(const RowCursor& row, const DeliveryColumns& at, const 
   }
 }
 
+namespace {
+
+// The items of the order of `row` from its movements: from those of the
+// run's orders, read beside them, when `row` is the run's orders' set; from
+// its own statement on `source` into `movements` otherwise.
+void Items(const RecordSet& row, const EngineSettings& s, Connection& source, RecordSet& movements,
+           qint32 order, const QString& company, OrderItems* items) {
+  if (s.orderMovements != nullptr && s.orderMovements->Of(row))
+    s.orderMovements->Arma(items, order, company, movements);
+  else
+    ArmaCompartimientos(items, order, company, source, movements);
+}
+
+}  // namespace
+
 DeliveryValues DeliveryFromBusiness(const RecordSet& row, const EngineSettings& s,
                                     Connection& source, RecordSet& movements) {
   const Properties& p = s.p;
@@ -136,7 +151,7 @@ DeliveryValues DeliveryFromBusiness(const RecordSet& row, const EngineSettings& 
   v.carrier = v.carrier.left(7);
   v.truck = rows::TextOrEmpty(row, QStringLiteral("PlacaVeh"));
   v.trailer = v.truck;
-  ArmaCompartimientos(&v.items, v.order, v.company, source, movements);
+  Items(row, s, source, movements, v.order, v.company, &v.items);
   return v;
 }
 
@@ -322,36 +337,37 @@ QString OrZero(const QString& s) { return regional::IsBlank(s) ? u"0"_s : s; }
 
 // Columns 1 to 39.
 void OrderColumns(const DeliveryStagingValues& v, const Properties& p, StagingRow& c) {
-  c.Add(u"RecordType", sql::Text(p.VkTipoOrden, 0));
-  c.Add(u"SupplierNumber", sql::Text(p.CiaIdProvee, 10));
+  c.ConstantOf(u"RecordType", [&] { return sql::Text(p.VkTipoOrden, 0); });
+  c.ConstantOf(u"SupplierNumber", [&] { return sql::Text(p.CiaIdProvee, 10); });
   c.Add(u"OrderNumber", sql::Text(QString::number(v.order), 10));
-  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  c.ConstantOf(u"TerminalID", [&] { return sql::Text(p.VkTerminal, 10); });
   c.Add(u"CustomerNumber", sql::Text(v.customer, 10));
   c.Add(u"AccountNumber", sql::Text(v.account, 10));
   c.Add(u"UpdateDate", sql::NowValue());
-  c.Add(u"DestinationNumber", Literal::kEmpty);
-  c.Add(u"OrderStatus", u"'A'"_s);
-  c.Add(u"OrderComments", Literal::kEmpty);
+  c.Constant(u"DestinationNumber", Literal::kEmpty);
+  c.Constant(u"OrderStatus", u"'A'"_s);
+  c.Constant(u"OrderComments", Literal::kEmpty);
   c.Add(u"ScheduledDate", sql::TodayValue());
   c.Add(u"OrderDate", sql::DayTextValue(v.date));
   c.Add(u"OrderTime", sql::DateValue(v.time, true));
-  c.Add({u"PONumber", u"ReleaseNumber"}, Literal::kEmpty);
-  c.Add(u"TotalQuantity", Literal::kZero);
+  c.Constant({u"PONumber", u"ReleaseNumber"}, Literal::kEmpty);
+  c.Constant(u"TotalQuantity", Literal::kZero);
   c.Add(u"DriverNumber", sql::Text(v.driver, 10));
   c.Add(u"CarrierNumber", sql::Text(v.carrier, 10));
   const QVariant plate = sql::Text(v.truck, 10);
   c.Add(u"TruckNumber", plate);
   c.Add(u"TrailerNum1", plate);
-  c.Add({u"TrailerNum2", u"Shift", u"DeliverySeqNumber", u"DisplayComments", u"DestinationCode"},
-        Literal::kEmpty);
-  c.Add(u"FloodLoad", Literal::kZero);
-  c.Add(u"LoadSeqNumber", Literal::kEmpty);
-  c.Add(u"ProcessedFlag", Literal::kZero);
-  c.Add({u"LoadDate", u"LoadStartTime", u"LoadStopTime"}, Literal::kNull);
-  c.Add({u"SupplierRackNumber", u"MorvaneConsignee"}, Literal::kEmpty);
-  c.Add(u"AdditionalDoc", Literal::kZero);
-  c.Add({u"TruckDriver", u"Seal1", u"Seal2"}, Literal::kEmpty);
-  c.Add({u"EnablePreloading", u"PermiteEnvioOrd"}, Literal::kZero);
+  c.Constant(
+      {u"TrailerNum2", u"Shift", u"DeliverySeqNumber", u"DisplayComments", u"DestinationCode"},
+      Literal::kEmpty);
+  c.Constant(u"FloodLoad", Literal::kZero);
+  c.Constant(u"LoadSeqNumber", Literal::kEmpty);
+  c.Constant(u"ProcessedFlag", Literal::kZero);
+  c.Constant({u"LoadDate", u"LoadStartTime", u"LoadStopTime"}, Literal::kNull);
+  c.Constant({u"SupplierRackNumber", u"MorvaneConsignee"}, Literal::kEmpty);
+  c.Constant(u"AdditionalDoc", Literal::kZero);
+  c.Constant({u"TruckDriver", u"Seal1", u"Seal2"}, Literal::kEmpty);
+  c.Constant({u"EnablePreloading", u"PermiteEnvioOrd"}, Literal::kZero);
 }
 
 // Columns 40 to 99: compartment groups 1 to 5 from entries 0 to 4 of the
@@ -391,46 +407,46 @@ void CompartmentColumns(const OrderItems& w, StagingRow& c) {
       c.Add({n[1], n[2], n[3]}, Literal::kEmpty);
       c.Add(n[4], Literal::kZero);
     }
-    c.Add({n[5], n[6], n[7]}, Literal::kZero);
-    c.Add({n[8], n[9], n[10], n[11]}, Literal::kEmpty);
+    c.Constant({n[5], n[6], n[7]}, Literal::kZero);
+    c.Constant({n[8], n[9], n[10], n[11]}, Literal::kEmpty);
   }
 }
 
 // Columns 100 to 156.
 void ClosingColumns(const DeliveryStagingValues& v, const Properties& p, StagingRow& c) {
-  c.Add({u"HostOrderNumber", u"SystemMovement"}, Literal::kEmpty);
-  c.Add({u"LimitOrder", u"VerifyCarrier"}, Literal::kZero);
-  c.Add(u"ScheduledTime", Literal::kNull);
-  c.Add({u"TransactionID", u"ContractNumber", u"SelectedProductID"}, Literal::kEmpty);
-  c.Add({u"ExpirationDate", u"ExpirationTime"}, Literal::kNull);
-  c.Add(u"TareWeight", Literal::kZero);
-  c.Add({u"FolioMonth", u"FolioNumber", u"InvoiceNumber", u"HostPONumber", u"UnitofMeasure",
-         u"TransactionSeqNumber", u"DeliveryZone"},
-        Literal::kEmpty);
-  c.Add(u"Distance", Literal::kZero);
+  c.Constant({u"HostOrderNumber", u"SystemMovement"}, Literal::kEmpty);
+  c.Constant({u"LimitOrder", u"VerifyCarrier"}, Literal::kZero);
+  c.Constant(u"ScheduledTime", Literal::kNull);
+  c.Constant({u"TransactionID", u"ContractNumber", u"SelectedProductID"}, Literal::kEmpty);
+  c.Constant({u"ExpirationDate", u"ExpirationTime"}, Literal::kNull);
+  c.Constant(u"TareWeight", Literal::kZero);
+  c.Constant({u"FolioMonth", u"FolioNumber", u"InvoiceNumber", u"HostPONumber", u"UnitofMeasure",
+              u"TransactionSeqNumber", u"DeliveryZone"},
+             Literal::kEmpty);
+  c.Constant(u"Distance", Literal::kZero);
   c.Add(u"DeliveryDate", sql::DayTextValue(v.date));
-  c.Add(u"DeliveryTime", Literal::kNull);
-  c.Add(u"LoadConfirmed", Literal::kZero);
-  c.Add(u"DispatchCustomerType", Literal::kEmpty);
-  c.Add(u"ValidatePIDXConsignee", Literal::kZero);
-  c.Add({u"DateAdded", u"TimeAdded"}, Literal::kNull);
-  c.Add({u"OriginatingShipment", u"RailcarNumber1"}, Literal::kEmpty);
-  c.Add(u"RailcarReceiptDate1", Literal::kNull);
-  c.Add(u"RailcarNumber2", Literal::kEmpty);
-  c.Add(u"RailcarReceiptDate2", Literal::kNull);
-  c.Add(u"OrderPriority", Literal::kZero);
-  c.Add({u"OrderOrigin", u"HaulierText", u"ShipmentNumber", u"HandlingType", u"ICHandlingType",
-         u"HaulierTextNumber", u"DispatchTextNumber", u"SellingSupplier", u"DeliveryBlock",
-         u"MessageType", u"MessageNumber", u"SalesArea"},
-        Literal::kEmpty);
-  c.Add({u"ETADate", u"ETATime"}, Literal::kNull);
-  c.Add({u"LoadID", u"LoadIDAddon"}, Literal::kEmpty);
-  c.Add(u"ItemNumber", Literal::kZero);
-  c.Add({u"DeliveryTankNumber", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag", u"PBLNumber",
-         u"Freight"},
-        Literal::kEmpty);
-  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", Literal::kZero);
+  c.Constant(u"DeliveryTime", Literal::kNull);
+  c.Constant(u"LoadConfirmed", Literal::kZero);
+  c.Constant(u"DispatchCustomerType", Literal::kEmpty);
+  c.Constant(u"ValidatePIDXConsignee", Literal::kZero);
+  c.Constant({u"DateAdded", u"TimeAdded"}, Literal::kNull);
+  c.Constant({u"OriginatingShipment", u"RailcarNumber1"}, Literal::kEmpty);
+  c.Constant(u"RailcarReceiptDate1", Literal::kNull);
+  c.Constant(u"RailcarNumber2", Literal::kEmpty);
+  c.Constant(u"RailcarReceiptDate2", Literal::kNull);
+  c.Constant(u"OrderPriority", Literal::kZero);
+  c.Constant({u"OrderOrigin", u"HaulierText", u"ShipmentNumber", u"HandlingType", u"ICHandlingType",
+              u"HaulierTextNumber", u"DispatchTextNumber", u"SellingSupplier", u"DeliveryBlock",
+              u"MessageType", u"MessageNumber", u"SalesArea"},
+             Literal::kEmpty);
+  c.Constant({u"ETADate", u"ETATime"}, Literal::kNull);
+  c.Constant({u"LoadID", u"LoadIDAddon"}, Literal::kEmpty);
+  c.Constant(u"ItemNumber", Literal::kZero);
+  c.Constant({u"DeliveryTankNumber", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag",
+              u"PBLNumber", u"Freight"},
+             Literal::kEmpty);
+  c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
+  c.Constant(u"StatusFlag", Literal::kZero);
 }
 
 }  // namespace
@@ -472,7 +488,7 @@ DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& row, const En
 
   DeliveryValues order;
   order.order = v.order;
-  ArmaCompartimientos(&order.items, v.order, v.company, source, movements);
+  Items(row, s, source, movements, v.order, v.company, &order.items);
   // No compartment is lost between the business database and staging.
   if (order.items.last >= 5)
     throw LibraryFailure(

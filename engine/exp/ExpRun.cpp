@@ -163,7 +163,8 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
           }
           if (!written) {
             if (const Status began = batch.Begin(); !began.ok()) return began;
-            const Status s = e.CnnDestino->ExecutePrepared(insert, values.values());
+            // The constant columns bound once per run where the connection can.
+            const Status s = e.CnnDestino->ExecuteRow(insert, values.values(), values.shape());
             if (!s.ok()) return s;
             written = true;
             batch.Wrote();

@@ -81,10 +81,13 @@ QVariant Field(const RecordSet& rs, const QString& column) {
   return v;
 }
 
-QString Text(const RecordSet& rs, const QString& column) {
-  const QVariant& v = Held(rs, column);
+QString TextOf(const QVariant& v, const QString& column) {
   if (v.isNull()) throw NullIn(column);
   return ToText(v);
+}
+
+QString Text(const RecordSet& rs, const QString& column) {
+  return TextOf(Held(rs, column), column);
 }
 
 QString TextOrEmpty(const RecordSet& rs, const QString& column) { return ToText(Held(rs, column)); }

@@ -23,6 +23,9 @@ std::optional<QDateTime> ToDate(const QVariant& value);
 // A value read as a number: numbers, Booleans (-1/0) and numeric texts.
 std::optional<double> ToNumber(const QVariant& value);
 
+// A value of column `column` as text, as Text reads it; a Null throws.
+QString TextOf(const QVariant& value, const QString& column);
+
 // The column's value; a column the row does not have throws (5).
 QVariant Field(const RecordSet& rs, const QString& column);
 // The column as text; a Null throws (94, "Uso no válido de Null").

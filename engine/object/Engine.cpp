@@ -69,6 +69,7 @@ void Engine::Create() {
 
 void Engine::End() {
   errors.Report(QStringLiteral("Fin cvyk6"), [&] {
+    settings.orderMovements.reset();
     flatfile::CerrarArchivo(*this);
     connection::FinConexions(*this);
     connection::FinCnxDestino(*this);

@@ -1,9 +1,12 @@
 // Column lists and table expressions of the business database, per entity.
 #include "engine/source/SourceQueries.h"
 
+#include <span>
+
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
 #include "Vyk6Lib/Regional.h"
+#include "engine/entities/Compartments.h"
 #include "engine/flatfile/Fields.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
@@ -96,18 +99,33 @@ SourceQuery Delivery() {
 }  // namespace
 
 QString RowName(EntityId entity, const RecordSet& rs) {
-  QStringList keys;
+  // Made for every row a run reads: the keys' names made once, their values
+  // read where the row holds them.
+  static const QString kAgency[] = {QStringLiteral("IdAgencia")};
+  static const QString kVehicle[] = {QStringLiteral("IdVehiculo")};
+  static const QString kOrder[] = {QStringLiteral("IdCia"), QStringLiteral("OCargue")};
+  static const QString kParty[] = {QStringLiteral("IdTercero")};
+  std::span<const QString> keys;
   switch (entity) {
-    case EntityId::Account: keys = {QStringLiteral("IdAgencia")}; break;
-    case EntityId::Vehicle: keys = {QStringLiteral("IdVehiculo")}; break;
-    case EntityId::Delivery: keys = {QStringLiteral("IdCia"), QStringLiteral("OCargue")}; break;
-    default: keys = {QStringLiteral("IdTercero")}; break;
+    case EntityId::Account: keys = kAgency; break;
+    case EntityId::Vehicle: keys = kVehicle; break;
+    case EntityId::Delivery: keys = kOrder; break;
+    default: keys = kParty; break;
   }
   QString name = EntityOf(entity).table;
+  name.reserve(name.size() + 48);
   for (const QString& key : keys) {
-    const QVariant v = rs.Value(key);
-    name +=
-        u' ' + key + u'=' + (v.isNull() ? QStringLiteral("Null") : flatfile::Shown(v.toString()));
+    const QVariant* v = nullptr;
+    const bool null = !rs.Peek(key, &v).ok() || v->isNull();
+    name += u' ';
+    name += key;
+    name += u'=';
+    if (null)
+      name += QStringLiteral("Null");
+    else if (v->typeId() == QMetaType::QString)
+      name += flatfile::Shown(*static_cast<const QString*>(v->constData()));
+    else
+      name += flatfile::Shown(v->toString());
   }
   return name;
 }
@@ -145,6 +163,28 @@ QString SourceStatement(const Entity& entity, const QString& agCri) {
   return sql + OrderByOf(entity.id);
 }
 
+QString MovementsStatement(const QString& agCri, Provider provider) {
+  // The orders' statement without its order: its columns, so that a
+  // condition naming one of them by its name in the list reads as there.
+  // Without a condition, every order: the movements of orders the orders'
+  // statement leaves out (without their agency) are passed over.
+  QString orders = QStringLiteral("SELECT IdCia,OCargue FROM Trn_OComb");
+  if (!regional::IsBlank(agCri)) {
+    orders = SourceStatement(EntityOf(EntityId::Delivery), agCri);
+    orders.chop(OrderByOf(EntityId::Delivery).size());
+  }
+  const QString unbound = provider == Provider::SQLite ? QStringLiteral("+") : QString();
+  return QStringLiteral(
+             "SELECT Ords.IdCia AS OrdCia,Ords.OCargue AS OrdNum,K.Documento AS "
+             "MovDoc,PM.IdProducto AS MovProd,K.Item,K.IdProducto AS CdProducto,"
+             "PM.Referencia AS RefCod,K.Comptmntos FROM (") +
+         orders + QStringLiteral(") AS Ords LEFT JOIN Trn_Kardex AS K ON K.IdCia=") + unbound +
+         QStringLiteral("Ords.IdCia AND K.TipDoc='OCC' AND K.Documento=") + unbound +
+         QStringLiteral("Ords.OCargue AND K.Salidas>0 AND K.Tanques<>0") +
+         QStringLiteral(" LEFT JOIN ProdMcias AS PM ON K.IdProducto=PM.IdProducto") +
+         QStringLiteral(" ORDER BY Ords.IdCia,Ords.OCargue,K.Item");
+}
+
 namespace {
 // Source rows held at once: a window small enough to stay in the processor's
 // cache while its rows are used (a window of 500 rows made an export of
@@ -154,6 +194,7 @@ constexpr qsizetype kSourceWindow = 64;
 
 bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString& agCri,
                 Connection* agOCnnx, bool agCetna, Connection** source) {
+  e.settings.orderMovements.reset();
   if (!e.errors.Retry(label, [&] {
         if (!e.RsOrigen) e.RsOrigen = std::make_unique<RecordSet>();
         if (e.RsOrigen->State() == ObjectState::Open) e.RsOrigen->Close();
@@ -162,12 +203,18 @@ bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString&
   return e.errors.Retry(label, [&] {
     *source = &SourceConnection(e, agOCnnx, agCetna);
     // Read as the run consumes it: a window of rows in memory at a time.
-    return (*source)->OpenStream(SourceStatement(EntityOf(entity), agCri), *e.RsOrigen,
-                                 kSourceWindow);
+    const Status s =
+        (*source)->OpenStream(SourceStatement(EntityOf(entity), agCri), *e.RsOrigen, kSourceWindow);
+    // The orders' movements are read beside them, with the same condition.
+    if (s.ok() && entity == EntityId::Delivery)
+      e.settings.orderMovements =
+          std::make_shared<entities::OrderMovements>(**source, agCri, *e.RsOrigen);
+    return s;
   });
 }
 
 bool CloseSource(Engine& e, const QString& label) {
+  e.settings.orderMovements.reset();
   RecordSet& rs = *e.RsOrigen;
   if (const Status read = rs.StreamStatus(); !read.ok()) {
     e.errors.Show(read.error(), label, BoxStyle::ErrorOkCancel());

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "Vyk6Lib/ConnectionString.h"
 #include "Vyk6Lib/SourceStatement.h"
 
 namespace vyk6 {
@@ -30,6 +31,26 @@ SourceQuery QueryOf(EntityId entity);
 // rows the statement reads, so every database gives them in one order.
 QString OrderByOf(EntityId entity);
 
+// The loading movements of every order the orders' statement selects with
+// agCri (SourceStatement of Delivery; with a blank condition, of every
+// order), in one statement: a row per movement
+// that ArmaCompartimientos's statement reads for its order (TipDoc 'OCC',
+// Salidas > 0, Tanques <> 0, its product in ProdMcias), and for an order
+// without any a row whose movement columns are Null, all ordered as the
+// orders are (IdCia, OCargue) and then by Item. Its columns, in order:
+//   OrdCia, OrdNum    the order's IdCia and OCargue as the orders' rows hold them
+//   MovDoc            the movement's Documento; Null on an order's row without one
+//   MovProd           the product in ProdMcias; Null when it has none there
+//   Item, CdProducto, RefCod, Comptmntos   as ArmaCompartimientos reads them
+// The condition is applied in the orders' own statement (without its
+// ORDER BY), nested, so that it names the orders' columns as there (the
+// movements' IdCia and Fecha are not in its scope). The movements are
+// joined on the order's values as a bound value would compare them: on
+// SQLite through unary +, which leaves the order's columns without an
+// affinity (sqlite: the order's IdCia and OCargue, compared with the
+// movement's columns, take the movement's columns' affinity as ? marks do).
+QString MovementsStatement(const QString& agCri, Provider provider);
+
 // How a box names the business row a run is at: the entity and the row's
 // key columns, e.g. "Delivery IdCia=01 OCargue=1005" or "Vehicle
 // IdVehiculo=AAA001" (a control character in a value shown escaped).
@@ -39,7 +60,9 @@ QString RowName(EntityId entity, const RecordSet& rs);
 // the run's error box (`label`, Retry/Cancel): RsOrigen made ready (closed
 // when open), the entity's statement with agCri (SourceStatement) opened into
 // RsOrigen on the connection agCetna chooses (SourceConnection). True with
-// RsOrigen open and *source set; false when the person cancelled.
+// RsOrigen open and *source set; false when the person cancelled. For
+// Delivery, the orders' movements are then read beside them
+// (EngineSettings::orderMovements, entities::OrderMovements).
 bool OpenSource(Engine& e, const QString& label, EntityId entity, const QString& agCri,
                 Connection* agOCnnx, bool agCetna, Connection** source);
 

@@ -68,18 +68,41 @@ void StagingRow::PutNew(const char16_t* column, const QVariant& value, const QVa
     columns_.push_back(column);
     values_.append(value);
     from_.push_back(common);
+    constant_.push_back(false);
   } else {
+    if (shaped_ && (constant_[at] || columns_[at] != column)) shaped_ = false;  // another row
     columns_[at] = column;
     values_[at_] = value;
     from_[at] = common;
+    constant_[at] = false;
   }
   ++at_;
 }
 
+void StagingRow::Fix(const char16_t* column, const QVariant& value) {
+  const auto at = static_cast<size_t>(at_);
+  if (shaped_ && (at >= columns_.size() || columns_[at] != column)) shaped_ = false;
+  PutNew(column, value, nullptr);
+  constant_[at] = true;
+}
+
 void StagingRow::End() {
-  columns_.resize(static_cast<size_t>(at_));
+  const auto at = static_cast<size_t>(at_);
+  if (shaped_ && at != columns_.size()) shaped_ = false;
+  columns_.resize(at);
   values_.resize(at_);
-  from_.resize(static_cast<size_t>(at_));
+  from_.resize(at);
+  constant_.resize(at);
+  if (!shaped_) {
+    shape_ = RowShape(QList<bool>(constant_.begin(), constant_.end()));
+    shaped_ = true;
+  }
+}
+
+void StagingRow::Constant(const char16_t* column, const QString& literal) {
+  if (Keeps(column)) return;
+  const QVariant* shared = Shared(literal);
+  Fix(column, shared != nullptr ? *shared : sql::Bound(literal, typed_));
 }
 
 const QVariant* StagingRow::Interned(const QString& literal) {

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "Vyk6Lib/Database.h"
+
 namespace vyk6::staging {
 
 // The literals most columns take: '', Null, 0, 1, '0' and '1'.
@@ -51,11 +53,34 @@ class StagingRow {
     for (const char16_t* c : columns) Put(c, *v, v);
   }
 
+  // Appends a column whose value is the same on every row of the run: a
+  // literal written in the code, or a value taken from the settings alone.
+  // Once a row has been built whole (End), every later row leaves such a
+  // column as it is, without making its value (ConstantOf calls `make`
+  // only for the first row), and shape() marks it constant.
+  void Constant(const char16_t* column, Literal literal) {
+    if (!Keeps(column)) Fix(column, *common_[static_cast<size_t>(literal)]);
+  }
+  void Constant(std::initializer_list<const char16_t*> columns, Literal literal) {
+    for (const char16_t* c : columns) Constant(c, literal);
+  }
+  void Constant(const char16_t* column, const QString& literal);
+  template <typename Make>
+  void ConstantOf(const char16_t* column, Make make) {
+    if (!Keeps(column)) Fix(column, make());
+  }
+
   // Builds the row again from its first column, over the values of the
   // last one: a slot that takes the same common literal again (see Add) is
-  // left as it is. End() drops what the new row did not reach.
+  // left as it is, and so is a constant one. End() drops what the new row
+  // did not reach.
   void Rewind() { at_ = 0; }
   void End();
+
+  // Which columns are constant: of the rows built whole since the first
+  // (a default shape before it, or when a row has columns the first had
+  // not).
+  const RowShape& shape() const { return shape_; }
 
   qsizetype size() const { return values_.size(); }
   bool typed() const { return typed_; }
@@ -78,6 +103,16 @@ class StagingRow {
     PutNew(column, value, common);
   }
   void PutNew(const char16_t* column, const QVariant& value, const QVariant* common);
+  // Whether the next slot is constant column `column` of a row built
+  // before: if so, it is passed over.
+  bool Keeps(const char16_t* column) {
+    const auto at = static_cast<size_t>(at_);
+    if (!shaped_ || at >= columns_.size() || columns_[at] != column || !constant_[at]) return false;
+    ++at_;
+    return true;
+  }
+  // Puts a constant column's value into the next slot.
+  void Fix(const char16_t* column, const QVariant& value);
 
   // The bound form of a literal written in the code (u"'B'"_s, which owns
   // no characters), made once: a slot that takes it again keeps it.
@@ -94,6 +129,9 @@ class StagingRow {
   std::vector<const char16_t*> columns_;
   QVariantList values_;
   std::vector<const QVariant*> from_;  // the common value each slot holds, if any
+  std::vector<bool> constant_;         // which slots hold a constant column
+  bool shaped_ = false;                // shape_ holds constant_, of rows built whole
+  RowShape shape_;
 };
 
 // SQL value forms of the inserts.

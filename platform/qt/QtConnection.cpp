@@ -10,7 +10,8 @@
 //     Run, RunKept              the Qt SQL path: a statement run once, and
 //                               one kept for the run
 //     Execute, ExecuteForEach,  writing
-//     ExecutePrepared
+//     ExecutePrepared,
+//     ExecuteRow
 //     Describe, Fetch           the fields and rows of a Qt SQL result
 //     OpenRecordSet,            reading
 //     OpenStream, OpenPrepared
@@ -123,6 +124,8 @@ class QtConnection : public Connection {
     if (Status s; pg_.ExecuteForKeys(NativePg(), head, keys, &s)) return s;
     return Connection::ExecuteForKeys(head, keys);
   }
+  Status ExecuteRow(const QString& sql, const QVariantList& bound, const RowShape& shape,
+                    qint64* rowsAffected) override;
   Status BeginTrans() override { return Transaction(&QSqlDatabase::transaction); }
   Status BeginWriteTrans() override {
     if (driver_ == u"QSQLITE") return Execute(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr);
@@ -436,6 +439,14 @@ Status QtConnection::ExecutePrepared(const QString& sql, const QVariantList& bou
   if (rowsAffected) *rowsAffected = q->numRowsAffected();
   q->finish();
   return Status::Ok();
+}
+
+Status QtConnection::ExecuteRow(const QString& sql, const QVariantList& bound,
+                                const RowShape& shape, qint64* rowsAffected) {
+  if (State() != ObjectState::Open) return NotOpen();
+  // A failure runs again as ExecutePrepared runs it, which words its error.
+  if (sqlite_.ExecuteRow(sql, bound, shape, rowsAffected)) return Status::Ok();
+  return ExecutePrepared(sql, bound, rowsAffected);
 }
 
 QList<FieldInfo> QtConnection::Describe(QSqlQuery& q, const QString& sql) const {

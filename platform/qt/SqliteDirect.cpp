@@ -20,9 +20,11 @@
 //     ReadStatement            the rows of a bound statement
 //     OpenStream               a result read a window at a time
 //     BindAll, BindChanged,    binding, all marks or only those that changed
+//     BindMarks, BindSlot,
 //     UnbindKept
 //     Kept                     the statements kept for the connection
-//     ExecuteKept, ReadKept    running them
+//     ExecuteKept, ReadKept,   running them
+//     ExecuteRow
 #include "platform/qt/SqliteDirect.h"
 
 #include <algorithm>
@@ -408,6 +410,7 @@ void SqliteDirect::ForgetKept() {
   kept_.clear();
   described_.clear();
   bound_.clear();
+  shapes_.clear();
   recent_ = {};
 }
 
@@ -592,21 +595,7 @@ bool SqliteDirect::BindChanged(sqlite3_stmt* st, const QVariantList& bound) {
     held.assign(static_cast<size_t>(bound.size()), Slot{});
   }
   for (int i = 0; i < bound.size(); ++i) {
-    Slot& slot = held[static_cast<size_t>(i)];
-    const QVariant& v = bound[i];
-    if (!fresh && slot.copyBindsAlike && SameBytes(slot.image, v)) continue;
-    std::memcpy(slot.image, static_cast<const void*>(&v), sizeof slot.image);
-    bool ok = false;
-    if (v.typeId() == QMetaType::QString && !v.isNull()) {
-      slot.text = *static_cast<const QString*>(v.constData());
-      slot.copyBindsAlike = slot.text.isEmpty() || slot.text.capacity() > 0;
-      ok = BindText(st, i + 1, slot.text, &slot.utf8);
-    } else {
-      slot.other = v;
-      slot.copyBindsAlike = CopyBindsAlike(v);
-      ok = BindValue(st, i + 1, slot.other, &slot.utf8);
-    }
-    if (!ok) {
+    if (!BindSlot(st, held[static_cast<size_t>(i)], i, bound[i], fresh)) {
       UnbindKept(st);
       return false;
     }
@@ -614,7 +603,32 @@ bool SqliteDirect::BindChanged(sqlite3_stmt* st, const QVariantList& bound) {
   return true;
 }
 
+bool SqliteDirect::BindMarks(sqlite3_stmt* st, const QVariantList& bound, const QList<int>& marks) {
+  std::vector<Slot>& held = bound_[st];
+  for (const int i : marks) {
+    if (!BindSlot(st, held[static_cast<size_t>(i)], i, bound[i], false)) {
+      UnbindKept(st);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SqliteDirect::BindSlot(sqlite3_stmt* st, Slot& slot, int i, const QVariant& v, bool fresh) {
+  if (!fresh && slot.copyBindsAlike && SameBytes(slot.image, v)) return true;
+  std::memcpy(slot.image, static_cast<const void*>(&v), sizeof slot.image);
+  if (v.typeId() == QMetaType::QString && !v.isNull()) {
+    slot.text = *static_cast<const QString*>(v.constData());
+    slot.copyBindsAlike = slot.text.isEmpty() || slot.text.capacity() > 0;
+    return BindText(st, i + 1, slot.text, &slot.utf8);
+  }
+  slot.other = v;
+  slot.copyBindsAlike = CopyBindsAlike(v);
+  return BindValue(st, i + 1, slot.other, &slot.utf8);
+}
+
 void SqliteDirect::UnbindKept(sqlite3_stmt* st) {
+  shapes_.erase(st);
   if (bound_.erase(st) > 0) sqlite3_clear_bindings(st);
 }
 
@@ -645,6 +659,7 @@ bool SqliteDirect::ExecuteKept(const QString& sql, const QVariantList& bound,
                                qint64* rowsAffected) {
   sqlite3_stmt* st = Kept(sql);
   if (st == nullptr || sqlite3_bind_parameter_count(st) != bound.size()) return false;
+  if (!shapes_.empty()) shapes_.erase(st);  // its constant marks may be bound otherwise now
   const bool ready = BindChanged(st, bound);
   const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
   sqlite3_reset(st);
@@ -698,6 +713,30 @@ bool SqliteDirect::ReadRowsKept(const QString& sql, const QVariantList& bound, R
   *status = rc == SQLITE_DONE ? Status::Ok()
                               : Status::Error(sqlite3_extended_errcode(keptDb_),
                                               QString::fromUtf8(sqlite3_errmsg(keptDb_)), kDriver);
+  return true;
+}
+
+bool SqliteDirect::ExecuteRow(const QString& sql, const QVariantList& bound, const RowShape& shape,
+                              qint64* rowsAffected) {
+  sqlite3_stmt* st = Kept(sql);
+  if (st == nullptr || sqlite3_bind_parameter_count(st) != bound.size() ||
+      shape.size() != bound.size())
+    return false;
+  bool ready = false;
+  if (const auto known = shapes_.find(st);
+      shape.id() != 0 && known != shapes_.end() && known->second == shape.id()) {
+    ready = BindMarks(st, bound, shape.varying());
+  } else {
+    ready = BindChanged(st, bound);
+    if (ready && shape.id() != 0) shapes_[st] = shape.id();
+  }
+  const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    UnbindKept(st);
+    return false;
+  }
+  if (rowsAffected) *rowsAffected = sqlite3_changes(keptDb_);
   return true;
 }
 

@@ -87,6 +87,13 @@ class SqliteDirect {
   // the first row as a streamed set says it.
   bool ReadRowsKept(const QString& sql, const QVariantList& bound, RowReader& reader,
                     Status* status);
+  // ExecuteKept for a row of a run (Connection::ExecuteRow): the marks
+  // `shape` says are constant are bound at its first row, and left as they
+  // are while the statement's bindings are that shape's; each later row
+  // binds the varying marks alone. False as ExecuteKept, and for a shape
+  // of another size than the values.
+  bool ExecuteRow(const QString& sql, const QVariantList& bound, const RowShape& shape,
+                  qint64* rowsAffected);
 
  private:
   struct Stream;
@@ -120,6 +127,14 @@ class SqliteDirect {
   // bound too (the columns a staging row shares with the row before it) is
   // left bound. False, with the statement's bindings cleared, on a failure.
   bool BindChanged(sqlite3_stmt* st, const QVariantList& bound);
+  // Binds `bound` at the marks `marks` (0-based) as BindChanged does, over
+  // the values BindChanged bound last. False, with the statement's
+  // bindings cleared, on a failure.
+  bool BindMarks(sqlite3_stmt* st, const QVariantList& bound, const QList<int>& marks);
+  // Binds value `v` at mark `i` (0-based) held by `slot`, unless the slot
+  // holds it already and `fresh` is false.
+  struct Slot;
+  bool BindSlot(sqlite3_stmt* st, Slot& slot, int i, const QVariant& v, bool fresh);
   // Forgets what BindChanged bound to `st` and clears its bindings.
   void UnbindKept(sqlite3_stmt* st);
   // Forgets the kept statements and everything known of them.
@@ -180,6 +195,9 @@ class SqliteDirect {
     std::string utf8;
   };
   std::unordered_map<sqlite3_stmt*, std::vector<Slot>> bound_;
+  // The row shape whose constant marks a kept writing statement's bindings
+  // hold (ExecuteRow), by statement address; forgotten with its bindings.
+  std::unordered_map<sqlite3_stmt*, quint64> shapes_;
   std::vector<std::string> bindTexts_;  // the texts bound by BindAll, as UTF-8
 };
 

@@ -472,7 +472,7 @@ TEST_F(SendCli, AnImporterTakingTheFileAwayLosesNoRecord) {
 // committed, when the kill came, are written again: the only copies
 // allowed beyond one per take.
 TEST_F(SendCli, AFastImporterAndKillsCostAtMostOneCopyPerTake) {
-  constexpr int kRows = 60000;
+  constexpr int kRows = 120000;  // enough that the killed passes never reach the end
   InsertCarriers(kRows);
   const QString taken = app->folder() + "taken.mnt";
   QByteArray imported;
@@ -508,12 +508,12 @@ TEST_F(SendCli, AFastImporterAndKillsCostAtMostOneCopyPerTake) {
     p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     ASSERT_TRUE(p.waitForStarted());
-    // The first passes are killed, 10 to 300 ms after they start; the
+    // The first passes are killed, 10 to 200 ms after they start; the
     // last ones run to their end.
     const bool kill = kills < 6;
     QElapsedTimer since;
     since.start();
-    const qint64 killAt = 10 + random->bounded(290);
+    const qint64 killAt = 10 + random->bounded(190);
     while (!p.waitForFinished(random->bounded(3))) {
       if (kill && since.elapsed() >= killAt) {
         if (const qint64 pid = p.processId(); pid > 0) {

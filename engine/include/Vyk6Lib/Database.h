@@ -173,6 +173,29 @@ class VYK6_EXPORT RecordSetCursor final : public RowCursor {
   const RecordSet& rs_;
 };
 
+// Which marks of a statement run once per row of a run keep one value on
+// every row of it (a staging INSERT's literal columns and those taken from
+// the settings alone), for Connection::ExecuteRow. Each shape made has an
+// id of its own, never given to another; a default shape (id 0) has no
+// constant mark.
+class VYK6_EXPORT RowShape {
+ public:
+  RowShape() = default;
+  // `constant[i]`: mark i + 1 keeps its value.
+  explicit RowShape(const QList<bool>& constant);
+
+  quint64 id() const { return id_; }
+  // The marks, of size() in all, that each row binds: their 0-based indexes,
+  // ascending.
+  const QList<int>& varying() const { return varying_; }
+  qsizetype size() const { return size_; }
+
+ private:
+  quint64 id_ = 0;
+  QList<int> varying_;
+  qsizetype size_ = 0;
+};
+
 // A database connection. Errors come back as a Status whose description is
 // the driver's message (never the connection string or a password) and whose
 // source names the driver.
@@ -234,6 +257,17 @@ class VYK6_EXPORT Connection {
   }
   virtual Status OpenPrepared(const QString& sql, RecordSet& rs, const QVariantList& bound) {
     return OpenRecordSet(sql, rs, bound);
+  }
+  // ExecutePrepared for the rows of a run, whose `bound` hold the same
+  // values at the marks `shape` says are constant at every call with that
+  // shape (its size() the marks'): a connection that can binds those once,
+  // at the first call with the shape, and then only the marks that vary
+  // (they stay bound values: none is written into the text). The results
+  // and errors are those of ExecutePrepared, which it is by default.
+  virtual Status ExecuteRow(const QString& sql, const QVariantList& bound, const RowShape& shape,
+                            qint64* rowsAffected = nullptr) {
+    (void)shape;
+    return ExecutePrepared(sql, bound, rowsAffected);
   }
 
   // OpenPrepared for a reader that takes the values straight from the
