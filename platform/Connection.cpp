@@ -4,31 +4,6 @@
 
 namespace vyk6 {
 
-bool RecordSetCursor::IsNull(int index) const {
-  const QVariant* v = nullptr;
-  return !rs_.Peek(index, &v).ok() || v->isNull();
-}
-
-bool RecordSetCursor::Text(int index, QString* text) const {
-  const QVariant* v = nullptr;
-  if (!rs_.Peek(index, &v).ok() || v->isNull() || v->typeId() != QMetaType::QString) return false;
-  *text = *static_cast<const QString*>(v->constData());
-  return true;
-}
-
-bool RecordSetCursor::Integer(int index, qint64* number) const {
-  const QVariant* v = nullptr;
-  if (!rs_.Peek(index, &v).ok() || v->isNull()) return false;
-  switch (v->typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UInt: *number = v->toLongLong(); return true;
-    default: return false;
-  }
-}
-
 Status Connection::ReadRows(const QString& sql, const QVariantList& bound, RowReader& reader) {
   RecordSet rs;
   if (const Status s = OpenPrepared(sql, rs, bound); !s.ok()) return s;

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include "platform/RecordSetFill.h"
+#include "platform/TextInto.h"
 
 namespace vyk6 {
 
@@ -48,10 +49,20 @@ struct RecordSet::Rows {
   Status Peek(int index, const QVariant** value) const;
   void Stream(QList<FieldInfo> fields, RowFeed feed, MakeValue make, qsizetype window);
   void FillRaw(QList<FieldInfo> fields, RawRows raw, MakeValue make);
+  // The cell of field `index` of the current row as it is stored, when the
+  // field's values are made as they are stored and this one is not made
+  // yet; null otherwise (the value is then read as it is made).
+  const RawCell* PlainCell(int index) const {
+    if (!make_ || index < 0 || index >= plain_.size() || !plain_[index] || pos_ >= rowCount_)
+      return nullptr;
+    const auto i = static_cast<size_t>(pos_ * fields_.size() + index);
+    return made_[i] ? nullptr : &raw_.cells[i];
+  }
   void Fill(QList<FieldInfo> fields, QList<QVariant> cells);
 
   RowFeed feed_;                    // a streamed set's further rows; empty once they are all read
   MakeValue make_;                  // a streamed set's values from their raw form
+  QList<bool> plain_;               // the fields whose values make_ makes as they are stored
   RawRows raw_;                     // the window of a streamed set, as read
   mutable std::vector<bool> made_;  // which cells of the window are made
   qsizetype window_ = 0;
@@ -76,6 +87,7 @@ struct RecordSet::Rows {
 
 void RecordSet::Rows::DropRaw() {
   make_ = nullptr;
+  plain_.clear();
   raw_ = RawRows();
   made_.clear();
 }
@@ -336,13 +348,76 @@ void RecordSetFill::Fill(RecordSet& rs, QList<FieldInfo> fields, QList<QVariant>
   rs.rows_->Fill(std::move(fields), std::move(cells));
 }
 
-void RecordSetFill::FillRaw(RecordSet& rs, QList<FieldInfo> fields, RawRows raw, MakeValue make) {
+void RecordSetFill::FillRaw(RecordSet& rs, QList<FieldInfo> fields, RawRows raw, MakeValue make,
+                            QList<bool> plain) {
   rs.rows_->FillRaw(std::move(fields), std::move(raw), std::move(make));
+  rs.rows_->plain_ = std::move(plain);
 }
 
 void RecordSetFill::Stream(RecordSet& rs, QList<FieldInfo> fields, RowFeed feed, MakeValue make,
-                           qsizetype window) {
+                           qsizetype window, QList<bool> plain) {
   rs.rows_->Stream(std::move(fields), std::move(feed), std::move(make), window);
+  rs.rows_->plain_ = std::move(plain);
+}
+
+// A record set's current row read from its cells as they are stored, where
+// they are.
+
+bool RecordSetCursor::IsNull(int index) const {
+  if (const RawCell* c = rs_.rows_->PlainCell(index)) return c->kind == RawCell::kNull;
+  const QVariant* v = nullptr;
+  return !rs_.Peek(index, &v).ok() || v->isNull();
+}
+
+bool RecordSetCursor::Text(int index, QString* text) const {
+  if (const RawCell* c = rs_.rows_->PlainCell(index)) {
+    const char* bytes = rs_.rows_->raw_.bytes.data() + c->offset;
+    switch (c->kind) {
+      case RawCell::kAscii: Latin1Into(bytes, c->size, text); return true;
+      case RawCell::kUtf8: Utf8Into(bytes, c->size, text); return true;
+      case RawCell::kNull:
+      case RawCell::kInteger:
+      case RawCell::kReal:
+      case RawCell::kBlob: return false;
+      case RawCell::kMade: break;
+    }
+  }
+  const QVariant* v = nullptr;
+  if (!rs_.Peek(index, &v).ok() || v->isNull() || v->typeId() != QMetaType::QString) return false;
+  *text = *static_cast<const QString*>(v->constData());
+  return true;
+}
+
+bool RecordSetCursor::Integer(int index, qint64* number) const {
+  if (const RawCell* c = rs_.rows_->PlainCell(index); c && c->kind != RawCell::kMade) {
+    if (c->kind != RawCell::kInteger) return false;
+    *number = c->integer;
+    return true;
+  }
+  const QVariant* v = nullptr;
+  if (!rs_.Peek(index, &v).ok() || v->isNull()) return false;
+  switch (v->typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt: *number = v->toLongLong(); return true;
+    default: return false;
+  }
+}
+
+bool RecordSetCursor::Real(int index, double* number) const {
+  if (const RawCell* c = rs_.rows_->PlainCell(index)) {
+    if (c->kind == RawCell::kInteger) {
+      *number = static_cast<double>(c->integer);
+      return true;
+    }
+    if (c->kind == RawCell::kReal) {
+      *number = c->real;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace vyk6

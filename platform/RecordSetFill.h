@@ -43,12 +43,16 @@ struct RecordSetFill {
   // `cells` holds the rows one after another, FieldCount() values each.
   static void Fill(RecordSet& rs, QList<FieldInfo> fields, QList<QVariant> cells);
   // As Fill, with the rows as the database gave them, each value made by
-  // `make` when it is first asked for (see Stream).
-  static void FillRaw(RecordSet& rs, QList<FieldInfo> fields, RawRows raw, MakeValue make);
+  // `make` when it is first asked for (see Stream). `plain[i]`: `make`
+  // makes a cell of field i as it is stored (a Null a null value, a whole
+  // number a qlonglong, a real a double, ASCII or plain UTF-8 a QString),
+  // so that a reader may take it from the cell itself (RecordSetCursor).
+  static void FillRaw(RecordSet& rs, QList<FieldInfo> fields, RawRows raw, MakeValue make,
+                      QList<bool> plain = {});
   // Replaces the fields and rows of `rs` with the first `window` rows of
-  // `feed` and opens it at the first row.
+  // `feed` and opens it at the first row; `plain` as FillRaw says.
   static void Stream(RecordSet& rs, QList<FieldInfo> fields, RowFeed feed, MakeValue make,
-                     qsizetype window);
+                     qsizetype window, QList<bool> plain = {});
 };
 
 }  // namespace vyk6

@@ -451,30 +451,39 @@ void ClosingColumns(const DeliveryStagingValues& v, const Properties& p, Staging
 
 }  // namespace
 
-DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& row, const EngineSettings& s,
-                                                  Connection& source, RecordSet& movements,
-                                                  Properties& published) {
+DeliveryBusinessColumns DeliveryBusinessColumnsOf(const rows::Columns& c) {
+  return {c(u"OCargue"_s),    c(u"PlacaVeh"_s),  c(u"OrdCodigoEmp"_s), c(u"VehCodEmp"_s),
+          c(u"NitEmpresa"_s), c(u"IdCliente"_s), c(u"CodAgencia"_s),   c(u"CedCondutor"_s),
+          c(u"IdCia"_s),      c(u"Fecha"_s),     c(u"TimeSys"_s)};
+}
+
+DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& rs,
+                                                  const DeliveryBusinessColumns& at,
+                                                  const EngineSettings& s, Connection& source,
+                                                  RecordSet& movements, Properties& published) {
+  const RecordSetCursor row(rs);
   DeliveryStagingValues v;
-  v.order = rows::ToInt32(rows::Number(row, u"OCargue"_s), u"OCargue"_s);
-  v.truck = rows::TextOrEmpty(row, u"PlacaVeh"_s);
+  v.order = rows::ToInt32(rows::Number(row, at.order), at.order.name);
+  rows::TextOrEmptyInto(row, at.truck, &v.truck);
   // The order's transport company, else the vehicle's company by its code,
   // else by its NIT.
-  v.carrier = rows::TextOrEmpty(row, u"OrdCodigoEmp"_s);
-  if (regional::IsBlankOrZero(v.carrier)) v.carrier = rows::TextOrEmpty(row, u"VehCodEmp"_s);
-  if (regional::IsBlankOrZero(v.carrier)) v.carrier = rows::TextOrEmpty(row, u"NitEmpresa"_s);
+  rows::TextOrEmptyInto(row, at.orderCarrier, &v.carrier);
+  if (regional::IsBlankOrZero(v.carrier)) rows::TextOrEmptyInto(row, at.vehicleCarrier, &v.carrier);
+  if (regional::IsBlankOrZero(v.carrier)) rows::TextOrEmptyInto(row, at.companyNit, &v.carrier);
   v.carrier = OrZero(v.carrier).left(10);
   // The distributor's own NIT and branch replace every order's customer.
   if (s.p.VkEnviarNitEmp) {
     v.customer = s.p.VkNitEmpresa;
     v.account = s.p.VkSucEmpresa;
   } else {
-    v.customer = rows::Text(row, u"IdCliente"_s);
-    v.account = rows::TextOrEmpty(row, u"CodAgencia"_s);
+    rows::TextInto(row, at.customer, &v.customer);
+    rows::TextOrEmptyInto(row, at.agency, &v.account);
   }
   v.customer = OrZero(v.customer);
   v.account = OrZero(v.account);
   published.VkNit = v.customer;
-  v.driver = OrZero(rows::TextOrEmpty(row, u"CedCondutor"_s));
+  rows::TextOrEmptyInto(row, at.driver, &v.driver);
+  v.driver = OrZero(v.driver);
   // The keys are the cascade's, published before the order's other columns
   // are read.
   published.OrdAgencia = v.account;
@@ -482,13 +491,13 @@ DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& row, const En
   published.OrdCliente = v.customer;
   published.OrdVehiculo = v.truck;
   published.OrdEmpresa = v.carrier;
-  v.company = rows::Text(row, u"IdCia"_s);
-  v.date = rows::Date(row, u"Fecha"_s);
-  v.time = rows::Date(row, u"TimeSys"_s);
+  rows::TextInto(row, at.company, &v.company);
+  v.date = rows::Date(row, at.date);
+  v.time = rows::Date(row, at.time);
 
   DeliveryValues order;
   order.order = v.order;
-  Items(row, s, source, movements, v.order, v.company, &order.items);
+  Items(rs, s, source, movements, v.order, v.company, &order.items);
   // No compartment is lost between the business database and staging.
   if (order.items.last >= 5)
     throw LibraryFailure(

@@ -84,9 +84,16 @@ struct DeliveryStagingValues {
   QDateTime date, time;  // Fecha, TimeSys
   OrderItems items;
 };
-DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& row, const EngineSettings& s,
-                                                  Connection& source, RecordSet& movements,
-                                                  Properties& published);
+// The business columns the export reads, found once per run.
+struct DeliveryBusinessColumns {
+  rows::Column order, truck, orderCarrier, vehicleCarrier, companyNit, customer, agency, driver,
+      company, date, time;
+};
+DeliveryBusinessColumns DeliveryBusinessColumnsOf(const rows::Columns& columns);
+DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& row,
+                                                  const DeliveryBusinessColumns& at,
+                                                  const EngineSettings& s, Connection& source,
+                                                  RecordSet& movements, Properties& published);
 // The staging row, 156 columns, with the first five items; default values
 // give the column names alone.
 void StagingColumns(const DeliveryStagingValues& v, const EngineSettings& s, StagingRow& c);

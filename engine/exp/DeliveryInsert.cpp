@@ -2,6 +2,7 @@
 // the first five compartments of its list. What an order gives the table,
 // and its columns, are in the entity's own file.
 #include <memory>
+#include <optional>
 
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
@@ -36,10 +37,12 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
     kardex = std::make_unique<RecordSet>();
     return true;
   };
+  std::optional<entities::DeliveryBusinessColumns> at;  // found at the first row
   run.row = [&](Engine& en, const RecordSet& rs, Connection& source, StagingRow* values) {
+    if (!at) at = entities::DeliveryBusinessColumnsOf(rows::Columns(rows::FieldsOf(rs)));
     return BuildValues(en, label, values, [&](StagingRow& c) {
       entities::StagingColumns(
-          entities::DeliveryStagingFromBusiness(rs, en.settings, source, *kardex, en.p),
+          entities::DeliveryStagingFromBusiness(rs, *at, en.settings, source, *kardex, en.p),
           en.settings, c);
     });
   };

@@ -114,6 +114,13 @@ QDateTime Date(const RecordSet& rs, const QString& column) {
   return *d;
 }
 
+QList<FieldInfo> FieldsOf(const RecordSet& rs) {
+  QList<FieldInfo> fields;
+  fields.reserve(rs.FieldCount());
+  for (int i = 0; i < rs.FieldCount(); ++i) fields.append(rs.Field(i));
+  return fields;
+}
+
 Column Columns::operator()(const QString& name) const {
   for (int i = 0; i < fields_.size(); ++i)
     if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return {i, name};

@@ -55,6 +55,9 @@ class Columns {
   const QList<FieldInfo>& fields_;
 };
 
+// The fields of a record set, to find its columns by (Columns).
+QList<FieldInfo> FieldsOf(const RecordSet& rs);
+
 // The same reads as above, by place, on a row taken straight from the
 // database; each text goes into *out, reusing its room.
 QVariant Field(const RowCursor& row, const Column& c);

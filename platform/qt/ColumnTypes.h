@@ -27,11 +27,6 @@ QString NameAsWritten(const QString& folded, const QString& sql);
 
 bool IsText(int type);
 
-// Texts decoded into *out, reusing its room when it shares it with no other:
-// Latin-1 bytes (ASCII among them), and valid UTF-8 (as checked by
-// QByteArrayView::isValidUtf8).
-void Latin1Into(const char* text, qsizetype size, QString* out);
-void Utf8Into(const char* text, qsizetype size, QString* out);
 bool IsDate(int type);
 
 // A value as the engine sees it: dates as wall-clock date-times, texts of

@@ -23,6 +23,7 @@
 #include <QVarLengthArray>
 
 #include "platform/RecordSetFill.h"
+#include "platform/TextInto.h"
 #include "platform/qt/ColumnTypes.h"
 #include "platform/qt/QtConnection.h"
 

@@ -36,6 +36,7 @@
 #include <QStringView>
 
 #include "Vyk6Lib/Regional.h"
+#include "platform/TextInto.h"
 #include "platform/qt/ColumnTypes.h"
 
 namespace vyk6::qtsql {
@@ -113,6 +114,15 @@ QList<bool> NormalisedColumns(const QList<FieldInfo>& fields) {
   normalised.reserve(fields.size());
   for (const FieldInfo& f : fields) normalised.append(IsDate(f.type) || f.type == adtype::kBoolean);
   return normalised;
+}
+
+// The columns whose cells MakeRaw makes as they are stored: those not read
+// through Normalise.
+QList<bool> PlainColumns(const QList<bool>& normalised) {
+  QList<bool> plain;
+  plain.reserve(normalised.size());
+  for (const bool n : normalised) plain.append(!n);
+  return plain;
 }
 
 // UTF-8 that SQLite's own UTF-16 conversion reads as any decoder does:
@@ -574,7 +584,8 @@ bool SqliteDirect::OpenStream(const QString& sql, RecordSet& rs, qsizetype windo
   MakeValue make = [stream](const RawCell& c, const RawRows& raw, int field) {
     return MakeRaw(c, raw, stream->fields, stream->normalised, field);
   };
-  RecordSetFill::Stream(rs, stream->fields, std::move(feed), std::move(make), window);
+  RecordSetFill::Stream(rs, stream->fields, std::move(feed), std::move(make), window,
+                        PlainColumns(stream->normalised));
   *status = rs.StreamStatus();
   return true;
 }
@@ -683,7 +694,8 @@ bool SqliteDirect::ReadKept(const QString& sql, const QVariantList& bound, Recor
   MakeValue make = [fields, normalised](const RawCell& c, const RawRows& r, int field) {
     return MakeRaw(c, r, fields, normalised, field);
   };
-  RecordSetFill::FillRaw(rs, std::move(fields), std::move(raw), std::move(make));
+  QList<bool> plain = PlainColumns(normalised);
+  RecordSetFill::FillRaw(rs, std::move(fields), std::move(raw), std::move(make), std::move(plain));
   return true;
 }
 

@@ -43,7 +43,35 @@ inline int ExpectRowsReadAsTheRecordSetHoldsThem(Connection& c, const QString& s
       ASSERT_FALSE(rs.Eof()) << "more rows than the record set has";
       ASSERT_EQ(row.FieldCount(), rs.FieldCount());
       for (int i = 0; i < rs.FieldCount(); ++i) {
+        // The record set's own cursor, asked before the value is made (it
+        // then reads the cell as stored), agrees with the value too.
+        const RecordSetCursor held(rs);
+        QString heldText;
+        qint64 heldWhole = 0;
+        double heldReal = 0;
+        const bool heldIsText = held.Text(i, &heldText);
+        const bool heldIsWhole = held.Integer(i, &heldWhole);
+        const bool heldIsReal = held.Real(i, &heldReal);
+        const bool heldIsNull = held.IsNull(i);
         const QVariant want = rs.Value(i);
+        EXPECT_EQ(heldIsNull, want.isNull()) << rows << ' ' << i;
+        if (heldIsText) {
+          EXPECT_EQ(want.typeId(), QMetaType::QString) << rows << ' ' << i;
+          EXPECT_EQ(heldText, want.toString()) << rows << ' ' << i;
+        }
+        if (heldIsWhole) {
+          EXPECT_TRUE(want.typeId() == QMetaType::LongLong || want.typeId() == QMetaType::Int)
+              << rows << ' ' << i;
+          EXPECT_EQ(heldWhole, want.toLongLong()) << rows << ' ' << i;
+        }
+        if (heldIsReal) {
+          EXPECT_TRUE(want.typeId() == QMetaType::LongLong || want.typeId() == QMetaType::Int ||
+                      want.typeId() == QMetaType::Double)
+              << rows << ' ' << i;
+          if (!std::isnan(heldReal)) {
+            EXPECT_EQ(heldReal, want.toDouble()) << rows << ' ' << i;
+          }
+        }
         const QVariant got = row.Value(i);
         EXPECT_EQ(got.typeId(), want.typeId()) << rows << ' ' << i;
         const bool bothNaN = got.typeId() == QMetaType::Double &&

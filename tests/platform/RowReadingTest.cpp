@@ -51,6 +51,26 @@ TEST(RowReading, ARowReadStraightGivesWhatTheRecordSetHolds) {
       "SELECT t.*, Id * 2 AS Twice, Qty / 2, 'lit', NULL FROM t WHERE Id IN (?,?,?,?,?,?,?,?,?)";
   const QVariantList bound{qlonglong{1}, qlonglong{2}, qlonglong{3}, qlonglong{4}, qlonglong{5},
                            qlonglong{6}, qlonglong{7}, qlonglong{8}, qlonglong{99}};
+  // A streamed set's cursor reads its cells as they are stored, as a kept
+  // statement's set does (checked in each run below).
+  {
+    RecordSet streamed, whole;
+    ASSERT_TRUE(c->OpenStream("SELECT * FROM t ORDER BY Id", streamed, 3).ok());
+    ASSERT_TRUE(c->OpenRecordSet("SELECT * FROM t ORDER BY Id", whole).ok());
+    int read = 0;
+    for (; !streamed.Eof(); streamed.MoveNext(), whole.MoveNext(), ++read) {
+      const RecordSetCursor row(streamed);
+      for (int i = 0; i < streamed.FieldCount(); ++i) {
+        QString text;
+        if (row.Text(i, &text)) {
+          EXPECT_EQ(whole.Value(i).typeId(), QMetaType::QString) << read << ' ' << i;
+          EXPECT_EQ(text, whole.Value(i).toString()) << read << ' ' << i;
+        }
+        EXPECT_EQ(row.IsNull(i), whole.Value(i).isNull()) << read << ' ' << i;
+      }
+    }
+    EXPECT_EQ(read, 8);
+  }
   for (int run = 0; run < 2; ++run) {
     FastForms fast;
     EXPECT_EQ(ExpectRowsReadAsTheRecordSetHoldsThem(*c, select, bound, &fast), 8) << run;

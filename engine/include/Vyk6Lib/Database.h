@@ -105,6 +105,7 @@ class VYK6_EXPORT RecordSet {
 
  private:
   friend struct RecordSetFill;
+  friend class RecordSetCursor;
   struct Rows;  // the fields, the rows held and the current row
   std::unique_ptr<Rows> rows_;
 };
@@ -168,6 +169,7 @@ class VYK6_EXPORT RecordSetCursor final : public RowCursor {
   bool IsNull(int index) const override;
   bool Text(int index, QString* text) const override;
   bool Integer(int index, qint64* number) const override;
+  bool Real(int index, double* number) const override;
 
  private:
   const RecordSet& rs_;
