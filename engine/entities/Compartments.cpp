@@ -246,8 +246,12 @@ bool OrderMovements::Ready() {
   return !failed_;
 }
 
-bool OrderMovements::AtKey(const Key& key) const {
-  return Same(At(*rows_, number_), key.number) && Same(At(*rows_, cia_), key.cia);
+bool OrderMovements::AtKey(const Key& key) {
+  // The key a text and a whole number (see Arma), read as they are stored.
+  const RecordSetCursor row(*rows_);
+  qint64 number = 0;
+  return row.Integer(number_, &number) && number == key.whole && row.Text(cia_, &ciaText_) &&
+         ciaText_ == key.text;
 }
 
 bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
@@ -265,10 +269,16 @@ bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
   }
   QVariant item;
   bool first = true;
+  const RecordSetCursor row(rs);
+  // A column's text as ToText makes it, into `text`'s own room.
+  const auto text = [&](int column, QString* into) -> const QString& {
+    if (!row.Text(column, into)) *into = rows::ToText(row.Value(column));
+    return *into;
+  };
   for (; !rs.Eof() && AtKey(key); rs.MoveNext()) {
     // The order's row without a movement, and a movement whose product is
     // not in ProdMcias, which the order's own statement does not join.
-    if (At(rs, doc_).isNull() || At(rs, product_).isNull()) continue;
+    if (row.IsNull(doc_) || row.IsNull(product_)) continue;
     const QVariant& at = At(rs, item_);
     if (!first && Same(at, item)) {  // the order's row came twice
       Clear(w);
@@ -276,8 +286,8 @@ bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
     }
     first = false;
     item = at;
-    AddMovement(w, rows::ToText(At(rs, pairs_)), [&] {
-      return ProductOf(rows::ToText(At(rs, ref_)),
+    AddMovement(w, text(pairs_, &pairsText_), [&] {
+      return ProductOf(text(ref_, &refText_),
                        [&] { return rows::TextOf(At(rs, cd_), u"CdProducto"_s); });
     });
   }
@@ -290,7 +300,7 @@ bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
 }
 
 void OrderMovements::Arma(OrderItems* items, qint32 orden, const QString& cia, RecordSet& rs) {
-  const Key key{At(*orders_, orderCia_), At(*orders_, orderNumber_)};
+  Key key{At(*orders_, orderCia_), At(*orders_, orderNumber_), {}, 0};
   // The run's first order reads its own statement, kept from run to run:
   // a run of one order (the cascade's) reads no other.
   const bool first = !asked_;
@@ -305,6 +315,8 @@ void OrderMovements::Arma(OrderItems* items, qint32 orden, const QString& cia, R
       (key.number.typeId() == QMetaType::LongLong || key.number.typeId() == QMetaType::Int) &&
       key.number.toLongLong() == orden;
   if (!first && !again && bindsAlike && Ready()) {
+    key.text = cia;
+    key.whole = orden;
     Clear(*items);
     if (ReadGroup(key, items)) {
       Finish(*items);

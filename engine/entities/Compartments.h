@@ -75,13 +75,15 @@ class OrderMovements {
  private:
   struct Key {
     QVariant cia, number;  // IdCia and OCargue as the orders' row holds them
+    QString text;          // the same as a text and a whole number (ReadGroup's)
+    qint64 whole = 0;
   };
   // False when the movements cannot be read here.
   bool Ready();
   // The group of rows of `key` from the current row on into *items; false,
   // with *items cleared, where the order's own statement must read them.
   bool ReadGroup(const Key& key, OrderItems* items);
-  bool AtKey(const Key& key) const;
+  bool AtKey(const Key& key);
 
   Connection& cnn_;
   const QString condition_;
@@ -94,6 +96,8 @@ class OrderMovements {
       pairs_ = -1;  // the movements' columns
   bool asked_ = false;
   Key last_;  // the key of the order asked for last
+  // Texts of the movement read last, their room kept from row to row.
+  QString ciaText_, pairsText_, refText_;
 };
 
 }  // namespace vyk6::entities
