@@ -25,13 +25,18 @@ struct RecordSet::Rows {
   Status CurrentRow(const QString& what, qsizetype* first) const;
   // The next window of a streamed set.
   void ReadOn();
+  // The next row of a live set.
+  void StepLive();
   // Opens the rows in raw_ at the first, none of their values made yet.
   void HoldRaw();
   // Forgets a streamed set's raw window.
   void DropRaw();
   // Cell `i` of the rows held, made from its raw form when first asked for.
   const QVariant& At(qsizetype i) const {
-    if (make_ && !made_[static_cast<size_t>(i)]) {
+    if (live_ && !made_[static_cast<size_t>(i)]) {
+      cells_[i] = live_->Current().Value(static_cast<int>(i));
+      made_[static_cast<size_t>(i)] = true;
+    } else if (make_ && !made_[static_cast<size_t>(i)]) {
       cells_[i] =
           make_(raw_.cells[static_cast<size_t>(i)], raw_, static_cast<int>(i % fields_.size()));
       made_[static_cast<size_t>(i)] = true;
@@ -52,6 +57,14 @@ struct RecordSet::Rows {
   // The cell of field `index` of the current row as it is stored, when the
   // field's values are made as they are stored and this one is not made
   // yet; null otherwise (the value is then read as it is made).
+  // The current row of a live set, when field `index` of it is not made
+  // yet (nor set); null otherwise.
+  const RowCursor* LiveRow(int index) const {
+    if (!live_ || index < 0 || index >= fields_.size() || pos_ >= rowCount_ ||
+        made_[static_cast<size_t>(index)])
+      return nullptr;
+    return &live_->Current();
+  }
   const RawCell* PlainCell(int index) const {
     if (!make_ || index < 0 || index >= plain_.size() || !plain_[index] || pos_ >= rowCount_)
       return nullptr;
@@ -61,6 +74,7 @@ struct RecordSet::Rows {
   void Fill(QList<FieldInfo> fields, QList<QVariant> cells);
 
   RowFeed feed_;                    // a streamed set's further rows; empty once they are all read
+  std::unique_ptr<LiveRows> live_;  // a live set's statement; empty once it has ended
   MakeValue make_;                  // a streamed set's values from their raw form
   QList<bool> plain_;               // the fields whose values make_ makes as they are stored
   RawRows raw_;                     // the window of a streamed set, as read
@@ -94,6 +108,7 @@ void RecordSet::Rows::DropRaw() {
 
 void RecordSet::Rows::Close() {
   feed_ = nullptr;
+  live_.reset();
   DropRaw();
   streamStatus_ = Status::Ok();
   open_ = false;
@@ -112,6 +127,7 @@ void RecordSet::Rows::AppendField(const FieldInfo& field) {
 
 void RecordSet::Rows::Open() {
   feed_ = nullptr;
+  live_.reset();
   DropRaw();
   cells_.clear();
   rowCount_ = 0;
@@ -200,6 +216,23 @@ void RecordSet::Rows::Stream(QList<FieldInfo> fields, RowFeed feed, MakeValue ma
   ReadOn();
 }
 
+void RecordSet::Rows::StepLive() {
+  bool end = true;
+  streamStatus_ = live_->Step(&end);
+  if (end) {
+    live_.reset();
+    cells_.clear();
+    made_.clear();
+    rowCount_ = 0;
+  } else {
+    if (cells_.size() != fields_.size()) cells_ = QList<QVariant>(fields_.size());
+    made_.assign(static_cast<size_t>(fields_.size()), false);
+    rowCount_ = 1;
+  }
+  pos_ = 0;
+  asked_ = 0;
+}
+
 void RecordSet::Rows::ReadOn() {
   raw_.cells.clear();
   raw_.bytes.resize(0);
@@ -231,6 +264,7 @@ void RecordSet::Rows::FillRaw(QList<FieldInfo> fields, RawRows raw, MakeValue ma
 
 void RecordSet::Rows::Fill(QList<FieldInfo> fields, QList<QVariant> cells) {
   feed_ = nullptr;
+  live_.reset();
   DropRaw();
   streamStatus_ = Status::Ok();
   if (fields_ != fields) {
@@ -270,7 +304,7 @@ bool RecordSet::Find(const QString& field, const QVariant& value) {
 }
 
 qint64 RecordSet::RecordCount() const {
-  return rows_->open_ && !rows_->feed_ ? rows_->rowCount_ : -1;
+  return rows_->open_ && !rows_->feed_ && !rows_->live_ ? rows_->rowCount_ : -1;
 }
 
 bool RecordSet::Eof() const { return !rows_->open_ || rows_->pos_ >= rows_->rowCount_; }
@@ -291,6 +325,7 @@ void RecordSet::MoveNext() {
   if (r.pos_ < r.rowCount_) ++r.pos_;
   r.asked_ = 0;
   if (r.pos_ >= r.rowCount_ && r.feed_) r.ReadOn();
+  if (r.pos_ >= r.rowCount_ && r.live_) r.StepLive();
 }
 
 const Status& RecordSet::StreamStatus() const { return rows_->streamStatus_; }
@@ -354,6 +389,16 @@ void RecordSetFill::FillRaw(RecordSet& rs, QList<FieldInfo> fields, RawRows raw,
   rs.rows_->plain_ = std::move(plain);
 }
 
+void RecordSetFill::StreamLive(RecordSet& rs, QList<FieldInfo> fields,
+                               std::unique_ptr<LiveRows> rows) {
+  RecordSet::Rows& r = *rs.rows_;
+  r.Fill(std::move(fields), {});
+  r.live_ = std::move(rows);
+  // The statement has stepped to its first row already: its Step then
+  // stays there once.
+  r.StepLive();
+}
+
 void RecordSetFill::Stream(RecordSet& rs, QList<FieldInfo> fields, RowFeed feed, MakeValue make,
                            qsizetype window, QList<bool> plain) {
   rs.rows_->Stream(std::move(fields), std::move(feed), std::move(make), window);
@@ -364,12 +409,14 @@ void RecordSetFill::Stream(RecordSet& rs, QList<FieldInfo> fields, RowFeed feed,
 // they are.
 
 bool RecordSetCursor::IsNull(int index) const {
+  if (const RowCursor* live = rs_.rows_->LiveRow(index)) return live->IsNull(index);
   if (const RawCell* c = rs_.rows_->PlainCell(index)) return c->kind == RawCell::kNull;
   const QVariant* v = nullptr;
   return !rs_.Peek(index, &v).ok() || v->isNull();
 }
 
 bool RecordSetCursor::Text(int index, QString* text) const {
+  if (const RowCursor* live = rs_.rows_->LiveRow(index)) return live->Text(index, text);
   if (const RawCell* c = rs_.rows_->PlainCell(index)) {
     const char* bytes = rs_.rows_->raw_.bytes.data() + c->offset;
     switch (c->kind) {
@@ -389,6 +436,7 @@ bool RecordSetCursor::Text(int index, QString* text) const {
 }
 
 bool RecordSetCursor::Integer(int index, qint64* number) const {
+  if (const RowCursor* live = rs_.rows_->LiveRow(index)) return live->Integer(index, number);
   if (const RawCell* c = rs_.rows_->PlainCell(index); c && c->kind != RawCell::kMade) {
     if (c->kind != RawCell::kInteger) return false;
     *number = c->integer;
@@ -406,7 +454,13 @@ bool RecordSetCursor::Integer(int index, qint64* number) const {
   }
 }
 
+bool RecordSetCursor::DateTime(int index, QDateTime* date) const {
+  const RowCursor* live = rs_.rows_->LiveRow(index);
+  return live && live->DateTime(index, date);
+}
+
 bool RecordSetCursor::Real(int index, double* number) const {
+  if (const RowCursor* live = rs_.rows_->LiveRow(index)) return live->Real(index, number);
   if (const RawCell* c = rs_.rows_->PlainCell(index)) {
     if (c->kind == RawCell::kInteger) {
       *number = static_cast<double>(c->integer);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,18 @@ using RowFeed = std::function<Status(qsizetype rows, RawRows* raw, bool* end)>;
 // The value of a cell of column `field`.
 using MakeValue = std::function<QVariant(const RawCell& cell, const RawRows& raw, int field)>;
 
+// A streamed set whose current row is its statement's own: nothing is held
+// but what the statement holds, each value read from it when asked for.
+class LiveRows {
+ public:
+  virtual ~LiveRows() = default;
+  // Steps to the next row: *end when there is none, or when the reading
+  // failed (the status says why).
+  virtual Status Step(bool* end) = 0;
+  // The current row. REQUIRES: the last Step found one.
+  virtual const RowCursor& Current() const = 0;
+};
+
 struct RecordSetFill {
   // Replaces the fields and rows of `rs` and opens it at the first row.
   // `cells` holds the rows one after another, FieldCount() values each.
@@ -53,6 +66,9 @@ struct RecordSetFill {
   // `feed` and opens it at the first row; `plain` as FillRaw says.
   static void Stream(RecordSet& rs, QList<FieldInfo> fields, RowFeed feed, MakeValue make,
                      qsizetype window, QList<bool> plain = {});
+  // Replaces the fields and rows of `rs` with the rows of `rows`, at the
+  // first (RecordSet's window of 0), and opens it.
+  static void StreamLive(RecordSet& rs, QList<FieldInfo> fields, std::unique_ptr<LiveRows> rows);
 };
 
 }  // namespace vyk6

@@ -221,7 +221,7 @@ bool OrderMovements::Ready() {
   // A condition that reads in the orders' statement and not nested in this
   // one (e.g. one that ends it otherwise than its ORDER BY) fails here: each
   // order's own statement then reads its movements, as it did before.
-  constexpr qsizetype kWindow = 64;  // as the orders' window
+  constexpr qsizetype kWindow = 0;  // as the orders: each row read straight from the statement
   const Status s = orderCia_ < 0 || orderNumber_ < 0
                        ? Status::Error(err::kInvalidCall, QString(), QString())
                        : cnn_.OpenStream(source::MovementsStatement(condition_, cnn_.provider()),

@@ -303,6 +303,8 @@ class StatementCursor final : public RowCursor {
  public:
   StatementCursor(sqlite3_stmt* st, const QList<FieldInfo>& fields, const QList<bool>& normalised)
       : st_(st), fields_(fields), normalised_(normalised) {}
+  // The same fields, of another statement (or the same stepped on).
+  void At(sqlite3_stmt* st) { st_ = st; }
 
   int FieldCount() const override { return static_cast<int>(fields_.size()); }
   const FieldInfo& Field(int index) const override { return fields_.at(index); }
@@ -390,14 +392,115 @@ class StatementCursor final : public RowCursor {
 
 }  // namespace
 
-// The statement of a streamed record set, stepped a window at a time.
+// The statement of a streamed record set, stepped a window at a time (or,
+// live, a row at a time, its current row read from it).
 struct SqliteDirect::Stream {
   Statement st;  // null once read to its end, or when its connection closed
   sqlite3* db = nullptr;
   int rc = SQLITE_DONE;  // the last step's result
   QList<FieldInfo> fields;
   QList<bool> normalised;
+  bool live = false;
+  // A live set's current row as it stood when its connection closed.
+  bool holding = false;
+  RawRows held;
 };
+
+namespace {
+
+// The current row of a live set: its statement's, or the row held when the
+// connection closed under it.
+class LiveCursor final : public RowCursor {
+ public:
+  explicit LiveCursor(const SqliteDirect::Stream& stream)
+      : stream_(stream), statement_(nullptr, stream.fields, stream.normalised) {}
+  void At(sqlite3_stmt* st) { statement_.At(st); }
+
+  int FieldCount() const override { return static_cast<int>(stream_.fields.size()); }
+  const FieldInfo& Field(int index) const override { return stream_.fields.at(index); }
+  QVariant Value(int index) const override {
+    if (!stream_.holding) return statement_.Value(index);
+    if (index < 0 || index >= stream_.fields.size()) return QVariant();
+    return MakeRaw(stream_.held.cells[static_cast<size_t>(index)], stream_.held, stream_.fields,
+                   stream_.normalised, index);
+  }
+  bool IsNull(int index) const override {
+    if (!stream_.holding) return statement_.IsNull(index);
+    return index < 0 || index >= stream_.fields.size() ||
+           stream_.held.cells[static_cast<size_t>(index)].kind == RawCell::kNull;
+  }
+  bool Text(int index, QString* text) const override {
+    if (!stream_.holding) return statement_.Text(index, text);
+    const QVariant v = Value(index);
+    if (v.isNull() || v.typeId() != QMetaType::QString) return false;
+    *text = v.toString();
+    return true;
+  }
+  bool Integer(int index, qint64* number) const override {
+    if (!stream_.holding) return statement_.Integer(index, number);
+    const QVariant v = Value(index);
+    if (v.isNull() || v.typeId() != QMetaType::LongLong) return false;
+    *number = v.toLongLong();
+    return true;
+  }
+  bool Real(int index, double* number) const override {
+    return !stream_.holding && statement_.Real(index, number);
+  }
+  bool DateTime(int index, QDateTime* date) const override {
+    return !stream_.holding && statement_.DateTime(index, date);
+  }
+
+ private:
+  const SqliteDirect::Stream& stream_;
+  StatementCursor statement_;
+};
+
+// A live set's rows: its statement stepped a row at a time.
+class LiveStatement final : public LiveRows {
+ public:
+  explicit LiveStatement(std::shared_ptr<SqliteDirect::Stream> stream)
+      : stream_(std::move(stream)), cursor_(*stream_) {}
+  Status Step(bool* end) override {
+    SqliteDirect::Stream& s = *stream_;
+    *end = true;
+    if (s.holding) {  // the row the closed connection left is read: the set ends
+      s.holding = false;
+      s.held = RawRows();
+      return Closed();
+    }
+    if (first_) {  // opened at its first row
+      first_ = false;
+    } else if (s.st != nullptr) {
+      s.rc = sqlite3_step(s.st.get());
+    }
+    if (s.st == nullptr) return s.rc == SQLITE_DONE ? Status::Ok() : Closed();
+    if (s.rc == SQLITE_ROW) {
+      cursor_.At(s.st.get());
+      *end = false;
+      return Status::Ok();
+    }
+    const Status failed = s.rc == SQLITE_DONE
+                              ? Status::Ok()
+                              : Status::Error(sqlite3_extended_errcode(s.db),
+                                              QString::fromUtf8(sqlite3_errmsg(s.db)), kDriver);
+    s.st.reset();
+    return failed;
+  }
+  const RowCursor& Current() const override { return cursor_; }
+
+ private:
+  static Status Closed() {
+    return Status::Error(err::kObjectClosed,
+                         QStringLiteral("La conexión se cerró mientras se leían sus filas"),
+                         kDriver);
+  }
+
+  std::shared_ptr<SqliteDirect::Stream> stream_;
+  LiveCursor cursor_;
+  bool first_ = true;
+};
+
+}  // namespace
 
 void SqliteStatementDeleter::operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
 
@@ -429,7 +532,14 @@ void SqliteDirect::Drop() {
   keptDb_ = nullptr;
   db_ = nullptr;
   for (const std::weak_ptr<Stream>& w : streams_)
-    if (const auto stream = w.lock()) stream->st.reset();
+    if (const auto stream = w.lock()) {
+      // A live set keeps the row it stands on.
+      if (stream->live && stream->st != nullptr && stream->rc == SQLITE_ROW) {
+        AppendRaw(stream->st.get(), static_cast<int>(stream->fields.size()), &stream->held);
+        stream->holding = true;
+      }
+      stream->st.reset();
+    }
   streams_.clear();
 }
 
@@ -557,6 +667,12 @@ bool SqliteDirect::OpenStream(const QString& sql, RecordSet& rs, qsizetype windo
                                 [](const std::weak_ptr<Stream>& w) { return w.expired(); }),
                  streams_.end());
   streams_.push_back(stream);
+  if (window == 0) {
+    stream->live = true;
+    RecordSetFill::StreamLive(rs, stream->fields, std::make_unique<LiveStatement>(stream));
+    *status = rs.StreamStatus();
+    return true;
+  }
   RowFeed feed = [stream](qsizetype rows, RawRows* raw, bool* end) -> Status {
     *end = true;
     if (stream->st == nullptr)

@@ -95,9 +95,11 @@ class SqliteDirect {
   bool ExecuteRow(const QString& sql, const QVariantList& bound, const RowShape& shape,
                   qint64* rowsAffected);
 
- private:
+ public:
+  // The statement of a streamed record set (defined with the reading).
   struct Stream;
 
+ private:
   FieldInfo DeclaredField(const QString& name, const char* declared);
   // The fields of `st`, stepped once with `rc`, and which of them are read
   // through Normalise; of a kept statement whose columns all have declared

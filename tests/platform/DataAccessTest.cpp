@@ -248,7 +248,8 @@ TEST_F(DataAccessTest, AStreamedResultReadsAsTheWholeOneAndSaysWhenItBreaks) {
   const QString select = "SELECT * FROM t ORDER BY Id";
   RecordSet whole, streamed;
   ASSERT_TRUE(c->OpenRecordSet(select, whole).ok());
-  for (const qsizetype window : {1, 100, 1234, 5000}) {
+  // A window of 0: the statement's own row, nothing held.
+  for (const qsizetype window : {0, 1, 100, 1234, 5000}) {
     ASSERT_TRUE(c->OpenStream(select, streamed, window).ok());
     EXPECT_EQ(streamed.RecordCount(), window < 1234 ? -1 : 1234);  // known once read whole
     ASSERT_EQ(streamed.FieldCount(), whole.FieldCount());
@@ -273,6 +274,25 @@ TEST_F(DataAccessTest, AStreamedResultReadsAsTheWholeOneAndSaysWhenItBreaks) {
   qint64 more = 0;
   for (; !streamed.Eof(); streamed.MoveNext()) ++more;
   EXPECT_EQ(more, 50);  // the rows of the window in hand, then the failure
+  EXPECT_FALSE(streamed.StreamStatus().ok());
+  streamed.Close();
+  // A live set keeps the row it stands on, its values read as they were,
+  // then ends with the failure.
+  ASSERT_TRUE(c->Open().ok());
+  ASSERT_TRUE(c->OpenStream(select, streamed, 0).ok());
+  for (int i = 0; i < 150; ++i) streamed.MoveNext();
+  (void)streamed.Value(0);  // one value made before the close, the others after
+  c->Close();
+  whole.MoveTo(150);
+  for (int i = 0; i < whole.FieldCount(); ++i) {
+    EXPECT_EQ(streamed.Value(i), whole.Value(i)) << i;
+    QString text;
+    if (RecordSetCursor(streamed).Text(i, &text)) {
+      EXPECT_EQ(text, whole.Value(i).toString()) << i;
+    }
+  }
+  streamed.MoveNext();
+  EXPECT_TRUE(streamed.Eof());
   EXPECT_FALSE(streamed.StreamStatus().ok());
   streamed.Close();
   ASSERT_TRUE(c->Open().ok());  // the file was let go

@@ -170,6 +170,7 @@ class VYK6_EXPORT RecordSetCursor final : public RowCursor {
   bool Text(int index, QString* text) const override;
   bool Integer(int index, qint64* number) const override;
   bool Real(int index, double* number) const override;
+  bool DateTime(int index, QDateTime* date) const override;
 
  private:
   const RecordSet& rs_;
@@ -241,7 +242,10 @@ class VYK6_EXPORT Connection {
                                const QVariantList& bound = {}) = 0;
   // OpenRecordSet for a result read once from its first row to its last: a
   // connection that can reads it as a streamed set (RecordSetFill::Stream), a
-  // window of rows at a time; by default it is read whole.
+  // window of rows at a time; by default it is read whole. A window of 0
+  // holds no row: the current row is the statement's own, its values read
+  // straight from it as they are asked for (should the connection close
+  // first, the current row is kept, and the set ends at the next).
   virtual Status OpenStream(const QString& sql, RecordSet& rs, qsizetype window) {
     (void)window;
     return OpenRecordSet(sql, rs);
