@@ -140,10 +140,16 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
   // written on the servers.
   StagingRow values(!e.CnnDestino || e.CnnDestino->provider() == Provider::SQLite);
   InsertTransactions batch(e);
+  // Its boxes name the row in work, its name made when one needs it.
+  struct Naming {
+    RunStats& stats;
+    ~Naming() { stats.rowNamer = nullptr; }
+  } naming{e.stats};
+  e.stats.row.clear();
+  e.stats.rowNamer = [&] { return source::RowName(run.entity.id, rs); };
   rs.MoveFirst();
   for (qint64 n = 1; !rs.Eof(); ++n) {
     if (!e.platform.pump->Pump({label, n, total})) return false;
-    e.stats.row = source::RowName(run.entity.id, rs);  // its boxes name it
     const qsizetype skipped = e.skippedRows ? e.skippedRows->size() : 0;
     if (!run.row(e, rs, *source, &values)) {
       if (!e.skippedRows || e.skippedRows->size() == skipped) return false;
@@ -174,7 +180,7 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
       return false;
     rs.MoveNext();
   }
-  e.stats.row.clear();
+  e.stats.rowNamer = nullptr;
   if (!errors.Retry(label, [&] { return batch.Commit(); })) return false;
   // A source that failed while it was read ends the run there, the rows
   // before it inserted.
