@@ -11,12 +11,12 @@
 namespace vyk6 {
 
 struct RunStats {
-  QString label;          // the run's label
-  qint64 selected = 0;    // rows the run selected
-  qint64 written = 0;     // records written to the flat file
-  qint64 marked = 0;      // rows marked processed
-  bool stopped = false;   // the host's event pump asked the run to stop before its end
-  QString row;            // the staging row in work, as a box names it: "Carrier CarrierId=17"
+  QString label;         // the run's label
+  qint64 selected = 0;   // rows the run selected
+  qint64 written = 0;    // records written to the flat file
+  qint64 marked = 0;     // rows marked processed
+  bool stopped = false;  // the host's event pump asked the run to stop before its end
+  QString row;           // the staging row in work, as a box names it: "Carrier CarrierId=17"
   // Names the row in work when a failure needs its name and `row` is empty:
   // a run whose rows seldom fail makes the name only then.
   std::function<QString()> rowNamer;

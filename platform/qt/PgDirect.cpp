@@ -22,6 +22,7 @@
 #include <QTime>
 #include <QVarLengthArray>
 
+#include "Vyk6Lib/Regional.h"
 #include "platform/RecordSetFill.h"
 #include "platform/TextInto.h"
 #include "platform/qt/ColumnTypes.h"
@@ -73,7 +74,10 @@ void PgParameters(const QVariantList& bound, Texts* texts, Values* values) {
       (*values)[i] = nullptr;
       continue;
     }
-    (*texts)[i] = bound[i].toString().toUtf8();
+    const int type = bound[i].typeId();
+    (*texts)[i] = type == QMetaType::LongLong || type == QMetaType::Int
+                      ? QByteArray::number(bound[i].toLongLong())
+                      : bound[i].toString().toUtf8();
     (*values)[i] = (*texts)[i].constData();
   }
 }
@@ -205,6 +209,35 @@ class ResultCursor final : public RowCursor {
     *number =
         QByteArrayView(PQgetvalue(r_, row_, index), PQgetlength(r_, row_, index)).toLongLong(&ok);
     return ok;
+  }
+  bool Real(int index, double* number) const override {
+    if (!InRange(index) || PQgetisnull(r_, row_, index)) return false;
+    const int type = PgMetaType(oids_[index]);
+    if (type == QMetaType::LongLong || type == QMetaType::Int) {
+      qint64 whole = 0;
+      if (!Integer(index, &whole)) return false;
+      *number = static_cast<double>(whole);
+      return true;
+    }
+    if (type != QMetaType::Double) return false;
+    *number = PgValue(PQgetvalue(r_, row_, index), PQgetlength(r_, row_, index), oids_[index],
+                      fields_[index].type)
+                  .toDouble();
+    return true;
+  }
+  bool DateTime(int index, QDateTime* date) const override {
+    // A timestamp in its plain form, read as PgValue and Normalise read it.
+    if (!InRange(index) || PQgetisnull(r_, row_, index) || oids_[index] != kPgTimestamp)
+      return false;
+    const char* text = PQgetvalue(r_, row_, index);
+    if (PQgetlength(r_, row_, index) != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':')
+      return false;
+    const QDate d(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2));
+    const QTime t(Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2));
+    if (!d.isValid() || !t.isValid()) return false;
+    *date = regional::MakeDateTime(d, t);
+    return true;
   }
 
  private:
