@@ -3,14 +3,22 @@
 
 namespace vyk6 {
 
+namespace {
+// *out sized `size`, its room kept: most columns hold texts of one length
+// from row to row, which need no resizing at all.
+void SizeTo(qsizetype size, QString* out) {
+  if (out->size() != size || out->isNull()) out->resize(size);
+}
+}  // namespace
+
 void Latin1Into(const char* text, qsizetype size, QString* out) {
-  out->resize(size);
+  SizeTo(size, out);
   char16_t* to = reinterpret_cast<char16_t*>(out->data());
   for (qsizetype i = 0; i < size; ++i) to[i] = static_cast<unsigned char>(text[i]);
 }
 
 void Utf8Into(const char* text, qsizetype size, QString* out) {
-  out->resize(size);  // a byte never makes more than one UTF-16 unit
+  SizeTo(size, out);  // a byte never makes more than one UTF-16 unit
   char16_t* to = reinterpret_cast<char16_t*>(out->data());
   const auto* b = reinterpret_cast<const unsigned char*>(text);
   const auto* end = b + size;
@@ -33,7 +41,7 @@ void Utf8Into(const char* text, qsizetype size, QString* out) {
       b += 4;
     }
   }
-  out->resize(to - reinterpret_cast<char16_t*>(out->data()));
+  out->truncate(to - reinterpret_cast<char16_t*>(out->data()));
 }
 
 }  // namespace vyk6

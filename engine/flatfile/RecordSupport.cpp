@@ -25,24 +25,33 @@ void CheckAction(const QString& header) {
 }  // namespace
 
 void Assemble(Engine& e, const Builder& builder, const RecordWriter& write) {
-  CheckAction(e.p.VkDbsName);
   // The last record's room, which the next one of its kind takes again.
-  QByteArray& bytes = e.record;
-  const qsizetype last = bytes.size();
-  bytes.resize(0);  // keeps the capacity
+  e.record.resize(0);
+  AssembleOnto(e, builder, write, e.record);
+}
+
+void AssembleOnto(Engine& e, const Builder& builder, const RecordWriter& write, QByteArray& bytes) {
+  CheckAction(e.p.VkDbsName);
+  const qsizetype from = bytes.size();
   int replaced = 0;
   qsizetype firstReplacedAt = -1;
-  {
-    Line line(bytes, last > 0 ? last : 2100);
+  try {
+    Line line(bytes, builder.length);
     write(line);
     replaced = line.replaced();
-    firstReplacedAt = line.firstReplacedAt();
+    firstReplacedAt = line.firstReplacedAt() < 0 ? -1 : line.firstReplacedAt() - from;
+  } catch (...) {
+    bytes.resize(from);
+    throw;
   }
-  if (bytes.size() != builder.length)
+  if (bytes.size() - from != builder.length) {
+    const qsizetype length = bytes.size() - from;
+    bytes.resize(from);
     throw LibraryFailure(err::kInternal,
                          QStringLiteral("el registro tiene %1 caracteres en lugar de %2")
-                             .arg(bytes.size())
+                             .arg(length)
                              .arg(builder.length));
+  }
   if (replaced > 0) {
     // Counted, and the first one placed: its row and its field.
     e.stats.replaced += replaced;

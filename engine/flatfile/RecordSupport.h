@@ -22,6 +22,9 @@ namespace vyk6::flatfile {
 // the row's values and the engine's settings).
 using RecordWriter = std::function<void(Line&)>;
 void Assemble(Engine& e, const Builder& builder, const RecordWriter& write);
+// As Assemble, appending the record to `bytes` (a batch's buffer); on
+// failure `bytes` is left as it was.
+void AssembleOnto(Engine& e, const Builder& builder, const RecordWriter& write, QByteArray& bytes);
 
 // Writes the record Assemble built. True when written; false when the file
 // is closed, or after an error, which the OK/Cancel box reports under the

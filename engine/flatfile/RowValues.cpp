@@ -178,7 +178,7 @@ double Number(const RowCursor& row, const Column& c) {
 QDateTime Date(const RowCursor& row, const Column& c) {
   // As ToDate reads a date value.
   if (QDateTime d; row.DateTime(Present(c).index, &d))
-    return regional::MakeDateTime(d.date(), d.time());
+    return d.timeSpec() == Qt::UTC ? d : regional::MakeDateTime(d.date(), d.time());
   const QVariant v = row.Value(c.index);
   if (v.isNull()) throw NullIn(c.name);
   const auto d = ToDate(v);

@@ -18,6 +18,13 @@ void Batch::Add(QByteArrayView line, qint64 key, bool wasHeld) {
   wasHeld_.append(wasHeld);
 }
 
+void Batch::Added(qint64 key, bool wasHeld) {
+  records_.append("\r\n", 2);
+  ends_.append(records_.size());
+  keys_.append(key);
+  wasHeld_.append(wasHeld);
+}
+
 void Batch::Hold(held::HeldRow row) {
   if (!pass_ || !pass_->heldList) return;
   if (holds_.isEmpty()) heldAt_ = QDateTime::currentDateTime();

@@ -48,6 +48,11 @@ class Batch {
   // is `key`; `wasHeld`: the row is on the list of held rows, and leaves it
   // in the transaction that marks it.
   void Add(QByteArrayView line, qint64 key, bool wasHeld = false);
+  // The batch's records, for the next one to be built at their end
+  // (flatfile::AssembleOnto), then Added.
+  QByteArray& Buffer() { return records_; }
+  // The record just built at the end of Buffer(), of the row `key`, as Add.
+  void Added(qint64 key, bool wasHeld = false);
   // Lists a row as held back, in the next commit's transaction (when the
   // pass keeps the list).
   void Hold(held::HeldRow row);

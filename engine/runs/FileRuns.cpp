@@ -483,8 +483,11 @@ class BatchRun {
       row->values->Publish(e_.p);
       if (!e_.stats.row.isEmpty()) e_.stats.row.clear();  // Assemble names no row
       const qint64 replaced = e_.stats.replaced;
-      *failed = RunStep(
-          [&] { flatfile::Assemble(e_, builder_, entities::WriterOf(*row->values, e_.settings)); });
+      // Built straight into the batch.
+      *failed = RunStep([&] {
+        flatfile::AssembleOnto(e_, builder_, entities::WriterOf(*row->values, e_.settings),
+                               batch_.Buffer());
+      });
       if (!failed->ok()) {
         keys();
         e_.stats.row = RowName(run_, key, business);
@@ -499,7 +502,7 @@ class BatchRun {
         e_.stats.firstReplaced.replace(0, run_.entity.table.size(), RowName(run_, key, business));
       }
       const bool wasHeld = anyHeld && heldKeys_.IsHeld(rowKey);
-      batch_.Add(e_.record, key, wasHeld);
+      batch_.Added(key, wasHeld);
       if (wasHeld) heldKeys_.Written(rowKey);
       pages_.Advance();
       if (rowRetried_) e_.errors.Succeeded();
