@@ -26,7 +26,8 @@
 // batch's first row and COMMIT after its last and at the end, as the
 // engine's SetExportBatch; the staging database in WAL with synchronous
 // NORMAL and both databases with a busy timeout of 10 s, as the engine's
-// connections open them (the business database read-only).
+// connections open them (the business database read-only), and without
+// SQLite's connection mutex (SQLITE_OPEN_NOMUTEX), as Qt SQL opens them.
 #include "bench/ExportLimit.h"
 
 #include <sqlite3.h>
