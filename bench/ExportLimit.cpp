@@ -1218,7 +1218,7 @@ class VehicleRun final : public Run {
 
   void Build() override {
     const Source& r = source_;
-    double sizes[5];
+    double sizes[kCapacities];
     Capacities(r.TextOrEmpty(cSizes_, rSizes_), sizes);
     Str carrier = r.TextOrEmpty(cCode_, rCode_);
     if (IsBlank(carrier)) carrier = r.TextOrEmpty(cOwner_, rOwner_);
@@ -1231,15 +1231,18 @@ class VehicleRun final : public Run {
   }
 
  private:
-  // The sizes of the first five compartments, "8000;8000;6000" (a closing
-  // ";" allowed, a blank entry 0); one that is no number of 0 or more
-  // refuses the row (ParseCapacities).
+  // The sizes of the first six compartments, "8000;8000;6000" (a closing
+  // ";" allowed, a blank entry 0), as the engine reads them
+  // (ParseCapacities, into six entries, the sixth read and checked though
+  // the staging row holds five); one that is no number of 0 or more
+  // refuses the row.
+  static constexpr int kCapacities = 6;
   static void Capacities(Str text, double* sizes) {
-    std::fill(sizes, sizes + 5, 0.0);
+    std::fill(sizes, sizes + kCapacities, 0.0);
     if (text.n == 0) return;
     Str rest = text;
     if (rest.p[rest.n - 1] == ';') --rest.n;  // a closing ";" only ends the last entry
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < kCapacities; ++k) {
       const char* semi =
           static_cast<const char*>(std::memchr(rest.p, ';', static_cast<size_t>(rest.n)));
       const Str token{rest.p, semi ? static_cast<int>(semi - rest.p) : rest.n};
