@@ -763,16 +763,26 @@ void Report(const std::vector<Result>& results, int repeat, int batch) {
       "beforehand,\nwhat the database alone costs (for reference, not the target).\n");
   for (const auto& [title, what] : {std::pair{"wall time", &Sample::wall},
                                     std::pair{"CPU time (user + system)", &Sample::cpu}}) {
-    std::printf("\nRows per second of %s, best of %d rounds\n", title, repeat);
-    std::printf("%-35s | %-28s | %-28s\n", "", "each row its own transaction", batched.c_str());
-    std::printf("%-16s %-9s %8s | %8s %9s %9s | %8s %9s %9s\n", "Run", "Table", "Rows", "Engine",
-                "Limit", "Replay", "Engine", "Limit", "Replay");
+    std::printf(
+        "\nRows per second of %s: the lowest and highest of the %d rounds (the highest is the "
+        "best-of)\n",
+        title, repeat);
+    std::printf("%-35s | %-41s | %-41s\n", "", "each row its own transaction", batched.c_str());
+    std::printf("%-16s %-9s %8s | %13s %13s %13s | %13s %13s %13s\n", "Run", "Table", "Rows",
+                "Engine", "Limit", "Replay", "Engine", "Limit", "Replay");
     for (const Result& r : results) {
       std::printf("%-16s %-9s %8lld |", r.label, r.table, static_cast<long long>(r.rows));
       for (int tx = 0; tx < 2; ++tx) {
-        for (int side = 0; side < kSides; ++side)
-          std::printf(side == 0 ? " %8.0f" : " %9.0f",
-                      static_cast<double>(r.rows) / Best(r.samples[tx][side], what));
+        for (int side = 0; side < kSides; ++side) {
+          double low = 1e300, high = 0;
+          for (const Sample& v : r.samples[tx][side]) {
+            low = std::min(low, static_cast<double>(r.rows) / (v.*what));
+            high = std::max(high, static_cast<double>(r.rows) / (v.*what));
+          }
+          char range[40];
+          std::snprintf(range, sizeof range, "%.0f-%.0f", low, high);
+          std::printf(" %13s", range);
+        }
         std::printf(tx == 0 ? " |" : "\n");
       }
     }
