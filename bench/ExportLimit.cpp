@@ -14,8 +14,16 @@
 // a value is the bytes of its column, trimmed or cut where the rules say,
 // bound where they lie (they stay in place until the source statement
 // steps again, after the row is written); only a real read as text, a
-// number written as text and a text with a NUL (made a blank) get room of
-// their own.
+// number or date written as text, a text with a NUL (made a blank), and
+// the values of rows stepped past before the row is written (a driver's
+// carrier from its look-up, an order's products from its movements) get
+// room of their own, kept from row to row. What the engine does beyond the
+// staging row (naming each row for its boxes, publishing VkNit, the host's
+// progress) is not done; where the engine would read a value its long way
+// (a date in another form, a character outside the BMP cut in two, an
+// order's movements read by its own statement) this program stops
+// (exit 3), and a text that is not valid UTF-8 is bound as it is stored,
+// where the engine binds what SQLite's own conversion makes of it.
 //
 // The INSERT is the engine's own (its column list), prepared once: the
 // columns whose value is the same on every row (literals, and values made
