@@ -1,6 +1,7 @@
 // Running one benchmark variant in a child process of its own: its wall
 // time, its CPU time (user and system), the rows it printed and its peak
-// memory, so that no variant pays for another's memory or caches.
+// memory, so that no variant pays for another's memory or caches; and,
+// where the child prints them, the wall and CPU time of its work alone.
 //
 // The peak memory is the one the child prints after its rows, its own
 // VmHWM (PeakKb): the ru_maxrss that wait4 gives also counts the parent's
@@ -28,6 +29,10 @@ struct Measure {
   double cpuSeconds = 1e9;
   qint64 rows = 0;
   long peakKb = 0;
+  // The child's own time of its work, without the process's start and end,
+  // where it prints them after its peak memory; -1 otherwise.
+  double runSeconds = -1;
+  double runCpuSeconds = -1;
 };
 
 // This process's peak memory in kB since its exec (VmHWM), for a child to
@@ -45,7 +50,8 @@ inline long PeakKb() {
 
 // Runs `args` (the program first) in a child; the child prints the rows
 // it passed on its standard output, then its peak memory (PeakKb), where
-// it can. Exits the benchmark when it fails.
+// it can, then, where it measures them, the wall and CPU seconds of its
+// work. Exits the benchmark when it fails.
 inline Measure RunChild(const QStringList& args) {
   QList<QByteArray> bytes;
   for (const QString& a : args) bytes << a.toLocal8Bit();
@@ -82,6 +88,10 @@ inline Measure RunChild(const QStringList& args) {
   const QList<QByteArray> printed = out.simplified().split(' ');
   m.rows = printed.value(0).toLongLong();
   m.peakKb = printed.size() > 1 ? printed[1].toLong() : u.ru_maxrss;
+  if (printed.size() > 3) {
+    m.runSeconds = printed[2].toDouble();
+    m.runCpuSeconds = printed[3].toDouble();
+  }
   return m;
 }
 

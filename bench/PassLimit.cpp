@@ -36,7 +36,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -60,52 +59,6 @@ namespace {
   std::fprintf(stderr, "\n");
   std::exit(3);
 }
-
-// ------------------------------------------------------------ the settings
-
-const char kHex[] = "0123456789ABCDEF";
-
-}  // namespace
-
-bool SaveJob(const std::string& path, const LimitJob& settings) {
-  std::ofstream out(path, std::ios::binary);
-  for (const auto& [name, value] : settings) {
-    out << name << '=';
-    for (const unsigned char c : value) {
-      if (c < 0x21 || c == '%' || c == '=')
-        out << '%' << kHex[c >> 4] << kHex[c & 15];
-      else
-        out << static_cast<char>(c);
-    }
-    out << '\n';
-  }
-  return static_cast<bool>(out);
-}
-
-bool LoadJob(const std::string& path, LimitJob* settings) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const auto digit = [](char c) {
-    return c <= '9' ? c - '0' : c - 'A' + 10;  // as SaveJob writes them
-  };
-  for (std::string line; std::getline(in, line);) {
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) return false;
-    std::string value;
-    for (size_t i = eq + 1; i < line.size(); ++i) {
-      if (line[i] == '%' && i + 2 < line.size()) {
-        value += static_cast<char>(digit(line[i + 1]) * 16 + digit(line[i + 2]));
-        i += 2;
-      } else {
-        value += line[i];
-      }
-    }
-    (*settings)[line.substr(0, eq)] = value;
-  }
-  return true;
-}
-
-namespace {
 
 // ------------------------------------------------------------ texts
 

@@ -5,14 +5,16 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/LimitJob.h"
+
 namespace bench {
 
-// What the limit is handed, read from the engine before the clock:
+// What the limit is handed (a LimitJob), read from the engine before the
+// clock:
 // - the settings the records take, by the names of the engine's fields
 //   (VkTerminal, DelTrailer, ...), texts in UTF-8, dates as yyyymmdd (empty
 //   for an unset date), VkFilename the flat file's name in the folder;
@@ -23,12 +25,6 @@ namespace bench {
 //   record's length;
 // - "sql.journal" and "sql.held": the scripts that make the journal and the
 //   list of held rows where they are missing.
-using LimitJob = std::map<std::string, std::string>;
-
-// One entry a line, "name=value" with the value's bytes below 0x21, '%'
-// and '=' written as %XX.
-bool SaveJob(const std::string& path, const LimitJob& job);
-bool LoadJob(const std::string& path, LimitJob* job);
 
 // A value of a staging row as the records read it: its type (SQLite's
 // codes), its text (a number's as the engine writes it) among the row's

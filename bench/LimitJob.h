@@ -1,0 +1,20 @@
+// What a benchmark's limit is handed from the engine before the clock: a
+// job of named texts (settings, statements), written by the benchmark on
+// the Qt side and read by the limit, a program of its own without Qt.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace bench {
+
+// Each limit names its entries (see PassLimit.h and ExportLimit.h); texts
+// in UTF-8.
+using LimitJob = std::map<std::string, std::string>;
+
+// One entry a line, "name=value" with the value's bytes below 0x21, '%'
+// and '=' written as %XX.
+bool SaveJob(const std::string& path, const LimitJob& job);
+bool LoadJob(const std::string& path, LimitJob* job);
+
+}  // namespace bench
