@@ -121,49 +121,51 @@ AccountStagingValues AccountStagingFromBusiness(const RecordSet& row, Properties
 // Account, 71 columns.
 void StagingColumns(const AccountStagingValues& v, const EngineSettings& s, StagingRow& c) {
   const Properties& p = s.p;
-  c.Add(u"SupplierNumber", sql::Text(p.VkProvedor, 10));
+  c.ConstantOf(u"SupplierNumber", [&] { return sql::Text(p.VkProvedor, 10); });
   c.Add(u"CustomerNumber", sql::Text(v.number, 10));
   c.Add(u"AccountNumber", sql::Text(v.account, 10));
-  c.Add(u"AccountType", sql::Text(p.VkTipoEstacion, 0));
+  c.ConstantOf(u"AccountType", [&] { return sql::Text(p.VkTipoEstacion, 0); });
   c.Add(u"AccountName", sql::Text(v.name, 50));
   c.Add(u"ShortName", sql::Text(v.name, 10));
-  c.Add({u"Name1", u"Name2"}, Literal::kEmpty);
+  c.Constant({u"Name1", u"Name2"}, Literal::kEmpty);
   c.Add(u"Address1", sql::Text(v.address, 50));
-  c.Add(u"Address2", Literal::kEmpty);
+  c.Constant(u"Address2", Literal::kEmpty);
   c.Add(u"City", sql::Text(v.city, 50));
-  c.Add({u"State", u"PostCode"}, Literal::kEmpty);
-  c.Add(u"Country", sql::Text(p.VkPais, 2));
+  c.Constant({u"State", u"PostCode"}, Literal::kEmpty);
+  c.ConstantOf(u"Country", [&] { return sql::Text(p.VkPais, 2); });
   c.Add(u"Phone", sql::Text(v.phone, 20));
-  c.Add({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
+  c.Constant({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
   c.Add(u"ContactName", sql::Text(v.contact, 50));
-  c.Add({u"DeliveryIns", u"EquipmentIns"}, Literal::kEmpty);
-  c.Add(u"CreditRisk", Literal::kZero);
+  c.Constant({u"DeliveryIns", u"EquipmentIns"}, Literal::kEmpty);
+  c.Constant(u"CreditRisk", Literal::kZero);
   c.Add(u"EffectiveDate", sql::DateOrValue(v.since, p.VkFecha));
-  c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
-  c.Add(u"LockedOut", Literal::kZero);
-  c.Add(u"LockoutDate", Literal::kNull);
-  c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
-         u"UserDataLine5", u"EmergencyPhone", u"EmergencyContact"},
-        Literal::kEmpty);
-  c.Add(u"FreightPaid", Literal::kZero);
-  c.Add({u"COTMajor", u"COTMinor", u"DestinationSPLCCode", u"PONumber", u"TaxCertificateNumber",
-         u"RefinerCode", u"CreditStatus", u"HostPONumber", u"ContractNumber"},
-        Literal::kEmpty);
-  c.Add(u"AdvanceShipNotice", Literal::kZero);
-  c.Add({u"ZoneId", u"RetailSiteNumber"}, Literal::kEmpty);
-  c.Add(u"DefaultTransacID", Literal::kZero);
-  c.Add({u"CreditID", u"IRSH637", u"FederalIDNumber"}, Literal::kEmpty);
-  c.Add(u"CustomerPO", Literal::kOne);
-  c.Add(u"POReleaseNumber", u"'B'"_s);
-  c.Add({u"NetQuantityBilling", u"SpecialMessage", u"PrintRegDoc", u"IsConsignor"}, Literal::kZero);
-  c.Add({u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag", u"PBLNumber", u"HaulierTextNumber",
-         u"DispatchTextNumber", u"VATNumber", u"ISOLanguage", u"VehicleAccountComp",
-         u"CompanyRegulatoryNumber"},
-        Literal::kEmpty);
-  c.Add(u"InheritCustomerProducts", Literal::kOne);
-  c.Add(u"ULSDEPAID", Literal::kEmpty);
-  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", Literal::kZero);
+  c.ConstantOf(u"ExpirationDate", [&] { return sql::DateValue(p.VkFechaVence, false); });
+  c.Constant(u"LockedOut", Literal::kZero);
+  c.Constant(u"LockoutDate", Literal::kNull);
+  c.Constant({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3",
+              u"UserDataLine4", u"UserDataLine5", u"EmergencyPhone", u"EmergencyContact"},
+             Literal::kEmpty);
+  c.Constant(u"FreightPaid", Literal::kZero);
+  c.Constant(
+      {u"COTMajor", u"COTMinor", u"DestinationSPLCCode", u"PONumber", u"TaxCertificateNumber",
+       u"RefinerCode", u"CreditStatus", u"HostPONumber", u"ContractNumber"},
+      Literal::kEmpty);
+  c.Constant(u"AdvanceShipNotice", Literal::kZero);
+  c.Constant({u"ZoneId", u"RetailSiteNumber"}, Literal::kEmpty);
+  c.Constant(u"DefaultTransacID", Literal::kZero);
+  c.Constant({u"CreditID", u"IRSH637", u"FederalIDNumber"}, Literal::kEmpty);
+  c.Constant(u"CustomerPO", Literal::kOne);
+  c.Constant(u"POReleaseNumber", u"'B'"_s);
+  c.Constant({u"NetQuantityBilling", u"SpecialMessage", u"PrintRegDoc", u"IsConsignor"},
+             Literal::kZero);
+  c.Constant({u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag", u"PBLNumber",
+              u"HaulierTextNumber", u"DispatchTextNumber", u"VATNumber", u"ISOLanguage",
+              u"VehicleAccountComp", u"CompanyRegulatoryNumber"},
+             Literal::kEmpty);
+  c.Constant(u"InheritCustomerProducts", Literal::kOne);
+  c.Constant(u"ULSDEPAID", Literal::kEmpty);
+  c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
+  c.Constant(u"StatusFlag", Literal::kZero);
   c.Add(u"UpdateDate", sql::NowValue());
 }
 

@@ -149,45 +149,46 @@ QString HostRouteCode(const PrivateSettings& o) {
 // Carrier, 49 columns.
 void StagingColumns(const CarrierStagingValues& v, const EngineSettings& s, StagingRow& c) {
   const Properties& p = s.p;
-  const QVariant expiry = sql::DateValue(p.VkFechaVence, false);
-  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  const auto expiry = [&] { return sql::DateValue(p.VkFechaVence, false); };
+  c.ConstantOf(u"TerminalID", [&] { return sql::Text(p.VkTerminal, 10); });
   c.Add(u"CarrierNumber", sql::Text(v.number, 10));
   c.Add(u"CarrierName", sql::Text(v.name, 50));
-  c.Add({u"TrailerRequired", u"TruckRequired"}, Literal::kZero);
-  c.Add(u"AccessFromTime", u"'0000'"_s);
-  c.Add(u"AccessToTime", u"'2359'"_s);
-  c.Add(u"AccessDays", u"'YYYYYYY'"_s);
-  c.Add(u"EntryType", EntryType(s.opt));
-  c.Add(u"CarrierType", CarrierType(s.opt));
-  c.Add(u"InsuranceExpDate", expiry);
-  c.Add(u"SCACCode", Literal::kEmpty);
-  c.Add(u"LockedOut", Literal::kZero);
-  c.Add(u"LockoutDate", Literal::kNull);
-  c.Add({u"LockoutReason", u"CertificationNumber", u"StateLicense", u"StatePermit", u"ICCPermit"},
-        Literal::kEmpty);
+  c.Constant({u"TrailerRequired", u"TruckRequired"}, Literal::kZero);
+  c.Constant(u"AccessFromTime", u"'0000'"_s);
+  c.Constant(u"AccessToTime", u"'2359'"_s);
+  c.Constant(u"AccessDays", u"'YYYYYYY'"_s);
+  c.Constant(u"EntryType", EntryType(s.opt));
+  c.Constant(u"CarrierType", CarrierType(s.opt));
+  c.ConstantOf(u"InsuranceExpDate", expiry);
+  c.Constant(u"SCACCode", Literal::kEmpty);
+  c.Constant(u"LockedOut", Literal::kZero);
+  c.Constant(u"LockoutDate", Literal::kNull);
+  c.Constant(
+      {u"LockoutReason", u"CertificationNumber", u"StateLicense", u"StatePermit", u"ICCPermit"},
+      Literal::kEmpty);
   c.Add(u"Address", sql::Text(v.address, 50));
   c.Add(u"City", sql::Text(v.city, 50));
-  c.Add({u"State", u"Zip"}, Literal::kEmpty);
+  c.Constant({u"State", u"Zip"}, Literal::kEmpty);
   c.Add(u"Phone", sql::Text(v.phone, 20));
-  c.Add({u"EPANumber", u"FederalIdNumber"}, Literal::kEmpty);
-  c.Add({u"LiabilityAmount", u"HazardousExclusion"}, Literal::kZero);
-  c.Add(u"HostCarrierNumber", Literal::kEmpty);
-  c.Add(u"VehicleLiabExpiration", expiry);
-  c.Add(u"VehicleLiabAmount", Literal::kZero);
-  c.Add(u"ExcessLiabExpiration", expiry);
-  c.Add(u"ExcessLiabAmount", Literal::kZero);
-  c.Add(u"WorkerCompExpiration", expiry);
-  c.Add({u"WorkerCompExpense", u"HostLocked"}, Literal::kZero);
-  c.Add(u"HostLockoutDate", Literal::kNull);
-  c.Add(u"HostLockoutReason", Literal::kEmpty);
-  c.Add(u"HostRouteCode", HostRouteCode(s.opt));
-  c.Add(u"POReleaseNumberRequired", u"'N'"_s);
-  c.Add(u"GeneralExpiration", expiry);
-  c.Add(u"GeneralAmount", Literal::kZero);
-  c.Add(u"AccessProfile", Literal::kEmpty);
-  c.Add({u"MaxLoadAmount", u"OwnConsumption", u"EnableFullRedirect"}, Literal::kZero);
-  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", Literal::kZero);
+  c.Constant({u"EPANumber", u"FederalIdNumber"}, Literal::kEmpty);
+  c.Constant({u"LiabilityAmount", u"HazardousExclusion"}, Literal::kZero);
+  c.Constant(u"HostCarrierNumber", Literal::kEmpty);
+  c.ConstantOf(u"VehicleLiabExpiration", expiry);
+  c.Constant(u"VehicleLiabAmount", Literal::kZero);
+  c.ConstantOf(u"ExcessLiabExpiration", expiry);
+  c.Constant(u"ExcessLiabAmount", Literal::kZero);
+  c.ConstantOf(u"WorkerCompExpiration", expiry);
+  c.Constant({u"WorkerCompExpense", u"HostLocked"}, Literal::kZero);
+  c.Constant(u"HostLockoutDate", Literal::kNull);
+  c.Constant(u"HostLockoutReason", Literal::kEmpty);
+  c.Constant(u"HostRouteCode", HostRouteCode(s.opt));
+  c.Constant(u"POReleaseNumberRequired", u"'N'"_s);
+  c.ConstantOf(u"GeneralExpiration", expiry);
+  c.Constant(u"GeneralAmount", Literal::kZero);
+  c.Constant(u"AccessProfile", Literal::kEmpty);
+  c.Constant({u"MaxLoadAmount", u"OwnConsumption", u"EnableFullRedirect"}, Literal::kZero);
+  c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
+  c.Constant(u"StatusFlag", Literal::kZero);
   c.Add(u"UpdateDate", sql::NowValue());
 }
 

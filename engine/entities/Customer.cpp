@@ -103,41 +103,41 @@ CustomerStagingValues CustomerStagingFromBusiness(const RecordSet& row, Properti
 // Customer, 51 columns.
 void StagingColumns(const CustomerStagingValues& v, const EngineSettings& s, StagingRow& c) {
   const Properties& p = s.p;
-  c.Add(u"SupplierNumber", sql::Text(p.VkProvedor, 10));
+  c.ConstantOf(u"SupplierNumber", [&] { return sql::Text(p.VkProvedor, 10); });
   c.Add(u"CustomerNumber", sql::Text(v.number, 10));
-  c.Add(u"CustomerType", u"'C'"_s);
+  c.Constant(u"CustomerType", u"'C'"_s);
   c.Add(u"CustomerName", sql::Text(v.name, 50));
   c.Add(u"ShortCustomerName", sql::Text(v.name, 10));
-  c.Add({u"CustomerNameLine1", u"CustomerNameLine2"}, Literal::kEmpty);
+  c.Constant({u"CustomerNameLine1", u"CustomerNameLine2"}, Literal::kEmpty);
   c.Add(u"AddressLine1", sql::Text(v.address, 50));
-  c.Add(u"AddressLine2", Literal::kEmpty);
+  c.Constant(u"AddressLine2", Literal::kEmpty);
   c.Add(u"City", sql::Text(v.city, 50));
-  c.Add({u"State", u"PostCode"}, Literal::kEmpty);
-  c.Add(u"Country", sql::Text(p.VkPais, 2));
+  c.Constant({u"State", u"PostCode"}, Literal::kEmpty);
+  c.ConstantOf(u"Country", [&] { return sql::Text(p.VkPais, 2); });
   c.Add(u"Phone", sql::Text(v.phone, 20));
-  c.Add({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
+  c.Constant({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
   c.Add(u"ContactName", sql::Text(v.contact, 50));
   c.Add(u"EffectiveDate", sql::DateOrValue(v.since, p.VkFecha));
-  c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
-  c.Add(u"LockedOut", Literal::kZero);
-  c.Add(u"LockoutDate", Literal::kNull);
-  c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
-         u"UserDataLine5"},
-        Literal::kEmpty);
-  c.Add(u"FreightPaid", Literal::kZero);
-  c.Add({u"COTMajor", u"COTMinor", u"TaxCertificateNumber", u"RefinerCode", u"CreditStatus",
-         u"EmergencyNumber", u"EmergencyContact", u"DestinationSPLCCode"},
-        Literal::kEmpty);
-  c.Add(u"CreditRisk", Literal::kZero);
-  c.Add({u"CreditID", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser", u"LastUpdateDate",
-         u"DirtyFlag", u"VATNumber"},
-        Literal::kEmpty);
-  c.Add(u"ISOLanguage", sql::Text(p.VkIsoLeng, 8));
-  c.Add(u"CompanyRegNumber", Literal::kEmpty);
-  c.Add(u"InheritSupProducts", Literal::kOne);
-  c.Add(u"IsConsignor", Literal::kZero);
-  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", Literal::kZero);
+  c.ConstantOf(u"ExpirationDate", [&] { return sql::DateValue(p.VkFechaVence, false); });
+  c.Constant(u"LockedOut", Literal::kZero);
+  c.Constant(u"LockoutDate", Literal::kNull);
+  c.Constant({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3",
+              u"UserDataLine4", u"UserDataLine5"},
+             Literal::kEmpty);
+  c.Constant(u"FreightPaid", Literal::kZero);
+  c.Constant({u"COTMajor", u"COTMinor", u"TaxCertificateNumber", u"RefinerCode", u"CreditStatus",
+              u"EmergencyNumber", u"EmergencyContact", u"DestinationSPLCCode"},
+             Literal::kEmpty);
+  c.Constant(u"CreditRisk", Literal::kZero);
+  c.Constant({u"CreditID", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser", u"LastUpdateDate",
+              u"DirtyFlag", u"VATNumber"},
+             Literal::kEmpty);
+  c.ConstantOf(u"ISOLanguage", [&] { return sql::Text(p.VkIsoLeng, 8); });
+  c.Constant(u"CompanyRegNumber", Literal::kEmpty);
+  c.Constant(u"InheritSupProducts", Literal::kOne);
+  c.Constant(u"IsConsignor", Literal::kZero);
+  c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
+  c.Constant(u"StatusFlag", Literal::kZero);
   c.Add(u"UpdateDate", sql::NowValue());
 }
 

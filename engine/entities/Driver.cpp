@@ -161,81 +161,81 @@ DriverStagingValues DriverStagingFromBusiness(const RecordSet& row, Connection& 
 // Driver, 104 columns.
 void StagingColumns(const DriverStagingValues& v, const EngineSettings& s, StagingRow& c) {
   const Properties& p = s.p;
-  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  c.ConstantOf(u"TerminalID", [&] { return sql::Text(p.VkTerminal, 10); });
   c.Add(u"DriverNumber", sql::Text(v.number, 10));
   c.Add(u"DriverName", sql::Text(v.name, 50));
   c.Add({u"CardNumber", u"CardSequence"}, sql::Text(v.card, 10));
-  c.Add(u"IssueNumber", u"'01'"_s);
-  c.Add(u"IssueTerminal", sql::Text(p.VkTerminal, 10));
+  c.Constant(u"IssueNumber", u"'01'"_s);
+  c.ConstantOf(u"IssueTerminal", [&] { return sql::Text(p.VkTerminal, 10); });
   c.Add(u"LicenseNumber", sql::Text(v.licence, 20));
-  c.Add(u"Status", u"'A'"_s);
-  c.Add(u"TruckRequired", Literal::kQuotedZero);
-  c.Add(u"TrailerRequired", u"'3'"_s);
-  c.Add(u"PINRequired", u"'N'"_s);
-  c.Add(u"PINCode", Literal::kQuotedZero);
-  c.Add(u"AccessFrom", u"'0001'"_s);
-  c.Add(u"AccessTo", u"'2359'"_s);
-  c.Add(u"AccessDays", u"'YYYYYYY'"_s);
+  c.Constant(u"Status", u"'A'"_s);
+  c.Constant(u"TruckRequired", Literal::kQuotedZero);
+  c.Constant(u"TrailerRequired", u"'3'"_s);
+  c.Constant(u"PINRequired", u"'N'"_s);
+  c.Constant(u"PINCode", Literal::kQuotedZero);
+  c.Constant(u"AccessFrom", u"'0001'"_s);
+  c.Constant(u"AccessTo", u"'2359'"_s);
+  c.Constant(u"AccessDays", u"'YYYYYYY'"_s);
   c.Add(u"CarrierNumber", sql::Text(v.carrier, 10));
-  c.Add(u"DefaultSupplier", Literal::kEmpty);
-  c.Add({u"DefaultCustomer", u"DefaultAccount", u"DefaultDestination"}, Literal::kQuotedZero);
-  c.Add(u"TruckLoad", Literal::kOne);
-  c.Add({u"RackControl", u"MeterProving", u"LockedOut"}, Literal::kZero);
-  c.Add(u"LockoutDate", Literal::kNull);
-  c.Add(u"LockoutReason", Literal::kEmpty);
-  c.Add({u"TrainingExpDate", u"LocalCertExpiration1", u"LocalCertExpiration2",
-         u"OnDutyHoursExpiration", u"CertificationExpDate", u"MedicalExamExpiration",
-         u"RoadTestExpiration", u"DrivingReviewExpiration", u"StateAgencyExpiration"},
-        sql::DateValue(p.VkFechaVence, false));
-  c.Add(u"RackOrder", Literal::kEmpty);
-  c.Add(u"LastLoadDate", sql::DateValue(p.VkFechaVence.addDays(-1), false));
-  c.Add(u"LastLoadTime", Literal::kNull);
-  c.Add(u"[Language]", u"'S'"_s);
+  c.Constant(u"DefaultSupplier", Literal::kEmpty);
+  c.Constant({u"DefaultCustomer", u"DefaultAccount", u"DefaultDestination"}, Literal::kQuotedZero);
+  c.Constant(u"TruckLoad", Literal::kOne);
+  c.Constant({u"RackControl", u"MeterProving", u"LockedOut"}, Literal::kZero);
+  c.Constant(u"LockoutDate", Literal::kNull);
+  c.Constant(u"LockoutReason", Literal::kEmpty);
+  c.ConstantOf({u"TrainingExpDate", u"LocalCertExpiration1", u"LocalCertExpiration2",
+                u"OnDutyHoursExpiration", u"CertificationExpDate", u"MedicalExamExpiration",
+                u"RoadTestExpiration", u"DrivingReviewExpiration", u"StateAgencyExpiration"},
+               [&] { return sql::DateValue(p.VkFechaVence, false); });
+  c.Constant(u"RackOrder", Literal::kEmpty);
+  c.ConstantOf(u"LastLoadDate", [&] { return sql::DateValue(p.VkFechaVence.addDays(-1), false); });
+  c.Constant(u"LastLoadTime", Literal::kNull);
+  c.Constant(u"[Language]", u"'S'"_s);
   c.Add(u"LicenseExpiration", sql::DateOrValue(v.licenceExpiry, p.VkFechaVence));
-  c.Add(u"DriverType", Literal::kQuotedZero);
-  c.Add({u"DisableLoadConfirmation", u"DisableOrderRetained"}, Literal::kZero);
-  c.Add(u"AccessProfile", Literal::kEmpty);
-  c.Add({u"EmergencyFlag", u"OtherVehicleFlag", u"PromptForContract", u"EnableShipment"},
-        Literal::kZero);
-  c.Add({u"TimesDriverOverfilled", u"SourceA1"}, Literal::kEmpty);
-  c.Add(u"OutputSeqNumberA1", Literal::kQuotedZero);
-  c.Add(u"SourceA2", Literal::kEmpty);
-  c.Add(u"OutputSeqNumberA2", Literal::kQuotedZero);
-  c.Add(u"SourceA3", Literal::kEmpty);
-  c.Add(u"OutputSeqNumberA3", Literal::kQuotedZero);
-  c.Add(u"SourceA4", Literal::kEmpty);
-  c.Add(u"OutputSeqNumberA4", Literal::kQuotedZero);
-  c.Add(u"SourceA5", Literal::kEmpty);
-  c.Add(u"OutputSeqNumberA5", Literal::kQuotedZero);
-  c.Add(u"LoadDateA1", Literal::kNull);
-  c.Add(u"LoadTimeA1", Literal::kQuotedZero);
-  c.Add(u"LoadDateA2", Literal::kNull);
-  c.Add(u"LoadTimeA2", Literal::kQuotedZero);
-  c.Add(u"LoadDateA3", Literal::kNull);
-  c.Add(u"LoadTimeA3", Literal::kQuotedZero);
-  c.Add(u"LoadDateA4", Literal::kNull);
-  c.Add(u"LoadTimeA4", Literal::kQuotedZero);
-  c.Add(u"LoadDateA5", Literal::kNull);
-  c.Add({u"LoadTimeA5", u"TransactionSeqA1", u"TransactionSeqA2", u"TransactionSeqA3",
-         u"TransactionSeqA4"},
-        Literal::kQuotedZero);
-  c.Add(u"TerminalIDA1", Literal::kEmpty);
-  c.Add({u"FolioMonthA1", u"FolioNumberA1", u"InvoiceNumberA1"}, Literal::kQuotedZero);
-  c.Add(u"TerminalIDA2", Literal::kEmpty);
-  c.Add({u"FolioMonthA2", u"FolioNumberA2", u"InvoiceNumberA2"}, Literal::kQuotedZero);
-  c.Add(u"TerminalIDA3", Literal::kEmpty);
-  c.Add({u"FolioMonthA3", u"FolioNumberA3", u"InvoiceNumberA3"}, Literal::kQuotedZero);
-  c.Add(u"TerminalIDA4", Literal::kEmpty);
-  c.Add({u"FolioMonthA4", u"FolioNumberA4", u"InvoiceNumberA4"}, Literal::kQuotedZero);
-  c.Add(u"TerminalIDA5", Literal::kEmpty);
-  c.Add({u"FolioMonthA5", u"FolioNumberA5", u"InvoiceNumberA5"}, Literal::kQuotedZero);
-  c.Add(u"HostLockedOut", Literal::kZero);
-  c.Add(u"HostLockoutDate", Literal::kNull);
-  c.Add(
+  c.Constant(u"DriverType", Literal::kQuotedZero);
+  c.Constant({u"DisableLoadConfirmation", u"DisableOrderRetained"}, Literal::kZero);
+  c.Constant(u"AccessProfile", Literal::kEmpty);
+  c.Constant({u"EmergencyFlag", u"OtherVehicleFlag", u"PromptForContract", u"EnableShipment"},
+             Literal::kZero);
+  c.Constant({u"TimesDriverOverfilled", u"SourceA1"}, Literal::kEmpty);
+  c.Constant(u"OutputSeqNumberA1", Literal::kQuotedZero);
+  c.Constant(u"SourceA2", Literal::kEmpty);
+  c.Constant(u"OutputSeqNumberA2", Literal::kQuotedZero);
+  c.Constant(u"SourceA3", Literal::kEmpty);
+  c.Constant(u"OutputSeqNumberA3", Literal::kQuotedZero);
+  c.Constant(u"SourceA4", Literal::kEmpty);
+  c.Constant(u"OutputSeqNumberA4", Literal::kQuotedZero);
+  c.Constant(u"SourceA5", Literal::kEmpty);
+  c.Constant(u"OutputSeqNumberA5", Literal::kQuotedZero);
+  c.Constant(u"LoadDateA1", Literal::kNull);
+  c.Constant(u"LoadTimeA1", Literal::kQuotedZero);
+  c.Constant(u"LoadDateA2", Literal::kNull);
+  c.Constant(u"LoadTimeA2", Literal::kQuotedZero);
+  c.Constant(u"LoadDateA3", Literal::kNull);
+  c.Constant(u"LoadTimeA3", Literal::kQuotedZero);
+  c.Constant(u"LoadDateA4", Literal::kNull);
+  c.Constant(u"LoadTimeA4", Literal::kQuotedZero);
+  c.Constant(u"LoadDateA5", Literal::kNull);
+  c.Constant({u"LoadTimeA5", u"TransactionSeqA1", u"TransactionSeqA2", u"TransactionSeqA3",
+              u"TransactionSeqA4"},
+             Literal::kQuotedZero);
+  c.Constant(u"TerminalIDA1", Literal::kEmpty);
+  c.Constant({u"FolioMonthA1", u"FolioNumberA1", u"InvoiceNumberA1"}, Literal::kQuotedZero);
+  c.Constant(u"TerminalIDA2", Literal::kEmpty);
+  c.Constant({u"FolioMonthA2", u"FolioNumberA2", u"InvoiceNumberA2"}, Literal::kQuotedZero);
+  c.Constant(u"TerminalIDA3", Literal::kEmpty);
+  c.Constant({u"FolioMonthA3", u"FolioNumberA3", u"InvoiceNumberA3"}, Literal::kQuotedZero);
+  c.Constant(u"TerminalIDA4", Literal::kEmpty);
+  c.Constant({u"FolioMonthA4", u"FolioNumberA4", u"InvoiceNumberA4"}, Literal::kQuotedZero);
+  c.Constant(u"TerminalIDA5", Literal::kEmpty);
+  c.Constant({u"FolioMonthA5", u"FolioNumberA5", u"InvoiceNumberA5"}, Literal::kQuotedZero);
+  c.Constant(u"HostLockedOut", Literal::kZero);
+  c.Constant(u"HostLockoutDate", Literal::kNull);
+  c.Constant(
       {u"HostLockoutReason", u"RouteByCarrier", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag"},
       Literal::kEmpty);
-  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", Literal::kZero);
+  c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
+  c.Constant(u"StatusFlag", Literal::kZero);
   c.Add(u"UpdateDate", sql::NowValue());
 }
 

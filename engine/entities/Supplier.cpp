@@ -98,35 +98,35 @@ SupplierStagingValues SupplierStagingFromBusiness(const RecordSet& row, Properti
 void StagingColumns(const SupplierStagingValues& v, const EngineSettings& s, StagingRow& c) {
   const Properties& p = s.p;
   c.Add(u"SupplierNumber", sql::Text(v.number, 10));
-  c.Add(u"SupplierType", sql::Text(p.VkTipoProvee, 0));
+  c.ConstantOf(u"SupplierType", [&] { return sql::Text(p.VkTipoProvee, 0); });
   c.Add(u"SupplierName", sql::Text(v.name, 50));
   c.Add(u"ShortSupplierName", sql::Text(v.name, 10));
-  c.Add({u"SupplierName1", u"SupplierName2"}, Literal::kEmpty);
+  c.Constant({u"SupplierName1", u"SupplierName2"}, Literal::kEmpty);
   c.Add(u"Address1", sql::Text(v.address, 50));
-  c.Add(u"Address2", Literal::kEmpty);
+  c.Constant(u"Address2", Literal::kEmpty);
   c.Add(u"City", sql::Text(v.city, 50));
-  c.Add({u"State", u"PostCode"}, Literal::kEmpty);
+  c.Constant({u"State", u"PostCode"}, Literal::kEmpty);
   c.Add(u"Phone", sql::Text(v.phone, 20));
-  c.Add(u"Country", sql::Text(p.VkPais, 2));
-  c.Add({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
+  c.ConstantOf(u"Country", [&] { return sql::Text(p.VkPais, 2); });
+  c.Constant({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
   c.Add(u"ContactName", sql::Text(v.contact, 50));
   c.Add(u"EffectiveDate", sql::DateOrValue(v.since, p.VkFecha));
-  c.Add(u"ExpirationDate", sql::DateValue(p.VkFechaVence, false));
-  c.Add(u"LockedOut", Literal::kZero);
-  c.Add(u"LockoutDate", Literal::kNull);
-  c.Add({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3", u"UserDataLine4",
-         u"UserDataLine5", u"EmergencyPhone", u"EmergencyContact", u"COTMajor", u"COTMinor",
-         u"TaxCertificateNumber"},
-        Literal::kEmpty);
-  c.Add(u"HostValidation", Literal::kZero);
-  c.Add({u"ContractNumber", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser", u"LastUpdateDate",
-         u"DirtyFlag", u"VATNumber"},
-        Literal::kEmpty);
-  c.Add(u"ISOLanguage", sql::Text(p.VkIsoLeng, 8));
-  c.Add(u"CompanyRegNumber", Literal::kEmpty);
-  c.Add({u"InheritTnalProducts", u"ISConsignor"}, Literal::kZero);
-  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", Literal::kZero);
+  c.ConstantOf(u"ExpirationDate", [&] { return sql::DateValue(p.VkFechaVence, false); });
+  c.Constant(u"LockedOut", Literal::kZero);
+  c.Constant(u"LockoutDate", Literal::kNull);
+  c.Constant({u"LockoutReason", u"UserDataLine1", u"UserDataLine2", u"UserDataLine3",
+              u"UserDataLine4", u"UserDataLine5", u"EmergencyPhone", u"EmergencyContact",
+              u"COTMajor", u"COTMinor", u"TaxCertificateNumber"},
+             Literal::kEmpty);
+  c.Constant(u"HostValidation", Literal::kZero);
+  c.Constant({u"ContractNumber", u"IRSH637", u"FederalIdNumber", u"LastUpdateUser",
+              u"LastUpdateDate", u"DirtyFlag", u"VATNumber"},
+             Literal::kEmpty);
+  c.ConstantOf(u"ISOLanguage", [&] { return sql::Text(p.VkIsoLeng, 8); });
+  c.Constant(u"CompanyRegNumber", Literal::kEmpty);
+  c.Constant({u"InheritTnalProducts", u"ISConsignor"}, Literal::kZero);
+  c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
+  c.Constant(u"StatusFlag", Literal::kZero);
   c.Add(u"UpdateDate", sql::NowValue());
 }
 

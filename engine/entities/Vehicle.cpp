@@ -183,54 +183,56 @@ VehicleStagingValues VehicleStagingFromBusiness(const RecordSet& row, Properties
 // Vehicle, 93 columns.
 void StagingColumns(const VehicleStagingValues& v, const EngineSettings& s, StagingRow& c) {
   const Properties& p = s.p;
-  const QVariant expiry = sql::DateValue(p.VkFechaVence, false);
-  c.Add(u"TerminalID", sql::Text(p.VkTerminal, 10));
+  const auto expiry = [&] { return sql::DateValue(p.VkFechaVence, false); };
+  c.ConstantOf(u"TerminalID", [&] { return sql::Text(p.VkTerminal, 10); });
   c.Add(u"CarrierNumber", sql::Text(v.carrier, 10));
   c.Add(u"VehicleNumber", sql::Text(v.plate, 10));
   c.Add(u"UpdateDate", sql::NowValue());
-  c.Add({u"State", u"ButtonID", u"TagNumber", u"CertificateNumber"}, Literal::kEmpty);
-  c.Add({u"CertificateDate", u"CertificateExpDate"}, expiry);
-  c.Add(u"InsuranceNumber", Literal::kEmpty);
-  c.Add({u"InsuranceDate", u"InsuranceExpiration", u"HM183Expiration", u"LocalExpiration1",
-         u"LocalExpiration2"},
-        expiry);
-  c.Add(u"IssueTerminal", sql::Text(p.VkTerminal, 10));
-  c.Add(u"LockedOut", Literal::kZero);
-  c.Add(u"LockoutDate", Literal::kNull);
-  c.Add(u"LockoutReason", Literal::kEmpty);
-  c.Add(u"VehicleType", u"'2'"_s);
-  c.Add({u"GrossVehicleWeight", u"Axles", u"TransactionNumber", u"LastTerminalID", u"FolioNumber"},
-        Literal::kQuotedZero);
-  c.Add(u"LastTransactionDate", Literal::kNull);
-  c.Add(u"LastTransactionTime", u"'0000'"_s);
-  c.Add(u"OrderNumber", Literal::kQuotedZero);
-  c.Add(u"SealRequired", Literal::kZero);
-  c.Add({u"TagExpirationDate", u"OverweightExpiration"}, expiry);
-  c.Add(u"OverweightWeight", Literal::kZero);
-  c.Add({u"HM183Expiration2", u"HM183Expiration3", u"HM183Expiration4"}, expiry);
-  c.Add(u"CompatibilityCheck", Literal::kZero);
-  c.Add({u"RouteByCarrier", u"AccessProfile"}, Literal::kEmpty);
-  c.Add({u"ShipmentFlag", u"PlannedFlag", u"ContractFlag", u"EmergencyFlag", u"OtherVehicleFlag"},
-        Literal::kZero);
-  c.Add(u"VSXGroup", Literal::kEmpty);
-  c.Add(u"Preloaded", Literal::kZero);
-  c.Add({u"OnTruckTerminalID", u"OnTruckFolio", u"OnTruckBOL"}, Literal::kEmpty);
-  c.Add(u"EnableTopLoading", Literal::kOne);
-  c.Add(u"EnableBottomLoading", Literal::kZero);
-  c.Add(u"RackOrder", Literal::kQuotedZero);
-  c.Add(u"OrderType", u"'O'"_s);
-  c.Add(u"PromptForContract", Literal::kZero);
-  c.Add({u"ConfiguredVehicle", u"HostVehicle"}, Literal::kQuotedZero);
-  c.Add({u"EnableShipmentToPlanned", u"VRULoading"}, Literal::kZero);
-  c.Add({u"VOCLoading", u"PromptLastLoadGas", u"MogasRestrict", u"VehicleAccount",
-         u"ProductCompatibility"},
-        Literal::kEmpty);
-  c.Add(u"TransactionRefNumber", Literal::kQuotedZero);
-  c.Add({u"VehicleClass", u"VehiclePhone", u"HomeTerminalID"}, Literal::kEmpty);
-  c.Add(u"Metered", Literal::kOne);
+  c.Constant({u"State", u"ButtonID", u"TagNumber", u"CertificateNumber"}, Literal::kEmpty);
+  c.ConstantOf({u"CertificateDate", u"CertificateExpDate"}, expiry);
+  c.Constant(u"InsuranceNumber", Literal::kEmpty);
+  c.ConstantOf({u"InsuranceDate", u"InsuranceExpiration", u"HM183Expiration", u"LocalExpiration1",
+                u"LocalExpiration2"},
+               expiry);
+  c.ConstantOf(u"IssueTerminal", [&] { return sql::Text(p.VkTerminal, 10); });
+  c.Constant(u"LockedOut", Literal::kZero);
+  c.Constant(u"LockoutDate", Literal::kNull);
+  c.Constant(u"LockoutReason", Literal::kEmpty);
+  c.Constant(u"VehicleType", u"'2'"_s);
+  c.Constant(
+      {u"GrossVehicleWeight", u"Axles", u"TransactionNumber", u"LastTerminalID", u"FolioNumber"},
+      Literal::kQuotedZero);
+  c.Constant(u"LastTransactionDate", Literal::kNull);
+  c.Constant(u"LastTransactionTime", u"'0000'"_s);
+  c.Constant(u"OrderNumber", Literal::kQuotedZero);
+  c.Constant(u"SealRequired", Literal::kZero);
+  c.ConstantOf({u"TagExpirationDate", u"OverweightExpiration"}, expiry);
+  c.Constant(u"OverweightWeight", Literal::kZero);
+  c.ConstantOf({u"HM183Expiration2", u"HM183Expiration3", u"HM183Expiration4"}, expiry);
+  c.Constant(u"CompatibilityCheck", Literal::kZero);
+  c.Constant({u"RouteByCarrier", u"AccessProfile"}, Literal::kEmpty);
+  c.Constant(
+      {u"ShipmentFlag", u"PlannedFlag", u"ContractFlag", u"EmergencyFlag", u"OtherVehicleFlag"},
+      Literal::kZero);
+  c.Constant(u"VSXGroup", Literal::kEmpty);
+  c.Constant(u"Preloaded", Literal::kZero);
+  c.Constant({u"OnTruckTerminalID", u"OnTruckFolio", u"OnTruckBOL"}, Literal::kEmpty);
+  c.Constant(u"EnableTopLoading", Literal::kOne);
+  c.Constant(u"EnableBottomLoading", Literal::kZero);
+  c.Constant(u"RackOrder", Literal::kQuotedZero);
+  c.Constant(u"OrderType", u"'O'"_s);
+  c.Constant(u"PromptForContract", Literal::kZero);
+  c.Constant({u"ConfiguredVehicle", u"HostVehicle"}, Literal::kQuotedZero);
+  c.Constant({u"EnableShipmentToPlanned", u"VRULoading"}, Literal::kZero);
+  c.Constant({u"VOCLoading", u"PromptLastLoadGas", u"MogasRestrict", u"VehicleAccount",
+              u"ProductCompatibility"},
+             Literal::kEmpty);
+  c.Constant(u"TransactionRefNumber", Literal::kQuotedZero);
+  c.Constant({u"VehicleClass", u"VehiclePhone", u"HomeTerminalID"}, Literal::kEmpty);
+  c.Constant(u"Metered", Literal::kOne);
   // (An empty row, which gives the column list alone, has no numbev.)
   c.Add(u"NumberofCompartments", v.compartments.isEmpty() ? u"0"_s : v.compartments);
-  c.Add({u"UnladenWeight", u"GrossCombinationWeight"}, Literal::kZero);
+  c.Constant({u"UnladenWeight", u"GrossCombinationWeight"}, Literal::kZero);
   static const char16_t* const kGroups[5][4] = {
       {u"Compart1Size", u"Compart1Weight", u"Compart1HighFlow", u"Compart1ProductGroup"},
       {u"Compart2Size", u"Compart2Weight", u"Compart2HighFlow", u"Compart2ProductGroup"},
@@ -239,11 +241,11 @@ void StagingColumns(const VehicleStagingValues& v, const EngineSettings& s, Stag
       {u"Compart5Size", u"Compart5Weight", u"Compart5HighFlow", u"Compart5ProductGroup"}};
   for (int k = 0; k < 5; ++k) {
     c.Add(kGroups[k][0], sql::RealValue(v.capacities[static_cast<size_t>(k)], c.typed()));
-    c.Add({kGroups[k][1], kGroups[k][2]}, Literal::kZero);
-    c.Add(kGroups[k][3], Literal::kQuotedZero);
+    c.Constant({kGroups[k][1], kGroups[k][2]}, Literal::kZero);
+    c.Constant(kGroups[k][3], Literal::kQuotedZero);
   }
   c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
-  c.Add(u"StatusFlag", Literal::kZero);
+  c.Constant(u"StatusFlag", Literal::kZero);
 }
 
 }  // namespace vyk6::entities

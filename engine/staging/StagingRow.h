@@ -69,6 +69,10 @@ class StagingRow {
   void ConstantOf(const char16_t* column, Make make) {
     if (!Keeps(column)) Fix(column, make());
   }
+  template <typename Make>
+  void ConstantOf(std::initializer_list<const char16_t*> columns, Make make) {
+    for (const char16_t* c : columns) ConstantOf(c, make);
+  }
 
   // Builds the row again from its first column, over the values of the
   // last one: a slot that takes the same common literal again (see Add) is
