@@ -374,6 +374,7 @@ class BatchRun {
           return s;
         }))
       return false;
+    if (!heldKeys_.empty()) pages_.ReadBusinessKeys();
     for (;;) {
       Status failed;
       const Filled filled = Fill(&failed);
@@ -450,7 +451,7 @@ class BatchRun {
       const auto keys = [&] {
         if (!rowKey.isEmpty()) return;
         rowKey = QString::number(key);
-        business = pages_.BusinessKey(*row);
+        business = pages_.BusinessKey(*row, key);
       };
       const bool anyHeld = !heldKeys_.empty();
       if (anyHeld) keys();
@@ -527,6 +528,7 @@ class BatchRun {
       return;
     }
     heldKeys_.Held(business, rowKey);
+    pages_.ReadBusinessKeys();  // every later row is checked against it
     e_.stats.heldRows << reason;
     batch_.Hold({run_.entity.table, rowKey, business, reason, behind, {}, {}, 0});
   }

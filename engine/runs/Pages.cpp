@@ -55,7 +55,8 @@ Status Pages::Current(const Row** row) {
   return Status::Ok();
 }
 
-QString Pages::BusinessKey(const Row& row) const {
+QString Pages::BusinessKey(const Row& row, qint64 rowKey) {
+  if (!row.businessRead) return BusinessOf(rowKey);
   QString key;
   for (qsizetype i = 0; i < row.business.size(); ++i) {
     if (!key.isEmpty()) key += u' ';
@@ -120,6 +121,16 @@ void Pages::Read(const RowCursor& cursor) {
   row->processed =
       statusField_ >= 0 &&
       (cursor.Integer(statusField_, &flag) ? flag == 1 : cursor.Value(statusField_).toInt() == 1);
+  if (!row->values) row->values = columnsRow_->Another();
+  row->failed = RunStep([&] {
+    rows::TextInto(cursor, {actionField_, QStringLiteral("ActionType")}, &row->action);
+    row->values->FromStaging(cursor, e_.settings);
+  });
+  // The business key where it is asked for: of every row while rows are
+  // held, else of a row that failed (the others' are read when one of them
+  // needs its name, by BusinessKey).
+  row->businessRead = readBusiness_ || !row->failed.ok();
+  if (!row->businessRead) return;
   row->business.resize(businessFields_.size());
   row->businessNull.resize(businessFields_.size());
   for (qsizetype i = 0; i < businessFields_.size(); ++i) {
@@ -130,11 +141,32 @@ void Pages::Read(const RowCursor& cursor) {
     row->businessNull[i] = v.isNull();
     text = rows::ToText(v);
   }
-  if (!row->values) row->values = columnsRow_->Another();
-  row->failed = RunStep([&] {
-    rows::TextInto(cursor, {actionField_, QStringLiteral("ActionType")}, &row->action);
-    row->values->FromStaging(cursor, e_.settings);
-  });
+}
+
+QString Pages::BusinessOf(qint64 key) {
+  // A narrow statement by the row's key, for a name now and then.
+  RecordSet rs;
+  QString name;
+  if (!e_.CnnDestino || !e_.CnnDestino->OpenPrepared(BusinessSelect(), rs, {key}).ok() || rs.Eof())
+    return name;
+  for (const QString& column : BusinessColumns(entity_.id)) {
+    if (rs.IndexOf(column) < 0) continue;
+    if (!name.isEmpty()) name += u' ';
+    const QVariant v = rs.Value(column);
+    name +=
+        column + u'=' + (v.isNull() ? QStringLiteral("Null") : flatfile::Shown(rows::ToText(v)));
+  }
+  return name;
+}
+
+const QString& Pages::BusinessSelect() {
+  if (businessSelect_.isEmpty())
+    businessSelect_ = Select(
+        QStringLiteral("SELECT ") +
+            QStringList(QStringList{entity_.keyColumn} + BusinessColumns(entity_.id)).join(u',') +
+            QStringLiteral(" FROM ") + entity_.table,
+        1);
+  return businessSelect_;
 }
 
 Status Pages::Load() {
@@ -175,11 +207,7 @@ Status Pages::Load() {
 
 Status Pages::LoadAround(const QVariantList& keys, const Status& failed) {
   const QString& one = PageSelect(1);
-  const QString business = Select(
-      QStringLiteral("SELECT ") +
-          QStringList(QStringList{entity_.keyColumn} + BusinessColumns(entity_.id)).join(u',') +
-          QStringLiteral(" FROM ") + entity_.table,
-      1);
+  const QString& business = BusinessSelect();
   bool anyRead = false;
   Reader reader(*this);
   for (qsizetype i = 0; i < keys.size(); ++i) {

@@ -47,7 +47,9 @@ class Pages {
     QString action;          // ActionType
     bool processed = false;  // StatusFlag is 1 (a range of change dates selects such rows)
     // The business columns' values as texts (BusinessColumns), and which
-    // of them are Null; only those the rows have.
+    // of them are Null; only those the rows have. Read with the row only
+    // when `businessRead`.
+    bool businessRead = false;
     QList<QString> business;
     QList<bool> businessNull;
     QString unreadableBusiness;  // of an unreadable row, when that much could be read
@@ -68,13 +70,20 @@ class Pages {
 
   // A row's business key, "CustomerNumber=100 AccountNumber=2" (a value
   // with a control character shown escaped, a Null as Null); "" when the
-  // rows lack those columns.
-  QString BusinessKey(const Row& row) const;
+  // rows lack those columns. `rowKey` is its key: a row read without its
+  // business key (see ReadBusinessKeys) has it read now, by one statement.
+  QString BusinessKey(const Row& row, qint64 rowKey);
+  // From the next page on, each row is read with its business key, as a
+  // run does while rows are held (each row is then checked against them).
+  void ReadBusinessKeys() { readBusiness_ = true; }
 
  private:
   class Reader;
   Status Load();
   Status LoadAround(const QVariantList& keys, const Status& failed);
+  QString BusinessOf(qint64 key);
+  // The statement that reads one row's key and business columns.
+  const QString& BusinessSelect();
   // The statement that reads `count` rows of `columns` by their keys.
   QString Select(const QString& columns, qsizetype count) const;
   // The statement that reads a page of `count` rows: the same text object
@@ -104,6 +113,8 @@ class Pages {
   std::unique_ptr<entities::Row> columnsRow_;  // the places of the entity's columns
   QList<int> businessFields_;
   QList<std::pair<qsizetype, QString>> pageSelects_;  // by page size
+  QString businessSelect_;
+  bool readBusiness_ = false;
   QStringList businessNames_;
 };
 
