@@ -312,13 +312,13 @@ class StatementCursor final : public RowCursor {
     if (!InRange(index)) return QVariant();
     static const QVariant kNull{QMetaType::fromType<QString>()};
     QVariant v;
-    switch (sqlite3_column_type(st_, index)) {
+    switch (sqlite3_value_type(V(index))) {
       case SQLITE_NULL: v = kNull; break;
-      case SQLITE_INTEGER: v = qlonglong{sqlite3_column_int64(st_, index)}; break;
-      case SQLITE_FLOAT: v = sqlite3_column_double(st_, index); break;
+      case SQLITE_INTEGER: v = qlonglong{sqlite3_value_int64(V(index))}; break;
+      case SQLITE_FLOAT: v = sqlite3_value_double(V(index)); break;
       case SQLITE_BLOB:
-        v = QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, index)),
-                       sqlite3_column_bytes(st_, index));
+        v = QByteArray(static_cast<const char*>(sqlite3_value_blob(V(index))),
+                       sqlite3_value_bytes(V(index)));
         break;
       default: {
         QString text;
@@ -332,34 +332,34 @@ class StatementCursor final : public RowCursor {
   }
   bool IsNull(int index) const override {
     // Normalise keeps a Null Null and makes no other value one.
-    return !InRange(index) || sqlite3_column_type(st_, index) == SQLITE_NULL;
+    return !InRange(index) || sqlite3_value_type(V(index)) == SQLITE_NULL;
   }
   bool Text(int index, QString* text) const override {
-    if (!InRange(index) || normalised_[index] || sqlite3_column_type(st_, index) != SQLITE_TEXT)
+    if (!InRange(index) || normalised_[index] || sqlite3_value_type(V(index)) != SQLITE_TEXT)
       return false;
     TextOf(index, text);
     return true;
   }
   bool Integer(int index, qint64* number) const override {
-    if (!InRange(index) || normalised_[index] || sqlite3_column_type(st_, index) != SQLITE_INTEGER)
+    if (!InRange(index) || normalised_[index] || sqlite3_value_type(V(index)) != SQLITE_INTEGER)
       return false;
-    *number = sqlite3_column_int64(st_, index);
+    *number = sqlite3_value_int64(V(index));
     return true;
   }
   bool Real(int index, double* number) const override {
     if (!InRange(index) || normalised_[index]) return false;
-    switch (sqlite3_column_type(st_, index)) {
+    switch (sqlite3_value_type(V(index))) {
       case SQLITE_INTEGER:
-        *number = static_cast<double>(sqlite3_column_int64(st_, index));
+        *number = static_cast<double>(sqlite3_value_int64(V(index)));
         return true;
-      case SQLITE_FLOAT: *number = sqlite3_column_double(st_, index); return true;
+      case SQLITE_FLOAT: *number = sqlite3_value_double(V(index)); return true;
       default: return false;
     }
   }
   bool DateTime(int index, QDateTime* date) const override {
     // A date text of a date column, read as Normalise reads it.
     if (!InRange(index) || !normalised_[index] || !IsDate(fields_[index].type) ||
-        sqlite3_column_type(st_, index) != SQLITE_TEXT)
+        sqlite3_value_type(V(index)) != SQLITE_TEXT)
       return false;
     TextOf(index, &scratch_);
     const auto d = regional::TextToDate(scratch_);
@@ -370,17 +370,21 @@ class StatementCursor final : public RowCursor {
 
  private:
   bool InRange(int index) const { return index >= 0 && index < fields_.size(); }
+  // The column's value as the statement holds it, read with the value
+  // functions, which skip the statement's locking: the connection is used
+  // by one thread, and the value is read before the statement steps on.
+  sqlite3_value* V(int index) const { return sqlite3_column_value(st_, index); }
   // A text column's value as Qt SQL reads it (see AppendRaw).
   void TextOf(int index, QString* text) const {
-    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st_, index));
-    const int size = sqlite3_column_bytes(st_, index);
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(V(index)));
+    const int size = sqlite3_value_bytes(V(index));
     if (IsAscii(utf8, size)) {
       Latin1Into(utf8, size, text);
     } else if (PlainUtf8(utf8, size)) {
       Utf8Into(utf8, size, text);
     } else {
-      const auto* wide = static_cast<const QChar*>(sqlite3_column_text16(st_, index));
-      *text = QString(wide, sqlite3_column_bytes16(st_, index) / qsizetype{sizeof(QChar)});
+      const auto* wide = static_cast<const QChar*>(sqlite3_value_text16(V(index)));
+      *text = QString(wide, sqlite3_value_bytes16(V(index)) / qsizetype{sizeof(QChar)});
     }
   }
 
