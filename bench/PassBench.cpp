@@ -447,11 +447,21 @@ const char* const kNames[kVariants] = {
 
 // The pass's throughput as a share of another's: the other's time over
 // the pass's (1.00: as fast).
+// The values of the rounds: their lowest, highest and median.
 struct Range {
   double low = 1e300, high = 0;
+  std::vector<double> all;
   void Add(double v) {
     low = std::min(low, v);
     high = std::max(high, v);
+    all.push_back(v);
+  }
+  double Median() const {
+    std::vector<double> sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.empty()) return 0;
+    const size_t n = sorted.size();
+    return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
   }
 };
 
@@ -477,18 +487,27 @@ void Report(const char* dataSet, int rows, const std::vector<std::vector<bench::
                 static_cast<long long>(best[v].rows), best[v].rows / best[v].seconds,
                 best[v].rows / bestCpu[v], best[v].peakKb / 1024.0, v == kPython ? " (once)" : "");
   }
-  for (const int limit : {kLimit, kLimitRows}) {
+  // The pass as it runs, and without the history (whose cost is measured
+  // apart below), against each limit.
+  struct Pair {
+    int pass, limit;
+    const char* name;
+  };
+  for (const Pair& pair : {Pair{kPass, kLimit, "pass/limit (set-based):"},
+                           Pair{kPass, kLimitRows, "pass/limit (row by row):"},
+                           Pair{kBare, kLimit, "bare pass/limit (set-based):"}}) {
     Range cpu, wall;
     for (const auto& round : runs) {
-      const bench::Measure& p = round[kPass];
-      const bench::Measure& l = round[static_cast<size_t>(limit)];
+      const bench::Measure& p = round[static_cast<size_t>(pair.pass)];
+      const bench::Measure& l = round[static_cast<size_t>(pair.limit)];
       cpu.Add(l.cpuSeconds / p.cpuSeconds);
       wall.Add(l.seconds / p.seconds);
     }
-    std::printf("  pass/%-22s CPU %.3f-%.3f (best-of %.3f), wall %.3f-%.3f (best-of %.3f)\n",
-                limit == kLimit ? "limit (set-based):" : "limit (row by row):", cpu.low, cpu.high,
-                bestCpu[limit] / bestCpu[kPass], wall.low, wall.high,
-                best[limit].seconds / best[kPass].seconds);
+    std::printf(
+        "  %-29s CPU %.3f-%.3f (median %.3f, best-of %.3f), wall %.3f-%.3f (median %.3f, "
+        "best-of %.3f)\n",
+        pair.name, cpu.low, cpu.high, cpu.Median(), bestCpu[pair.limit] / bestCpu[pair.pass],
+        wall.low, wall.high, wall.Median(), best[pair.limit].seconds / best[pair.pass].seconds);
   }
   if (best[kPython].rows != 0)
     std::printf("  pass/python: %.1f wall, %.1f CPU (the pass that many times as fast)\n",
