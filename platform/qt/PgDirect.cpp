@@ -440,44 +440,17 @@ bool PgDirect::ReadRows(PGconn* conn, const QString& sql, const QVariantList& bo
 
 bool PgDirect::Read(PGconn* conn, const QString& sql, RecordSet& rs, const QVariantList& bound,
                     Status* status) {
-  conn = Session(conn);
-  if (conn == nullptr || !PgBindable(bound, true)) return false;
-  const Prepared* p = nullptr;
-  switch (Prepare(&reads_, conn, sql, "vyk6_read_", bound.size(), true, &p, status)) {
-    case Outcome::kNotHere: return false;
-    case Outcome::kFailed: return true;
-    case Outcome::kReady: break;
-  }
-  if (!p->native) return false;
-  QVarLengthArray<QByteArray, 200> texts(bound.size());
-  QVarLengthArray<const char*, 200> values(bound.size());
-  PgParameters(bound, &texts, &values);
-  PGresult* r = PQexecPrepared(conn, p->name.constData(), static_cast<int>(bound.size()),
-                               values.constData(), nullptr, nullptr, 0);
-  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-    *status = Failure(conn, r);
-    return true;
-  }
-  const int rows = PQntuples(r);
-  const int columns = static_cast<int>(p->fields.size());
-  QList<QVariant> cells;
-  cells.reserve(qsizetype{rows} * columns);
-  for (int row = 0; row < rows; ++row)
-    for (int c = 0; c < columns; ++c) {
-      const unsigned oid = p->oids[c];
-      const int type = p->fields[c].type;
-      if (PQgetisnull(r, row, c)) {
-        // As the Qt SQL path holds a Null: typed, but for dates and Booleans.
-        cells.append(IsDate(type) || type == adtype::kBoolean
-                         ? QVariant()
-                         : QVariant(QMetaType(PgMetaType(oid))));
-        continue;
-      }
-      cells.append(PgValue(PQgetvalue(r, row, c), PQgetlength(r, row, c), oid, type));
+  // The rows read as ReadRows reads them, each value as its cursor makes it.
+  struct Cells final : RowReader {
+    QList<FieldInfo> fields;
+    QList<QVariant> cells;
+    void Fields(const QList<FieldInfo>& f) override { fields = f; }
+    void Row(const RowCursor& row) override {
+      for (int c = 0; c < row.FieldCount(); ++c) cells.append(row.Value(c));
     }
-  PQclear(r);
-  RecordSetFill::Fill(rs, p->fields, std::move(cells));
-  *status = Status::Ok();
+  } reader;
+  if (!ReadRows(conn, sql, bound, reader, status)) return false;
+  if (status->ok()) RecordSetFill::Fill(rs, std::move(reader.fields), std::move(reader.cells));
   return true;
 }
 

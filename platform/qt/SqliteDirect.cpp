@@ -297,6 +297,19 @@ bool CopyBindsAlike(const QVariant& v) {
 
 const QString kDriver = QStringLiteral("QSQLITE");
 
+// A statement read whole is reset and its bindings cleared as the read
+// ends, however it ends.
+struct ReadDone {
+  explicit ReadDone(sqlite3_stmt* statement) : st(statement) {}
+  sqlite3_stmt* st;
+  ReadDone(const ReadDone&) = delete;
+  ReadDone& operator=(const ReadDone&) = delete;
+  ~ReadDone() {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  }
+};
+
 // The current row of a stepped statement, each value read as AppendRaw and
 // MakeRaw read it, without holding the row.
 class StatementCursor final : public RowCursor {
@@ -616,21 +629,20 @@ void SqliteDirect::Describe(sqlite3_stmt* st, int rc, bool kept, QList<FieldInfo
   if (kept && declared) described_.emplace(st, Described{*fields, *normalised});
 }
 
+bool SqliteDirect::StartRead(sqlite3_stmt* st, const QVariantList& bound, int* rc) {
+  if (!sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != bound.size()) return false;
+  if (!bound_.empty()) UnbindKept(st);
+  if (!BindAll(st, bound)) return false;
+  *rc = sqlite3_step(st);
+  return *rc == SQLITE_ROW || *rc == SQLITE_DONE;
+}
+
 bool SqliteDirect::ReadStatement(sqlite3_stmt* st, const QVariantList& bound,
                                  QList<FieldInfo>* fields, QList<QVariant>* cells, bool kept,
                                  RawRows* raw, QList<bool>* normalisedOut) {
-  if (!sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != bound.size()) return false;
-  if (!bound_.empty()) UnbindKept(st);
-  struct Reset {
-    sqlite3_stmt* st;
-    ~Reset() {
-      sqlite3_reset(st);
-      sqlite3_clear_bindings(st);
-    }
-  } reset{st};
-  if (!BindAll(st, bound)) return false;
-  int rc = sqlite3_step(st);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+  const ReadDone done{st};
+  int rc = SQLITE_DONE;
+  if (!StartRead(st, bound, &rc)) return false;
   QList<bool> normalised;
   Describe(st, rc, kept, fields, &normalised);
   const int columns = static_cast<int>(fields->size());
@@ -822,20 +834,10 @@ bool SqliteDirect::ReadKept(const QString& sql, const QVariantList& bound, Recor
 bool SqliteDirect::ReadRowsKept(const QString& sql, const QVariantList& bound, RowReader& reader,
                                 Status* status) {
   sqlite3_stmt* st = Kept(sql);
-  if (st == nullptr || !sqlite3_stmt_readonly(st) ||
-      sqlite3_bind_parameter_count(st) != bound.size())
-    return false;
-  if (!bound_.empty()) UnbindKept(st);
-  struct Reset {
-    sqlite3_stmt* st;
-    ~Reset() {
-      sqlite3_reset(st);
-      sqlite3_clear_bindings(st);
-    }
-  } reset{st};
-  if (!BindAll(st, bound)) return false;
-  int rc = sqlite3_step(st);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+  if (st == nullptr) return false;
+  const ReadDone done{st};
+  int rc = SQLITE_DONE;
+  if (!StartRead(st, bound, &rc)) return false;
   QList<FieldInfo> fields;
   QList<bool> normalised;
   Describe(st, rc, true, &fields, &normalised);

@@ -114,6 +114,11 @@ class SqliteDirect {
   // columns are described once. With `raw`, the rows go there as they are
   // stored, for MakeRaw to make each value when it is asked for (with the
   // columns *normalisedOut says), and `cells` is left alone.
+  // Binds `bound` to the read-only statement `st` and steps it to its first
+  // row (*rc the step's result); false where the Qt SQL path must read it
+  // (not read-only, another mark count, a value of a type bound there, or
+  // the first step failed).
+  bool StartRead(sqlite3_stmt* st, const QVariantList& bound, int* rc);
   bool ReadStatement(sqlite3_stmt* st, const QVariantList& bound, QList<FieldInfo>* fields,
                      QList<QVariant>* cells, bool kept, RawRows* raw = nullptr,
                      QList<bool>* normalisedOut = nullptr);
