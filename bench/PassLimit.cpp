@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,80 +45,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/BareSqlite.h"
+#include "bench/BareText.h"
+
 namespace bench {
 
 namespace {
 
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Fail(const char* format, ...) {
-  std::fprintf(stderr, "limit: ");
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fprintf(stderr, "\n");
-  std::exit(3);
-}
-
-// ------------------------------------------------------------ texts
-
-// A text in UTF-8, as a column or a setting holds it.
-struct Str {
-  const char* p = "";
-  int n = 0;
-};
-
-Str StrOf(const std::string& s) { return {s.data(), static_cast<int>(s.size())}; }
-
-// Its length in UTF-16 units, as the engine's texts count their characters.
-int Units(Str s) {
-  int units = 0;
-  for (int i = 0; i < s.n; ++i) {
-    const auto b = static_cast<unsigned char>(s.p[i]);
-    units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
-  }
-  return units;
-}
-
-// Blanks around taken off (spaces only, as the engine's Trim).
-Str Trim(Str s) {
-  while (s.n > 0 && s.p[0] == ' ') ++s.p, --s.n;
-  while (s.n > 0 && s.p[s.n - 1] == ' ') --s.n;
-  return s;
-}
-bool IsBlank(Str s) { return Trim(s).n == 0; }
-bool IsBlankOrZero(Str s) {
-  const Str t = Trim(s);
-  return t.n == 0 || (t.n == 1 && t.p[0] == '0');
-}
-
-// The byte length of the code point that starts with `b`.
-int CodeLength(unsigned char b) { return b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2; }
-
-// The first `units` UTF-16 units; a character outside the BMP cut in two is
-// beyond this program (the engine would write its half as '?').
-Str Left(Str s, int units) {
-  int i = 0;
-  for (int u = 0; i < s.n && u < units;) {
-    const int len = CodeLength(static_cast<unsigned char>(s.p[i]));
-    u += len == 4 ? 2 : 1;
-    if (u > units) Fail("a character outside the BMP cut in two");
-    i += len;
-  }
-  return {s.p, std::min(i, s.n)};
-}
-
-// The last `units` UTF-16 units (as Left).
-Str Right(Str s, int units) {
-  int skip = Units(s) - units;
-  int i = 0;
-  while (skip > 0 && i < s.n) {
-    const int len = CodeLength(static_cast<unsigned char>(s.p[i]));
-    skip -= len == 4 ? 2 : 1;
-    if (skip < 0) Fail("a character outside the BMP cut in two");
-    i += len;
-  }
-  return {s.p + i, s.n - i};
-}
+// ------------------------------------------------------------ Windows-1252
 
 // The Windows-1252 bytes 0x80-0x9F.
 constexpr char16_t kHigh[32] = {
@@ -181,149 +114,8 @@ int Encode(Str s, int units, char* to) {
   return u;
 }
 
-// Sign, digits with at most one decimal comma, an optional exponent; one
-// line feed may end it (the engine's IsNumericText, blanks trimmed first).
-bool NumberShape(Str t) {
-  if (t.n > 0 && t.p[t.n - 1] == '\n') --t.n;
-  int i = 0;
-  const auto digits = [&] {
-    int count = 0;
-    for (; i < t.n && t.p[i] >= '0' && t.p[i] <= '9'; ++i) ++count;
-    return count;
-  };
-  if (i < t.n && (t.p[i] == '+' || t.p[i] == '-')) ++i;
-  const int whole = digits();
-  int fraction = 0;
-  if (i < t.n && t.p[i] == ',') {
-    ++i;
-    fraction = digits();
-  }
-  if (whole == 0 && fraction == 0) return false;
-  if (i < t.n && (t.p[i] == 'e' || t.p[i] == 'E')) {
-    ++i;
-    if (i < t.n && (t.p[i] == '+' || t.p[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == t.n;
-}
-bool IsNumeric(Str s) { return NumberShape(Trim(s)); }
-
-// The value of a numeric text (decimal comma), as the engine's TextToReal.
-bool TextToReal(Str s, double* v) {
-  const Str t = Trim(s);
-  int i = 0;
-  bool negative = false;
-  if (t.n > 0 && (t.p[0] == '+' || t.p[0] == '-')) {
-    negative = t.p[0] == '-';
-    i = 1;
-  }
-  if (t.n - i >= 1 && t.n - i <= 15) {  // a plain whole number
-    long long n = 0;
-    int k = i;
-    for (; k < t.n && t.p[k] >= '0' && t.p[k] <= '9'; ++k) n = n * 10 + (t.p[k] - '0');
-    if (k == t.n) {
-      *v = negative ? -static_cast<double>(n) : static_cast<double>(n);
-      return true;
-    }
-  }
-  if (!NumberShape(t)) return false;
-  char buf[128];
-  if (t.n >= static_cast<int>(sizeof buf)) return false;
-  for (int k = 0; k < t.n; ++k) buf[k] = t.p[k] == ',' ? '.' : t.p[k];
-  buf[t.n] = 0;
-  char* end = nullptr;
-  *v = std::strtod(buf, &end);
-  return end != buf;
-}
-
-// A real's text as the engine writes it: shortest digits, decimal comma,
-// scientific from 1E+15 on.
-int RealTextOf(double v, char* to) {
-  if (v == 0) {
-    to[0] = '0';
-    return 1;
-  }
-  const bool scientific = std::fabs(v) >= 1e15;
-  const auto res = std::to_chars(
-      to, to + 64, v, scientific ? std::chars_format::scientific : std::chars_format::fixed);
-  const int n = static_cast<int>(res.ptr - to);
-  for (int i = 0; i < n; ++i) {
-    if (to[i] == '.') to[i] = ',';
-    if (to[i] == 'e') to[i] = 'E';
-  }
-  return n;
-}
-
 // ------------------------------------------------------------ dates
 
-struct DayTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-};
-
-int Digits(const char* t, int from, int count) {
-  int v = 0;
-  for (int i = 0; i < count; ++i) {
-    const unsigned d = static_cast<unsigned char>(t[from + i]) - '0';
-    if (d > 9) return -1;
-    v = v * 10 + static_cast<int>(d);
-  }
-  return v;
-}
-
-// yyyymmdd, dd/mm/yyyy and yyyy-mm-dd, each alone or followed by
-// " hh:mm:ss": the forms the databases hold (the engine's common forms).
-bool CommonForm(Str s, DayTime* d) {
-  const int n = s.n;
-  const char* t = s.p;
-  if (n != 8 && n != 10 && n != 17 && n != 19) return false;
-  const bool tenWide = n == 10 || n == 19;
-  const bool iso = tenWide && t[4] == '-' && t[7] == '-';
-  const bool slashes = tenWide && !iso;
-  if (iso) {
-    d->year = Digits(t, 0, 4);
-    d->month = Digits(t, 5, 2);
-    d->day = Digits(t, 8, 2);
-  } else {
-    d->year = slashes ? Digits(t, 6, 4) : Digits(t, 0, 4);
-    d->month = slashes ? Digits(t, 3, 2) : Digits(t, 4, 2);
-    d->day = slashes ? Digits(t, 0, 2) : Digits(t, 6, 2);
-  }
-  if (slashes && (t[2] != '/' || t[5] != '/')) return false;
-  const int end = tenWide ? 10 : 8;
-  d->hour = d->minute = 0;
-  if (n != end) {
-    if (t[end] != ' ' || t[end + 3] != ':' || t[end + 6] != ':') return false;
-    d->hour = Digits(t, end + 1, 2);
-    d->minute = Digits(t, end + 4, 2);
-    const int second = Digits(t, end + 7, 2);
-    if (d->hour < 0 || d->hour > 23 || d->minute < 0 || d->minute > 59 || second < 0 || second > 59)
-      return false;
-  }
-  static constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (d->year < 1 || d->month < 1 || d->month > 12 || d->day < 1) return false;
-  const bool leap = (d->year % 4 == 0 && d->year % 100 != 0) || d->year % 400 == 0;
-  return d->day <= kDaysIn[d->month - 1] + (d->month == 2 && leap ? 1 : 0);
-}
-
-// Whether the text reads as a date, as the engine reads it. The other
-// forms the engine reads (d/m/yy, month names, ...) are beyond this
-// program: a text with digits in no common form stops it.
-bool ReadDate(Str s, DayTime* d) {
-  if (CommonForm(s, d)) return true;
-  while (s.n > 0 && std::strchr(" \t\n\v\f\r", s.p[0]) != nullptr) ++s.p, --s.n;
-  while (s.n > 0 && std::strchr(" \t\n\v\f\r", s.p[s.n - 1]) != nullptr) --s.n;
-  if (s.n == 0) return false;
-  if (CommonForm(s, d)) return true;
-  bool digit = false;
-  for (int i = 0; i < s.n; ++i) digit = digit || (s.p[i] >= '0' && s.p[i] <= '9');
-  if (!digit) return false;  // no date in any form
-  Fail("the date «%.*s» is in a form this program does not read", s.n, s.p);
-}
-
-void PutTwo(char* at, int n) {
-  at[0] = static_cast<char>('0' + n / 10 % 10);
-  at[1] = static_cast<char>('0' + n % 10);
-}
 void PutYymmdd(char* at, const DayTime& d) {
   PutTwo(at, std::abs(d.year) % 100);
   PutTwo(at + 2, d.month);
@@ -332,18 +124,6 @@ void PutYymmdd(char* at, const DayTime& d) {
 void PutHhmm(char* at, const DayTime& d) {
   PutTwo(at, d.hour);
   PutTwo(at + 2, d.minute);
-}
-
-// A date setting: yyyymmdd, or empty for an unset date.
-struct SettingDate {
-  bool valid = false;
-  DayTime day;
-};
-SettingDate DateSetting(const std::string& text) {
-  SettingDate d;
-  d.valid = !text.empty() && CommonForm(StrOf(text), &d.day);
-  if (!d.valid) d.day = {1899, 12, 30, 0, 0};  // an unset date is the zero date
-  return d;
 }
 
 // ------------------------------------------------------------ fields
@@ -449,7 +229,7 @@ class Row {
     const Cell& cell = cells_[c];
     if (cell.type == SQLITE_INTEGER || cell.type == SQLITE_FLOAT) return cell.number;
     double v = 0;
-    if (!TextToReal(Text(c, column), &v)) Fail("column %s: no number", column);
+    if (!TextToReal(Text(c, column), &v, OddNumber::kRead)) Fail("column %s: no number", column);
     return v;
   }
   DayTime Date(int c, const char* column) const {
@@ -462,14 +242,6 @@ class Row {
   const Cell* cells_;
   const char* bytes_;
 };
-
-// A whole number of the 32- or 16-bit range, halves to even.
-long long Whole(double v, long long lowest, long long highest, const char* what) {
-  const double r = std::nearbyint(v);
-  if (!std::isfinite(r) || r < static_cast<double>(lowest) || r > static_cast<double>(highest))
-    Fail("overflow: %s", what);
-  return static_cast<long long>(r);
-}
 
 // ------------------------------------------------------------ the layouts
 
@@ -711,7 +483,8 @@ class DeliveryLayout final : public Layout {
       if (quantity == 0) continue;
       const Str text = row.TextOrEmpty(compartment_[k]);
       double number = 0;
-      if (!IsBlank(text) && !TextToReal(text, &number)) Fail("%s: no number", kCompartments[k]);
+      if (!IsBlank(text) && !TextToReal(text, &number, OddNumber::kRead))
+        Fail("%s: no number", kCompartments[k]);
       const long long compartment =
           IsBlank(text) ? 0 : Whole(number, INT16_MIN, INT16_MAX, kCompartments[k]);
       if (compartment < 1 || compartment > 12)
@@ -736,7 +509,7 @@ class DeliveryLayout final : public Layout {
     if (now != todayAt_) {
       tm local{};
       localtime_r(&now, &local);
-      today_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0};
+      today_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0};
       todayAt_ = now;
     }
     return today_;
@@ -1262,58 +1035,6 @@ int RealText(double v, char* to) { return RealTextOf(v, to); }
 
 namespace {
 
-// ------------------------------------------------------------ SQLite
-
-class Db {
- public:
-  explicit Db(const std::string& path) {
-    // One thread: no mutexes.
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK)
-      Fail("cannot open %s", path.c_str());
-    sqlite3_busy_timeout(db_, 10000);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=FULL");
-  }
-  ~Db() { sqlite3_close(db_); }
-  Db(const Db&) = delete;
-  Db& operator=(const Db&) = delete;
-  sqlite3* handle() const { return db_; }
-  void Exec(const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) Fail("%s: %s", sql, err);
-  }
-  sqlite3_stmt* Prepare(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
-        SQLITE_OK)
-      Fail("%s: %s", sql.c_str(), sqlite3_errmsg(db_));
-    return st;
-  }
-  // Steps a statement that returns no row, and resets it.
-  void Run(sqlite3_stmt* st) {
-    if (sqlite3_step(st) != SQLITE_DONE) Fail("%s: %s", sqlite3_sql(st), sqlite3_errmsg(db_));
-    sqlite3_reset(st);
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-// A statement finalized when it goes.
-struct Statement {
-  sqlite3_stmt* st = nullptr;
-  Statement() = default;
-  explicit Statement(sqlite3_stmt* s) : st(s) {}
-  ~Statement() { sqlite3_finalize(st); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(Statement&& o) noexcept {
-    std::swap(st, o.st);
-    return *this;
-  }
-  operator sqlite3_stmt*() const { return st; }  // NOLINT(google-explicit-constructor)
-};
-
 // ------------------------------------------------------------ the file
 
 FileIdentity IdentityOf(int fd) {
@@ -1607,7 +1328,9 @@ long long RunSqliteLimit(const std::string& folder, const LimitJob& all, Marking
   const Settings settings{all};
   const std::string flatPath = folder + settings["VkFilename"];
   const PassFile file(folder, settings["VkFilename"]);
-  Db db(folder + "staging.db");
+  Db db(folder + "staging.db", SQLITE_OPEN_READWRITE, ": ");
+  db.Exec("PRAGMA journal_mode=WAL");
+  db.Exec("PRAGMA synchronous=FULL");
   db.Exec(settings["sql.journal"].c_str());
   db.Exec(settings["sql.held"].c_str());
 
