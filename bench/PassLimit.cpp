@@ -243,6 +243,11 @@ class Row {
   const char* bytes_;
 };
 
+// A key column, checked to fit its field, behind zeros.
+void PutKey(char* at, const Row& row, int c, const char* column, int width) {
+  PutZeroFilled(at, Fitting(row.Text(c, column), width, column), width);
+}
+
 // ------------------------------------------------------------ the layouts
 
 // A record of the layout being laid down: the constant fields written, the
@@ -273,6 +278,13 @@ struct Template {
       Encode(s, 1, at);
     else
       *at = fallback;
+  }
+  // `n` blanks for a blank setting, else `n` zeros.
+  void BlanksOrZeros(const std::string& setting, int n) {
+    if (IsBlank(StrOf(setting)))
+      Blanks(n);
+    else
+      Zeros(n);
   }
   // Blanks for a blank setting, else the setting zero-filled.
   void OptionZeroFilled(const std::string& setting, int width) {
@@ -423,19 +435,13 @@ class DeliveryLayout final : public Layout {
     t_.Blanks(55);
     t_.Zeros(10);
     t_.Blanks(3);
-    if (IsBlank(StrOf(s["DelRelleno10"])))
-      t_.Blanks(10);
-    else
-      t_.Zeros(10);
+    t_.BlanksOrZeros(s["DelRelleno10"], 10);
     t_.Blanks(17);
     t_.Zeros(6);
     t_.Blanks(10);
     t_.Zeros(6);
     t_.Blanks(324);
-    if (IsBlank(StrOf(s["DelRelleno14"])))
-      t_.Blanks(14);
-    else
-      t_.Zeros(14);
+    t_.BlanksOrZeros(s["DelRelleno14"], 14);
     t_.Blanks(50);
     t_.Zeros(6);
     t_.Blanks(212);
@@ -455,8 +461,7 @@ class DeliveryLayout final : public Layout {
     char digits[16];
     const int n = static_cast<int>(std::to_chars(digits, digits + 16, order).ptr - digits);
     PutZeroFilled(rec + oOrder_, {digits, n}, 10);
-    PutZeroFilled(rec + oCustomer_,
-                  Fitting(row.Text(customer_, "CustomerNumber"), 10, "CustomerNumber"), 10);
+    PutKey(rec + oCustomer_, row, customer_, "CustomerNumber", 10);
     const Str account = row.Text(account_, "AccountNumber");
     if (IsBlankOrZero(account))
       std::memset(rec + oAccount_, '0', 10);
@@ -645,10 +650,34 @@ class PartyLayout : public Layout {
     if (!ReadDate(row.TextOrEmpty(expiry_), &d)) Fail("ExpirationDate is no date");
     PutYymmdd(rec + oExpiry_, d);
   }
-  void PutName(const Row& row, const char* column, char* rec) const {
+  // The fields from the name to the contact: the name in 50 and in 10
+  // positions, the address, the city, the country (before the phone, or
+  // after it when `phoneFirst`), the phone and the contact.
+  void NameToContact(const Settings& s, bool phoneFirst) {
+    oName_ = t_.Var(50);
+    oShort_ = t_.Var(10);
+    t_.Blanks(100);
+    oAddress_ = t_.Var(50);
+    t_.Blanks(50);
+    oCity_ = t_.Var(50);
+    t_.Blanks(12);
+    if (!phoneFirst) t_.Text(s["VkPais"], 2);
+    oPhone_ = t_.Var(20);
+    if (phoneFirst) t_.Text(s["VkPais"], 2);
+    t_.Blanks(60);
+    oContact_ = t_.Var(50);
+  }
+  // The row's name (from the column `column`) to its contact, and its
+  // EffectiveDate.
+  void PutNameToEffective(const Row& row, const char* column, char* rec) const {
     const Str name = row.Text(name_, column);
     PutText(rec + oName_, name, 50);
     PutText(rec + oShort_, name, 10);
+    PutText(rec + oAddress_, row.TextOrEmpty(address_), 50);
+    PutText(rec + oCity_, row.TextOrEmpty(city_), 50);
+    PutText(rec + oPhone_, row.TextOrEmpty(phone_), 20);
+    PutText(rec + oContact_, row.TextOrEmpty(contact_), 50);
+    PutEffective(row, rec);
   }
 
   int name_, address_, city_, phone_, contact_, effective_, expiry_;
@@ -666,17 +695,7 @@ class CustomerLayout final : public PartyLayout {
     t_.ZeroFilled(s["VkProvedor"], 10);
     oNumber_ = t_.Var(10);
     oType_ = t_.Var(1);
-    oName_ = t_.Var(50);
-    oShort_ = t_.Var(10);
-    t_.Blanks(100);
-    oAddress_ = t_.Var(50);
-    t_.Blanks(50);
-    oCity_ = t_.Var(50);
-    t_.Blanks(12);
-    t_.Text(s["VkPais"], 2);
-    oPhone_ = t_.Var(20);
-    t_.Blanks(60);
-    oContact_ = t_.Var(50);
+    NameToContact(s, false);
     oEffective_ = t_.Var(6);
     oExpiry_ = t_.Var(6);
     t_.Lit("N000000");
@@ -693,15 +712,9 @@ class CustomerLayout final : public PartyLayout {
 
   void Fill(const Row& row, char* rec) override {
     Action(row, rec);
-    PutZeroFilled(rec + oNumber_,
-                  Fitting(row.Text(number_, "CustomerNumber"), 10, "CustomerNumber"), 10);
+    PutKey(rec + oNumber_, row, number_, "CustomerNumber", 10);
     PutCode(rec + oType_, row.TextOrEmpty(type_), "CustomerType");
-    PutName(row, "CustomerName", rec);
-    PutText(rec + oAddress_, row.TextOrEmpty(address_), 50);
-    PutText(rec + oCity_, row.TextOrEmpty(city_), 50);
-    PutText(rec + oPhone_, row.TextOrEmpty(phone_), 20);
-    PutText(rec + oContact_, row.TextOrEmpty(contact_), 50);
-    PutEffective(row, rec);
+    PutNameToEffective(row, "CustomerName", rec);
     PutExpiry(row, rec);
   }
 
@@ -723,17 +736,7 @@ class AccountLayout final : public PartyLayout {
     oNumber_ = t_.Var(10);
     oAccount_ = t_.Var(10);
     oType_ = t_.Var(1);
-    oName_ = t_.Var(50);
-    oShort_ = t_.Var(10);
-    t_.Blanks(100);
-    oAddress_ = t_.Var(50);
-    t_.Blanks(50);
-    oCity_ = t_.Var(50);
-    t_.Blanks(12);
-    t_.Text(s["VkPais"], 2);
-    oPhone_ = t_.Var(20);
-    t_.Blanks(60);
-    oContact_ = t_.Var(50);
+    NameToContact(s, false);
     t_.Blanks(80);
     t_.Lit("N");
     oEffective_ = t_.Var(6);
@@ -752,17 +755,10 @@ class AccountLayout final : public PartyLayout {
 
   void Fill(const Row& row, char* rec) override {
     Action(row, rec);
-    PutZeroFilled(rec + oNumber_,
-                  Fitting(row.Text(number_, "CustomerNumber"), 10, "CustomerNumber"), 10);
-    PutZeroFilled(rec + oAccount_,
-                  Fitting(row.Text(account_, "AccountNumber"), 10, "AccountNumber"), 10);
+    PutKey(rec + oNumber_, row, number_, "CustomerNumber", 10);
+    PutKey(rec + oAccount_, row, account_, "AccountNumber", 10);
     PutCode(rec + oType_, row.TextOrEmpty(type_), "AccountType");
-    PutName(row, "AccountName", rec);
-    PutText(rec + oAddress_, row.TextOrEmpty(address_), 50);
-    PutText(rec + oCity_, row.TextOrEmpty(city_), 50);
-    PutText(rec + oPhone_, row.TextOrEmpty(phone_), 20);
-    PutText(rec + oContact_, row.TextOrEmpty(contact_), 50);
-    PutEffective(row, rec);
+    PutNameToEffective(row, "AccountName", rec);
     // A blank expiry, or one that is no date, is the settings' expiry.
     DayTime d;
     if (const Str expiry = row.TextOrEmpty(expiry_); IsBlank(expiry) || !ReadDate(expiry, &d)) {
@@ -788,17 +784,7 @@ class SupplierLayout final : public PartyLayout {
     StartHeader(c, recordType);
     oNumber_ = t_.Var(10);
     oType_ = t_.Var(1);
-    oName_ = t_.Var(50);
-    oShort_ = t_.Var(10);
-    t_.Blanks(100);
-    oAddress_ = t_.Var(50);
-    t_.Blanks(50);
-    oCity_ = t_.Var(50);
-    t_.Blanks(12);
-    oPhone_ = t_.Var(20);
-    t_.Text(s["VkPais"], 2);
-    t_.Blanks(60);
-    oContact_ = t_.Var(50);
+    NameToContact(s, true);
     oEffective_ = t_.Var(6);
     oExpiry_ = t_.Var(6);
     t_.Lit("N000000");
@@ -811,15 +797,9 @@ class SupplierLayout final : public PartyLayout {
     Action(row, rec);
     Str type = row.Text(type_, "SupplierType");
     if (IsBlank(type)) type = StrOf(tipoProvee_);
-    PutZeroFilled(rec + oNumber_,
-                  Fitting(row.Text(number_, "SupplierNumber"), 10, "SupplierNumber"), 10);
+    PutKey(rec + oNumber_, row, number_, "SupplierNumber", 10);
     PutCode(rec + oType_, type, "SupplierType");
-    PutName(row, "SupplierName", rec);
-    PutText(rec + oAddress_, row.TextOrEmpty(address_), 50);
-    PutText(rec + oCity_, row.TextOrEmpty(city_), 50);
-    PutText(rec + oPhone_, row.TextOrEmpty(phone_), 20);
-    PutText(rec + oContact_, row.TextOrEmpty(contact_), 50);
-    PutEffective(row, rec);
+    PutNameToEffective(row, "SupplierName", rec);
     PutExpiry(row, rec);
   }
 
