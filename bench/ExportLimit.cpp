@@ -462,6 +462,19 @@ class Run {
     insert_.Const("ActionType", Text(s_["VkAccion"], 0, &room));
     insert_.Int({"StatusFlag"}, 0);
   }
+  // The columns that close a row of master data: the action, StatusFlag 0
+  // and UpdateDate, its mark; every column checked to have its value.
+  int CloseColumns() {
+    Action();
+    const int update = insert_.Var("UpdateDate");
+    insert_.Check();
+    return update;
+  }
+  // A column of the moment of writing (sql::NowValue).
+  void PutNow(int mark) {
+    clock_.Read();
+    insert_.BindText(mark, clock_.Now());
+  }
   // A varying text column bound with the engine's sql::Text.
   void PutText(int mark, Str v, int maximum, std::string* room) {
     insert_.BindText(mark, Text(v, maximum, room));
@@ -491,42 +504,127 @@ struct Room {
 
 // ---- Account, Customer and Supplier
 
+// What Account, Customer and Supplier share: a business row with its
+// customer or its place, a number, a name, an address, a city, a phone, a
+// contact and a date of entry. Build is the customers' and the suppliers'
+// (Terceros); an account reads its own.
+class PartyRun : public Run {
+ protected:
+  // The business columns, by name; `account` none but for an account.
+  struct Names {
+    const char* number;
+    const char* name;
+    const char* account;
+    const char* address;
+    const char* phone;
+    const char* contact;
+    const char* since;
+  };
+  static constexpr Names kTerceros = {"IdTercero", "RazonSocial", nullptr,     "Direccion",
+                                      "Telefono",  "NomRepLeg",   "FecIngreso"};
+
+  PartyRun(sqlite3* business, sqlite3* staging, const Settings& s, const char* table,
+           const Names& names, bool cityRequired)
+      : Run(business, staging, s, table),
+        names_(names),
+        cityRequired_(cityRequired),
+        cNumber_(source_.Column(names.number)),
+        cName_(source_.Column(names.name)),
+        cAccount_(names.account != nullptr ? source_.Column(names.account) : -1),
+        cAddress_(source_.Column(names.address)),
+        cCity_(source_.Column("Localidad")),
+        cPhone_(source_.Column(names.phone)),
+        cContact_(source_.Column(names.contact)),
+        cSince_(source_.Column(names.since, true)) {}
+
+  // The columns from the name to the contact, by their names in the
+  // staging table: the name in 50 and in 10 characters, the lines of the
+  // name and the address's second line (empty), the address, the city,
+  // the country (before the phone, or after it when `phoneFirst`), the
+  // phone and the contact.
+  void MarkNameToContact(const char* name, const char* shortName,
+                         std::initializer_list<const char*> nameLines, const char* address,
+                         const char* addressLine2, bool phoneFirst) {
+    Insert& c = insert_;
+    std::string room;
+    mName_ = c.Var(name);
+    mShort_ = c.Var(shortName);
+    c.Empty(nameLines);
+    mAddress_ = c.Var(address);
+    c.Empty({addressLine2});
+    mCity_ = c.Var("City");
+    c.Empty({"State", "PostCode"});
+    if (!phoneFirst) c.Const("Country", Text(s_["VkPais"], 2, &room));
+    mPhone_ = c.Var("Phone");
+    if (phoneFirst) c.Const("Country", Text(s_["VkPais"], 2, &room));
+    c.Empty({"FaxGroup", "EmailGroup"});
+    mContact_ = c.Var("ContactName");
+  }
+  // EffectiveDate, the settings' ExpirationDate, and no lockout.
+  void MarkEffectiveToLockout() {
+    mEffective_ = insert_.Var("EffectiveDate");
+    insert_.Date({"ExpirationDate"}, s_.fechaVence);
+    insert_.Int({"LockedOut"}, 0);
+    insert_.Null({"LockoutDate"});
+  }
+
+  void Build() override {
+    const Source& r = source_;
+    const Str number = r.Text(cNumber_, rNumber_.read, names_.number);
+    const Str name = r.Text(cName_, rName_.read, names_.name);
+    const Str address = r.TextOrEmpty(cAddress_, rAddress_.read);
+    const Str city = cityRequired_ ? r.Text(cCity_, rCity_.read, "Localidad")
+                                   : r.TextOrEmpty(cCity_, rCity_.read);
+    PutText(mNumber_, number, 10, &rNumber_.bound);
+    PutName(name);
+    PutText(mAddress_, address, 50, &rAddress_.bound);
+    PutText(mCity_, city, 50, &rCity_.bound);
+    PutPhoneToUpdate();
+  }
+  // The name in 50 and in 10 characters.
+  void PutName(Str name) {
+    PutText(mName_, name, 50, &rName_.bound);
+    PutText(mShort_, name, 10, &rShort_);
+  }
+  // The phone, the contact, the date of entry (else the settings' date)
+  // and the moment of writing.
+  void PutPhoneToUpdate() {
+    const Source& r = source_;
+    PutText(mPhone_, r.TextOrEmpty(cPhone_, rPhone_.read), 20, &rPhone_.bound);
+    PutText(mContact_, r.TextOrEmpty(cContact_, rContact_.read), 50, &rContact_.bound);
+    PutDateOr(mEffective_, cSince_, s_.fecha, since_);
+    PutNow(mUpdate_);
+  }
+
+  const Names names_;
+  const bool cityRequired_;
+  int cNumber_, cName_, cAccount_, cAddress_, cCity_, cPhone_, cContact_, cSince_;
+  int mNumber_ = 0, mName_ = 0, mShort_ = 0, mAddress_ = 0, mCity_ = 0, mPhone_ = 0, mContact_ = 0,
+      mEffective_ = 0, mUpdate_ = 0;
+  Room rNumber_, rName_, rAddress_, rCity_, rPhone_, rContact_;
+  std::string rShort_;
+  char since_[17];
+};
+
 // Account: a business row of Agencias with its customer and place.
-class AccountRun final : public Run {
+class AccountRun final : public PartyRun {
  public:
   AccountRun(sqlite3* business, sqlite3* staging, const Settings& s)
-      : Run(business, staging, s, "Account"),
-        cNumber_(source_.Column("IdClie")),
-        cName_(source_.Column("Agencia")),
-        cAccount_(source_.Column("CodAgencia")),
-        cAddress_(source_.Column("DirAgncia")),
-        cCity_(source_.Column("Localidad")),
-        cPhone_(source_.Column("TelAgncia")),
-        cContact_(source_.Column("NomCont")),
-        cSince_(source_.Column("Fec_Ingreso", true)) {
+      : PartyRun(
+            business, staging, s, "Account",
+            {"IdClie", "Agencia", "CodAgencia", "DirAgncia", "TelAgncia", "NomCont", "Fec_Ingreso"},
+            false) {
     Insert& c = insert_;
     std::string room;
     c.Const("SupplierNumber", Text(s["VkProvedor"], 10, &room));
     mNumber_ = c.Var("CustomerNumber");
     mAccount_ = c.Var("AccountNumber");
     c.Const("AccountType", Text(s["VkTipoEstacion"], 0, &room));
-    mName_ = c.Var("AccountName");
-    mShort_ = c.Var("ShortName");
-    c.Empty({"Name1", "Name2"});
-    mAddress_ = c.Var("Address1");
-    c.Empty({"Address2"});
-    mCity_ = c.Var("City");
-    c.Empty({"State", "PostCode"});
-    c.Const("Country", Text(s["VkPais"], 2, &room));
-    mPhone_ = c.Var("Phone");
-    c.Empty({"FaxGroup", "EmailGroup"});
-    mContact_ = c.Var("ContactName");
+    MarkNameToContact("AccountName", "ShortName", {"Name1", "Name2"}, "Address1", "Address2",
+                      false);
     c.Empty({"DeliveryIns", "EquipmentIns"});
     c.Int({"CreditRisk"}, 0);
-    mEffective_ = c.Var("EffectiveDate");
-    c.Date({"ExpirationDate"}, s.fechaVence);
-    c.Int({"LockedOut"}, 0);
-    c.Null({"LockoutDate"});
+    MarkEffectiveToLockout();
     c.Empty({"LockoutReason", "UserDataLine1", "UserDataLine2", "UserDataLine3", "UserDataLine4",
              "UserDataLine5", "EmergencyPhone", "EmergencyContact"});
     c.Int({"FreightPaid"}, 0);
@@ -544,105 +642,41 @@ class AccountRun final : public Run {
              "CompanyRegulatoryNumber"});
     c.Int({"InheritCustomerProducts"}, 1);
     c.Empty({"ULSDEPAID"});
-    Action();
-    mUpdate_ = c.Var("UpdateDate");
-    c.Check();
+    mUpdate_ = CloseColumns();
   }
 
   void Build() override {
     const Source& r = source_;
-    const Str number = r.Text(cNumber_, rNumber_.read, "IdClie");
-    const Str name = r.Text(cName_, rName_.read, "Agencia");
-    const Str account = r.Text(cAccount_, rAccount_.read, "CodAgencia");
+    const Str number = r.Text(cNumber_, rNumber_.read, names_.number);
+    const Str name = r.Text(cName_, rName_.read, names_.name);
+    const Str account = r.Text(cAccount_, rAccount_.read, names_.account);
     PutText(mNumber_, number, 10, &rNumber_.bound);
     PutText(mAccount_, account, 10, &rAccount_.bound);
-    PutText(mName_, name, 50, &rName_.bound);
-    PutText(mShort_, name, 10, &rShort_);
+    PutName(name);
     PutText(mAddress_, r.TextOrEmpty(cAddress_, rAddress_.read), 50, &rAddress_.bound);
     PutText(mCity_, r.TextOrEmpty(cCity_, rCity_.read), 50, &rCity_.bound);
-    PutText(mPhone_, r.TextOrEmpty(cPhone_, rPhone_.read), 20, &rPhone_.bound);
-    PutText(mContact_, r.TextOrEmpty(cContact_, rContact_.read), 50, &rContact_.bound);
-    PutDateOr(mEffective_, cSince_, s_.fecha, since_);
-    clock_.Read();
-    insert_.BindText(mUpdate_, clock_.Now());
+    PutPhoneToUpdate();
   }
 
  private:
-  int cNumber_, cName_, cAccount_, cAddress_, cCity_, cPhone_, cContact_, cSince_;
-  int mNumber_, mAccount_, mName_, mShort_, mAddress_, mCity_, mPhone_, mContact_, mEffective_,
-      mUpdate_;
-  Room rNumber_, rName_, rAccount_, rAddress_, rCity_, rPhone_, rContact_;
-  std::string rShort_;
-  char since_[17];
+  int mAccount_;
+  Room rAccount_;
 };
 
-// Customer and Supplier: a business row of Terceros with its place.
-class PartyRun : public Run {
- protected:
-  PartyRun(sqlite3* business, sqlite3* staging, const Settings& s, const char* table,
-           bool cityRequired)
-      : Run(business, staging, s, table),
-        cityRequired_(cityRequired),
-        cNumber_(source_.Column("IdTercero")),
-        cName_(source_.Column("RazonSocial")),
-        cAddress_(source_.Column("Direccion")),
-        cCity_(source_.Column("Localidad")),
-        cPhone_(source_.Column("Telefono")),
-        cContact_(source_.Column("NomRepLeg")),
-        cSince_(source_.Column("FecIngreso", true)) {}
-
-  void Build() override {
-    const Source& r = source_;
-    const Str number = r.Text(cNumber_, rNumber_.read, "IdTercero");
-    const Str name = r.Text(cName_, rName_.read, "RazonSocial");
-    const Str address = r.TextOrEmpty(cAddress_, rAddress_.read);
-    const Str city = cityRequired_ ? r.Text(cCity_, rCity_.read, "Localidad")
-                                   : r.TextOrEmpty(cCity_, rCity_.read);
-    PutText(mNumber_, number, 10, &rNumber_.bound);
-    PutText(mName_, name, 50, &rName_.bound);
-    PutText(mShort_, name, 10, &rShort_);
-    PutText(mAddress_, address, 50, &rAddress_.bound);
-    PutText(mCity_, city, 50, &rCity_.bound);
-    PutText(mPhone_, r.TextOrEmpty(cPhone_, rPhone_.read), 20, &rPhone_.bound);
-    PutText(mContact_, r.TextOrEmpty(cContact_, rContact_.read), 50, &rContact_.bound);
-    PutDateOr(mEffective_, cSince_, s_.fecha, since_);
-    clock_.Read();
-    insert_.BindText(mUpdate_, clock_.Now());
-  }
-
-  const bool cityRequired_;
-  int cNumber_, cName_, cAddress_, cCity_, cPhone_, cContact_, cSince_;
-  int mNumber_ = 0, mName_ = 0, mShort_ = 0, mAddress_ = 0, mCity_ = 0, mPhone_ = 0, mContact_ = 0,
-      mEffective_ = 0, mUpdate_ = 0;
-  Room rNumber_, rName_, rAddress_, rCity_, rPhone_, rContact_;
-  std::string rShort_;
-  char since_[17];
-};
-
+// Customer: a business row of Terceros with its place.
 class CustomerRun final : public PartyRun {
  public:
   CustomerRun(sqlite3* business, sqlite3* staging, const Settings& s)
-      : PartyRun(business, staging, s, "Customer", true) {
+      : PartyRun(business, staging, s, "Customer", kTerceros, true) {
     Insert& c = insert_;
     std::string room;
     c.Const("SupplierNumber", Text(s["VkProvedor"], 10, &room));
     mNumber_ = c.Var("CustomerNumber");
     c.Const("CustomerType", StrOf("C"));
-    mName_ = c.Var("CustomerName");
-    mShort_ = c.Var("ShortCustomerName");
-    c.Empty({"CustomerNameLine1", "CustomerNameLine2"});
-    mAddress_ = c.Var("AddressLine1");
-    c.Empty({"AddressLine2"});
-    mCity_ = c.Var("City");
-    c.Empty({"State", "PostCode"});
-    c.Const("Country", Text(s["VkPais"], 2, &room));
-    mPhone_ = c.Var("Phone");
-    c.Empty({"FaxGroup", "EmailGroup"});
-    mContact_ = c.Var("ContactName");
-    mEffective_ = c.Var("EffectiveDate");
-    c.Date({"ExpirationDate"}, s.fechaVence);
-    c.Int({"LockedOut"}, 0);
-    c.Null({"LockoutDate"});
+    MarkNameToContact("CustomerName", "ShortCustomerName",
+                      {"CustomerNameLine1", "CustomerNameLine2"}, "AddressLine1", "AddressLine2",
+                      false);
+    MarkEffectiveToLockout();
     c.Empty({"LockoutReason", "UserDataLine1", "UserDataLine2", "UserDataLine3", "UserDataLine4",
              "UserDataLine5"});
     c.Int({"FreightPaid"}, 0);
@@ -655,35 +689,22 @@ class CustomerRun final : public PartyRun {
     c.Empty({"CompanyRegNumber"});
     c.Int({"InheritSupProducts"}, 1);
     c.Int({"IsConsignor"}, 0);
-    Action();
-    mUpdate_ = c.Var("UpdateDate");
-    c.Check();
+    mUpdate_ = CloseColumns();
   }
 };
 
+// Supplier: a business row of Terceros with its place.
 class SupplierRun final : public PartyRun {
  public:
   SupplierRun(sqlite3* business, sqlite3* staging, const Settings& s)
-      : PartyRun(business, staging, s, "Supplier", false) {
+      : PartyRun(business, staging, s, "Supplier", kTerceros, false) {
     Insert& c = insert_;
     std::string room;
     mNumber_ = c.Var("SupplierNumber");
     c.Const("SupplierType", Text(s["VkTipoProvee"], 0, &room));
-    mName_ = c.Var("SupplierName");
-    mShort_ = c.Var("ShortSupplierName");
-    c.Empty({"SupplierName1", "SupplierName2"});
-    mAddress_ = c.Var("Address1");
-    c.Empty({"Address2"});
-    mCity_ = c.Var("City");
-    c.Empty({"State", "PostCode"});
-    mPhone_ = c.Var("Phone");
-    c.Const("Country", Text(s["VkPais"], 2, &room));
-    c.Empty({"FaxGroup", "EmailGroup"});
-    mContact_ = c.Var("ContactName");
-    mEffective_ = c.Var("EffectiveDate");
-    c.Date({"ExpirationDate"}, s.fechaVence);
-    c.Int({"LockedOut"}, 0);
-    c.Null({"LockoutDate"});
+    MarkNameToContact("SupplierName", "ShortSupplierName", {"SupplierName1", "SupplierName2"},
+                      "Address1", "Address2", true);
+    MarkEffectiveToLockout();
     c.Empty({"LockoutReason", "UserDataLine1", "UserDataLine2", "UserDataLine3", "UserDataLine4",
              "UserDataLine5", "EmergencyPhone", "EmergencyContact", "COTMajor", "COTMinor",
              "TaxCertificateNumber"});
@@ -693,9 +714,7 @@ class SupplierRun final : public PartyRun {
     c.Const("ISOLanguage", Text(s["VkIsoLeng"], 8, &room));
     c.Empty({"CompanyRegNumber"});
     c.Int({"InheritTnalProducts", "ISConsignor"}, 0);
-    Action();
-    mUpdate_ = c.Var("UpdateDate");
-    c.Check();
+    mUpdate_ = CloseColumns();
   }
 };
 
@@ -754,9 +773,7 @@ class CarrierRun final : public Run {
     c.Int({"GeneralAmount"}, 0);
     c.Empty({"AccessProfile"});
     c.Int({"MaxLoadAmount", "OwnConsumption", "EnableFullRedirect"}, 0);
-    Action();
-    mUpdate_ = c.Var("UpdateDate");
-    c.Check();
+    mUpdate_ = CloseColumns();
   }
 
   void Build() override {
@@ -769,8 +786,7 @@ class CarrierRun final : public Run {
     PutText(mAddress_, r.TextOrEmpty(cAddress_, rAddress_.read), 50, &rAddress_.bound);
     PutText(mCity_, r.TextOrEmpty(cCity_, rCity_.read), 50, &rCity_.bound);
     PutText(mPhone_, r.TextOrEmpty(cPhone_, rPhone_.read), 20, &rPhone_.bound);
-    clock_.Read();
-    insert_.BindText(mUpdate_, clock_.Now());
+    PutNow(mUpdate_);
   }
 
  private:
@@ -847,35 +863,25 @@ class DriverRun final : public Run {
       c.Empty({kSource[k]});
       c.Const(kSequence[k], StrOf("0"));
     }
-    c.Null({"LoadDateA1"});
-    c.Const("LoadTimeA1", StrOf("0"));
-    c.Null({"LoadDateA2"});
-    c.Const("LoadTimeA2", StrOf("0"));
-    c.Null({"LoadDateA3"});
-    c.Const("LoadTimeA3", StrOf("0"));
-    c.Null({"LoadDateA4"});
-    c.Const("LoadTimeA4", StrOf("0"));
-    c.Null({"LoadDateA5"});
-    c.Const({"LoadTimeA5", "TransactionSeqA1", "TransactionSeqA2", "TransactionSeqA3",
-             "TransactionSeqA4"},
+    for (int k = 1; k <= 5; ++k) {
+      const std::string n = std::to_string(k);
+      c.Null({("LoadDateA" + n).c_str()});
+      c.Const(("LoadTimeA" + n).c_str(), StrOf("0"));
+    }
+    c.Const({"TransactionSeqA1", "TransactionSeqA2", "TransactionSeqA3", "TransactionSeqA4"},
             StrOf("0"));
-    c.Empty({"TerminalIDA1"});
-    c.Const({"FolioMonthA1", "FolioNumberA1", "InvoiceNumberA1"}, StrOf("0"));
-    c.Empty({"TerminalIDA2"});
-    c.Const({"FolioMonthA2", "FolioNumberA2", "InvoiceNumberA2"}, StrOf("0"));
-    c.Empty({"TerminalIDA3"});
-    c.Const({"FolioMonthA3", "FolioNumberA3", "InvoiceNumberA3"}, StrOf("0"));
-    c.Empty({"TerminalIDA4"});
-    c.Const({"FolioMonthA4", "FolioNumberA4", "InvoiceNumberA4"}, StrOf("0"));
-    c.Empty({"TerminalIDA5"});
-    c.Const({"FolioMonthA5", "FolioNumberA5", "InvoiceNumberA5"}, StrOf("0"));
+    for (int k = 1; k <= 5; ++k) {
+      const std::string n = std::to_string(k);
+      c.Empty({("TerminalIDA" + n).c_str()});
+      c.Const({("FolioMonthA" + n).c_str(), ("FolioNumberA" + n).c_str(),
+               ("InvoiceNumberA" + n).c_str()},
+              StrOf("0"));
+    }
     c.Int({"HostLockedOut"}, 0);
     c.Null({"HostLockoutDate"});
     c.Empty(
         {"HostLockoutReason", "RouteByCarrier", "LastUpdateUser", "LastUpdateDate", "DirtyFlag"});
-    Action();
-    mUpdate_ = c.Var("UpdateDate");
-    c.Check();
+    mUpdate_ = CloseColumns();
   }
 
   void Build() override {
@@ -892,8 +898,7 @@ class DriverRun final : public Run {
     insert_.BindText(mSequence_, cardText);
     PutText(mLicence_, r.TextOrEmpty(cLicence_, rLicence_.read), 20, &rLicence_.bound);
     PutDateOr(mExpiry_, cExpiry_, s_.fechaVence, expiry_);
-    clock_.Read();
-    insert_.BindText(mUpdate_, clock_.Now());
+    PutNow(mUpdate_);
   }
 
  private:
@@ -1009,8 +1014,7 @@ class VehicleRun final : public Run {
     PutText(mPlate_, r.Text(cPlate_, rPlate_.read, "IdVehiculo"), 10, &rPlate_.bound);
     insert_.BindInt(mCount_, WholeNumber(r.Text(cCount_, rCount_, "Comptmtos")));
     for (int k = 0; k < 5; ++k) insert_.BindNumber(mSize_[k], sizes[k]);
-    clock_.Read();
-    insert_.BindText(mUpdate_, clock_.Now());
+    PutNow(mUpdate_);
   }
 
  private:
@@ -1292,8 +1296,7 @@ class DeliveryRun final : public Run {
     PutText(mOrder_, {orderText_, digits}, 10, &bOrder_);
     PutText(mCustomer_, customer, 10, &rCustomer_.bound);
     PutText(mAccount_, account, 10, &rAccount_.bound);
-    clock_.Read();
-    c.BindText(mUpdate_, clock_.Now());
+    PutNow(mUpdate_);
     c.BindText(mScheduled_, clock_.Today());
     const Str day{date_, DayText(date, date_)};
     c.BindText(mDate_, day);
