@@ -89,6 +89,7 @@
 #include "Vyk6Lib/clVyk6.h"
 #include "bench/ChildRun.h"
 #include "bench/LimitJob.h"
+#include "bench/SettingsJob.h"
 #include "demo/DemoData.h"
 #include "engine/object/Engine.h"
 #include "engine/object/EngineAccess.h"
@@ -521,31 +522,14 @@ int ChildExport(const QString& business, const QString& staging) {
 bench::LimitJob SettingsJob(Vyk6Lib::clVyk6& engine) {
   const vyk6::Engine& e = vyk6::EngineAccess::Of(engine);
   const vyk6::Properties& p = e.p;
-  const vyk6::PrivateSettings& o = e.opt;
   bench::LimitJob job;
+  bench::PutSharedSettings(e, &job);
   const auto put = [&](const char* name, const QString& value) { job[name] = value.toStdString(); };
-  const auto date = [](const QDateTime& d) {
-    return d.isValid() ? d.date().toString(QStringLiteral("yyyyMMdd")).toStdString()
-                       : std::string();
-  };
-  put("VkProvedor", p.VkProvedor);
-  put("VkTerminal", p.VkTerminal);
-  put("VkPais", p.VkPais);
-  put("VkIsoLeng", p.VkIsoLeng);
   put("VkAccion", p.VkAccion);
-  put("VkTipoProvee", p.VkTipoProvee);
   put("VkTipoEstacion", p.VkTipoEstacion);
-  put("VkTipoOrden", p.VkTipoOrden);
-  put("CiaIdProvee", p.CiaIdProvee);
   put("VkNitEmpresa", p.VkNitEmpresa);
   put("VkSucEmpresa", p.VkSucEmpresa);
   job["VkEnviarNitEmp"] = p.VkEnviarNitEmp ? "1" : "0";
-  job["VkFecha"] = date(p.VkFecha);
-  job["VkFechaVence"] = date(p.VkFechaVence);
-  put("CarEntryType", o.CarEntryType);
-  put("CarCarrierType", o.CarCarrierType);
-  put("CarHostRouteCode", o.CarHostRouteCode);
-  put("DelEnviaCompart", o.DelEnviaCompart);
   return job;
 }
 
