@@ -22,6 +22,8 @@
 #include <QList>
 #include <QStringList>
 
+#include "bench/OwnMeasures.h"
+
 namespace bench {
 
 struct Measure {
@@ -34,19 +36,6 @@ struct Measure {
   double runSeconds = -1;
   double runCpuSeconds = -1;
 };
-
-// This process's peak memory in kB since its exec (VmHWM), for a child to
-// print after its rows; 0 when it cannot be read.
-inline long PeakKb() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return 0;
-  long kb = 0;
-  char line[256];
-  while (std::fgets(line, sizeof line, f) != nullptr)
-    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
-  std::fclose(f);
-  return kb;
-}
 
 // Runs `args` (the program first) in a child; the child prints the rows
 // it passed on its standard output, then its peak memory (PeakKb), where

@@ -74,8 +74,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QHash>
 #include <QTemporaryDir>
@@ -91,6 +89,7 @@
 #include "Vyk6Lib/clVyk6.h"
 #include "bench/ChildRun.h"
 #include "bench/LimitJob.h"
+#include "bench/SettingsJob.h"
 #include "demo/DemoData.h"
 #include "engine/object/Engine.h"
 #include "engine/object/EngineAccess.h"
@@ -104,14 +103,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// The processor time of the process so far (user and system), in seconds.
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return s(u.ru_utime) + s(u.ru_stime);
 }
 
 // One statement a run sent: on which database, its text and bound values.
@@ -489,7 +480,7 @@ int ChildRun(const char* table, const QString& business, const QString& staging,
   SilentPump pump;
   vyk6::Platform platform;
   Use(platform, box, pump, data);
-  const double cpu = CpuSeconds();
+  const double cpu = bench::CpuSeconds();
   const auto start = Clock::now();
   bool ran = false;
   {
@@ -498,7 +489,7 @@ int ChildRun(const char* table, const QString& business, const QString& staging,
     if (batch > 0) vyk6::SetExportBatch(engine, batch);
     ran = RunStep(engine, *step);
   }
-  const double wall = Seconds(start), used = CpuSeconds() - cpu;
+  const double wall = Seconds(start), used = bench::CpuSeconds() - cpu;
   if (!ran || box.count() > 0) {
     std::fprintf(stderr, "%s failed: %s\n", step->label,
                  box.count() > 0 ? qPrintable(box.last().text) : "");
@@ -531,31 +522,14 @@ int ChildExport(const QString& business, const QString& staging) {
 bench::LimitJob SettingsJob(Vyk6Lib::clVyk6& engine) {
   const vyk6::Engine& e = vyk6::EngineAccess::Of(engine);
   const vyk6::Properties& p = e.p;
-  const vyk6::PrivateSettings& o = e.opt;
   bench::LimitJob job;
+  bench::PutSharedSettings(e, &job);
   const auto put = [&](const char* name, const QString& value) { job[name] = value.toStdString(); };
-  const auto date = [](const QDateTime& d) {
-    return d.isValid() ? d.date().toString(QStringLiteral("yyyyMMdd")).toStdString()
-                       : std::string();
-  };
-  put("VkProvedor", p.VkProvedor);
-  put("VkTerminal", p.VkTerminal);
-  put("VkPais", p.VkPais);
-  put("VkIsoLeng", p.VkIsoLeng);
   put("VkAccion", p.VkAccion);
-  put("VkTipoProvee", p.VkTipoProvee);
   put("VkTipoEstacion", p.VkTipoEstacion);
-  put("VkTipoOrden", p.VkTipoOrden);
-  put("CiaIdProvee", p.CiaIdProvee);
   put("VkNitEmpresa", p.VkNitEmpresa);
   put("VkSucEmpresa", p.VkSucEmpresa);
   job["VkEnviarNitEmp"] = p.VkEnviarNitEmp ? "1" : "0";
-  job["VkFecha"] = date(p.VkFecha);
-  job["VkFechaVence"] = date(p.VkFechaVence);
-  put("CarEntryType", o.CarEntryType);
-  put("CarCarrierType", o.CarCarrierType);
-  put("CarHostRouteCode", o.CarHostRouteCode);
-  put("DelEnviaCompart", o.DelEnviaCompart);
   return job;
 }
 
@@ -954,9 +928,9 @@ int main(int argc, char** argv) {
       Sample sample;
       qint64 rows = 0;
       if (side == kReplay) {
-        const double cpu = CpuSeconds();
+        const double cpu = bench::CpuSeconds();
         sample.wall = replays[tx].Run(calls[tx], tx == 0 ? 0 : batch, &rows);
-        sample.cpu = CpuSeconds() - cpu;
+        sample.cpu = bench::CpuSeconds() - cpu;
         sample.processWall = sample.wall;
       } else {
         const bench::Measure m =

@@ -44,7 +44,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,90 +59,21 @@
 
 #include <strings.h>
 
+#include "bench/BareSqlite.h"
+#include "bench/BareText.h"
+
 namespace bench {
 
 namespace {
 
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Fail(const char* format, ...) {
-  std::fprintf(stderr, "export limit: ");
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fprintf(stderr, "\n");
-  std::exit(3);
-}
-
 // ------------------------------------------------------------ texts
 
-// A text in UTF-8, as a column or a setting holds it.
-struct Str {
-  const char* p = "";
-  int n = 0;
-};
-
-Str StrOf(const std::string& s) { return {s.data(), static_cast<int>(s.size())}; }
-Str StrOf(const char* s) { return {s, static_cast<int>(std::strlen(s))}; }
-std::string Own(Str s) { return {s.p, static_cast<size_t>(s.n)}; }
-bool Is(Str s, const char* text) {
-  const size_t n = std::strlen(text);
-  return static_cast<size_t>(s.n) == n && std::memcmp(s.p, text, n) == 0;
-}
-
-// Blanks around taken off (spaces only, as the engine's Trim).
-Str Trim(Str s) {
-  while (s.n > 0 && s.p[0] == ' ') ++s.p, --s.n;
-  while (s.n > 0 && s.p[s.n - 1] == ' ') --s.n;
-  return s;
-}
-bool IsBlank(Str s) { return Trim(s).n == 0; }
-bool IsBlankOrZero(Str s) {
-  const Str t = Trim(s);
-  return t.n == 0 || Is(t, "0");
-}
 // A blank text is "0" (the engine's OrZero).
 Str OrZero(Str s) { return IsBlank(s) ? Str{"0", 1} : s; }
 
-// The byte length of the code point that starts with `b`.
-int CodeLength(unsigned char b) { return b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2; }
-
-// Its length in UTF-16 units, as the engine's texts count their characters.
-int Units(Str s) {
-  int units = 0;
-  for (int i = 0; i < s.n; ++i) {
-    const auto b = static_cast<unsigned char>(s.p[i]);
-    units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
-  }
-  return units;
-}
-
-// The first `units` UTF-16 units (QString::left). A text of no more bytes
-// than that is whole, uncounted. A character outside the BMP cut in two is
-// beyond this program (the engine would bind its half).
-Str Left(Str s, int units) {
-  if (s.n <= units) return s;
-  int i = 0;
-  for (int u = 0; i < s.n && u < units;) {
-    const int len = CodeLength(static_cast<unsigned char>(s.p[i]));
-    u += len == 4 ? 2 : 1;
-    if (u > units) Fail("a character outside the BMP cut in two");
-    i += len;
-  }
-  return {s.p, std::min(i, s.n)};
-}
-
-// The last `units` UTF-16 units (QString::right; as Left).
-Str Right(Str s, int units) {
-  int skip = Units(s) - units;
-  int i = 0;
-  while (skip > 0 && i < s.n) {
-    const int len = CodeLength(static_cast<unsigned char>(s.p[i]));
-    skip -= len == 4 ? 2 : 1;
-    if (skip < 0) Fail("a character outside the BMP cut in two");
-    i += len;
-  }
-  return {s.p + i, s.n - i};
-}
+// The first `units` UTF-16 units, as Left, but a text of no more bytes
+// than that is whole, uncounted.
+Str Cut(Str s, int units) { return s.n <= units ? s : Left(s, units); }
 
 // A text with its NUL characters made blanks, in `room`: what the engine
 // binds for a text that holds one (none is bound).
@@ -158,170 +88,20 @@ Str WithoutNul(Str s, std::string* room) {
 // to `maximum` characters, a NUL made a blank (in `room`).
 Str Text(Str s, int maximum, std::string* room) {
   Str v = Trim(s);
-  if (maximum > 0) v = Left(v, maximum);
+  if (maximum > 0) v = Cut(v, maximum);
   return WithoutNul(v, room);
 }
 
 // ------------------------------------------------------------ numbers
 
-// Sign, digits with at most one decimal comma, an optional exponent; one
-// line feed may end it (the engine's IsNumericText, blanks trimmed first).
-bool NumberShape(Str t) {
-  if (t.n > 0 && t.p[t.n - 1] == '\n') --t.n;
-  int i = 0;
-  const auto digits = [&] {
-    int count = 0;
-    for (; i < t.n && t.p[i] >= '0' && t.p[i] <= '9'; ++i) ++count;
-    return count;
-  };
-  if (i < t.n && (t.p[i] == '+' || t.p[i] == '-')) ++i;
-  const int whole = digits();
-  int fraction = 0;
-  if (i < t.n && t.p[i] == ',') {
-    ++i;
-    fraction = digits();
-  }
-  if (whole == 0 && fraction == 0) return false;
-  if (i < t.n && (t.p[i] == 'e' || t.p[i] == 'E')) {
-    ++i;
-    if (i < t.n && (t.p[i] == '+' || t.p[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == t.n;
-}
-
-// The value of a numeric text (decimal comma), as the engine's TextToReal:
-// blanks around trimmed; a whole number of up to 15 digits read as such.
-bool TextToReal(Str s, double* v) {
-  const Str t = Trim(s);
-  int i = 0;
-  bool negative = false;
-  if (t.n > 0 && (t.p[0] == '+' || t.p[0] == '-')) {
-    negative = t.p[0] == '-';
-    i = 1;
-  }
-  if (t.n - i >= 1 && t.n - i <= 15) {
-    long long n = 0;
-    int k = i;
-    for (; k < t.n && t.p[k] >= '0' && t.p[k] <= '9'; ++k) n = n * 10 + (t.p[k] - '0');
-    if (k == t.n) {
-      *v = negative ? -static_cast<double>(n) : static_cast<double>(n);
-      return true;
-    }
-  }
-  if (!NumberShape(t)) return false;
-  if (t.p[t.n - 1] == '\n') Fail("a number «%.*s» ended by a line feed", t.n, t.p);
-  char buf[128];
-  if (t.n >= static_cast<int>(sizeof buf)) Fail("a number of %d characters", t.n);
-  for (int k = 0; k < t.n; ++k) buf[k] = t.p[k] == ',' ? '.' : t.p[k];
-  buf[t.n] = 0;
-  char* end = nullptr;
-  *v = std::strtod(buf, &end);
-  return end != buf;
-}
-
-// A real's text as the engine writes it (RealToText): shortest digits,
-// decimal comma, scientific from 1E+15 on; into `to` (64 bytes).
+// A real's text as the engine writes it (RealToText), into `to` (64
+// bytes); one that is not finite is beyond this program.
 int RealText(double v, char* to) {
   if (!std::isfinite(v)) Fail("a real that is not finite read as text");
-  if (v == 0) {
-    to[0] = '0';
-    return 1;
-  }
-  const bool scientific = std::fabs(v) >= 1e15;
-  const auto res = std::to_chars(
-      to, to + 64, v, scientific ? std::chars_format::scientific : std::chars_format::fixed);
-  const int n = static_cast<int>(res.ptr - to);
-  for (int i = 0; i < n; ++i) {
-    if (to[i] == '.') to[i] = ',';
-    if (to[i] == 'e') to[i] = 'E';
-  }
-  return n;
-}
-
-// A whole number of the 16- or 32-bit range, halves to even (rows::ToInt32).
-long long Whole(double v, long long lowest, long long highest, const char* what) {
-  const double r = std::nearbyint(v);
-  if (!std::isfinite(r) || r < static_cast<double>(lowest) || r > static_cast<double>(highest))
-    Fail("overflow: %s", what);
-  return static_cast<long long>(r);
+  return RealTextOf(v, to);
 }
 
 // ------------------------------------------------------------ dates
-
-struct DayTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-
-int Digits(const char* t, int from, int count) {
-  int v = 0;
-  for (int i = 0; i < count; ++i) {
-    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(t[from + i])) - '0';
-    if (d > 9) return -1;
-    v = v * 10 + static_cast<int>(d);
-  }
-  return v;
-}
-
-bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int DaysIn(int year, int month) {
-  static constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return kDaysIn[month - 1] + (month == 2 && LeapYear(year) ? 1 : 0);
-}
-
-// yyyymmdd, dd/mm/yyyy and yyyy-mm-dd, each alone or followed by
-// " hh:mm:ss": the forms the databases hold (the engine's common forms).
-bool CommonForm(Str s, DayTime* d) {
-  const int n = s.n;
-  const char* t = s.p;
-  if (n != 8 && n != 10 && n != 17 && n != 19) return false;
-  const bool tenWide = n == 10 || n == 19;
-  const bool iso = tenWide && t[4] == '-' && t[7] == '-';
-  const bool slashes = tenWide && !iso;
-  if (iso) {
-    d->year = Digits(t, 0, 4);
-    d->month = Digits(t, 5, 2);
-    d->day = Digits(t, 8, 2);
-  } else {
-    d->year = slashes ? Digits(t, 6, 4) : Digits(t, 0, 4);
-    d->month = slashes ? Digits(t, 3, 2) : Digits(t, 4, 2);
-    d->day = slashes ? Digits(t, 0, 2) : Digits(t, 6, 2);
-  }
-  if (slashes && (t[2] != '/' || t[5] != '/')) return false;
-  const int end = tenWide ? 10 : 8;
-  d->hour = d->minute = d->second = 0;
-  if (n != end) {
-    if (t[end] != ' ' || t[end + 3] != ':' || t[end + 6] != ':') return false;
-    d->hour = Digits(t, end + 1, 2);
-    d->minute = Digits(t, end + 4, 2);
-    d->second = Digits(t, end + 7, 2);
-    if (d->hour < 0 || d->hour > 23 || d->minute < 0 || d->minute > 59 || d->second < 0 ||
-        d->second > 59)
-      return false;
-  }
-  if (d->year < 1 || d->month < 1 || d->month > 12 || d->day < 1) return false;
-  return d->day <= DaysIn(d->year, d->month);
-}
-
-// Whether the text reads as a date, as the engine's TextToDate reads it.
-// The other forms it reads (d/m/yy, month names, ...) are beyond this
-// program: a text with digits in no common form stops it.
-bool ReadDate(Str s, DayTime* d) {
-  if (CommonForm(s, d)) return true;
-  while (s.n > 0 && std::strchr(" \t\n\v\f\r", s.p[0]) != nullptr) ++s.p, --s.n;
-  while (s.n > 0 && std::strchr(" \t\n\v\f\r", s.p[s.n - 1]) != nullptr) --s.n;
-  if (s.n == 0) return false;
-  if (CommonForm(s, d)) return true;
-  for (int i = 0; i < s.n; ++i)
-    if (s.p[i] >= '0' && s.p[i] <= '9')
-      Fail("the date «%.*s» is in a form this program does not read", s.n, s.p);
-  return false;  // no date in any form
-}
-
-void PutTwo(char* at, int n) {
-  at[0] = static_cast<char>('0' + n / 10 % 10);
-  at[1] = static_cast<char>('0' + n % 10);
-}
 
 // A date as the engine binds it (sql::DateValue): yyyymmdd, with
 // " hh:mm:ss" when `time`, into `to` (17 bytes); its length.
@@ -345,17 +125,6 @@ int DayText(const DayTime& d, char* to) {
   return DateText(d, d.hour != 0 || d.minute != 0 || d.second != 0, to);
 }
 
-// A date setting: yyyymmdd, or empty for an unset date.
-struct SettingDate {
-  bool valid = false;
-  DayTime day;
-};
-SettingDate DateSetting(const std::string& text) {
-  SettingDate d;
-  d.valid = !text.empty() && CommonForm(StrOf(text), &d.day);
-  if (!text.empty() && !d.valid) Fail("the date setting «%s» is no yyyymmdd", text.c_str());
-  return d;
-}
 // The day before (QDateTime::addDays(-1)).
 SettingDate DayBefore(SettingDate d) {
   if (!d.valid) return d;
@@ -399,14 +168,21 @@ class Clock {
 
 struct Settings {
   explicit Settings(const LimitJob& job) : all(job) {
-    fecha = DateSetting(Get("VkFecha"));
-    fechaVence = DateSetting(Get("VkFechaVence"));
+    fecha = Date("VkFecha");
+    fechaVence = Date("VkFechaVence");
     enviarNitEmp = Get("VkEnviarNitEmp") == "1";
   }
   const std::string& Get(const char* name) const {
     const auto it = all.find(name);
     if (it == all.end()) Fail("no setting %s in the job", name);
     return it->second;
+  }
+  // A date setting; a text that is no yyyymmdd stops the program.
+  SettingDate Date(const char* name) const {
+    const std::string& text = Get(name);
+    const SettingDate d = DateSetting(text);
+    if (!text.empty() && !d.valid) Fail("the date setting «%s» is no yyyymmdd", text.c_str());
+    return d;
   }
   Str operator[](const char* name) const { return StrOf(Get(name)); }
 
@@ -458,7 +234,6 @@ Declared DeclaredOf(const char* declared) {
 class Source {
  public:
   Source(sqlite3* db, const std::string& sql) : st_(Prepare(db, sql)), db_(db) {}
-  ~Source() { sqlite3_finalize(st_); }
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
 
@@ -514,7 +289,8 @@ class Source {
       default: {
         char room[64];
         double v = 0;
-        if (!TextToReal(TextOrEmpty(c, room), &v)) Fail("column %s: no number", column);
+        if (!TextToReal(TextOrEmpty(c, room), &v, OddNumber::kStop))
+          Fail("column %s: no number", column);
         return v;
       }
     }
@@ -534,7 +310,7 @@ class Source {
   }
 
  private:
-  sqlite3_stmt* st_;
+  Statement st_;
   sqlite3* db_;
 };
 
@@ -565,7 +341,6 @@ class Insert {
     given_.assign(columns_.size() + 1, false);
     held_.assign(columns_.size() + 1, nullptr);
   }
-  ~Insert() { sqlite3_finalize(st_); }
   Insert(const Insert&) = delete;
   Insert& operator=(const Insert&) = delete;
 
@@ -651,7 +426,7 @@ class Insert {
     if (rc != SQLITE_OK) Fail("binding failed: %s", sqlite3_errmsg(db_));
   }
 
-  sqlite3_stmt* st_;
+  Statement st_;
   sqlite3* db_;
   std::vector<std::string> columns_;
   std::unordered_map<std::string, int> marks_;
@@ -687,6 +462,19 @@ class Run {
     insert_.Const("ActionType", Text(s_["VkAccion"], 0, &room));
     insert_.Int({"StatusFlag"}, 0);
   }
+  // The columns that close a row of master data: the action, StatusFlag 0
+  // and UpdateDate, its mark; every column checked to have its value.
+  int CloseColumns() {
+    Action();
+    const int update = insert_.Var("UpdateDate");
+    insert_.Check();
+    return update;
+  }
+  // A column of the moment of writing (sql::NowValue).
+  void PutNow(int mark) {
+    clock_.Read();
+    insert_.BindText(mark, clock_.Now());
+  }
   // A varying text column bound with the engine's sql::Text.
   void PutText(int mark, Str v, int maximum, std::string* room) {
     insert_.BindText(mark, Text(v, maximum, room));
@@ -716,42 +504,127 @@ struct Room {
 
 // ---- Account, Customer and Supplier
 
+// What Account, Customer and Supplier share: a business row with its
+// customer or its place, a number, a name, an address, a city, a phone, a
+// contact and a date of entry. Build is the customers' and the suppliers'
+// (Terceros); an account reads its own.
+class PartyRun : public Run {
+ protected:
+  // The business columns, by name; `account` none but for an account.
+  struct Names {
+    const char* number;
+    const char* name;
+    const char* account;
+    const char* address;
+    const char* phone;
+    const char* contact;
+    const char* since;
+  };
+  static constexpr Names kTerceros = {"IdTercero", "RazonSocial", nullptr,     "Direccion",
+                                      "Telefono",  "NomRepLeg",   "FecIngreso"};
+
+  PartyRun(sqlite3* business, sqlite3* staging, const Settings& s, const char* table,
+           const Names& names, bool cityRequired)
+      : Run(business, staging, s, table),
+        names_(names),
+        cityRequired_(cityRequired),
+        cNumber_(source_.Column(names.number)),
+        cName_(source_.Column(names.name)),
+        cAccount_(names.account != nullptr ? source_.Column(names.account) : -1),
+        cAddress_(source_.Column(names.address)),
+        cCity_(source_.Column("Localidad")),
+        cPhone_(source_.Column(names.phone)),
+        cContact_(source_.Column(names.contact)),
+        cSince_(source_.Column(names.since, true)) {}
+
+  // The columns from the name to the contact, by their names in the
+  // staging table: the name in 50 and in 10 characters, the lines of the
+  // name and the address's second line (empty), the address, the city,
+  // the country (before the phone, or after it when `phoneFirst`), the
+  // phone and the contact.
+  void MarkNameToContact(const char* name, const char* shortName,
+                         std::initializer_list<const char*> nameLines, const char* address,
+                         const char* addressLine2, bool phoneFirst) {
+    Insert& c = insert_;
+    std::string room;
+    mName_ = c.Var(name);
+    mShort_ = c.Var(shortName);
+    c.Empty(nameLines);
+    mAddress_ = c.Var(address);
+    c.Empty({addressLine2});
+    mCity_ = c.Var("City");
+    c.Empty({"State", "PostCode"});
+    if (!phoneFirst) c.Const("Country", Text(s_["VkPais"], 2, &room));
+    mPhone_ = c.Var("Phone");
+    if (phoneFirst) c.Const("Country", Text(s_["VkPais"], 2, &room));
+    c.Empty({"FaxGroup", "EmailGroup"});
+    mContact_ = c.Var("ContactName");
+  }
+  // EffectiveDate, the settings' ExpirationDate, and no lockout.
+  void MarkEffectiveToLockout() {
+    mEffective_ = insert_.Var("EffectiveDate");
+    insert_.Date({"ExpirationDate"}, s_.fechaVence);
+    insert_.Int({"LockedOut"}, 0);
+    insert_.Null({"LockoutDate"});
+  }
+
+  void Build() override {
+    const Source& r = source_;
+    const Str number = r.Text(cNumber_, rNumber_.read, names_.number);
+    const Str name = r.Text(cName_, rName_.read, names_.name);
+    const Str address = r.TextOrEmpty(cAddress_, rAddress_.read);
+    const Str city = cityRequired_ ? r.Text(cCity_, rCity_.read, "Localidad")
+                                   : r.TextOrEmpty(cCity_, rCity_.read);
+    PutText(mNumber_, number, 10, &rNumber_.bound);
+    PutName(name);
+    PutText(mAddress_, address, 50, &rAddress_.bound);
+    PutText(mCity_, city, 50, &rCity_.bound);
+    PutPhoneToUpdate();
+  }
+  // The name in 50 and in 10 characters.
+  void PutName(Str name) {
+    PutText(mName_, name, 50, &rName_.bound);
+    PutText(mShort_, name, 10, &rShort_);
+  }
+  // The phone, the contact, the date of entry (else the settings' date)
+  // and the moment of writing.
+  void PutPhoneToUpdate() {
+    const Source& r = source_;
+    PutText(mPhone_, r.TextOrEmpty(cPhone_, rPhone_.read), 20, &rPhone_.bound);
+    PutText(mContact_, r.TextOrEmpty(cContact_, rContact_.read), 50, &rContact_.bound);
+    PutDateOr(mEffective_, cSince_, s_.fecha, since_);
+    PutNow(mUpdate_);
+  }
+
+  const Names names_;
+  const bool cityRequired_;
+  int cNumber_, cName_, cAccount_, cAddress_, cCity_, cPhone_, cContact_, cSince_;
+  int mNumber_ = 0, mName_ = 0, mShort_ = 0, mAddress_ = 0, mCity_ = 0, mPhone_ = 0, mContact_ = 0,
+      mEffective_ = 0, mUpdate_ = 0;
+  Room rNumber_, rName_, rAddress_, rCity_, rPhone_, rContact_;
+  std::string rShort_;
+  char since_[17];
+};
+
 // Account: a business row of Agencias with its customer and place.
-class AccountRun final : public Run {
+class AccountRun final : public PartyRun {
  public:
   AccountRun(sqlite3* business, sqlite3* staging, const Settings& s)
-      : Run(business, staging, s, "Account"),
-        cNumber_(source_.Column("IdClie")),
-        cName_(source_.Column("Agencia")),
-        cAccount_(source_.Column("CodAgencia")),
-        cAddress_(source_.Column("DirAgncia")),
-        cCity_(source_.Column("Localidad")),
-        cPhone_(source_.Column("TelAgncia")),
-        cContact_(source_.Column("NomCont")),
-        cSince_(source_.Column("Fec_Ingreso", true)) {
+      : PartyRun(
+            business, staging, s, "Account",
+            {"IdClie", "Agencia", "CodAgencia", "DirAgncia", "TelAgncia", "NomCont", "Fec_Ingreso"},
+            false) {
     Insert& c = insert_;
     std::string room;
     c.Const("SupplierNumber", Text(s["VkProvedor"], 10, &room));
     mNumber_ = c.Var("CustomerNumber");
     mAccount_ = c.Var("AccountNumber");
     c.Const("AccountType", Text(s["VkTipoEstacion"], 0, &room));
-    mName_ = c.Var("AccountName");
-    mShort_ = c.Var("ShortName");
-    c.Empty({"Name1", "Name2"});
-    mAddress_ = c.Var("Address1");
-    c.Empty({"Address2"});
-    mCity_ = c.Var("City");
-    c.Empty({"State", "PostCode"});
-    c.Const("Country", Text(s["VkPais"], 2, &room));
-    mPhone_ = c.Var("Phone");
-    c.Empty({"FaxGroup", "EmailGroup"});
-    mContact_ = c.Var("ContactName");
+    MarkNameToContact("AccountName", "ShortName", {"Name1", "Name2"}, "Address1", "Address2",
+                      false);
     c.Empty({"DeliveryIns", "EquipmentIns"});
     c.Int({"CreditRisk"}, 0);
-    mEffective_ = c.Var("EffectiveDate");
-    c.Date({"ExpirationDate"}, s.fechaVence);
-    c.Int({"LockedOut"}, 0);
-    c.Null({"LockoutDate"});
+    MarkEffectiveToLockout();
     c.Empty({"LockoutReason", "UserDataLine1", "UserDataLine2", "UserDataLine3", "UserDataLine4",
              "UserDataLine5", "EmergencyPhone", "EmergencyContact"});
     c.Int({"FreightPaid"}, 0);
@@ -769,105 +642,41 @@ class AccountRun final : public Run {
              "CompanyRegulatoryNumber"});
     c.Int({"InheritCustomerProducts"}, 1);
     c.Empty({"ULSDEPAID"});
-    Action();
-    mUpdate_ = c.Var("UpdateDate");
-    c.Check();
+    mUpdate_ = CloseColumns();
   }
 
   void Build() override {
     const Source& r = source_;
-    const Str number = r.Text(cNumber_, rNumber_.read, "IdClie");
-    const Str name = r.Text(cName_, rName_.read, "Agencia");
-    const Str account = r.Text(cAccount_, rAccount_.read, "CodAgencia");
+    const Str number = r.Text(cNumber_, rNumber_.read, names_.number);
+    const Str name = r.Text(cName_, rName_.read, names_.name);
+    const Str account = r.Text(cAccount_, rAccount_.read, names_.account);
     PutText(mNumber_, number, 10, &rNumber_.bound);
     PutText(mAccount_, account, 10, &rAccount_.bound);
-    PutText(mName_, name, 50, &rName_.bound);
-    PutText(mShort_, name, 10, &rShort_);
+    PutName(name);
     PutText(mAddress_, r.TextOrEmpty(cAddress_, rAddress_.read), 50, &rAddress_.bound);
     PutText(mCity_, r.TextOrEmpty(cCity_, rCity_.read), 50, &rCity_.bound);
-    PutText(mPhone_, r.TextOrEmpty(cPhone_, rPhone_.read), 20, &rPhone_.bound);
-    PutText(mContact_, r.TextOrEmpty(cContact_, rContact_.read), 50, &rContact_.bound);
-    PutDateOr(mEffective_, cSince_, s_.fecha, since_);
-    clock_.Read();
-    insert_.BindText(mUpdate_, clock_.Now());
+    PutPhoneToUpdate();
   }
 
  private:
-  int cNumber_, cName_, cAccount_, cAddress_, cCity_, cPhone_, cContact_, cSince_;
-  int mNumber_, mAccount_, mName_, mShort_, mAddress_, mCity_, mPhone_, mContact_, mEffective_,
-      mUpdate_;
-  Room rNumber_, rName_, rAccount_, rAddress_, rCity_, rPhone_, rContact_;
-  std::string rShort_;
-  char since_[17];
+  int mAccount_;
+  Room rAccount_;
 };
 
-// Customer and Supplier: a business row of Terceros with its place.
-class PartyRun : public Run {
- protected:
-  PartyRun(sqlite3* business, sqlite3* staging, const Settings& s, const char* table,
-           bool cityRequired)
-      : Run(business, staging, s, table),
-        cityRequired_(cityRequired),
-        cNumber_(source_.Column("IdTercero")),
-        cName_(source_.Column("RazonSocial")),
-        cAddress_(source_.Column("Direccion")),
-        cCity_(source_.Column("Localidad")),
-        cPhone_(source_.Column("Telefono")),
-        cContact_(source_.Column("NomRepLeg")),
-        cSince_(source_.Column("FecIngreso", true)) {}
-
-  void Build() override {
-    const Source& r = source_;
-    const Str number = r.Text(cNumber_, rNumber_.read, "IdTercero");
-    const Str name = r.Text(cName_, rName_.read, "RazonSocial");
-    const Str address = r.TextOrEmpty(cAddress_, rAddress_.read);
-    const Str city = cityRequired_ ? r.Text(cCity_, rCity_.read, "Localidad")
-                                   : r.TextOrEmpty(cCity_, rCity_.read);
-    PutText(mNumber_, number, 10, &rNumber_.bound);
-    PutText(mName_, name, 50, &rName_.bound);
-    PutText(mShort_, name, 10, &rShort_);
-    PutText(mAddress_, address, 50, &rAddress_.bound);
-    PutText(mCity_, city, 50, &rCity_.bound);
-    PutText(mPhone_, r.TextOrEmpty(cPhone_, rPhone_.read), 20, &rPhone_.bound);
-    PutText(mContact_, r.TextOrEmpty(cContact_, rContact_.read), 50, &rContact_.bound);
-    PutDateOr(mEffective_, cSince_, s_.fecha, since_);
-    clock_.Read();
-    insert_.BindText(mUpdate_, clock_.Now());
-  }
-
-  const bool cityRequired_;
-  int cNumber_, cName_, cAddress_, cCity_, cPhone_, cContact_, cSince_;
-  int mNumber_ = 0, mName_ = 0, mShort_ = 0, mAddress_ = 0, mCity_ = 0, mPhone_ = 0, mContact_ = 0,
-      mEffective_ = 0, mUpdate_ = 0;
-  Room rNumber_, rName_, rAddress_, rCity_, rPhone_, rContact_;
-  std::string rShort_;
-  char since_[17];
-};
-
+// Customer: a business row of Terceros with its place.
 class CustomerRun final : public PartyRun {
  public:
   CustomerRun(sqlite3* business, sqlite3* staging, const Settings& s)
-      : PartyRun(business, staging, s, "Customer", true) {
+      : PartyRun(business, staging, s, "Customer", kTerceros, true) {
     Insert& c = insert_;
     std::string room;
     c.Const("SupplierNumber", Text(s["VkProvedor"], 10, &room));
     mNumber_ = c.Var("CustomerNumber");
     c.Const("CustomerType", StrOf("C"));
-    mName_ = c.Var("CustomerName");
-    mShort_ = c.Var("ShortCustomerName");
-    c.Empty({"CustomerNameLine1", "CustomerNameLine2"});
-    mAddress_ = c.Var("AddressLine1");
-    c.Empty({"AddressLine2"});
-    mCity_ = c.Var("City");
-    c.Empty({"State", "PostCode"});
-    c.Const("Country", Text(s["VkPais"], 2, &room));
-    mPhone_ = c.Var("Phone");
-    c.Empty({"FaxGroup", "EmailGroup"});
-    mContact_ = c.Var("ContactName");
-    mEffective_ = c.Var("EffectiveDate");
-    c.Date({"ExpirationDate"}, s.fechaVence);
-    c.Int({"LockedOut"}, 0);
-    c.Null({"LockoutDate"});
+    MarkNameToContact("CustomerName", "ShortCustomerName",
+                      {"CustomerNameLine1", "CustomerNameLine2"}, "AddressLine1", "AddressLine2",
+                      false);
+    MarkEffectiveToLockout();
     c.Empty({"LockoutReason", "UserDataLine1", "UserDataLine2", "UserDataLine3", "UserDataLine4",
              "UserDataLine5"});
     c.Int({"FreightPaid"}, 0);
@@ -880,35 +689,22 @@ class CustomerRun final : public PartyRun {
     c.Empty({"CompanyRegNumber"});
     c.Int({"InheritSupProducts"}, 1);
     c.Int({"IsConsignor"}, 0);
-    Action();
-    mUpdate_ = c.Var("UpdateDate");
-    c.Check();
+    mUpdate_ = CloseColumns();
   }
 };
 
+// Supplier: a business row of Terceros with its place.
 class SupplierRun final : public PartyRun {
  public:
   SupplierRun(sqlite3* business, sqlite3* staging, const Settings& s)
-      : PartyRun(business, staging, s, "Supplier", false) {
+      : PartyRun(business, staging, s, "Supplier", kTerceros, false) {
     Insert& c = insert_;
     std::string room;
     mNumber_ = c.Var("SupplierNumber");
     c.Const("SupplierType", Text(s["VkTipoProvee"], 0, &room));
-    mName_ = c.Var("SupplierName");
-    mShort_ = c.Var("ShortSupplierName");
-    c.Empty({"SupplierName1", "SupplierName2"});
-    mAddress_ = c.Var("Address1");
-    c.Empty({"Address2"});
-    mCity_ = c.Var("City");
-    c.Empty({"State", "PostCode"});
-    mPhone_ = c.Var("Phone");
-    c.Const("Country", Text(s["VkPais"], 2, &room));
-    c.Empty({"FaxGroup", "EmailGroup"});
-    mContact_ = c.Var("ContactName");
-    mEffective_ = c.Var("EffectiveDate");
-    c.Date({"ExpirationDate"}, s.fechaVence);
-    c.Int({"LockedOut"}, 0);
-    c.Null({"LockoutDate"});
+    MarkNameToContact("SupplierName", "ShortSupplierName", {"SupplierName1", "SupplierName2"},
+                      "Address1", "Address2", true);
+    MarkEffectiveToLockout();
     c.Empty({"LockoutReason", "UserDataLine1", "UserDataLine2", "UserDataLine3", "UserDataLine4",
              "UserDataLine5", "EmergencyPhone", "EmergencyContact", "COTMajor", "COTMinor",
              "TaxCertificateNumber"});
@@ -918,9 +714,7 @@ class SupplierRun final : public PartyRun {
     c.Const("ISOLanguage", Text(s["VkIsoLeng"], 8, &room));
     c.Empty({"CompanyRegNumber"});
     c.Int({"InheritTnalProducts", "ISConsignor"}, 0);
-    Action();
-    mUpdate_ = c.Var("UpdateDate");
-    c.Check();
+    mUpdate_ = CloseColumns();
   }
 };
 
@@ -973,29 +767,26 @@ class CarrierRun final : public Run {
     c.Null({"HostLockoutDate"});
     c.Empty({"HostLockoutReason"});
     const Str route = s["CarHostRouteCode"];
-    c.Const("HostRouteCode", WithoutNul(Units(route) < 6 ? Trim(route) : Left(route, 5), &room));
+    c.Const("HostRouteCode", WithoutNul(Units(route) < 6 ? Trim(route) : Cut(route, 5), &room));
     c.Const("POReleaseNumberRequired", StrOf("N"));
     c.Date({"GeneralExpiration"}, s.fechaVence);
     c.Int({"GeneralAmount"}, 0);
     c.Empty({"AccessProfile"});
     c.Int({"MaxLoadAmount", "OwnConsumption", "EnableFullRedirect"}, 0);
-    Action();
-    mUpdate_ = c.Var("UpdateDate");
-    c.Check();
+    mUpdate_ = CloseColumns();
   }
 
   void Build() override {
     const Source& r = source_;
     Str number = r.Text(cCode_, rCode_, "Codigo");
     if (IsBlankOrZero(number)) number = r.Text(cId_, rId_, "IdTercero");
-    number = Left(number, 10);
+    number = Cut(number, 10);
     PutText(mNumber_, number, 10, &bNumber_);
     PutText(mName_, r.Text(cName_, rName_.read, "RazonSocial"), 50, &rName_.bound);
     PutText(mAddress_, r.TextOrEmpty(cAddress_, rAddress_.read), 50, &rAddress_.bound);
     PutText(mCity_, r.TextOrEmpty(cCity_, rCity_.read), 50, &rCity_.bound);
     PutText(mPhone_, r.TextOrEmpty(cPhone_, rPhone_.read), 20, &rPhone_.bound);
-    clock_.Read();
-    insert_.BindText(mUpdate_, clock_.Now());
+    PutNow(mUpdate_);
   }
 
  private:
@@ -1072,35 +863,25 @@ class DriverRun final : public Run {
       c.Empty({kSource[k]});
       c.Const(kSequence[k], StrOf("0"));
     }
-    c.Null({"LoadDateA1"});
-    c.Const("LoadTimeA1", StrOf("0"));
-    c.Null({"LoadDateA2"});
-    c.Const("LoadTimeA2", StrOf("0"));
-    c.Null({"LoadDateA3"});
-    c.Const("LoadTimeA3", StrOf("0"));
-    c.Null({"LoadDateA4"});
-    c.Const("LoadTimeA4", StrOf("0"));
-    c.Null({"LoadDateA5"});
-    c.Const({"LoadTimeA5", "TransactionSeqA1", "TransactionSeqA2", "TransactionSeqA3",
-             "TransactionSeqA4"},
+    for (int k = 1; k <= 5; ++k) {
+      const std::string n = std::to_string(k);
+      c.Null({("LoadDateA" + n).c_str()});
+      c.Const(("LoadTimeA" + n).c_str(), StrOf("0"));
+    }
+    c.Const({"TransactionSeqA1", "TransactionSeqA2", "TransactionSeqA3", "TransactionSeqA4"},
             StrOf("0"));
-    c.Empty({"TerminalIDA1"});
-    c.Const({"FolioMonthA1", "FolioNumberA1", "InvoiceNumberA1"}, StrOf("0"));
-    c.Empty({"TerminalIDA2"});
-    c.Const({"FolioMonthA2", "FolioNumberA2", "InvoiceNumberA2"}, StrOf("0"));
-    c.Empty({"TerminalIDA3"});
-    c.Const({"FolioMonthA3", "FolioNumberA3", "InvoiceNumberA3"}, StrOf("0"));
-    c.Empty({"TerminalIDA4"});
-    c.Const({"FolioMonthA4", "FolioNumberA4", "InvoiceNumberA4"}, StrOf("0"));
-    c.Empty({"TerminalIDA5"});
-    c.Const({"FolioMonthA5", "FolioNumberA5", "InvoiceNumberA5"}, StrOf("0"));
+    for (int k = 1; k <= 5; ++k) {
+      const std::string n = std::to_string(k);
+      c.Empty({("TerminalIDA" + n).c_str()});
+      c.Const({("FolioMonthA" + n).c_str(), ("FolioNumberA" + n).c_str(),
+               ("InvoiceNumberA" + n).c_str()},
+              StrOf("0"));
+    }
     c.Int({"HostLockedOut"}, 0);
     c.Null({"HostLockoutDate"});
     c.Empty(
         {"HostLockoutReason", "RouteByCarrier", "LastUpdateUser", "LastUpdateDate", "DirtyFlag"});
-    Action();
-    mUpdate_ = c.Var("UpdateDate");
-    c.Check();
+    mUpdate_ = CloseColumns();
   }
 
   void Build() override {
@@ -1117,8 +898,7 @@ class DriverRun final : public Run {
     insert_.BindText(mSequence_, cardText);
     PutText(mLicence_, r.TextOrEmpty(cLicence_, rLicence_.read), 20, &rLicence_.bound);
     PutDateOr(mExpiry_, cExpiry_, s_.fechaVence, expiry_);
-    clock_.Read();
-    insert_.BindText(mUpdate_, clock_.Now());
+    PutNow(mUpdate_);
   }
 
  private:
@@ -1141,7 +921,7 @@ class DriverRun final : public Run {
       lookup_.Reset();
     }
     if (IsBlankOrZero(carrier)) return StrOf("0000003");
-    return Units(carrier) >= 8 ? Left(carrier, 7) : carrier;
+    return Units(carrier) >= 8 ? Cut(carrier, 7) : carrier;
   }
 
   Source lookup_;
@@ -1230,12 +1010,11 @@ class VehicleRun final : public Run {
     Capacities(r.TextOrEmpty(cSizes_, rSizes_), sizes);
     Str carrier = r.TextOrEmpty(cCode_, rCode_);
     if (IsBlank(carrier)) carrier = r.TextOrEmpty(cOwner_, rOwner_);
-    PutText(mCarrier_, Left(carrier, 10), 10, &bCarrier_);
+    PutText(mCarrier_, Cut(carrier, 10), 10, &bCarrier_);
     PutText(mPlate_, r.Text(cPlate_, rPlate_.read, "IdVehiculo"), 10, &rPlate_.bound);
     insert_.BindInt(mCount_, WholeNumber(r.Text(cCount_, rCount_, "Comptmtos")));
     for (int k = 0; k < 5; ++k) insert_.BindNumber(mSize_[k], sizes[k]);
-    clock_.Read();
-    insert_.BindText(mUpdate_, clock_.Now());
+    PutNow(mUpdate_);
   }
 
  private:
@@ -1256,7 +1035,7 @@ class VehicleRun final : public Run {
       const Str token{rest.p, semi ? static_cast<int>(semi - rest.p) : rest.n};
       if (!IsBlank(token)) {
         double v = 0;
-        if (!TextToReal(token, &v) || !std::isfinite(v) || v < 0)
+        if (!TextToReal(token, &v, OddNumber::kStop) || !std::isfinite(v) || v < 0)
           Fail("capacity «%.*s» of compartment %d: no capacity", token.n, token.p, k + 1);
         sizes[k] = v;
       }
@@ -1340,7 +1119,8 @@ void AddMovement(Items& w, Str pairs, Product product) {
       compartment = CompartmentNumber({piece.p, e});
       const Str quantity{piece.p + e + 1, piece.n - e - 1};
       counts = !IsBlank(quantity) && !Is(quantity, "0");
-      if (counts && (!TextToReal(quantity, &amount) || !std::isfinite(amount) || amount < 0))
+      if (counts && (!TextToReal(quantity, &amount, OddNumber::kStop) || !std::isfinite(amount) ||
+                     amount < 0))
         Fail("movement «%.*s»: no quantity", piece.n, piece.p);
       if (counts && (compartment < 1 || compartment > 12))
         Fail("movement «%.*s»: compartment %d is not 1 to 12", piece.n, piece.p, compartment);
@@ -1481,7 +1261,7 @@ class DeliveryRun final : public Run {
     Str carrier = r.TextOrEmpty(cOrderCarrier_, rCarrier_);
     if (IsBlankOrZero(carrier)) carrier = r.TextOrEmpty(cVehicleCarrier_, rCarrier_);
     if (IsBlankOrZero(carrier)) carrier = r.TextOrEmpty(cOwner_, rCarrier_);
-    carrier = Left(OrZero(carrier), 10);
+    carrier = Cut(OrZero(carrier), 10);
     // The distributor's own NIT and branch replace every order's customer.
     Str customer, account;
     if (s_.enviarNitEmp) {
@@ -1516,8 +1296,7 @@ class DeliveryRun final : public Run {
     PutText(mOrder_, {orderText_, digits}, 10, &bOrder_);
     PutText(mCustomer_, customer, 10, &rCustomer_.bound);
     PutText(mAccount_, account, 10, &rAccount_.bound);
-    clock_.Read();
-    c.BindText(mUpdate_, clock_.Now());
+    PutNow(mUpdate_);
     c.BindText(mScheduled_, clock_.Today());
     const Str day{date_, DayText(date, date_)};
     c.BindText(mDate_, day);
@@ -1657,38 +1436,19 @@ std::unique_ptr<Run> RunOf(const std::string& table, sqlite3* business, sqlite3*
   Fail("no run for the table %s", table.c_str());
 }
 
-sqlite3* Open(const std::string& path, int flags) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-    Fail("cannot open %s", path.c_str());
-  sqlite3_busy_timeout(db, 10000);
-  return db;
-}
-
-void Exec(sqlite3* db, const char* sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-    Fail("%s failed: %s", sql, sqlite3_errmsg(db));
-}
-
 // The transactions of a run in batches (the engine's InsertTransactions):
 // one begins before the first row of each batch and commits after its last
 // row, and at the end.
 class Transactions {
  public:
-  Transactions(sqlite3* db, int rows) : db_(db), rows_(rows) {
+  Transactions(const Db& db, int rows) : db_(db), rows_(rows) {
     if (rows_ <= 0) return;
-    begin_ = Prepare(db, "BEGIN IMMEDIATE");
-    commit_ = Prepare(db, "COMMIT");
+    begin_ = Statement(Prepare(db.handle(), "BEGIN IMMEDIATE"));
+    commit_ = Statement(Prepare(db.handle(), "COMMIT"));
   }
-  ~Transactions() {
-    sqlite3_finalize(begin_);
-    sqlite3_finalize(commit_);
-  }
-  Transactions(const Transactions&) = delete;
-  Transactions& operator=(const Transactions&) = delete;
   void Before() {
     if (rows_ <= 0 || open_) return;
-    Step(begin_);
+    db_.Run(begin_);
     open_ = true;
     written_ = 0;
   }
@@ -1697,20 +1457,14 @@ class Transactions {
   }
   void End() {
     if (!open_) return;
-    Step(commit_);
+    db_.Run(commit_);
     open_ = false;
   }
 
  private:
-  void Step(sqlite3_stmt* st) {
-    if (sqlite3_step(st) != SQLITE_DONE)
-      Fail("%s failed: %s", sqlite3_sql(st), sqlite3_errmsg(db_));
-    sqlite3_reset(st);
-  }
-  sqlite3* db_;
+  const Db& db_;
   const int rows_;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* commit_ = nullptr;
+  Statement begin_, commit_;
   bool open_ = false;
   int written_ = 0;
 };
@@ -1719,15 +1473,16 @@ class Transactions {
 
 long long RunExportLimit(const LimitJob& job, const std::string& table, const std::string& business,
                          const std::string& staging, int batch) {
+  SetFailName("export limit");
   const Settings settings(job);
-  sqlite3* source = Open(business, SQLITE_OPEN_READONLY);
-  sqlite3* destination = Open(staging, SQLITE_OPEN_READWRITE);
+  Db source(business, SQLITE_OPEN_READONLY, " failed: ");
+  Db destination(staging, SQLITE_OPEN_READWRITE, " failed: ");
   // Readers never block the writer, and a commit per row stays cheap.
-  Exec(destination, "PRAGMA journal_mode=WAL");
-  Exec(destination, "PRAGMA synchronous=NORMAL");
+  destination.Exec("PRAGMA journal_mode=WAL");
+  destination.Exec("PRAGMA synchronous=NORMAL");
   long long rows = 0;
   {
-    const std::unique_ptr<Run> run = RunOf(table, source, destination, settings);
+    const std::unique_ptr<Run> run = RunOf(table, source.handle(), destination.handle(), settings);
     Transactions transactions(destination, batch);
     while (run->Next()) {
       run->Build();
@@ -1738,8 +1493,7 @@ long long RunExportLimit(const LimitJob& job, const std::string& table, const st
     }
     transactions.End();
   }
-  if (sqlite3_close(source) != SQLITE_OK || sqlite3_close(destination) != SQLITE_OK)
-    Fail("a database does not close");
+  if (!source.Close() || !destination.Close()) Fail("a database does not close");
   return rows;
 }
 

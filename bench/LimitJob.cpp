@@ -1,6 +1,8 @@
 // The limits' job files.
 #include "bench/LimitJob.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace bench {
@@ -45,6 +47,20 @@ bool LoadJob(const std::string& path, LimitJob* settings) {
     (*settings)[line.substr(0, eq)] = value;
   }
   return true;
+}
+
+LimitJob CommandLineJob(int argc, char** argv, int least, int most, const char* name,
+                        const char* usage) {
+  if (argc - 1 < least || argc - 1 > most) {
+    std::fprintf(stderr, "usage: %s %s\n", name, usage);
+    std::exit(2);
+  }
+  LimitJob job;
+  if (!LoadJob(argv[1], &job)) {
+    std::fprintf(stderr, "%s: cannot read %s\n", name, argv[1]);
+    std::exit(2);
+  }
+  return job;
 }
 
 }  // namespace bench

@@ -17,4 +17,11 @@ using LimitJob = std::map<std::string, std::string>;
 bool SaveJob(const std::string& path, const LimitJob& job);
 bool LoadJob(const std::string& path, LimitJob* job);
 
+// The job of a limit's command line, from the file its first argument
+// names: `name` is the program's, `usage` its arguments (JOB first), of
+// which there are `least` to `most`. Exits with 2, saying why, when there
+// are fewer or more, or when the file does not read.
+LimitJob CommandLineJob(int argc, char** argv, int least, int most, const char* name,
+                        const char* usage);
+
 }  // namespace bench

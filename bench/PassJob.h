@@ -19,6 +19,7 @@
 #include "Vyk6Lib/Platform.h"
 #include "Vyk6Lib/clVyk6.h"
 #include "bench/PassLimit.h"
+#include "bench/SettingsJob.h"
 #include "engine/config/EmbeddedSql.h"
 #include "engine/connection/Dialect.h"
 #include "engine/object/Engine.h"
@@ -48,26 +49,12 @@ inline LimitJob JobOf(const QString& folder, vyk6::Provider provider = vyk6::Pro
     std::fprintf(stderr, "the flat file is not in the application folder\n");
     std::exit(2);
   }
-  const auto date = [](const QDateTime& d) {
-    return d.isValid() ? d.date().toString(QStringLiteral("yyyyMMdd")).toStdString()
-                       : std::string();
-  };
   const vyk6::Properties& p = e.p;
   const vyk6::PrivateSettings& o = e.opt;
   LimitJob s;
+  PutSharedSettings(e, &s);
   const auto put = [&](const char* name, const QString& value) { s[name] = value.toStdString(); };
   put("VkFilename", p.VkFilename);
-  put("VkTipoOrden", p.VkTipoOrden);
-  put("CiaIdProvee", p.CiaIdProvee);
-  put("VkProvedor", p.VkProvedor);
-  put("VkTerminal", p.VkTerminal);
-  put("VkPais", p.VkPais);
-  put("VkIsoLeng", p.VkIsoLeng);
-  put("VkTipoProvee", p.VkTipoProvee);
-  s["VkFecha"] = date(p.VkFecha);
-  s["VkFechaVence"] = date(p.VkFechaVence);
-  put("CarEntryType", o.CarEntryType);
-  put("CarHostRouteCode", o.CarHostRouteCode);
   put("CarLiabilityAmount", o.CarLiabilityAmount);
   put("CarVehicleLiabAmount", o.CarVehicleLiabAmount);
   put("CarExcessLiabAmount", o.CarExcessLiabAmount);
@@ -80,7 +67,6 @@ inline LimitJob JobOf(const QString& folder, vyk6::Provider provider = vyk6::Pro
   put("CarHostLockoutDate", o.CarHostLockoutDate);
   put("CarTrailerRequired", o.CarTrailerRequired);
   put("CarTruckRequired", o.CarTruckRequired);
-  put("CarCarrierType", o.CarCarrierType);
   put("CarPOReleaseRequired", o.CarPOReleaseRequired);
   put("DrvLanguage", o.DrvLanguage);
   put("DrvCardSequence", o.DrvCardSequence);
@@ -89,7 +75,6 @@ inline LimitJob JobOf(const QString& folder, vyk6::Provider provider = vyk6::Pro
   put("DelOrderStatus", o.DelOrderStatus);
   put("DelRelleno10", o.DelRelleno10);
   put("DelRelleno14", o.DelRelleno14);
-  put("DelEnviaCompart", o.DelEnviaCompart);
   put("DelTrailer", o.DelTrailer);
   s["DelEnviaConductor"] = std::to_string(o.DelEnviaConductor);
   QStringList tables;

@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,80 +45,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/BareSqlite.h"
+#include "bench/BareText.h"
+
 namespace bench {
 
 namespace {
 
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Fail(const char* format, ...) {
-  std::fprintf(stderr, "limit: ");
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fprintf(stderr, "\n");
-  std::exit(3);
-}
-
-// ------------------------------------------------------------ texts
-
-// A text in UTF-8, as a column or a setting holds it.
-struct Str {
-  const char* p = "";
-  int n = 0;
-};
-
-Str StrOf(const std::string& s) { return {s.data(), static_cast<int>(s.size())}; }
-
-// Its length in UTF-16 units, as the engine's texts count their characters.
-int Units(Str s) {
-  int units = 0;
-  for (int i = 0; i < s.n; ++i) {
-    const auto b = static_cast<unsigned char>(s.p[i]);
-    units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
-  }
-  return units;
-}
-
-// Blanks around taken off (spaces only, as the engine's Trim).
-Str Trim(Str s) {
-  while (s.n > 0 && s.p[0] == ' ') ++s.p, --s.n;
-  while (s.n > 0 && s.p[s.n - 1] == ' ') --s.n;
-  return s;
-}
-bool IsBlank(Str s) { return Trim(s).n == 0; }
-bool IsBlankOrZero(Str s) {
-  const Str t = Trim(s);
-  return t.n == 0 || (t.n == 1 && t.p[0] == '0');
-}
-
-// The byte length of the code point that starts with `b`.
-int CodeLength(unsigned char b) { return b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2; }
-
-// The first `units` UTF-16 units; a character outside the BMP cut in two is
-// beyond this program (the engine would write its half as '?').
-Str Left(Str s, int units) {
-  int i = 0;
-  for (int u = 0; i < s.n && u < units;) {
-    const int len = CodeLength(static_cast<unsigned char>(s.p[i]));
-    u += len == 4 ? 2 : 1;
-    if (u > units) Fail("a character outside the BMP cut in two");
-    i += len;
-  }
-  return {s.p, std::min(i, s.n)};
-}
-
-// The last `units` UTF-16 units (as Left).
-Str Right(Str s, int units) {
-  int skip = Units(s) - units;
-  int i = 0;
-  while (skip > 0 && i < s.n) {
-    const int len = CodeLength(static_cast<unsigned char>(s.p[i]));
-    skip -= len == 4 ? 2 : 1;
-    if (skip < 0) Fail("a character outside the BMP cut in two");
-    i += len;
-  }
-  return {s.p + i, s.n - i};
-}
+// ------------------------------------------------------------ Windows-1252
 
 // The Windows-1252 bytes 0x80-0x9F.
 constexpr char16_t kHigh[32] = {
@@ -181,149 +114,8 @@ int Encode(Str s, int units, char* to) {
   return u;
 }
 
-// Sign, digits with at most one decimal comma, an optional exponent; one
-// line feed may end it (the engine's IsNumericText, blanks trimmed first).
-bool NumberShape(Str t) {
-  if (t.n > 0 && t.p[t.n - 1] == '\n') --t.n;
-  int i = 0;
-  const auto digits = [&] {
-    int count = 0;
-    for (; i < t.n && t.p[i] >= '0' && t.p[i] <= '9'; ++i) ++count;
-    return count;
-  };
-  if (i < t.n && (t.p[i] == '+' || t.p[i] == '-')) ++i;
-  const int whole = digits();
-  int fraction = 0;
-  if (i < t.n && t.p[i] == ',') {
-    ++i;
-    fraction = digits();
-  }
-  if (whole == 0 && fraction == 0) return false;
-  if (i < t.n && (t.p[i] == 'e' || t.p[i] == 'E')) {
-    ++i;
-    if (i < t.n && (t.p[i] == '+' || t.p[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == t.n;
-}
-bool IsNumeric(Str s) { return NumberShape(Trim(s)); }
-
-// The value of a numeric text (decimal comma), as the engine's TextToReal.
-bool TextToReal(Str s, double* v) {
-  const Str t = Trim(s);
-  int i = 0;
-  bool negative = false;
-  if (t.n > 0 && (t.p[0] == '+' || t.p[0] == '-')) {
-    negative = t.p[0] == '-';
-    i = 1;
-  }
-  if (t.n - i >= 1 && t.n - i <= 15) {  // a plain whole number
-    long long n = 0;
-    int k = i;
-    for (; k < t.n && t.p[k] >= '0' && t.p[k] <= '9'; ++k) n = n * 10 + (t.p[k] - '0');
-    if (k == t.n) {
-      *v = negative ? -static_cast<double>(n) : static_cast<double>(n);
-      return true;
-    }
-  }
-  if (!NumberShape(t)) return false;
-  char buf[128];
-  if (t.n >= static_cast<int>(sizeof buf)) return false;
-  for (int k = 0; k < t.n; ++k) buf[k] = t.p[k] == ',' ? '.' : t.p[k];
-  buf[t.n] = 0;
-  char* end = nullptr;
-  *v = std::strtod(buf, &end);
-  return end != buf;
-}
-
-// A real's text as the engine writes it: shortest digits, decimal comma,
-// scientific from 1E+15 on.
-int RealTextOf(double v, char* to) {
-  if (v == 0) {
-    to[0] = '0';
-    return 1;
-  }
-  const bool scientific = std::fabs(v) >= 1e15;
-  const auto res = std::to_chars(
-      to, to + 64, v, scientific ? std::chars_format::scientific : std::chars_format::fixed);
-  const int n = static_cast<int>(res.ptr - to);
-  for (int i = 0; i < n; ++i) {
-    if (to[i] == '.') to[i] = ',';
-    if (to[i] == 'e') to[i] = 'E';
-  }
-  return n;
-}
-
 // ------------------------------------------------------------ dates
 
-struct DayTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-};
-
-int Digits(const char* t, int from, int count) {
-  int v = 0;
-  for (int i = 0; i < count; ++i) {
-    const unsigned d = static_cast<unsigned char>(t[from + i]) - '0';
-    if (d > 9) return -1;
-    v = v * 10 + static_cast<int>(d);
-  }
-  return v;
-}
-
-// yyyymmdd, dd/mm/yyyy and yyyy-mm-dd, each alone or followed by
-// " hh:mm:ss": the forms the databases hold (the engine's common forms).
-bool CommonForm(Str s, DayTime* d) {
-  const int n = s.n;
-  const char* t = s.p;
-  if (n != 8 && n != 10 && n != 17 && n != 19) return false;
-  const bool tenWide = n == 10 || n == 19;
-  const bool iso = tenWide && t[4] == '-' && t[7] == '-';
-  const bool slashes = tenWide && !iso;
-  if (iso) {
-    d->year = Digits(t, 0, 4);
-    d->month = Digits(t, 5, 2);
-    d->day = Digits(t, 8, 2);
-  } else {
-    d->year = slashes ? Digits(t, 6, 4) : Digits(t, 0, 4);
-    d->month = slashes ? Digits(t, 3, 2) : Digits(t, 4, 2);
-    d->day = slashes ? Digits(t, 0, 2) : Digits(t, 6, 2);
-  }
-  if (slashes && (t[2] != '/' || t[5] != '/')) return false;
-  const int end = tenWide ? 10 : 8;
-  d->hour = d->minute = 0;
-  if (n != end) {
-    if (t[end] != ' ' || t[end + 3] != ':' || t[end + 6] != ':') return false;
-    d->hour = Digits(t, end + 1, 2);
-    d->minute = Digits(t, end + 4, 2);
-    const int second = Digits(t, end + 7, 2);
-    if (d->hour < 0 || d->hour > 23 || d->minute < 0 || d->minute > 59 || second < 0 || second > 59)
-      return false;
-  }
-  static constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (d->year < 1 || d->month < 1 || d->month > 12 || d->day < 1) return false;
-  const bool leap = (d->year % 4 == 0 && d->year % 100 != 0) || d->year % 400 == 0;
-  return d->day <= kDaysIn[d->month - 1] + (d->month == 2 && leap ? 1 : 0);
-}
-
-// Whether the text reads as a date, as the engine reads it. The other
-// forms the engine reads (d/m/yy, month names, ...) are beyond this
-// program: a text with digits in no common form stops it.
-bool ReadDate(Str s, DayTime* d) {
-  if (CommonForm(s, d)) return true;
-  while (s.n > 0 && std::strchr(" \t\n\v\f\r", s.p[0]) != nullptr) ++s.p, --s.n;
-  while (s.n > 0 && std::strchr(" \t\n\v\f\r", s.p[s.n - 1]) != nullptr) --s.n;
-  if (s.n == 0) return false;
-  if (CommonForm(s, d)) return true;
-  bool digit = false;
-  for (int i = 0; i < s.n; ++i) digit = digit || (s.p[i] >= '0' && s.p[i] <= '9');
-  if (!digit) return false;  // no date in any form
-  Fail("the date «%.*s» is in a form this program does not read", s.n, s.p);
-}
-
-void PutTwo(char* at, int n) {
-  at[0] = static_cast<char>('0' + n / 10 % 10);
-  at[1] = static_cast<char>('0' + n % 10);
-}
 void PutYymmdd(char* at, const DayTime& d) {
   PutTwo(at, std::abs(d.year) % 100);
   PutTwo(at + 2, d.month);
@@ -332,18 +124,6 @@ void PutYymmdd(char* at, const DayTime& d) {
 void PutHhmm(char* at, const DayTime& d) {
   PutTwo(at, d.hour);
   PutTwo(at + 2, d.minute);
-}
-
-// A date setting: yyyymmdd, or empty for an unset date.
-struct SettingDate {
-  bool valid = false;
-  DayTime day;
-};
-SettingDate DateSetting(const std::string& text) {
-  SettingDate d;
-  d.valid = !text.empty() && CommonForm(StrOf(text), &d.day);
-  if (!d.valid) d.day = {1899, 12, 30, 0, 0};  // an unset date is the zero date
-  return d;
 }
 
 // ------------------------------------------------------------ fields
@@ -449,7 +229,7 @@ class Row {
     const Cell& cell = cells_[c];
     if (cell.type == SQLITE_INTEGER || cell.type == SQLITE_FLOAT) return cell.number;
     double v = 0;
-    if (!TextToReal(Text(c, column), &v)) Fail("column %s: no number", column);
+    if (!TextToReal(Text(c, column), &v, OddNumber::kRead)) Fail("column %s: no number", column);
     return v;
   }
   DayTime Date(int c, const char* column) const {
@@ -463,12 +243,9 @@ class Row {
   const char* bytes_;
 };
 
-// A whole number of the 32- or 16-bit range, halves to even.
-long long Whole(double v, long long lowest, long long highest, const char* what) {
-  const double r = std::nearbyint(v);
-  if (!std::isfinite(r) || r < static_cast<double>(lowest) || r > static_cast<double>(highest))
-    Fail("overflow: %s", what);
-  return static_cast<long long>(r);
+// A key column, checked to fit its field, behind zeros.
+void PutKey(char* at, const Row& row, int c, const char* column, int width) {
+  PutZeroFilled(at, Fitting(row.Text(c, column), width, column), width);
 }
 
 // ------------------------------------------------------------ the layouts
@@ -501,6 +278,13 @@ struct Template {
       Encode(s, 1, at);
     else
       *at = fallback;
+  }
+  // `n` blanks for a blank setting, else `n` zeros.
+  void BlanksOrZeros(const std::string& setting, int n) {
+    if (IsBlank(StrOf(setting)))
+      Blanks(n);
+    else
+      Zeros(n);
   }
   // Blanks for a blank setting, else the setting zero-filled.
   void OptionZeroFilled(const std::string& setting, int width) {
@@ -651,19 +435,13 @@ class DeliveryLayout final : public Layout {
     t_.Blanks(55);
     t_.Zeros(10);
     t_.Blanks(3);
-    if (IsBlank(StrOf(s["DelRelleno10"])))
-      t_.Blanks(10);
-    else
-      t_.Zeros(10);
+    t_.BlanksOrZeros(s["DelRelleno10"], 10);
     t_.Blanks(17);
     t_.Zeros(6);
     t_.Blanks(10);
     t_.Zeros(6);
     t_.Blanks(324);
-    if (IsBlank(StrOf(s["DelRelleno14"])))
-      t_.Blanks(14);
-    else
-      t_.Zeros(14);
+    t_.BlanksOrZeros(s["DelRelleno14"], 14);
     t_.Blanks(50);
     t_.Zeros(6);
     t_.Blanks(212);
@@ -683,8 +461,7 @@ class DeliveryLayout final : public Layout {
     char digits[16];
     const int n = static_cast<int>(std::to_chars(digits, digits + 16, order).ptr - digits);
     PutZeroFilled(rec + oOrder_, {digits, n}, 10);
-    PutZeroFilled(rec + oCustomer_,
-                  Fitting(row.Text(customer_, "CustomerNumber"), 10, "CustomerNumber"), 10);
+    PutKey(rec + oCustomer_, row, customer_, "CustomerNumber", 10);
     const Str account = row.Text(account_, "AccountNumber");
     if (IsBlankOrZero(account))
       std::memset(rec + oAccount_, '0', 10);
@@ -711,7 +488,8 @@ class DeliveryLayout final : public Layout {
       if (quantity == 0) continue;
       const Str text = row.TextOrEmpty(compartment_[k]);
       double number = 0;
-      if (!IsBlank(text) && !TextToReal(text, &number)) Fail("%s: no number", kCompartments[k]);
+      if (!IsBlank(text) && !TextToReal(text, &number, OddNumber::kRead))
+        Fail("%s: no number", kCompartments[k]);
       const long long compartment =
           IsBlank(text) ? 0 : Whole(number, INT16_MIN, INT16_MAX, kCompartments[k]);
       if (compartment < 1 || compartment > 12)
@@ -736,7 +514,7 @@ class DeliveryLayout final : public Layout {
     if (now != todayAt_) {
       tm local{};
       localtime_r(&now, &local);
-      today_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0};
+      today_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0};
       todayAt_ = now;
     }
     return today_;
@@ -872,10 +650,34 @@ class PartyLayout : public Layout {
     if (!ReadDate(row.TextOrEmpty(expiry_), &d)) Fail("ExpirationDate is no date");
     PutYymmdd(rec + oExpiry_, d);
   }
-  void PutName(const Row& row, const char* column, char* rec) const {
+  // The fields from the name to the contact: the name in 50 and in 10
+  // positions, the address, the city, the country (before the phone, or
+  // after it when `phoneFirst`), the phone and the contact.
+  void NameToContact(const Settings& s, bool phoneFirst) {
+    oName_ = t_.Var(50);
+    oShort_ = t_.Var(10);
+    t_.Blanks(100);
+    oAddress_ = t_.Var(50);
+    t_.Blanks(50);
+    oCity_ = t_.Var(50);
+    t_.Blanks(12);
+    if (!phoneFirst) t_.Text(s["VkPais"], 2);
+    oPhone_ = t_.Var(20);
+    if (phoneFirst) t_.Text(s["VkPais"], 2);
+    t_.Blanks(60);
+    oContact_ = t_.Var(50);
+  }
+  // The row's name (from the column `column`) to its contact, and its
+  // EffectiveDate.
+  void PutNameToEffective(const Row& row, const char* column, char* rec) const {
     const Str name = row.Text(name_, column);
     PutText(rec + oName_, name, 50);
     PutText(rec + oShort_, name, 10);
+    PutText(rec + oAddress_, row.TextOrEmpty(address_), 50);
+    PutText(rec + oCity_, row.TextOrEmpty(city_), 50);
+    PutText(rec + oPhone_, row.TextOrEmpty(phone_), 20);
+    PutText(rec + oContact_, row.TextOrEmpty(contact_), 50);
+    PutEffective(row, rec);
   }
 
   int name_, address_, city_, phone_, contact_, effective_, expiry_;
@@ -893,17 +695,7 @@ class CustomerLayout final : public PartyLayout {
     t_.ZeroFilled(s["VkProvedor"], 10);
     oNumber_ = t_.Var(10);
     oType_ = t_.Var(1);
-    oName_ = t_.Var(50);
-    oShort_ = t_.Var(10);
-    t_.Blanks(100);
-    oAddress_ = t_.Var(50);
-    t_.Blanks(50);
-    oCity_ = t_.Var(50);
-    t_.Blanks(12);
-    t_.Text(s["VkPais"], 2);
-    oPhone_ = t_.Var(20);
-    t_.Blanks(60);
-    oContact_ = t_.Var(50);
+    NameToContact(s, false);
     oEffective_ = t_.Var(6);
     oExpiry_ = t_.Var(6);
     t_.Lit("N000000");
@@ -920,15 +712,9 @@ class CustomerLayout final : public PartyLayout {
 
   void Fill(const Row& row, char* rec) override {
     Action(row, rec);
-    PutZeroFilled(rec + oNumber_,
-                  Fitting(row.Text(number_, "CustomerNumber"), 10, "CustomerNumber"), 10);
+    PutKey(rec + oNumber_, row, number_, "CustomerNumber", 10);
     PutCode(rec + oType_, row.TextOrEmpty(type_), "CustomerType");
-    PutName(row, "CustomerName", rec);
-    PutText(rec + oAddress_, row.TextOrEmpty(address_), 50);
-    PutText(rec + oCity_, row.TextOrEmpty(city_), 50);
-    PutText(rec + oPhone_, row.TextOrEmpty(phone_), 20);
-    PutText(rec + oContact_, row.TextOrEmpty(contact_), 50);
-    PutEffective(row, rec);
+    PutNameToEffective(row, "CustomerName", rec);
     PutExpiry(row, rec);
   }
 
@@ -950,17 +736,7 @@ class AccountLayout final : public PartyLayout {
     oNumber_ = t_.Var(10);
     oAccount_ = t_.Var(10);
     oType_ = t_.Var(1);
-    oName_ = t_.Var(50);
-    oShort_ = t_.Var(10);
-    t_.Blanks(100);
-    oAddress_ = t_.Var(50);
-    t_.Blanks(50);
-    oCity_ = t_.Var(50);
-    t_.Blanks(12);
-    t_.Text(s["VkPais"], 2);
-    oPhone_ = t_.Var(20);
-    t_.Blanks(60);
-    oContact_ = t_.Var(50);
+    NameToContact(s, false);
     t_.Blanks(80);
     t_.Lit("N");
     oEffective_ = t_.Var(6);
@@ -979,17 +755,10 @@ class AccountLayout final : public PartyLayout {
 
   void Fill(const Row& row, char* rec) override {
     Action(row, rec);
-    PutZeroFilled(rec + oNumber_,
-                  Fitting(row.Text(number_, "CustomerNumber"), 10, "CustomerNumber"), 10);
-    PutZeroFilled(rec + oAccount_,
-                  Fitting(row.Text(account_, "AccountNumber"), 10, "AccountNumber"), 10);
+    PutKey(rec + oNumber_, row, number_, "CustomerNumber", 10);
+    PutKey(rec + oAccount_, row, account_, "AccountNumber", 10);
     PutCode(rec + oType_, row.TextOrEmpty(type_), "AccountType");
-    PutName(row, "AccountName", rec);
-    PutText(rec + oAddress_, row.TextOrEmpty(address_), 50);
-    PutText(rec + oCity_, row.TextOrEmpty(city_), 50);
-    PutText(rec + oPhone_, row.TextOrEmpty(phone_), 20);
-    PutText(rec + oContact_, row.TextOrEmpty(contact_), 50);
-    PutEffective(row, rec);
+    PutNameToEffective(row, "AccountName", rec);
     // A blank expiry, or one that is no date, is the settings' expiry.
     DayTime d;
     if (const Str expiry = row.TextOrEmpty(expiry_); IsBlank(expiry) || !ReadDate(expiry, &d)) {
@@ -1015,17 +784,7 @@ class SupplierLayout final : public PartyLayout {
     StartHeader(c, recordType);
     oNumber_ = t_.Var(10);
     oType_ = t_.Var(1);
-    oName_ = t_.Var(50);
-    oShort_ = t_.Var(10);
-    t_.Blanks(100);
-    oAddress_ = t_.Var(50);
-    t_.Blanks(50);
-    oCity_ = t_.Var(50);
-    t_.Blanks(12);
-    oPhone_ = t_.Var(20);
-    t_.Text(s["VkPais"], 2);
-    t_.Blanks(60);
-    oContact_ = t_.Var(50);
+    NameToContact(s, true);
     oEffective_ = t_.Var(6);
     oExpiry_ = t_.Var(6);
     t_.Lit("N000000");
@@ -1038,15 +797,9 @@ class SupplierLayout final : public PartyLayout {
     Action(row, rec);
     Str type = row.Text(type_, "SupplierType");
     if (IsBlank(type)) type = StrOf(tipoProvee_);
-    PutZeroFilled(rec + oNumber_,
-                  Fitting(row.Text(number_, "SupplierNumber"), 10, "SupplierNumber"), 10);
+    PutKey(rec + oNumber_, row, number_, "SupplierNumber", 10);
     PutCode(rec + oType_, type, "SupplierType");
-    PutName(row, "SupplierName", rec);
-    PutText(rec + oAddress_, row.TextOrEmpty(address_), 50);
-    PutText(rec + oCity_, row.TextOrEmpty(city_), 50);
-    PutText(rec + oPhone_, row.TextOrEmpty(phone_), 20);
-    PutText(rec + oContact_, row.TextOrEmpty(contact_), 50);
-    PutEffective(row, rec);
+    PutNameToEffective(row, "SupplierName", rec);
     PutExpiry(row, rec);
   }
 
@@ -1261,58 +1014,6 @@ void RecordBuilder::Fill(const Cell* cells, const char* bytes, char* rec) const 
 int RealText(double v, char* to) { return RealTextOf(v, to); }
 
 namespace {
-
-// ------------------------------------------------------------ SQLite
-
-class Db {
- public:
-  explicit Db(const std::string& path) {
-    // One thread: no mutexes.
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK)
-      Fail("cannot open %s", path.c_str());
-    sqlite3_busy_timeout(db_, 10000);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=FULL");
-  }
-  ~Db() { sqlite3_close(db_); }
-  Db(const Db&) = delete;
-  Db& operator=(const Db&) = delete;
-  sqlite3* handle() const { return db_; }
-  void Exec(const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) Fail("%s: %s", sql, err);
-  }
-  sqlite3_stmt* Prepare(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
-        SQLITE_OK)
-      Fail("%s: %s", sql.c_str(), sqlite3_errmsg(db_));
-    return st;
-  }
-  // Steps a statement that returns no row, and resets it.
-  void Run(sqlite3_stmt* st) {
-    if (sqlite3_step(st) != SQLITE_DONE) Fail("%s: %s", sqlite3_sql(st), sqlite3_errmsg(db_));
-    sqlite3_reset(st);
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-// A statement finalized when it goes.
-struct Statement {
-  sqlite3_stmt* st = nullptr;
-  Statement() = default;
-  explicit Statement(sqlite3_stmt* s) : st(s) {}
-  ~Statement() { sqlite3_finalize(st); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(Statement&& o) noexcept {
-    std::swap(st, o.st);
-    return *this;
-  }
-  operator sqlite3_stmt*() const { return st; }  // NOLINT(google-explicit-constructor)
-};
 
 // ------------------------------------------------------------ the file
 
@@ -1607,7 +1308,9 @@ long long RunSqliteLimit(const std::string& folder, const LimitJob& all, Marking
   const Settings settings{all};
   const std::string flatPath = folder + settings["VkFilename"];
   const PassFile file(folder, settings["VkFilename"]);
-  Db db(folder + "staging.db");
+  Db db(folder + "staging.db", SQLITE_OPEN_READWRITE, ": ");
+  db.Exec("PRAGMA journal_mode=WAL");
+  db.Exec("PRAGMA synchronous=FULL");
   db.Exec(settings["sql.journal"].c_str());
   db.Exec(settings["sql.held"].c_str());
 
