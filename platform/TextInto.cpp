@@ -44,4 +44,34 @@ void Utf8Into(const char* text, qsizetype size, QString* out) {
   out->truncate(to - reinterpret_cast<char16_t*>(out->data()));
 }
 
+bool Utf8Of(QStringView text, std::string* out) {
+  const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype n = text.size();
+  out->resize(static_cast<size_t>(n) * 3);  // the most a UTF-16 unit becomes
+  char* o = out->data();
+  for (qsizetype k = 0; k < n; ++k) {
+    const char32_t c = in[k];
+    if (c == 0) return false;
+    if (c < 0x80) {
+      *o++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *o++ = static_cast<char>(0xC0 | (c >> 6));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c > 0xDBFF || k + 1 == n || in[k + 1] < 0xDC00 || in[k + 1] > 0xDFFF) return false;
+      const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (in[++k] - 0xDC00);
+      *o++ = static_cast<char>(0xF0 | (u >> 18));
+      *o++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      *o++ = static_cast<char>(0xE0 | (c >> 12));
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  out->resize(static_cast<size_t>(o - out->data()));
+  return true;
+}
+
 }  // namespace vyk6

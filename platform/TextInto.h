@@ -3,7 +3,10 @@
 // allocation once the strings have grown to its texts).
 #pragma once
 
+#include <string>
+
 #include <QString>
+#include <QStringView>
 
 namespace vyk6 {
 
@@ -11,5 +14,11 @@ namespace vyk6 {
 void Latin1Into(const char* text, qsizetype size, QString* out);
 // Valid UTF-8, as QByteArrayView::isValidUtf8 checks it.
 void Utf8Into(const char* text, qsizetype size, QString* out);
+
+// The UTF-8 bytes of `text` into *out (its room reused), as SQLite makes
+// them of the text bound in UTF-16; false, with *out unspecified, for a
+// text it is left to convert: one with a NUL or a surrogate that is not
+// part of a pair.
+bool Utf8Of(QStringView text, std::string* out);
 
 }  // namespace vyk6

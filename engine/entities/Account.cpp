@@ -122,20 +122,20 @@ AccountStagingValues AccountStagingFromBusiness(const RecordSet& row, Properties
 void StagingColumns(const AccountStagingValues& v, const EngineSettings& s, StagingRow& c) {
   const Properties& p = s.p;
   c.ConstantOf(u"SupplierNumber", [&] { return sql::Text(p.VkProvedor, 10); });
-  c.Add(u"CustomerNumber", sql::Text(v.number, 10));
-  c.Add(u"AccountNumber", sql::Text(v.account, 10));
+  c.Text(u"CustomerNumber", v.number, 10);
+  c.Text(u"AccountNumber", v.account, 10);
   c.ConstantOf(u"AccountType", [&] { return sql::Text(p.VkTipoEstacion, 0); });
-  c.Add(u"AccountName", sql::Text(v.name, 50));
-  c.Add(u"ShortName", sql::Text(v.name, 10));
+  c.Text(u"AccountName", v.name, 50);
+  c.Text(u"ShortName", v.name, 10);
   c.Constant({u"Name1", u"Name2"}, Literal::kEmpty);
-  c.Add(u"Address1", sql::Text(v.address, 50));
+  c.Text(u"Address1", v.address, 50);
   c.Constant(u"Address2", Literal::kEmpty);
-  c.Add(u"City", sql::Text(v.city, 50));
+  c.Text(u"City", v.city, 50);
   c.Constant({u"State", u"PostCode"}, Literal::kEmpty);
   c.ConstantOf(u"Country", [&] { return sql::Text(p.VkPais, 2); });
-  c.Add(u"Phone", sql::Text(v.phone, 20));
+  c.Text(u"Phone", v.phone, 20);
   c.Constant({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
-  c.Add(u"ContactName", sql::Text(v.contact, 50));
+  c.Text(u"ContactName", v.contact, 50);
   c.Constant({u"DeliveryIns", u"EquipmentIns"}, Literal::kEmpty);
   c.Constant(u"CreditRisk", Literal::kZero);
   c.Add(u"EffectiveDate", sql::DateOrValue(v.since, p.VkFecha));
@@ -166,7 +166,7 @@ void StagingColumns(const AccountStagingValues& v, const EngineSettings& s, Stag
   c.Constant(u"ULSDEPAID", Literal::kEmpty);
   c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
   c.Constant(u"StatusFlag", Literal::kZero);
-  c.Add(u"UpdateDate", sql::NowValue());
+  c.Now(u"UpdateDate");
 }
 
 }  // namespace vyk6::entities

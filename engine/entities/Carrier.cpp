@@ -151,8 +151,8 @@ void StagingColumns(const CarrierStagingValues& v, const EngineSettings& s, Stag
   const Properties& p = s.p;
   const auto expiry = [&] { return sql::DateValue(p.VkFechaVence, false); };
   c.ConstantOf(u"TerminalID", [&] { return sql::Text(p.VkTerminal, 10); });
-  c.Add(u"CarrierNumber", sql::Text(v.number, 10));
-  c.Add(u"CarrierName", sql::Text(v.name, 50));
+  c.Text(u"CarrierNumber", v.number, 10);
+  c.Text(u"CarrierName", v.name, 50);
   c.Constant({u"TrailerRequired", u"TruckRequired"}, Literal::kZero);
   c.Constant(u"AccessFromTime", u"'0000'"_s);
   c.Constant(u"AccessToTime", u"'2359'"_s);
@@ -166,10 +166,10 @@ void StagingColumns(const CarrierStagingValues& v, const EngineSettings& s, Stag
   c.Constant(
       {u"LockoutReason", u"CertificationNumber", u"StateLicense", u"StatePermit", u"ICCPermit"},
       Literal::kEmpty);
-  c.Add(u"Address", sql::Text(v.address, 50));
-  c.Add(u"City", sql::Text(v.city, 50));
+  c.Text(u"Address", v.address, 50);
+  c.Text(u"City", v.city, 50);
   c.Constant({u"State", u"Zip"}, Literal::kEmpty);
-  c.Add(u"Phone", sql::Text(v.phone, 20));
+  c.Text(u"Phone", v.phone, 20);
   c.Constant({u"EPANumber", u"FederalIdNumber"}, Literal::kEmpty);
   c.Constant({u"LiabilityAmount", u"HazardousExclusion"}, Literal::kZero);
   c.Constant(u"HostCarrierNumber", Literal::kEmpty);
@@ -189,7 +189,7 @@ void StagingColumns(const CarrierStagingValues& v, const EngineSettings& s, Stag
   c.Constant({u"MaxLoadAmount", u"OwnConsumption", u"EnableFullRedirect"}, Literal::kZero);
   c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
   c.Constant(u"StatusFlag", Literal::kZero);
-  c.Add(u"UpdateDate", sql::NowValue());
+  c.Now(u"UpdateDate");
 }
 
 }  // namespace vyk6::entities

@@ -104,19 +104,19 @@ CustomerStagingValues CustomerStagingFromBusiness(const RecordSet& row, Properti
 void StagingColumns(const CustomerStagingValues& v, const EngineSettings& s, StagingRow& c) {
   const Properties& p = s.p;
   c.ConstantOf(u"SupplierNumber", [&] { return sql::Text(p.VkProvedor, 10); });
-  c.Add(u"CustomerNumber", sql::Text(v.number, 10));
+  c.Text(u"CustomerNumber", v.number, 10);
   c.Constant(u"CustomerType", u"'C'"_s);
-  c.Add(u"CustomerName", sql::Text(v.name, 50));
-  c.Add(u"ShortCustomerName", sql::Text(v.name, 10));
+  c.Text(u"CustomerName", v.name, 50);
+  c.Text(u"ShortCustomerName", v.name, 10);
   c.Constant({u"CustomerNameLine1", u"CustomerNameLine2"}, Literal::kEmpty);
-  c.Add(u"AddressLine1", sql::Text(v.address, 50));
+  c.Text(u"AddressLine1", v.address, 50);
   c.Constant(u"AddressLine2", Literal::kEmpty);
-  c.Add(u"City", sql::Text(v.city, 50));
+  c.Text(u"City", v.city, 50);
   c.Constant({u"State", u"PostCode"}, Literal::kEmpty);
   c.ConstantOf(u"Country", [&] { return sql::Text(p.VkPais, 2); });
-  c.Add(u"Phone", sql::Text(v.phone, 20));
+  c.Text(u"Phone", v.phone, 20);
   c.Constant({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
-  c.Add(u"ContactName", sql::Text(v.contact, 50));
+  c.Text(u"ContactName", v.contact, 50);
   c.Add(u"EffectiveDate", sql::DateOrValue(v.since, p.VkFecha));
   c.ConstantOf(u"ExpirationDate", [&] { return sql::DateValue(p.VkFechaVence, false); });
   c.Constant(u"LockedOut", Literal::kZero);
@@ -138,7 +138,7 @@ void StagingColumns(const CustomerStagingValues& v, const EngineSettings& s, Sta
   c.Constant(u"IsConsignor", Literal::kZero);
   c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
   c.Constant(u"StatusFlag", Literal::kZero);
-  c.Add(u"UpdateDate", sql::NowValue());
+  c.Now(u"UpdateDate");
 }
 
 }  // namespace vyk6::entities

@@ -339,24 +339,23 @@ QString OrZero(const QString& s) { return regional::IsBlank(s) ? u"0"_s : s; }
 void OrderColumns(const DeliveryStagingValues& v, const Properties& p, StagingRow& c) {
   c.ConstantOf(u"RecordType", [&] { return sql::Text(p.VkTipoOrden, 0); });
   c.ConstantOf(u"SupplierNumber", [&] { return sql::Text(p.CiaIdProvee, 10); });
-  c.Add(u"OrderNumber", sql::Text(QString::number(v.order), 10));
+  c.Number(u"OrderNumber", v.order, 10);
   c.ConstantOf(u"TerminalID", [&] { return sql::Text(p.VkTerminal, 10); });
-  c.Add(u"CustomerNumber", sql::Text(v.customer, 10));
-  c.Add(u"AccountNumber", sql::Text(v.account, 10));
-  c.Add(u"UpdateDate", sql::NowValue());
+  c.Text(u"CustomerNumber", v.customer, 10);
+  c.Text(u"AccountNumber", v.account, 10);
+  c.Now(u"UpdateDate");
   c.Constant(u"DestinationNumber", Literal::kEmpty);
   c.Constant(u"OrderStatus", u"'A'"_s);
   c.Constant(u"OrderComments", Literal::kEmpty);
-  c.Add(u"ScheduledDate", sql::TodayValue());
-  c.Add(u"OrderDate", sql::DayTextValue(v.date));
-  c.Add(u"OrderTime", sql::DateValue(v.time, true));
+  c.Today(u"ScheduledDate");
+  c.DayText(u"OrderDate", v.date);
+  c.Date(u"OrderTime", v.time, true);
   c.Constant({u"PONumber", u"ReleaseNumber"}, Literal::kEmpty);
   c.Constant(u"TotalQuantity", Literal::kZero);
-  c.Add(u"DriverNumber", sql::Text(v.driver, 10));
-  c.Add(u"CarrierNumber", sql::Text(v.carrier, 10));
-  const QVariant plate = sql::Text(v.truck, 10);
-  c.Add(u"TruckNumber", plate);
-  c.Add(u"TrailerNum1", plate);
+  c.Text(u"DriverNumber", v.driver, 10);
+  c.Text(u"CarrierNumber", v.carrier, 10);
+  c.Text(u"TruckNumber", v.truck, 10);
+  c.Text(u"TrailerNum1", v.truck, 10);
   c.Constant(
       {u"TrailerNum2", u"Shift", u"DeliverySeqNumber", u"DisplayComments", u"DestinationCode"},
       Literal::kEmpty);
@@ -396,12 +395,12 @@ void CompartmentColumns(const OrderItems& w, StagingRow& c) {
       const qint16 number = w.compartments[i];
       c.Add(n[0], Literal::kQuotedOne);
       if (number > 0)
-        c.Add(n[1], QVariant(QString::number(number)));
+        c.Number(n[1], number, 0);
       else
         c.Add(n[1], Literal::kQuotedOne);
       c.Add(n[2], Literal::kEmpty);
-      c.Add(n[3], sql::Text(w.products[i], 10));
-      c.Add(n[4], sql::RealValue(w.quantities[i], c.typed()));
+      c.Text(n[3], w.products[i], 10);
+      c.Real(n[4], w.quantities[i]);
     } else {
       c.Add(n[0], Literal::kQuotedZero);
       c.Add({n[1], n[2], n[3]}, Literal::kEmpty);
@@ -424,7 +423,7 @@ void ClosingColumns(const DeliveryStagingValues& v, const Properties& p, Staging
               u"TransactionSeqNumber", u"DeliveryZone"},
              Literal::kEmpty);
   c.Constant(u"Distance", Literal::kZero);
-  c.Add(u"DeliveryDate", sql::DayTextValue(v.date));
+  c.DayText(u"DeliveryDate", v.date);
   c.Constant(u"DeliveryTime", Literal::kNull);
   c.Constant(u"LoadConfirmed", Literal::kZero);
   c.Constant(u"DispatchCustomerType", Literal::kEmpty);

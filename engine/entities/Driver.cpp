@@ -162,12 +162,13 @@ DriverStagingValues DriverStagingFromBusiness(const RecordSet& row, Connection& 
 void StagingColumns(const DriverStagingValues& v, const EngineSettings& s, StagingRow& c) {
   const Properties& p = s.p;
   c.ConstantOf(u"TerminalID", [&] { return sql::Text(p.VkTerminal, 10); });
-  c.Add(u"DriverNumber", sql::Text(v.number, 10));
-  c.Add(u"DriverName", sql::Text(v.name, 50));
-  c.Add({u"CardNumber", u"CardSequence"}, sql::Text(v.card, 10));
+  c.Text(u"DriverNumber", v.number, 10);
+  c.Text(u"DriverName", v.name, 50);
+  c.Text(u"CardNumber", v.card, 10);
+  c.Text(u"CardSequence", v.card, 10);
   c.Constant(u"IssueNumber", u"'01'"_s);
   c.ConstantOf(u"IssueTerminal", [&] { return sql::Text(p.VkTerminal, 10); });
-  c.Add(u"LicenseNumber", sql::Text(v.licence, 20));
+  c.Text(u"LicenseNumber", v.licence, 20);
   c.Constant(u"Status", u"'A'"_s);
   c.Constant(u"TruckRequired", Literal::kQuotedZero);
   c.Constant(u"TrailerRequired", u"'3'"_s);
@@ -176,7 +177,7 @@ void StagingColumns(const DriverStagingValues& v, const EngineSettings& s, Stagi
   c.Constant(u"AccessFrom", u"'0001'"_s);
   c.Constant(u"AccessTo", u"'2359'"_s);
   c.Constant(u"AccessDays", u"'YYYYYYY'"_s);
-  c.Add(u"CarrierNumber", sql::Text(v.carrier, 10));
+  c.Text(u"CarrierNumber", v.carrier, 10);
   c.Constant(u"DefaultSupplier", Literal::kEmpty);
   c.Constant({u"DefaultCustomer", u"DefaultAccount", u"DefaultDestination"}, Literal::kQuotedZero);
   c.Constant(u"TruckLoad", Literal::kOne);
@@ -236,7 +237,7 @@ void StagingColumns(const DriverStagingValues& v, const EngineSettings& s, Stagi
       Literal::kEmpty);
   c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
   c.Constant(u"StatusFlag", Literal::kZero);
-  c.Add(u"UpdateDate", sql::NowValue());
+  c.Now(u"UpdateDate");
 }
 
 }  // namespace vyk6::entities

@@ -97,19 +97,19 @@ SupplierStagingValues SupplierStagingFromBusiness(const RecordSet& row, Properti
 // Supplier, 46 columns.
 void StagingColumns(const SupplierStagingValues& v, const EngineSettings& s, StagingRow& c) {
   const Properties& p = s.p;
-  c.Add(u"SupplierNumber", sql::Text(v.number, 10));
+  c.Text(u"SupplierNumber", v.number, 10);
   c.ConstantOf(u"SupplierType", [&] { return sql::Text(p.VkTipoProvee, 0); });
-  c.Add(u"SupplierName", sql::Text(v.name, 50));
-  c.Add(u"ShortSupplierName", sql::Text(v.name, 10));
+  c.Text(u"SupplierName", v.name, 50);
+  c.Text(u"ShortSupplierName", v.name, 10);
   c.Constant({u"SupplierName1", u"SupplierName2"}, Literal::kEmpty);
-  c.Add(u"Address1", sql::Text(v.address, 50));
+  c.Text(u"Address1", v.address, 50);
   c.Constant(u"Address2", Literal::kEmpty);
-  c.Add(u"City", sql::Text(v.city, 50));
+  c.Text(u"City", v.city, 50);
   c.Constant({u"State", u"PostCode"}, Literal::kEmpty);
-  c.Add(u"Phone", sql::Text(v.phone, 20));
+  c.Text(u"Phone", v.phone, 20);
   c.ConstantOf(u"Country", [&] { return sql::Text(p.VkPais, 2); });
   c.Constant({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
-  c.Add(u"ContactName", sql::Text(v.contact, 50));
+  c.Text(u"ContactName", v.contact, 50);
   c.Add(u"EffectiveDate", sql::DateOrValue(v.since, p.VkFecha));
   c.ConstantOf(u"ExpirationDate", [&] { return sql::DateValue(p.VkFechaVence, false); });
   c.Constant(u"LockedOut", Literal::kZero);
@@ -127,7 +127,7 @@ void StagingColumns(const SupplierStagingValues& v, const EngineSettings& s, Sta
   c.Constant({u"InheritTnalProducts", u"ISConsignor"}, Literal::kZero);
   c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
   c.Constant(u"StatusFlag", Literal::kZero);
-  c.Add(u"UpdateDate", sql::NowValue());
+  c.Now(u"UpdateDate");
 }
 
 }  // namespace vyk6::entities

@@ -185,9 +185,9 @@ void StagingColumns(const VehicleStagingValues& v, const EngineSettings& s, Stag
   const Properties& p = s.p;
   const auto expiry = [&] { return sql::DateValue(p.VkFechaVence, false); };
   c.ConstantOf(u"TerminalID", [&] { return sql::Text(p.VkTerminal, 10); });
-  c.Add(u"CarrierNumber", sql::Text(v.carrier, 10));
-  c.Add(u"VehicleNumber", sql::Text(v.plate, 10));
-  c.Add(u"UpdateDate", sql::NowValue());
+  c.Text(u"CarrierNumber", v.carrier, 10);
+  c.Text(u"VehicleNumber", v.plate, 10);
+  c.Now(u"UpdateDate");
   c.Constant({u"State", u"ButtonID", u"TagNumber", u"CertificateNumber"}, Literal::kEmpty);
   c.ConstantOf({u"CertificateDate", u"CertificateExpDate"}, expiry);
   c.Constant(u"InsuranceNumber", Literal::kEmpty);
@@ -240,11 +240,11 @@ void StagingColumns(const VehicleStagingValues& v, const EngineSettings& s, Stag
       {u"Compart4Size", u"Compart4Weight", u"Compart4HighFlow", u"Compart4ProductGroup"},
       {u"Compart5Size", u"Compart5Weight", u"Compart5HighFlow", u"Compart5ProductGroup"}};
   for (int k = 0; k < 5; ++k) {
-    c.Add(kGroups[k][0], sql::RealValue(v.capacities[static_cast<size_t>(k)], c.typed()));
+    c.Real(kGroups[k][0], v.capacities[static_cast<size_t>(k)]);
     c.Constant({kGroups[k][1], kGroups[k][2]}, Literal::kZero);
     c.Constant(kGroups[k][3], Literal::kQuotedZero);
   }
-  c.Add(u"ActionType", sql::Text(p.VkAccion, 0));
+  c.Text(u"ActionType", p.VkAccion, 0);
   c.Constant(u"StatusFlag", Literal::kZero);
 }
 

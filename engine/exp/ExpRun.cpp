@@ -170,7 +170,7 @@ bool Run(Engine& e, const ExpRun& run, const QString& agCri, Connection* agOCnnx
           if (!written) {
             if (const Status began = batch.Begin(); !began.ok()) return began;
             // The constant columns bound once per run where the connection can.
-            const Status s = e.CnnDestino->ExecuteRow(insert, values.values(), values.shape());
+            const Status s = e.CnnDestino->ExecuteBound(insert, values.cells(), values.shape());
             if (!s.ok()) return s;
             written = true;
             batch.Wrote();

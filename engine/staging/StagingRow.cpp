@@ -1,6 +1,7 @@
 // Staging rows and the shared value forms.
 #include "engine/staging/StagingRow.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/format/Format.h"
+#include "platform/TextInto.h"
 
 namespace vyk6::staging {
 
@@ -17,14 +19,19 @@ namespace {
 
 // The bound forms of the literals most columns take, made once: '', Null,
 // 0 and 1; nullptr for any other literal.
-const QVariant* Common(const QString& literal, bool typed) {
-  static const QVariant kEmpty = sql::Bound(u"''"_s, true);
-  static const QVariant kNull = sql::Bound(u"Null"_s, true);
-  static const std::array<QVariant, 2> kZero = {sql::Bound(u"0"_s, false),
-                                                sql::Bound(u"0"_s, true)};
-  static const std::array<QVariant, 2> kOne = {sql::Bound(u"1"_s, false), sql::Bound(u"1"_s, true)};
-  static const std::array<QVariant, 2> kQuoted = {sql::Bound(u"'0'"_s, true),
-                                                  sql::Bound(u"'1'"_s, true)};
+const BoundValue* Common(const QString& literal, bool typed) {
+  static const BoundValue kEmpty = BoundValue::Of(sql::Bound(u"''"_s, true));
+  static const BoundValue kNull = [] {
+    BoundValue null;
+    null.kind = BoundValue::Kind::kNull;
+    return null;
+  }();
+  static const std::array<BoundValue, 2> kZero = {BoundValue::Of(sql::Bound(u"0"_s, false)),
+                                                  BoundValue::Of(sql::Bound(u"0"_s, true))};
+  static const std::array<BoundValue, 2> kOne = {BoundValue::Of(sql::Bound(u"1"_s, false)),
+                                                 BoundValue::Of(sql::Bound(u"1"_s, true))};
+  static const std::array<BoundValue, 2> kQuoted = {BoundValue::Of(sql::Bound(u"'0'"_s, true)),
+                                                    BoundValue::Of(sql::Bound(u"'1'"_s, true))};
   switch (literal.size()) {
     case 1:
       if (literal[0] == u'0') return &kZero[typed ? 1 : 0];
@@ -46,9 +53,57 @@ const QVariant* Common(const QString& literal, bool typed) {
 }
 
 // Two digits of `n` written at `out`.
-void Two(char16_t* out, int n) {
-  out[0] = static_cast<char16_t>(u'0' + n / 10);
-  out[1] = static_cast<char16_t>(u'0' + n % 10);
+template <typename Char>
+void Two(Char* out, int n) {
+  out[0] = static_cast<Char>('0' + n / 10);
+  out[1] = static_cast<Char>('0' + n % 10);
+}
+
+// A date of years 1 to 9999 as SqlFecha writes it: yyyymmdd, with
+// " hh:mm:ss" when `time` (8 or 17 characters at `out`).
+template <typename Char>
+void DateDigits(Char* out, int y, int m, int d, const QTime* time) {
+  Two(out, y / 100);
+  Two(out + 2, y % 100);
+  Two(out + 4, m);
+  Two(out + 6, d);
+  if (time != nullptr) {
+    out[8] = static_cast<Char>(' ');
+    Two(out + 9, time->hour());
+    out[11] = static_cast<Char>(':');
+    Two(out + 12, time->minute());
+    out[14] = static_cast<Char>(':');
+    Two(out + 15, time->second());
+  }
+}
+
+// Whether a date's day/month/year text shows a time.
+bool HasTime(const QDateTime& date) {
+  const QTime t = date.time();
+  return t.hour() != 0 || t.minute() != 0 || t.second() != 0;
+}
+
+// The present moment as SqlFecha writes it with its time and as EngineDate
+// writes it, made again when the second changes.
+struct Clock {
+  qint64 second = -1;
+  char now[17] = {};
+  char today[8] = {};
+};
+
+const Clock& Present() {
+  thread_local Clock clock;
+  const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+  if (ms / 1000 != clock.second) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms);
+    int y = 0, m = 0, d = 0;
+    at.date().getDate(&y, &m, &d);
+    const QTime t = at.time();
+    DateDigits(clock.now, y, m, d, &t);
+    DateDigits(clock.today, y, m, d, nullptr);
+    clock.second = ms / 1000;
+  }
+  return clock;
 }
 
 }  // namespace
@@ -59,88 +114,197 @@ StagingRow::StagingRow(bool typed) : typed_(typed) {
        {std::pair{Literal::kEmpty, u"''"}, std::pair{Literal::kNull, u"Null"},
         std::pair{Literal::kZero, u"0"}, std::pair{Literal::kOne, u"1"},
         std::pair{Literal::kQuotedZero, u"'0'"}, std::pair{Literal::kQuotedOne, u"'1'"}})
-    common_[static_cast<size_t>(literal)] = Common(QString::fromUtf16(text), typed_);
+    common_[Index(literal)] = Common(QString::fromUtf16(text), typed_);
 }
 
-void StagingRow::PutNew(const char16_t* column, const QVariant& value, const QVariant* common) {
+BoundValue& StagingRow::Next(const char16_t* column) {
   const auto at = static_cast<size_t>(at_);
+  ++at_;
   if (at == columns_.size()) {
     columns_.push_back(column);
-    values_.append(value);
-    from_.push_back(common);
-    constant_.push_back(false);
-  } else {
-    if (shaped_ && (constant_[at] || columns_[at] != column)) shaped_ = false;  // another row
-    columns_[at] = column;
-    values_[at_] = value;
-    from_[at] = common;
-    constant_[at] = false;
+    from_.push_back(nullptr);
+    constant_.push_back(0);
+    return cells_.emplace_back();
   }
-  ++at_;
+  if (shaped_ && (constant_[at] != 0 || columns_[at] != column)) shaped_ = false;  // another row
+  columns_[at] = column;
+  from_[at] = nullptr;
+  constant_[at] = 0;
+  return cells_[at];
 }
 
-void StagingRow::Fix(const char16_t* column, const QVariant& value) {
+void StagingRow::Assign(BoundValue& cell, const BoundValue& value) {
+  if (cell.kind == BoundValue::Kind::kOther || value.kind == BoundValue::Kind::kOther)
+    cell.other = value.other;
+  cell.kind = value.kind;
+  cell.integer = value.integer;
+  cell.real = value.real;
+  if (value.kind == BoundValue::Kind::kText) cell.text.assign(value.text);
+}
+
+void StagingRow::SetText(BoundValue& cell, QStringView text) {
+  if (cell.kind == BoundValue::Kind::kOther) cell.other.clear();
+  cell.kind = BoundValue::Kind::kText;
+  if (Utf8Of(text, &cell.text)) return;
+  // A NUL (made a blank, as no statement's text can carry it) or a lone
+  // surrogate, left to the database to convert.
+  QString value = text.toString();
+  value.replace(QChar(0), u' ');
+  if (Utf8Of(value, &cell.text)) return;
+  cell.kind = BoundValue::Kind::kOther;
+  cell.other = value;
+}
+
+void StagingRow::Fix(const char16_t* column, const BoundValue& value) {
   const auto at = static_cast<size_t>(at_);
   if (shaped_ && (at >= columns_.size() || columns_[at] != column)) shaped_ = false;
-  PutNew(column, value, nullptr);
-  constant_[at] = true;
+  Assign(Next(column), value);
+  constant_[at] = 1;
 }
 
 void StagingRow::End() {
   const auto at = static_cast<size_t>(at_);
   if (shaped_ && at != columns_.size()) shaped_ = false;
   columns_.resize(at);
-  values_.resize(at_);
+  cells_.resize(at);
   from_.resize(at);
   constant_.resize(at);
   if (!shaped_) {
-    shape_ = RowShape(QList<bool>(constant_.begin(), constant_.end()));
+    QList<bool> constant;
+    constant.reserve(static_cast<qsizetype>(at));
+    for (const char c : constant_) constant.append(c != 0);
+    shape_ = RowShape(constant);
     shaped_ = true;
   }
 }
 
 void StagingRow::Constant(const char16_t* column, const QString& literal) {
   if (Keeps(column)) return;
-  const QVariant* shared = Shared(literal);
-  Fix(column, shared != nullptr ? *shared : sql::Bound(literal, typed_));
+  const BoundValue* shared = Shared(literal);
+  Fix(column, shared != nullptr ? *shared : BoundValue::Of(sql::Bound(literal, typed_)));
 }
 
-const QVariant* StagingRow::Interned(const QString& literal) {
+const BoundValue* StagingRow::Interned(const QString& literal) {
   // Texts built from the data own their characters and are not kept.
   if (literal.capacity() > 0) return nullptr;
   for (const auto& [text, value] : interned_)
     if (text == literal) return &value;
   if (interned_.size() == kMostInterned) return nullptr;
   // The key is a copy of the characters: raw data may change under the text.
-  interned_.emplace_back(QString(literal.constData(), literal.size()), sql::Bound(literal, typed_));
+  interned_.emplace_back(QString(literal.constData(), literal.size()),
+                         BoundValue::Of(sql::Bound(literal, typed_)));
   return &interned_.back().second;
 }
 
-const QVariant* StagingRow::Shared(const QString& literal) {
-  if (const QVariant* common = Common(literal, typed_)) return common;
+const BoundValue* StagingRow::Shared(const QString& literal) {
+  if (const BoundValue* common = Common(literal, typed_)) return common;
   return Interned(literal);
 }
 
 void StagingRow::Add(const char16_t* column, const QString& literal) {
-  if (const QVariant* shared = Shared(literal))
-    Put(column, *shared, shared);
+  if (const BoundValue* shared = Shared(literal))
+    Put(column, shared);
   else
-    Put(column, sql::Bound(literal, typed_), nullptr);
+    Add(column, sql::Bound(literal, typed_));
 }
 
 void StagingRow::Add(std::initializer_list<const char16_t*> columns, const QString& literal) {
-  if (const QVariant* shared = Shared(literal)) {
-    for (const char16_t* c : columns) Put(c, *shared, shared);
+  if (const BoundValue* shared = Shared(literal)) {
+    for (const char16_t* c : columns) Put(c, shared);
     return;
   }
-  const QVariant value = sql::Bound(literal, typed_);
-  for (const char16_t* c : columns) Put(c, value, nullptr);
+  const BoundValue value = BoundValue::Of(sql::Bound(literal, typed_));
+  for (const char16_t* c : columns) Assign(Next(c), value);
 }
 
-void StagingRow::Add(const char16_t* column, const QVariant& value) { Put(column, value, nullptr); }
+void StagingRow::Add(const char16_t* column, const QVariant& value) {
+  Assign(Next(column), BoundValue::Of(value));
+}
 
 void StagingRow::Add(std::initializer_list<const char16_t*> columns, const QVariant& value) {
-  for (const char16_t* c : columns) Put(c, value, nullptr);
+  const BoundValue bound = BoundValue::Of(value);
+  for (const char16_t* c : columns) Assign(Next(c), bound);
+}
+
+void StagingRow::Text(const char16_t* column, QStringView text, int maximum) {
+  QStringView value = regional::TrimmedView(text);
+  if (maximum > 0) value = value.left(maximum);
+  if (value.isEmpty())
+    Add(column, Literal::kEmpty);
+  else
+    SetText(Next(column), value);
+}
+
+void StagingRow::Number(const char16_t* column, qint64 number, int maximum) {
+  char digits[24];
+  int n = 0;
+  quint64 u = number < 0 ? 0 - static_cast<quint64>(number) : static_cast<quint64>(number);
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (number < 0) digits[n++] = '-';
+  const int size = maximum > 0 ? std::min(n, maximum) : n;
+  BoundValue& cell = Next(column);
+  if (cell.kind == BoundValue::Kind::kOther) cell.other.clear();
+  cell.kind = BoundValue::Kind::kText;
+  cell.text.resize(static_cast<size_t>(size));
+  for (int i = 0; i < size; ++i) cell.text[static_cast<size_t>(i)] = digits[n - 1 - i];
+}
+
+void StagingRow::Date(const char16_t* column, const QDateTime& date, bool time) {
+  if (!date.isValid()) {
+    Add(column, Literal::kNull);
+    return;
+  }
+  int y = 0, m = 0, d = 0;
+  date.date().getDate(&y, &m, &d);
+  if (y < 1 || y > 9999) {
+    Add(column, sql::DateValue(date, time));
+    return;
+  }
+  BoundValue& cell = Next(column);
+  if (cell.kind == BoundValue::Kind::kOther) cell.other.clear();
+  cell.kind = BoundValue::Kind::kText;
+  cell.text.resize(time ? 17 : 8);
+  const QTime t = date.time();
+  DateDigits(cell.text.data(), y, m, d, time ? &t : nullptr);
+}
+
+void StagingRow::DayText(const char16_t* column, const QDateTime& date) {
+  Date(column, date, HasTime(date));
+}
+
+void StagingRow::Now(const char16_t* column) {
+  BoundValue& cell = Next(column);
+  if (cell.kind == BoundValue::Kind::kOther) cell.other.clear();
+  cell.kind = BoundValue::Kind::kText;
+  cell.text.assign(Present().now, sizeof Clock::now);
+}
+
+void StagingRow::Today(const char16_t* column) {
+  BoundValue& cell = Next(column);
+  if (cell.kind == BoundValue::Kind::kOther) cell.other.clear();
+  cell.kind = BoundValue::Kind::kText;
+  cell.text.assign(Present().today, sizeof Clock::today);
+}
+
+void StagingRow::Real(const char16_t* column, double value) {
+  // sql::Real writes a finite number below 1e15 without an exponent, and
+  // its shortest digits read back as the same number.
+  if (!typed_ || !std::isfinite(value) || std::fabs(value) >= 1e15) {
+    Add(column, sql::RealValue(value, typed_));
+    return;
+  }
+  BoundValue& cell = Next(column);
+  if (cell.kind == BoundValue::Kind::kOther) cell.other.clear();
+  if (value == std::trunc(value)) {
+    cell.kind = BoundValue::Kind::kInteger;
+    cell.integer = static_cast<qint64>(value);
+  } else {
+    cell.kind = BoundValue::Kind::kReal;
+    cell.real = value;
+  }
 }
 
 QString StagingRow::InsertHead(const QString& table) const {
@@ -163,7 +327,8 @@ QString Quoted(const QString& text) {
 
 QVariant Text(const QString& text, int maximum) {
   QString value = maximum <= 0 ? regional::Trim(text) : CortaTexto(text, maximum);
-  if (value.isEmpty()) return *Common(u"''"_s, true);
+  static const QVariant kEmpty = Bound(u"''"_s, true);
+  if (value.isEmpty()) return kEmpty;
   value.replace(QChar(0), u' ');
   return value;
 }
@@ -188,7 +353,8 @@ QString EngineDate(const QDateTime& date) {
 }
 
 QVariant DateValue(const QDateTime& date, bool time) {
-  if (!date.isValid()) return *Common(u"Null"_s, true);
+  static const QVariant kNull = Bound(u"Null"_s, true);
+  if (!date.isValid()) return kNull;
   int y = 0, m = 0, d = 0;
   date.date().getDate(&y, &m, &d);
   if (y < 1 || y > 9999) {
@@ -199,53 +365,16 @@ QVariant DateValue(const QDateTime& date, bool time) {
     return Bound(SqlFecha(text), true);
   }
   QString out(time ? 17 : 8, Qt::Uninitialized);
-  auto* p = reinterpret_cast<char16_t*>(out.data());
-  Two(p, y / 100);
-  Two(p + 2, y % 100);
-  Two(p + 4, m);
-  Two(p + 6, d);
-  if (time) {
-    const QTime t = date.time();
-    p[8] = u' ';
-    Two(p + 9, t.hour());
-    p[11] = u':';
-    Two(p + 12, t.minute());
-    p[14] = u':';
-    Two(p + 15, t.second());
-  }
+  const QTime t = date.time();
+  DateDigits(reinterpret_cast<char16_t*>(out.data()), y, m, d, time ? &t : nullptr);
   return out;
 }
 
-QVariant DayTextValue(const QDateTime& date) {
-  const QTime t = date.time();
-  return DateValue(date, t.hour() != 0 || t.minute() != 0 || t.second() != 0);
-}
+QVariant DayTextValue(const QDateTime& date) { return DateValue(date, HasTime(date)); }
 
-namespace {
+QVariant NowValue() { return QString::fromLatin1(Present().now, sizeof Clock::now); }
 
-// The present moment's bound forms, made again when the second changes.
-struct Clock {
-  qint64 second = -1;
-  QVariant now, today;
-};
-
-const Clock& Present() {
-  thread_local Clock clock;
-  const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-  if (ms / 1000 != clock.second) {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms);
-    clock.now = DateValue(at, true);
-    clock.today = DateValue(at, false);
-    clock.second = ms / 1000;
-  }
-  return clock;
-}
-
-}  // namespace
-
-QVariant NowValue() { return Present().now; }
-
-QVariant TodayValue() { return Present().today; }
+QVariant TodayValue() { return QString::fromLatin1(Present().today, sizeof Clock::today); }
 
 QVariant Bound(const QString& literal, bool typed) {
   if (literal.startsWith(u'\'')) {

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include "Vyk6Lib/Database.h"
@@ -30,7 +31,7 @@ class StagingRow {
   // `typed`: numbers are bound as numbers (SQLite); otherwise as written,
   // for the servers to convert (see sql::Bound).
   explicit StagingRow(bool typed = true);
-  // A row's slots point to values it holds itself.
+  // A connection may read a row's texts in place while it writes it.
   StagingRow(const StagingRow&) = delete;
   StagingRow& operator=(const StagingRow&) = delete;
 
@@ -44,14 +45,27 @@ class StagingRow {
   void Add(std::initializer_list<const char16_t*> columns, const QVariant& value);
   // Appends one column, or consecutive columns, with a common literal: the
   // same as its text (Add(c, u"''"_s)) without reading it.
-  void Add(const char16_t* column, Literal literal) {
-    const QVariant* v = common_[static_cast<size_t>(literal)];
-    Put(column, *v, v);
-  }
+  void Add(const char16_t* column, Literal literal) { Put(column, common_[Index(literal)]); }
   void Add(std::initializer_list<const char16_t*> columns, Literal literal) {
-    const QVariant* v = common_[static_cast<size_t>(literal)];
-    for (const char16_t* c : columns) Put(c, *v, v);
+    const BoundValue* v = common_[Index(literal)];
+    for (const char16_t* c : columns) Put(c, v);
   }
+
+  // The bound forms of the sql:: namespace, each made straight into the
+  // column's value (the same value Add(column, sql::...) gives it):
+  //   Text(c, t, n)      sql::Text(t, n)
+  //   Number(c, n, m)    sql::Text(QString::number(n), m) (m <= 0: uncut)
+  //   Date(c, d, time)   sql::DateValue(d, time)
+  //   DayText(c, d)      sql::DayTextValue(d)
+  //   Now(c), Today(c)   sql::NowValue(), sql::TodayValue()
+  //   Real(c, v)         sql::RealValue(v, typed())
+  void Text(const char16_t* column, QStringView text, int maximum);
+  void Number(const char16_t* column, qint64 number, int maximum);
+  void Date(const char16_t* column, const QDateTime& date, bool time);
+  void DayText(const char16_t* column, const QDateTime& date);
+  void Now(const char16_t* column);
+  void Today(const char16_t* column);
+  void Real(const char16_t* column, double value);
 
   // Appends a column whose value is the same on every row of the run: a
   // literal written in the code, or a value taken from the settings alone.
@@ -59,7 +73,7 @@ class StagingRow {
   // column as it is, without making its value (ConstantOf calls `make`
   // only for the first row), and shape() marks it constant.
   void Constant(const char16_t* column, Literal literal) {
-    if (!Keeps(column)) Fix(column, *common_[static_cast<size_t>(literal)]);
+    if (!Keeps(column)) Fix(column, *common_[Index(literal)]);
   }
   void Constant(std::initializer_list<const char16_t*> columns, Literal literal) {
     for (const char16_t* c : columns) Constant(c, literal);
@@ -67,7 +81,7 @@ class StagingRow {
   void Constant(const char16_t* column, const QString& literal);
   template <typename Make>
   void ConstantOf(const char16_t* column, Make make) {
-    if (!Keeps(column)) Fix(column, make());
+    if (!Keeps(column)) Fix(column, BoundValue::Of(make()));
   }
   template <typename Make>
   void ConstantOf(std::initializer_list<const char16_t*> columns, Make make) {
@@ -86,55 +100,65 @@ class StagingRow {
   // not).
   const RowShape& shape() const { return shape_; }
 
-  qsizetype size() const { return values_.size(); }
+  qsizetype size() const { return static_cast<qsizetype>(cells_.size()); }
   bool typed() const { return typed_; }
   // The values as bound to " VALUES (?,?,...)" in column order.
-  const QVariantList& values() const { return values_; }
+  const BoundValues& cells() const { return cells_; }
+  // The same as QVariants (Connection::Execute's form).
+  QVariantList values() const { return ToVariants(cells_); }
 
   // "INSERT INTO table (Col1,Col2,...)".
   QString InsertHead(const QString& table) const;
 
  private:
-  // Puts the column's value into the next slot; `common` is the shared
-  // value it comes from, if any. A slot that holds the same common value
-  // for the same column since the last row keeps it, untouched.
-  void Put(const char16_t* column, const QVariant& value, const QVariant* common) {
+  static size_t Index(Literal literal) { return static_cast<size_t>(literal); }
+  // Puts a shared value (common or interned) into the next slot. A slot
+  // that holds the same shared value for the same column since the last
+  // row keeps it, untouched.
+  void Put(const char16_t* column, const BoundValue* shared) {
     const auto at = static_cast<size_t>(at_);
-    if (common != nullptr && at < from_.size() && from_[at] == common && columns_[at] == column) {
+    if (at < from_.size() && from_[at] == shared && columns_[at] == column) {
       ++at_;
       return;
     }
-    PutNew(column, value, common);
+    Assign(Next(column), *shared);
+    from_[at] = shared;
   }
-  void PutNew(const char16_t* column, const QVariant& value, const QVariant* common);
+  // The next slot, for column `column`, to be given its value (it holds
+  // the last row's, or nothing); it holds no shared value now.
+  BoundValue& Next(const char16_t* column);
   // Whether the next slot is constant column `column` of a row built
   // before: if so, it is passed over.
   bool Keeps(const char16_t* column) {
     const auto at = static_cast<size_t>(at_);
-    if (!shaped_ || at >= columns_.size() || columns_[at] != column || !constant_[at]) return false;
+    if (!shaped_ || at >= columns_.size() || columns_[at] != column || constant_[at] == 0)
+      return false;
     ++at_;
     return true;
   }
   // Puts a constant column's value into the next slot.
-  void Fix(const char16_t* column, const QVariant& value);
+  void Fix(const char16_t* column, const BoundValue& value);
+  // A text's UTF-8 into `cell`, or the text itself when it has none.
+  static void SetText(BoundValue& cell, QStringView text);
+  static void Assign(BoundValue& cell, const BoundValue& value);
 
   // The bound form of a literal written in the code (u"'B'"_s, which owns
   // no characters), made once: a slot that takes it again keeps it.
-  const QVariant* Interned(const QString& literal);
+  const BoundValue* Interned(const QString& literal);
   // The shared bound form of a literal: a common one's, or else an
   // interned one's; nullptr for any other.
-  const QVariant* Shared(const QString& literal);
+  const BoundValue* Shared(const QString& literal);
 
   bool typed_;
-  std::array<const QVariant*, 6> common_;  // the bound form of each Literal
+  std::array<const BoundValue*, 6> common_;  // the bound form of each Literal
   static constexpr size_t kMostInterned = 32;
-  std::vector<std::pair<QString, QVariant>> interned_;  // room for kMostInterned, kept in place
-  qsizetype at_ = 0;                                    // the next slot
+  std::vector<std::pair<QString, BoundValue>> interned_;  // room for kMostInterned, kept in place
+  qsizetype at_ = 0;                                      // the next slot
   std::vector<const char16_t*> columns_;
-  QVariantList values_;
-  std::vector<const QVariant*> from_;  // the common value each slot holds, if any
-  std::vector<bool> constant_;         // which slots hold a constant column
-  bool shaped_ = false;                // shape_ holds constant_, of rows built whole
+  BoundValues cells_;
+  std::vector<const BoundValue*> from_;  // the shared value each slot holds, if any
+  std::vector<char> constant_;           // which slots hold a constant column
+  bool shaped_ = false;                  // shape_ holds constant_, of rows built whole
   RowShape shape_;
 };
 

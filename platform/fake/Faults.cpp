@@ -108,6 +108,14 @@ class FaultyConnection : public Connection {
   Status ReadRows(const QString& sql, const QVariantList& bound, RowReader& reader) override {
     return real_->ReadRows(sql, bound, reader);
   }
+  Status ExecuteRow(const QString& sql, const QVariantList& bound, const RowShape& shape,
+                    qint64* rowsAffected) override {
+    return real_->ExecuteRow(sql, bound, shape, rowsAffected);
+  }
+  Status ExecuteBound(const QString& sql, const BoundValues& row, const RowShape& shape,
+                      qint64* rowsAffected) override {
+    return real_->ExecuteBound(sql, row, shape, rowsAffected);
+  }
   Status ExecuteForKeys(const QString& head, const QList<qint64>& keys) override {
     return real_->ExecuteForKeys(head, keys);
   }

@@ -126,6 +126,8 @@ class QtConnection : public Connection {
   }
   Status ExecuteRow(const QString& sql, const QVariantList& bound, const RowShape& shape,
                     qint64* rowsAffected) override;
+  Status ExecuteBound(const QString& sql, const BoundValues& row, const RowShape& shape,
+                      qint64* rowsAffected) override;
   Status BeginTrans() override { return Transaction(&QSqlDatabase::transaction); }
   Status BeginWriteTrans() override {
     if (driver_ == u"QSQLITE") return Execute(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr);
@@ -447,6 +449,14 @@ Status QtConnection::ExecuteRow(const QString& sql, const QVariantList& bound,
   // A failure runs again as ExecutePrepared runs it, which words its error.
   if (sqlite_.ExecuteRow(sql, bound, shape, rowsAffected)) return Status::Ok();
   return ExecutePrepared(sql, bound, rowsAffected);
+}
+
+Status QtConnection::ExecuteBound(const QString& sql, const BoundValues& row, const RowShape& shape,
+                                  qint64* rowsAffected) {
+  if (State() != ObjectState::Open) return NotOpen();
+  if (sqlite_.ExecuteBound(sql, row, shape, rowsAffected)) return Status::Ok();
+  // Elsewhere (and to word a failure) as the values' QVariants.
+  return ExecuteRow(sql, ToVariants(row), shape, rowsAffected);
 }
 
 QList<FieldInfo> QtConnection::Describe(QSqlQuery& q, const QString& sql) const {

@@ -208,39 +208,6 @@ QVariant MakeRaw(const RawCell& c, const RawRows& raw, const QList<FieldInfo>& f
   return v;
 }
 
-// The UTF-8 bytes of `text` into *out, as SQLite makes them of the text
-// bound in UTF-16; false, with *out unspecified, for a text it is left to
-// convert: one with a NUL or a surrogate that is not part of a pair.
-bool Utf8Of(const QString& text, std::string* out) {
-  const auto* in = reinterpret_cast<const char16_t*>(text.constData());
-  const qsizetype n = text.size();
-  out->resize(static_cast<size_t>(n) * 3);  // the most a UTF-16 unit becomes
-  char* o = out->data();
-  for (qsizetype k = 0; k < n; ++k) {
-    const char32_t c = in[k];
-    if (c == 0) return false;
-    if (c < 0x80) {
-      *o++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-      *o++ = static_cast<char>(0xC0 | (c >> 6));
-      *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      if (c > 0xDBFF || k + 1 == n || in[k + 1] < 0xDC00 || in[k + 1] > 0xDFFF) return false;
-      const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (in[++k] - 0xDC00);
-      *o++ = static_cast<char>(0xF0 | (u >> 18));
-      *o++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-      *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      *o++ = static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      *o++ = static_cast<char>(0xE0 | (c >> 12));
-      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  out->resize(static_cast<size_t>(o - out->data()));
-  return true;
-}
-
 // Binds `text` as Bind does, as the UTF-8 bytes Utf8Of makes of it into
 // *bytes where it can; `text` and *bytes are read until the mark is bound
 // again.
@@ -541,6 +508,7 @@ void SqliteDirect::ForgetKept() {
   described_.clear();
   bound_.clear();
   shapes_.clear();
+  boundShapes_.clear();
   recent_ = {};
 }
 
@@ -631,7 +599,7 @@ void SqliteDirect::Describe(sqlite3_stmt* st, int rc, bool kept, QList<FieldInfo
 
 bool SqliteDirect::StartRead(sqlite3_stmt* st, const QVariantList& bound, int* rc) {
   if (!sqlite3_stmt_readonly(st) || sqlite3_bind_parameter_count(st) != bound.size()) return false;
-  if (!bound_.empty()) UnbindKept(st);
+  if (!bound_.empty() || !boundShapes_.empty()) UnbindKept(st);
   if (!BindAll(st, bound)) return false;
   *rc = sqlite3_step(st);
   return *rc == SQLITE_ROW || *rc == SQLITE_DONE;
@@ -732,7 +700,8 @@ bool SqliteDirect::BindAll(sqlite3_stmt* st, const QVariantList& bound) {
 
 bool SqliteDirect::BindChanged(sqlite3_stmt* st, const QVariantList& bound) {
   std::vector<Slot>& held = bound_[st];
-  const bool fresh = held.size() != static_cast<size_t>(bound.size());
+  const bool inPlace = boundShapes_.erase(st) > 0;  // bound in place last: none is left
+  const bool fresh = held.size() != static_cast<size_t>(bound.size()) || inPlace;
   if (fresh) {
     sqlite3_clear_bindings(st);
     held.assign(static_cast<size_t>(bound.size()), Slot{});
@@ -772,7 +741,8 @@ bool SqliteDirect::BindSlot(sqlite3_stmt* st, Slot& slot, int i, const QVariant&
 
 void SqliteDirect::UnbindKept(sqlite3_stmt* st) {
   shapes_.erase(st);
-  if (bound_.erase(st) > 0) sqlite3_clear_bindings(st);
+  const bool inPlace = boundShapes_.erase(st) > 0;
+  if (bound_.erase(st) > 0 || inPlace) sqlite3_clear_bindings(st);
 }
 
 sqlite3_stmt* SqliteDirect::Kept(const QString& sql) {
@@ -863,6 +833,52 @@ bool SqliteDirect::ExecuteRow(const QString& sql, const QVariantList& bound, con
   } else {
     ready = BindChanged(st, bound);
     if (ready && shape.id() != 0) shapes_[st] = shape.id();
+  }
+  const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    UnbindKept(st);
+    return false;
+  }
+  if (rowsAffected) *rowsAffected = sqlite3_changes(keptDb_);
+  return true;
+}
+
+namespace {
+
+// Binds `v` at mark `index`, a text's bytes read where they stand.
+bool BindInPlace(sqlite3_stmt* st, int index, const BoundValue& v) {
+  switch (v.kind) {
+    case BoundValue::Kind::kNull: return sqlite3_bind_null(st, index) == SQLITE_OK;
+    case BoundValue::Kind::kInteger: return sqlite3_bind_int64(st, index, v.integer) == SQLITE_OK;
+    case BoundValue::Kind::kReal: return sqlite3_bind_double(st, index, v.real) == SQLITE_OK;
+    case BoundValue::Kind::kText:
+      return sqlite3_bind_text(st, index, v.text.data(), static_cast<int>(v.text.size()),
+                               SQLITE_STATIC) == SQLITE_OK;
+    case BoundValue::Kind::kOther: return Bind(st, index, v.other);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SqliteDirect::ExecuteBound(const QString& sql, const BoundValues& row, const RowShape& shape,
+                                qint64* rowsAffected) {
+  sqlite3_stmt* st = Kept(sql);
+  const auto marks = static_cast<qsizetype>(row.size());
+  if (st == nullptr || sqlite3_bind_parameter_count(st) != marks || shape.size() != marks)
+    return false;
+  bool ready = true;
+  if (const auto known = boundShapes_.find(st);
+      shape.id() != 0 && known != boundShapes_.end() && known->second == shape.id()) {
+    for (const int i : shape.varying())
+      if (!BindInPlace(st, i + 1, row[static_cast<size_t>(i)])) ready = false;
+  } else {
+    // Bound otherwise before: every mark again.
+    UnbindKept(st);
+    for (qsizetype i = 0; ready && i < marks; ++i)
+      ready = BindInPlace(st, static_cast<int>(i) + 1, row[static_cast<size_t>(i)]);
+    if (shape.id() != 0) boundShapes_[st] = shape.id();
   }
   const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
   sqlite3_reset(st);

@@ -94,6 +94,12 @@ class SqliteDirect {
   // of another size than the values.
   bool ExecuteRow(const QString& sql, const QVariantList& bound, const RowShape& shape,
                   qint64* rowsAffected);
+  // ExecuteRow of values in their bound forms (Connection::ExecuteBound):
+  // each text bound as its UTF-8 bytes in place, read by the statement
+  // where they stand (`row` stays as it is until the next call binds the
+  // statement again). False as ExecuteRow.
+  bool ExecuteBound(const QString& sql, const BoundValues& row, const RowShape& shape,
+                    qint64* rowsAffected);
 
  public:
   // The statement of a streamed record set (defined with the reading).
@@ -205,6 +211,9 @@ class SqliteDirect {
   // The row shape whose constant marks a kept writing statement's bindings
   // hold (ExecuteRow), by statement address; forgotten with its bindings.
   std::unordered_map<sqlite3_stmt*, quint64> shapes_;
+  // The same for a kept statement ExecuteBound bound: its bindings read
+  // the caller's values in place, so no other path leaves them bound.
+  std::unordered_map<sqlite3_stmt*, quint64> boundShapes_;
   std::vector<std::string> bindTexts_;  // the texts bound by BindAll, as UTF-8
 };
 

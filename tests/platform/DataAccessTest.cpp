@@ -416,19 +416,84 @@ TEST_F(DataAccessTest, PreparedTextsStoreTheBytesQtSqlStores) {
       QString("nul ") + QChar(0) + QString::fromUtf8("ñ"),
       QString(300, QChar(0x20AC)),
   };
+  const RowShape shape(QList<bool>{false, false});
   for (int i = 0; i < texts.size(); ++i) {
     ASSERT_TRUE(c->ExecutePrepared("INSERT INTO t VALUES (?,'kept',?)", {i, texts[i]}).ok());
     ASSERT_TRUE(c->Execute("INSERT INTO t VALUES (?,'qt',?)", {i, texts[i]}).ok());
+    // In their bound forms: UTF-8 where the text has its own, else as given.
+    const BoundValues row{BoundValue::Of(qlonglong{i}), BoundValue::Of(texts[i])};
+    ASSERT_TRUE(c->ExecuteBound("INSERT INTO t VALUES (?,'bound',?)", row, shape).ok());
   }
   RecordSet rs;
-  ASSERT_TRUE(c->OpenRecordSet("SELECT k.n, hex(k.a), hex(q.a) FROM t AS k JOIN t AS q "
-                               "ON k.n = q.n AND k.how = 'kept' AND q.how = 'qt' ORDER BY k.n",
+  ASSERT_TRUE(c->OpenRecordSet("SELECT k.n, hex(k.a), hex(q.a), hex(b.a) FROM t AS k "
+                               "JOIN t AS q ON k.n = q.n AND q.how = 'qt' "
+                               "JOIN t AS b ON k.n = b.n AND b.how = 'bound' "
+                               "WHERE k.how = 'kept' ORDER BY k.n",
                                rs)
                   .ok());
   int rows = 0;
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++rows)
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++rows) {
     EXPECT_EQ(rs.Value(1).toString(), rs.Value(2).toString()) << rs.Value(0).toInt();
+    EXPECT_EQ(rs.Value(3).toString(), rs.Value(2).toString()) << rs.Value(0).toInt();
+  }
   EXPECT_EQ(rows, texts.size());
+}
+
+// Values bound in place are read where they stand when the row is written:
+// each row stores its own, the constant marks of a shape bound once, and a
+// statement bound in place and then otherwise (or by another shape) binds
+// every mark again.
+TEST_F(DataAccessTest, ValuesBoundInPlaceStoreEachRowsOwn) {
+  auto c = Open("Provider=SQLite;Data Source=" + path);
+  ASSERT_TRUE(c->Execute("CREATE TABLE t (n INTEGER, k TEXT, a TEXT NOT NULL, x)").ok());
+  const QString insert = "INSERT INTO t VALUES (?,?,?,?)";
+  const RowShape shape(QList<bool>{false, true, false, false});
+  const auto text = [](const char* t) { return BoundValue::Of(QString::fromUtf8(t)); };
+  BoundValues row{BoundValue::Of(qlonglong{1}), text("const"), text("a"), BoundValue::Of(7.5)};
+  ASSERT_TRUE(c->ExecuteBound(insert, row, shape).ok());
+  BoundValue null;
+  // A text grown in place past its room, Null, a number, a lone surrogate
+  // (left to SQLite to convert) and a blob at the varying marks.
+  row[0] = BoundValue::Of(qlonglong{2});
+  row[2].text.assign(300, 'y');
+  row[3] = null;
+  ASSERT_TRUE(c->ExecuteBound(insert, row, shape).ok());
+  row[0] = BoundValue::Of(qlonglong{3});
+  row[2] = BoundValue::Of(QString(QChar(0xD800)) + "x");
+  EXPECT_EQ(row[2].kind, BoundValue::Kind::kOther);
+  row[3] = BoundValue::Of(QByteArray("\x01\x02", 2));
+  ASSERT_TRUE(c->ExecuteBound(insert, row, shape).ok());
+  // The constant mark's value changed by another path on the same
+  // statement, then this shape again: every mark bound again.
+  ASSERT_TRUE(c->ExecuteRow(insert, {4, QString("other"), QString("b"), 1}, shape).ok());
+  row[0] = BoundValue::Of(qlonglong{5});
+  row[2] = text("c");
+  row[3] = BoundValue::Of(qlonglong{-1});
+  ASSERT_TRUE(c->ExecuteBound(insert, row, shape).ok());
+  // Another shape (a new run's row) over the same statement.
+  BoundValues next{BoundValue::Of(qlonglong{6}), text("next"), text("d"), text("Ñandú")};
+  ASSERT_TRUE(c->ExecuteBound(insert, next, RowShape(QList<bool>{false, true, false, false})).ok());
+  // A failed row (a Null where the table takes none) leaves nothing bound
+  // for the next.
+  next[2] = null;
+  ASSERT_FALSE(c->ExecuteBound(insert, next, shape).ok());
+  next[2] = text("d");
+  next[0] = BoundValue::Of(qlonglong{7});
+  ASSERT_TRUE(c->ExecuteBound(insert, next, shape).ok());
+  RecordSet rs;
+  // (Row 3's text as SQLite makes it of the lone surrogate: see
+  // PreparedTextsStoreTheBytesQtSqlStores.)
+  ASSERT_TRUE(c->OpenRecordSet("SELECT n || '|' || k || '|' || CASE WHEN n = 3 THEN typeof(a) "
+                               "ELSE substr(a, 1, 3) || length(a) END || '|' || hex(x) || '|' || "
+                               "typeof(x) FROM t ORDER BY n",
+                               rs)
+                  .ok());
+  QStringList got;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) got << rs.Value(0).toString();
+  EXPECT_EQ(got,
+            (QStringList{"1|const|a1|372E35|real", "2|const|yyy300||null", "3|const|text|0102|blob",
+                         "4|other|b1|31|integer", "5|const|c1|2D31|integer",
+                         "6|next|d1|C391616E64C3BA|text", "7|next|d1|C391616E64C3BA|text"}));
 }
 
 // A run's statement texts are found again by their characters' address

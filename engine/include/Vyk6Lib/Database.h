@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QDateTime>
 #include <QList>
@@ -176,6 +178,28 @@ class VYK6_EXPORT RecordSetCursor final : public RowCursor {
   const RecordSet& rs_;
 };
 
+// One value bound to a mark of a statement run once per row, in the form a
+// database takes without converting it: Null, a whole number, a real, a
+// text as its UTF-8 bytes; any other value (a text with no UTF-8 of its own,
+// a lone surrogate; another type) as a QVariant, bound as any bound value.
+struct BoundValue {
+  enum class Kind : quint8 { kNull, kInteger, kReal, kText, kOther };
+  Kind kind = Kind::kNull;
+  qint64 integer = 0;
+  double real = 0;
+  std::string text;  // kText, UTF-8
+  QVariant other;    // kOther
+
+  // The value as Connection::Execute takes it: Null as a null text, a text
+  // as a QString.
+  VYK6_EXPORT QVariant ToVariant() const;
+  // `v` in this form: a number or a text whose UTF-16 has UTF-8 of its own
+  // in theirs, any other as it is.
+  VYK6_EXPORT static BoundValue Of(const QVariant& v);
+};
+using BoundValues = std::vector<BoundValue>;
+VYK6_EXPORT QVariantList ToVariants(const BoundValues& values);
+
 // Which marks of a statement run once per row of a run keep one value on
 // every row of it (a staging INSERT's literal columns and those taken from
 // the settings alone), for Connection::ExecuteRow. Each shape made has an
@@ -274,6 +298,14 @@ class VYK6_EXPORT Connection {
                             qint64* rowsAffected = nullptr) {
     (void)shape;
     return ExecutePrepared(sql, bound, rowsAffected);
+  }
+  // ExecuteRow with the row's values in their bound forms: a connection
+  // that can binds them as they are (a text's UTF-8 bytes read in place, so
+  // `row` stays as it is until the call returns); by default ExecuteRow of
+  // their QVariants.
+  virtual Status ExecuteBound(const QString& sql, const BoundValues& row, const RowShape& shape,
+                              qint64* rowsAffected = nullptr) {
+    return ExecuteRow(sql, ToVariants(row), shape, rowsAffected);
   }
 
   // OpenPrepared for a reader that takes the values straight from the

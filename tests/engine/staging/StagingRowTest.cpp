@@ -43,15 +43,32 @@ void ExpectSame(const QVariant& direct, const QVariant& literal, const std::stri
     EXPECT_EQ(direct, literal) << what;
 }
 
+// The value a staging row's own form gives a column, as QVariant.
+template <typename Put>
+QVariant RowForm(Put put, bool typed = true) {
+  staging::StagingRow row(typed);
+  put(row);
+  row.End();
+  return row.values().at(0);
+}
+
 TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
   for (const QString& text :
        {QString(), QString(""), QString("  "), QString(" D'Ávila "), QString("''"),
-        QString("a") + QChar(0) + "b", QString("0123456789ABC"), QString::fromUtf8("Ñandú €")}) {
-    for (int maximum : {0, 3, 10})
-      ExpectSame(staging::sql::Text(text, maximum),
-                 staging::sql::Bound(SqlCadena(text, maximum), true),
-                 text.toStdString() + " / " + std::to_string(maximum));
+        QString("a") + QChar(0) + "b", QString("0123456789ABC"), QString::fromUtf8("Ñandú €"),
+        QString("ab") + QChar(0xD83D) + QChar(0xDE00), QString(QChar(0xDC00)) + " lone"}) {
+    for (int maximum : {0, 3, 10}) {
+      const std::string what = text.toStdString() + " / " + std::to_string(maximum);
+      const QVariant literal = staging::sql::Bound(SqlCadena(text, maximum), true);
+      ExpectSame(staging::sql::Text(text, maximum), literal, what);
+      ExpectSame(RowForm([&](auto& r) { r.Text(u"C", text, maximum); }), literal, what);
+    }
   }
+  for (qint64 n : {qint64{0}, qint64{7}, qint64{-12}, qint64{1234567890123},
+                   std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()})
+    for (int maximum : {0, 3, 10})
+      ExpectSame(RowForm([&](auto& r) { r.Number(u"C", n, maximum); }),
+                 staging::sql::Text(QString::number(n), maximum), std::to_string(n));
   const QDate day(2024, 3, 15);
   for (const QDateTime& d :
        {regional::MakeDateTime(day), regional::MakeDateTime(day, QTime(14, 5, 9, 700)),
@@ -64,6 +81,22 @@ TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
                staging::sql::Bound(SqlFecha(d.date().toString("dd/MM/yyyy")), true), what);
     ExpectSame(staging::sql::DateValue(d, true),
                staging::sql::Bound(SqlFecha(d.toString("dd/MM/yyyy HH:mm:ss")), true), what);
+    for (bool time : {false, true})
+      ExpectSame(RowForm([&](auto& r) { r.Date(u"C", d, time); }), staging::sql::DateValue(d, time),
+                 what);
+    ExpectSame(RowForm([&](auto& r) { r.DayText(u"C", d); }), staging::sql::DayTextValue(d), what);
+  }
+  // The present moment: the same second read twice, unless it just turned.
+  for (int tries = 0; tries < 3; ++tries) {
+    const QVariant now = staging::sql::NowValue(), today = staging::sql::TodayValue();
+    const QVariant rowNow = RowForm([](auto& r) { r.Now(u"C"); });
+    const QVariant rowToday = RowForm([](auto& r) { r.Today(u"C"); });
+    if (rowNow != now && tries < 2) continue;
+    ExpectSame(rowNow, now, "now");
+    ExpectSame(rowToday, today, "today");
+    EXPECT_EQ(now.toString().size(), 17);
+    EXPECT_EQ(today.toString(), now.toString().left(8));
+    break;
   }
   const QDateTime fallback = regional::MakeDateTime(QDate(2030, 12, 31));
   for (const QVariant& v :
@@ -79,10 +112,13 @@ TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
         std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
         std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
         -std::numeric_limits<double>::infinity()})
-    for (bool typed : {true, false})
+    for (bool typed : {true, false}) {
       ExpectSame(staging::sql::RealValue(v, typed),
                  staging::sql::Bound(staging::sql::Real(v), typed),
                  staging::sql::Real(v).toStdString());
+      ExpectSame(RowForm([&](auto& r) { r.Real(u"C", v); }, typed),
+                 staging::sql::RealValue(v, typed), staging::sql::Real(v).toStdString());
+    }
   // The literals most columns take, bound once, as each alone gives it.
   for (bool typed : {true, false}) {
     staging::StagingRow row(typed);
