@@ -1,5 +1,6 @@
 // The client-side record set: all rows in one flat list of cells.
 #include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Regional.h"
 
 #include <algorithm>
 
@@ -457,6 +458,18 @@ bool RecordSetCursor::Integer(int index, qint64* number) const {
 bool RecordSetCursor::DateTime(int index, QDateTime* date) const {
   const RowCursor* live = rs_.rows_->LiveRow(index);
   return live && live->DateTime(index, date);
+}
+
+bool RecordSetCursor::DateParts(int index, regional::DayTime* parts) const {
+  const RowCursor* live = rs_.rows_->LiveRow(index);
+  return live && live->DateParts(index, parts);
+}
+
+bool RowCursor::DateParts(int index, regional::DayTime* parts) const {
+  QDateTime date;
+  if (!DateTime(index, &date)) return false;
+  *parts = regional::DayTimeOf(date);
+  return true;
 }
 
 bool RecordSetCursor::Real(int index, double* number) const {

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include <QRegularExpression>
 
@@ -56,12 +57,16 @@ bool IsNumericText(QStringView text) { return NumberShape(TrimmedView(text)); }
 
 namespace {
 
+// A character of a text or a byte of its UTF-8, as a number.
+inline unsigned Unit(QChar c) { return c.unicode(); }
+inline unsigned Unit(char c) { return static_cast<unsigned char>(c); }
+
 // The value of `count` ASCII digits from `from`; -1 when one is not a digit.
-inline int Digits(QStringView t, qsizetype from, int count) {
-  const char16_t* p = t.utf16() + from;
+template <typename Text>
+inline int Digits(const Text& t, qsizetype from, int count) {
   int v = 0;
   for (int i = 0; i < count; ++i) {
-    const unsigned d = static_cast<unsigned>(p[i]) - u'0';
+    const unsigned d = Unit(t[from + i]) - u'0';
     if (d > 9) return -1;
     v = v * 10 + static_cast<int>(d);
   }
@@ -211,10 +216,7 @@ std::optional<QDateTime> Combine(int y, int m, int d, const QString& rest) {
 // The date forms TextToDate reads beyond the common ones.
 std::optional<QDateTime> LongDateForms(const QString& t);
 
-struct Parts {
-  Day day;
-  int hour = 0, minute = 0, second = 0;
-};
+using Parts = DayTime;
 
 bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -222,10 +224,12 @@ bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 // dd/mm/yyyy and yyyy-mm-dd (ISO), each alone or followed by " hh:mm:ss",
 // a real day of the years 1 to 9999 and a real time. Any other text (or an
 // impossible date) is left to the long way.
-Q_ALWAYS_INLINE bool CommonForm(QStringView t, Parts& p) {
+// (`t` a text, or the bytes of one.)
+template <typename Text>
+Q_ALWAYS_INLINE bool CommonForm(const Text& t, Parts& p) {
   if (t.size() != 8 && t.size() != 10 && t.size() != 17 && t.size() != 19) return false;
   const bool tenWide = t.size() == 10 || t.size() == 19;
-  const bool iso = tenWide && t[4] == u'-' && t[7] == u'-';
+  const bool iso = tenWide && Unit(t[4]) == u'-' && Unit(t[7]) == u'-';
   const bool slashes = tenWide && !iso;
   if (iso) {
     p.day.year = Digits(t, 0, 4);
@@ -236,10 +240,10 @@ Q_ALWAYS_INLINE bool CommonForm(QStringView t, Parts& p) {
     p.day.month = slashes ? Digits(t, 3, 2) : Digits(t, 4, 2);
     p.day.day = slashes ? Digits(t, 0, 2) : Digits(t, 6, 2);
   }
-  if (slashes && (t[2] != u'/' || t[5] != u'/')) return false;
+  if (slashes && (Unit(t[2]) != u'/' || Unit(t[5]) != u'/')) return false;
   const qsizetype end = tenWide ? 10 : 8;
-  if (t.size() != end) {
-    if (t[end] != u' ' || t[end + 3] != u':' || t[end + 6] != u':') return false;
+  if (static_cast<qsizetype>(t.size()) != end) {
+    if (Unit(t[end]) != u' ' || Unit(t[end + 3]) != u':' || Unit(t[end + 6]) != u':') return false;
     p.hour = Digits(t, end + 1, 2);
     p.minute = Digits(t, end + 4, 2);
     p.second = Digits(t, end + 7, 2);
@@ -257,7 +261,7 @@ Q_ALWAYS_INLINE bool CommonForm(QStringView t, Parts& p) {
 
 std::optional<QDateTime> TextToDate(const QString& text) {
   Parts p;
-  bool common = CommonForm(text, p);  // a common form has nothing to trim
+  bool common = CommonForm(QStringView(text), p);  // a common form has nothing to trim
   const QStringView t = common ? QStringView(text) : QStringView(text).trimmed();
   if (t.isEmpty()) return std::nullopt;
   if (!common) common = CommonForm(t, p);
@@ -269,13 +273,33 @@ std::optional<QDateTime> TextToDate(const QString& text) {
 
 bool TextToDay(const QString& text, Day* day) {
   // A common form starts and ends with a digit: trimming changes nothing.
-  if (Parts p; CommonForm(text, p)) {
+  if (Parts p; CommonForm(QStringView(text), p)) {
     *day = p.day;
     return true;
   }
   const auto date = TextToDate(text);  // the other forms, and any trimmed
   if (!date) return false;
   date->date().getDate(&day->year, &day->month, &day->day);
+  return true;
+}
+
+DayTime DayTimeOf(const QDateTime& value) {
+  DayTime parts;
+  if (!value.isValid()) return parts;
+  value.date().getDate(&parts.day.year, &parts.day.month, &parts.day.day);
+  const QTime t = value.time();
+  parts.hour = t.hour();
+  parts.minute = t.minute();
+  parts.second = t.second();
+  return parts;
+}
+
+bool Utf8ToDayTime(const char* bytes, qsizetype size, DayTime* parts) {
+  // A common form is ASCII, its bytes its characters.
+  if (CommonForm(std::string_view(bytes, static_cast<size_t>(size)), *parts)) return true;
+  const auto date = TextToDate(QString::fromUtf8(bytes, size));
+  if (!date) return false;
+  *parts = DayTimeOf(*date);
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Texts decoded into a string's own room.
 #include "platform/TextInto.h"
 
+#include <algorithm>
+
 namespace vyk6 {
 
 namespace {
@@ -44,9 +46,27 @@ void Utf8Into(const char* text, qsizetype size, QString* out) {
   out->truncate(to - reinterpret_cast<char16_t*>(out->data()));
 }
 
+void CopyInto(QStringView text, QString* to) {
+  if (to->isDetached() && to->capacity() >= text.size()) {
+    to->resize(text.size());
+    std::copy(text.cbegin(), text.cend(), to->begin());
+  } else {
+    *to = text.toString();
+  }
+}
+
 bool Utf8Of(QStringView text, std::string* out) {
   const auto* in = reinterpret_cast<const char16_t*>(text.constData());
   const qsizetype n = text.size();
+  // Most texts are ASCII: a byte a unit, sized once.
+  qsizetype ascii = 0;
+  while (ascii < n && in[ascii] < 0x80 && in[ascii] != 0) ++ascii;
+  if (ascii == n) {
+    out->resize(static_cast<size_t>(n));
+    char* o = out->data();
+    for (qsizetype k = 0; k < n; ++k) o[k] = static_cast<char>(in[k]);
+    return true;
+  }
   out->resize(static_cast<size_t>(n) * 3);  // the most a UTF-16 unit becomes
   char* o = out->data();
   for (qsizetype k = 0; k < n; ++k) {

@@ -15,6 +15,11 @@ void Latin1Into(const char* text, qsizetype size, QString* out);
 // Valid UTF-8, as QByteArrayView::isValidUtf8 checks it.
 void Utf8Into(const char* text, qsizetype size, QString* out);
 
+// `text` into *to, in its own room where it has room of its own: a text
+// copied there from row to row takes no allocation, nor makes the source
+// take one by sharing its characters.
+void CopyInto(QStringView text, QString* to);
+
 // The UTF-8 bytes of `text` into *out (its room reused), as SQLite makes
 // them of the text bound in UTF-16; false, with *out unspecified, for a
 // text it is left to convert: one with a NUL or a surrogate that is not

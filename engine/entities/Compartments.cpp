@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
-#include <optional>
 
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Regional.h"
@@ -13,6 +11,7 @@
 #include "engine/flatfile/RowValues.h"
 #include "engine/source/SourceQueries.h"
 #include "platform/Failure.h"
+#include "platform/TextInto.h"
 
 namespace vyk6::entities {
 
@@ -20,9 +19,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// No entry in use; the products' texts keep their room for the next order.
 void Clear(OrderItems& w) {
   w.compartments.fill(0);
-  w.products.fill(QString());
+  for (QString& product : w.products) product.truncate(0);
   w.quantities.fill(0);
   w.last = -1;
 }
@@ -59,17 +59,13 @@ qint16 CompartmentNumber(QStringView text) {
 }
 
 // The product of a movement: RefCod, or CdProducto when RefCod is blank or
-// "0" (`code` reads it, as a Null fails).
+// "0" (`code` reads it into *room, as a Null fails).
 template <typename Code>
-QString ProductOf(const QString& ref, Code code) {
-  const QString t = regional::Trim(ref);
+const QString& ProductOf(const QString& ref, QString* room, Code code) {
+  const QStringView t = regional::TrimmedView(ref);
   if (!t.isEmpty() && t != u"0") return ref;
-  return code();
-}
-
-QString ProductOf(const RecordSet& rs) {
-  return ProductOf(rows::TextOrEmpty(rs, u"RefCod"_s),
-                   [&] { return rows::Text(rs, u"CdProducto"_s); });
+  *room = code();
+  return *room;
 }
 
 // The quantity of a pair that has one: a finite number of 0 or more, or the
@@ -85,13 +81,14 @@ double Quantity(QStringView pair, QStringView text) {
 
 // Adds the pairs of one movement ("compartment=quantity;...", its
 // Comptmntos as text) to the list; `productOf` reads the movement's product
-// when a pair first needs it.
+// when a pair first needs it (a text that stays as it is until the movement
+// is added).
 template <typename Product>
 void AddMovement(OrderItems& w, const QString& text, Product productOf) {
   QStringView pairs = text;
   if (!regional::IsBlank(pairs) && pairs.endsWith(u';')) pairs.chop(1);
   if (pairs.isEmpty()) return;
-  std::optional<QString> product;  // the movement's, read when a pair first needs it
+  const QString* product = nullptr;  // the movement's, read when a pair first needs it
   for (qsizetype from = 0;;) {
     const qsizetype end = pairs.indexOf(u';', from);
     const QStringView piece = pairs.sliced(from, (end < 0 ? pairs.size() : end) - from);
@@ -111,16 +108,16 @@ void AddMovement(OrderItems& w, const QString& text, Product productOf) {
                 .arg(compartment));
     }
     if (counts) {
-      if (!product) product = productOf();
+      if (product == nullptr) product = &productOf();
       auto* found = std::find(w.compartments.begin(), w.compartments.end(), compartment);
       if (found != w.compartments.end()) {
         const auto i = static_cast<size_t>(found - w.compartments.begin());
-        w.products[i] = *product;
+        CopyInto(*product, &w.products[i]);
         w.quantities[i] += amount;
       } else if (++w.last <= 11) {
         const auto i = static_cast<size_t>(w.last);
         w.compartments[i] = compartment;
-        w.products[i] = *product;
+        CopyInto(*product, &w.products[i]);
         w.quantities[i] = amount;
       }
     }
@@ -130,24 +127,16 @@ void AddMovement(OrderItems& w, const QString& text, Product productOf) {
 }
 
 // Entries 0..last in ascending compartment order, each with its product and
-// quantity.
+// quantity (the entries in use hold compartments of their own: each number once), moved
+// in place.
 void SortEntries(OrderItems& w) {
-  const int used = std::min<int>(w.last, 11) + 1;
-  std::array<int, 12> order{};
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.begin() + used, [&](int a, int b) {
-    return w.compartments[static_cast<size_t>(a)] < w.compartments[static_cast<size_t>(b)];
-  });
-  const auto numbers = w.compartments;
-  const auto products = w.products;
-  const auto amounts = w.quantities;
-  for (int i = 0; i < used; ++i) {
-    const auto to = static_cast<size_t>(i);
-    const auto from = static_cast<size_t>(order[to]);
-    w.compartments[to] = numbers[from];
-    w.products[to] = products[from];
-    w.quantities[to] = amounts[from];
-  }
+  const auto used = static_cast<size_t>(std::min<int>(w.last, 11) + 1);
+  for (size_t i = 1; i < used; ++i)
+    for (size_t j = i; j > 0 && w.compartments[j] < w.compartments[j - 1]; --j) {
+      std::swap(w.compartments[j], w.compartments[j - 1]);
+      std::swap(w.products[j], w.products[j - 1]);
+      std::swap(w.quantities[j], w.quantities[j - 1]);
+    }
 }
 
 // Entries in compartment order, or the one default entry when none.
@@ -171,8 +160,12 @@ void ArmaCompartimientos(OrderItems* items, qint32 orden, const QString& cia, Co
       u" WHERE TipDoc='OCC' AND Documento=? AND IdCia=? AND Salidas>0 AND Tanques<>0 ORDER BY Item"_s;
   const Status s = cnn.OpenPrepared(sql, rs, {orden, cia});
   if (!s.ok()) throw Failure(s.error());
+  QString ref, code;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-    AddMovement(w, rows::TextOrEmpty(rs, u"Comptmntos"_s), [&] { return ProductOf(rs); });
+    AddMovement(w, rows::TextOrEmpty(rs, u"Comptmntos"_s), [&]() -> const QString& {
+      ref = rows::TextOrEmpty(rs, u"RefCod"_s);
+      return ProductOf(ref, &code, [&] { return rows::Text(rs, u"CdProducto"_s); });
+    });
   Finish(w);
   rs.Close();
 }
@@ -200,6 +193,23 @@ const QVariant& At(const RecordSet& rs, int index) {
   static const QVariant kNone;
   const QVariant* v = nullptr;
   return rs.Peek(index, &v).ok() ? *v : kNone;
+}
+
+// A movement's Item as its row holds it: a whole number, or else its value.
+struct Item {
+  bool whole = false;
+  qint64 number = 0;
+  QVariant other;
+};
+
+void ReadItem(const RowCursor& row, int column, Item* item) {
+  item->whole = row.Integer(column, &item->number);
+  if (!item->whole) item->other = row.Value(column);
+}
+
+bool Same(const Item& a, const Item& b) {
+  if (a.whole || b.whole) return a.whole && b.whole && a.number == b.number;
+  return Same(a.other, b.other);
 }
 
 }  // namespace
@@ -267,7 +277,7 @@ bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
     failed_ = true;
     return false;
   }
-  QVariant item;
+  Item item, at;
   bool first = true;
   const RecordSetCursor row(rs);
   // A column's text as ToText makes it, into `text`'s own room.
@@ -279,15 +289,15 @@ bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
     // The order's row without a movement, and a movement whose product is
     // not in ProdMcias, which the order's own statement does not join.
     if (row.IsNull(doc_) || row.IsNull(product_)) continue;
-    const QVariant& at = At(rs, item_);
+    ReadItem(row, item_, &at);
     if (!first && Same(at, item)) {  // the order's row came twice
       Clear(w);
       return false;
     }
     first = false;
-    item = at;
-    AddMovement(w, text(pairs_, &pairsText_), [&] {
-      return ProductOf(text(ref_, &refText_),
+    std::swap(item, at);
+    AddMovement(w, text(pairs_, &pairsText_), [&]() -> const QString& {
+      return ProductOf(text(ref_, &refText_), &codeText_,
                        [&] { return rows::TextOf(At(rs, cd_), u"CdProducto"_s); });
     });
   }
@@ -299,26 +309,27 @@ bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
   return true;
 }
 
+void OrderMovements::ReadKey(Key* key) const {
+  const RecordSetCursor order(*orders_);
+  key->alike = orderCia_ >= 0 && orderNumber_ >= 0 && order.Text(orderCia_, &key->text) &&
+               order.Integer(orderNumber_, &key->whole);
+}
+
 void OrderMovements::Arma(OrderItems* items, qint32 orden, const QString& cia, RecordSet& rs) {
-  Key key{At(*orders_, orderCia_), At(*orders_, orderNumber_), {}, 0};
   // The run's first order reads its own statement, kept from run to run:
   // a run of one order (the cascade's) reads no other.
   const bool first = !asked_;
-  const bool again = asked_ && Same(key.cia, last_.cia) && Same(key.number, last_.number);
+  std::swap(key_, last_);  // the key of the order before, and room for this one's
+  ReadKey(&key_);
+  const bool again =
+      asked_ && last_.alike && key_.alike && key_.whole == last_.whole && key_.text == last_.text;
   asked_ = true;
-  last_ = key;
   // The join compares the order's own values; its statement binds `orden`
   // and `cia`: the same values only when these are the ones the row holds.
-  const bool bindsAlike =
-      key.cia.typeId() == QMetaType::QString && !key.cia.isNull() &&
-      *static_cast<const QString*>(key.cia.constData()) == cia &&
-      (key.number.typeId() == QMetaType::LongLong || key.number.typeId() == QMetaType::Int) &&
-      key.number.toLongLong() == orden;
+  const bool bindsAlike = key_.alike && key_.text == cia && key_.whole == orden;
   if (!first && !again && bindsAlike && Ready()) {
-    key.text = cia;
-    key.whole = orden;
     Clear(*items);
-    if (ReadGroup(key, items)) {
+    if (ReadGroup(key_, items)) {
       Finish(*items);
       return;
     }

@@ -73,11 +73,15 @@ class OrderMovements {
   void Arma(OrderItems* items, qint32 orden, const QString& cia, RecordSet& rs);
 
  private:
+  // An order's IdCia and OCargue as its row holds them, when they are a
+  // text and a whole number (`alike`).
   struct Key {
-    QVariant cia, number;  // IdCia and OCargue as the orders' row holds them
-    QString text;          // the same as a text and a whole number (ReadGroup's)
+    bool alike = false;
+    QString text;
     qint64 whole = 0;
   };
+  // The current order's key into *key.
+  void ReadKey(Key* key) const;
   // False when the movements cannot be read here.
   bool Ready();
   // The group of rows of `key` from the current row on into *items; false,
@@ -95,9 +99,9 @@ class OrderMovements {
   int cia_ = -1, number_ = -1, doc_ = -1, product_ = -1, item_ = -1, cd_ = -1, ref_ = -1,
       pairs_ = -1;  // the movements' columns
   bool asked_ = false;
-  Key last_;  // the key of the order asked for last
+  Key key_, last_;  // the keys of the order asked for last and the one before
   // Texts of the movement read last, their room kept from row to row.
-  QString ciaText_, pairsText_, refText_;
+  QString ciaText_, pairsText_, refText_, codeText_;
 };
 
 }  // namespace vyk6::entities

@@ -12,6 +12,7 @@
 #include "engine/flatfile/RowValues.h"
 #include "engine/staging/StagingRow.h"
 #include "platform/Failure.h"
+#include "platform/TextInto.h"
 
 namespace vyk6::entities {
 
@@ -172,8 +173,8 @@ Field OrderStatus(const QString& setting) {
 // Compartment position of a slot in use. The layout has one position for it:
 // a number of two digits would move every later field of the record, so such
 // an item is refused (the record is not written).
-void CheckCompartment(const DeliveryValues& v, const EngineSettings& s, int index) {
-  const qint16 number = v.items.compartments[static_cast<size_t>(index)];
+void CheckCompartment(const OrderItems& items, qint32 order, const EngineSettings& s, int index) {
+  const qint16 number = items.compartments[static_cast<size_t>(index)];
   if (number > 9 && !IsBlank(s.opt.DelEnviaCompart))
     throw LibraryFailure(
         err::kInvalidCall,
@@ -181,14 +182,19 @@ void CheckCompartment(const DeliveryValues& v, const EngineSettings& s, int inde
                        "admite un solo dígito (1 a 9)")
             .arg(number)
             .arg(index + 1)
-            .arg(v.order));
+            .arg(order));
+}
+
+void CheckCompartments(const OrderItems& items, qint32 order, const EngineSettings& s, int count) {
+  count = std::min(count, static_cast<int>(items.compartments.size()));
+  for (int i = 0; i <= items.last && i < count; ++i) CheckCompartment(items, order, s, i);
 }
 
 Field CompartmentDigit(const DeliveryValues& v, const EngineSettings& s, int index) {
   if (IsBlank(s.opt.DelEnviaCompart)) return Blanks(1);
   const qint16 number = v.items.compartments[static_cast<size_t>(index)];
   if (number < 1) return Field(u"1");
-  CheckCompartment(v, s, index);
+  CheckCompartment(v.items, v.order, s, index);
   static constexpr char16_t kDigits[] = u"123456789";
   return Field(QStringView(kDigits + number - 1, 1));
 }
@@ -255,8 +261,7 @@ QString OrderNumber(qint32 number) {
 }  // namespace
 
 void CheckCompartments(const DeliveryValues& v, const EngineSettings& s, int count) {
-  count = std::min(count, static_cast<int>(v.items.compartments.size()));
-  for (int i = 0; i <= v.items.last && i < count; ++i) CheckCompartment(v, s, i);
+  CheckCompartments(v.items, v.order, s, count);
 }
 
 void Publish(const DeliveryValues& v, bool, Properties& p) { p.VkNit = v.customer; }
@@ -332,8 +337,6 @@ const StagingStatements& DeliveryStaging() {
 // ---------------------------------------------------------------- the export
 
 namespace {
-
-QString OrZero(const QString& s) { return regional::IsBlank(s) ? u"0"_s : s; }
 
 // Columns 1 to 39.
 void OrderColumns(const DeliveryStagingValues& v, const Properties& p, StagingRow& c) {
@@ -456,12 +459,20 @@ DeliveryBusinessColumns DeliveryBusinessColumnsOf(const rows::Columns& c) {
           c(u"IdCia"_s),      c(u"Fecha"_s),     c(u"TimeSys"_s)};
 }
 
-DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& rs,
-                                                  const DeliveryBusinessColumns& at,
-                                                  const EngineSettings& s, Connection& source,
-                                                  RecordSet& movements, Properties& published) {
+namespace {
+
+// A blank text made "0", in place.
+void OrZeroInPlace(QString* text) {
+  if (regional::IsBlank(*text)) *text = u"0"_s;
+}
+
+}  // namespace
+
+void DeliveryStagingFromBusiness(const RecordSet& rs, const DeliveryBusinessColumns& at,
+                                 const EngineSettings& s, Connection& source, RecordSet& movements,
+                                 Properties& published, DeliveryStagingValues* values) {
   const RecordSetCursor row(rs);
-  DeliveryStagingValues v;
+  DeliveryStagingValues& v = *values;
   v.order = rows::ToInt32(rows::Number(row, at.order), at.order.name);
   rows::TextOrEmptyInto(row, at.truck, &v.truck);
   // The order's transport company, else the vehicle's company by its code,
@@ -469,7 +480,8 @@ DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& rs,
   rows::TextOrEmptyInto(row, at.orderCarrier, &v.carrier);
   if (regional::IsBlankOrZero(v.carrier)) rows::TextOrEmptyInto(row, at.vehicleCarrier, &v.carrier);
   if (regional::IsBlankOrZero(v.carrier)) rows::TextOrEmptyInto(row, at.companyNit, &v.carrier);
-  v.carrier = OrZero(v.carrier).left(10);
+  OrZeroInPlace(&v.carrier);
+  v.carrier.truncate(10);
   // The distributor's own NIT and branch replace every order's customer.
   if (s.p.VkEnviarNitEmp) {
     v.customer = s.p.VkNitEmpresa;
@@ -478,35 +490,31 @@ DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& rs,
     rows::TextInto(row, at.customer, &v.customer);
     rows::TextOrEmptyInto(row, at.agency, &v.account);
   }
-  v.customer = OrZero(v.customer);
-  v.account = OrZero(v.account);
-  published.VkNit = v.customer;
+  OrZeroInPlace(&v.customer);
+  OrZeroInPlace(&v.account);
+  CopyInto(v.customer, &published.VkNit);
   rows::TextOrEmptyInto(row, at.driver, &v.driver);
-  v.driver = OrZero(v.driver);
+  OrZeroInPlace(&v.driver);
   // The keys are the cascade's, published before the order's other columns
   // are read.
-  published.OrdAgencia = v.account;
-  published.OrdConductor = v.driver;
-  published.OrdCliente = v.customer;
-  published.OrdVehiculo = v.truck;
-  published.OrdEmpresa = v.carrier;
+  CopyInto(v.account, &published.OrdAgencia);
+  CopyInto(v.driver, &published.OrdConductor);
+  CopyInto(v.customer, &published.OrdCliente);
+  CopyInto(v.truck, &published.OrdVehiculo);
+  CopyInto(v.carrier, &published.OrdEmpresa);
   rows::TextInto(row, at.company, &v.company);
-  v.date = rows::Date(row, at.date);
-  v.time = rows::Date(row, at.time);
+  v.date = rows::DateParts(row, at.date);
+  v.time = rows::DateParts(row, at.time);
 
-  DeliveryValues order;
-  order.order = v.order;
-  Items(rs, s, source, movements, v.order, v.company, &order.items);
+  Items(rs, s, source, movements, v.order, v.company, &v.items);
   // No compartment is lost between the business database and staging.
-  if (order.items.last >= 5)
+  if (v.items.last >= 5)
     throw LibraryFailure(
         err::kInvalidCall,
         u"la orden %1 tiene %2 compartimientos; la tabla Delivery guarda 5"_s.arg(v.order).arg(
-            order.items.last + 1));
+            v.items.last + 1));
   // No staging row the pass could never write.
-  CheckCompartments(order, s, 5);
-  v.items = order.items;
-  return v;
+  CheckCompartments(v.items, v.order, s, 5);
 }
 
 // Delivery, 156 columns.

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include "Vyk6Lib/Regional.h"
 #include "engine/entities/Record.h"
 
 namespace vyk6::entities {
@@ -81,7 +82,7 @@ struct DeliveryStagingValues {
   qint32 order = 0;
   QString company;  // IdCia
   QString truck, carrier, customer, account, driver;
-  QDateTime date, time;  // Fecha, TimeSys
+  regional::DayTime date, time;  // Fecha, TimeSys
   OrderItems items;
 };
 // The business columns the export reads, found once per run.
@@ -90,10 +91,10 @@ struct DeliveryBusinessColumns {
       company, date, time;
 };
 DeliveryBusinessColumns DeliveryBusinessColumnsOf(const rows::Columns& columns);
-DeliveryStagingValues DeliveryStagingFromBusiness(const RecordSet& row,
-                                                  const DeliveryBusinessColumns& at,
-                                                  const EngineSettings& s, Connection& source,
-                                                  RecordSet& movements, Properties& published);
+// Into *values, over the last row's (their texts' room kept).
+void DeliveryStagingFromBusiness(const RecordSet& row, const DeliveryBusinessColumns& at,
+                                 const EngineSettings& s, Connection& source, RecordSet& movements,
+                                 Properties& published, DeliveryStagingValues* values);
 // The staging row, 156 columns, with the first five items; default values
 // give the column names alone.
 void StagingColumns(const DeliveryStagingValues& v, const EngineSettings& s, StagingRow& c);

@@ -38,12 +38,12 @@ bool ExpOrdenes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCet
     return true;
   };
   std::optional<entities::DeliveryBusinessColumns> at;  // found at the first row
+  entities::DeliveryStagingValues order;                // each order read over the last
   run.row = [&](Engine& en, const RecordSet& rs, Connection& source, StagingRow* values) {
     if (!at) at = entities::DeliveryBusinessColumnsOf(rows::Columns(rows::FieldsOf(rs)));
     return BuildValues(en, label, values, [&](StagingRow& c) {
-      entities::StagingColumns(
-          entities::DeliveryStagingFromBusiness(rs, *at, en.settings, source, *kardex, en.p),
-          en.settings, c);
+      entities::DeliveryStagingFromBusiness(rs, *at, en.settings, source, *kardex, en.p, &order);
+      entities::StagingColumns(order, en.settings, c);
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);

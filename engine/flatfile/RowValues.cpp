@@ -189,6 +189,11 @@ QDateTime Date(const RowCursor& row, const Column& c) {
   return *d;
 }
 
+regional::DayTime DateParts(const RowCursor& row, const Column& c) {
+  if (regional::DayTime parts; row.DateParts(Present(c).index, &parts)) return parts;
+  return regional::DayTimeOf(Date(row, c));
+}
+
 namespace {
 template <typename Int>
 Int ToInt(double value, const QString& what) {

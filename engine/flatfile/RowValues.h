@@ -66,6 +66,8 @@ void TextInto(const RowCursor& row, const Column& c, QString* out);
 void TextOrEmptyInto(const RowCursor& row, const Column& c, QString* out);
 double Number(const RowCursor& row, const Column& c);
 QDateTime Date(const RowCursor& row, const Column& c);
+// Date as its parts.
+regional::DayTime DateParts(const RowCursor& row, const Column& c);
 
 // A number rounded to the nearest whole number (halves to even) within the
 // range of a 16-bit / 32-bit integer; throws an overflow error outside it.

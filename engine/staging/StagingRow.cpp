@@ -120,17 +120,19 @@ StagingRow::StagingRow(bool typed) : typed_(typed) {
 BoundValue& StagingRow::Next(const char16_t* column) {
   const auto at = static_cast<size_t>(at_);
   ++at_;
-  if (at == columns_.size()) {
-    columns_.push_back(column);
-    from_.push_back(nullptr);
-    constant_.push_back(0);
+  if (at == slots_.size()) {
+    slots_.push_back({column, nullptr, false, false});
     return cells_.emplace_back();
   }
-  if (shaped_ && (constant_[at] != 0 || columns_[at] != column)) shaped_ = false;  // another row
-  columns_[at] = column;
-  from_[at] = nullptr;
-  constant_[at] = 0;
+  Slot& slot = slots_[at];
+  if (shaped_ && (slot.constant || slot.column != column)) Unshape();  // another row
+  slot = {column, nullptr, false, false};
   return cells_[at];
+}
+
+void StagingRow::Unshape() {
+  shaped_ = false;
+  for (Slot& slot : slots_) slot.kept = false;
 }
 
 void StagingRow::Assign(BoundValue& cell, const BoundValue& value) {
@@ -157,22 +159,23 @@ void StagingRow::SetText(BoundValue& cell, QStringView text) {
 
 void StagingRow::Fix(const char16_t* column, const BoundValue& value) {
   const auto at = static_cast<size_t>(at_);
-  if (shaped_ && (at >= columns_.size() || columns_[at] != column)) shaped_ = false;
+  if (shaped_ && (at >= slots_.size() || slots_[at].column != column)) Unshape();
   Assign(Next(column), value);
-  constant_[at] = 1;
+  slots_[at].constant = true;
 }
 
 void StagingRow::End() {
   const auto at = static_cast<size_t>(at_);
-  if (shaped_ && at != columns_.size()) shaped_ = false;
-  columns_.resize(at);
+  if (shaped_ && at != slots_.size()) Unshape();
+  slots_.resize(at);
   cells_.resize(at);
-  from_.resize(at);
-  constant_.resize(at);
   if (!shaped_) {
     QList<bool> constant;
     constant.reserve(static_cast<qsizetype>(at));
-    for (const char c : constant_) constant.append(c != 0);
+    for (Slot& slot : slots_) {
+      constant.append(slot.constant);
+      slot.kept = slot.constant;
+    }
     shape_ = RowShape(constant);
     shaped_ = true;
   }
@@ -275,6 +278,29 @@ void StagingRow::DayText(const char16_t* column, const QDateTime& date) {
   Date(column, date, HasTime(date));
 }
 
+void StagingRow::Date(const char16_t* column, const regional::DayTime& date, bool time) {
+  const regional::Day& d = date.day;
+  if (d.year < 1 || d.year > 9999) {
+    // No date, or one the QDateTime form writes the long way.
+    Date(column,
+         d.year == 0 ? QDateTime()
+                     : regional::MakeDateTime(QDate(d.year, d.month, d.day),
+                                              QTime(date.hour, date.minute, date.second)),
+         time);
+    return;
+  }
+  BoundValue& cell = Next(column);
+  if (cell.kind == BoundValue::Kind::kOther) cell.other.clear();
+  cell.kind = BoundValue::Kind::kText;
+  cell.text.resize(time ? 17 : 8);
+  const QTime t(date.hour, date.minute, date.second);
+  DateDigits(cell.text.data(), d.year, d.month, d.day, time ? &t : nullptr);
+}
+
+void StagingRow::DayText(const char16_t* column, const regional::DayTime& date) {
+  Date(column, date, date.hour != 0 || date.minute != 0 || date.second != 0);
+}
+
 void StagingRow::Now(const char16_t* column) {
   BoundValue& cell = Next(column);
   if (cell.kind == BoundValue::Kind::kOther) cell.other.clear();
@@ -309,9 +335,9 @@ void StagingRow::Real(const char16_t* column, double value) {
 
 QString StagingRow::InsertHead(const QString& table) const {
   QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
-  for (size_t i = 0; i < columns_.size(); ++i) {
+  for (size_t i = 0; i < slots_.size(); ++i) {
     if (i > 0) head += u',';
-    head += QStringView(columns_[i]);
+    head += QStringView(slots_[i].column);
   }
   return head + u')';
 }

@@ -20,6 +20,7 @@
 #include <QVariant>
 
 #include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6::staging {
 
@@ -63,6 +64,9 @@ class StagingRow {
   void Number(const char16_t* column, qint64 number, int maximum);
   void Date(const char16_t* column, const QDateTime& date, bool time);
   void DayText(const char16_t* column, const QDateTime& date);
+  // The same of a date-time's parts.
+  void Date(const char16_t* column, const regional::DayTime& date, bool time);
+  void DayText(const char16_t* column, const regional::DayTime& date);
   void Now(const char16_t* column);
   void Today(const char16_t* column);
   void Real(const char16_t* column, double value);
@@ -117,12 +121,12 @@ class StagingRow {
   // row keeps it, untouched.
   void Put(const char16_t* column, const BoundValue* shared) {
     const auto at = static_cast<size_t>(at_);
-    if (at < from_.size() && from_[at] == shared && columns_[at] == column) {
+    if (at < slots_.size() && slots_[at].from == shared && slots_[at].column == column) {
       ++at_;
       return;
     }
     Assign(Next(column), *shared);
-    from_[at] = shared;
+    slots_[at].from = shared;
   }
   // The next slot, for column `column`, to be given its value (it holds
   // the last row's, or nothing); it holds no shared value now.
@@ -131,11 +135,12 @@ class StagingRow {
   // before: if so, it is passed over.
   bool Keeps(const char16_t* column) {
     const auto at = static_cast<size_t>(at_);
-    if (!shaped_ || at >= columns_.size() || columns_[at] != column || constant_[at] == 0)
-      return false;
+    if (at >= slots_.size() || !slots_[at].kept || slots_[at].column != column) return false;
     ++at_;
     return true;
   }
+  // The rows built since the shape was made differ from it.
+  void Unshape();
   // Puts a constant column's value into the next slot.
   void Fix(const char16_t* column, const BoundValue& value);
   // A text's UTF-8 into `cell`, or the text itself when it has none.
@@ -154,11 +159,15 @@ class StagingRow {
   static constexpr size_t kMostInterned = 32;
   std::vector<std::pair<QString, BoundValue>> interned_;  // room for kMostInterned, kept in place
   qsizetype at_ = 0;                                      // the next slot
-  std::vector<const char16_t*> columns_;
-  BoundValues cells_;
-  std::vector<const BoundValue*> from_;  // the shared value each slot holds, if any
-  std::vector<char> constant_;           // which slots hold a constant column
-  bool shaped_ = false;                  // shape_ holds constant_, of rows built whole
+  struct Slot {
+    const char16_t* column = nullptr;
+    const BoundValue* from = nullptr;  // the shared value it holds, if any
+    bool constant = false;             // it holds a constant column
+    bool kept = false;                 // ... and shape_ says so, of rows built whole
+  };
+  std::vector<Slot> slots_;
+  BoundValues cells_;    // their values
+  bool shaped_ = false;  // shape_ holds the slots' constant, of rows built whole
   RowShape shape_;
 };
 

@@ -292,17 +292,18 @@ class StatementCursor final : public RowCursor {
     if (!InRange(index)) return QVariant();
     static const QVariant kNull{QMetaType::fromType<QString>()};
     QVariant v;
-    switch (sqlite3_value_type(V(index))) {
+    sqlite3_value* value = V(index);
+    switch (sqlite3_value_type(value)) {
       case SQLITE_NULL: v = kNull; break;
-      case SQLITE_INTEGER: v = qlonglong{sqlite3_value_int64(V(index))}; break;
-      case SQLITE_FLOAT: v = sqlite3_value_double(V(index)); break;
+      case SQLITE_INTEGER: v = qlonglong{sqlite3_value_int64(value)}; break;
+      case SQLITE_FLOAT: v = sqlite3_value_double(value); break;
       case SQLITE_BLOB:
-        v = QByteArray(static_cast<const char*>(sqlite3_value_blob(V(index))),
-                       sqlite3_value_bytes(V(index)));
+        v = QByteArray(static_cast<const char*>(sqlite3_value_blob(value)),
+                       sqlite3_value_bytes(value));
         break;
       default: {
         QString text;
-        TextOf(index, &text);
+        TextOf(value, &text);
         v = std::move(text);
         break;
       }
@@ -315,36 +316,50 @@ class StatementCursor final : public RowCursor {
     return !InRange(index) || sqlite3_value_type(V(index)) == SQLITE_NULL;
   }
   bool Text(int index, QString* text) const override {
-    if (!InRange(index) || normalised_[index] || sqlite3_value_type(V(index)) != SQLITE_TEXT)
-      return false;
-    TextOf(index, text);
+    if (!InRange(index) || normalised_[index]) return false;
+    sqlite3_value* value = V(index);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
+    TextOf(value, text);
     return true;
   }
   bool Integer(int index, qint64* number) const override {
-    if (!InRange(index) || normalised_[index] || sqlite3_value_type(V(index)) != SQLITE_INTEGER)
-      return false;
-    *number = sqlite3_value_int64(V(index));
+    if (!InRange(index) || normalised_[index]) return false;
+    sqlite3_value* value = V(index);
+    if (sqlite3_value_type(value) != SQLITE_INTEGER) return false;
+    *number = sqlite3_value_int64(value);
     return true;
   }
   bool Real(int index, double* number) const override {
     if (!InRange(index) || normalised_[index]) return false;
-    switch (sqlite3_value_type(V(index))) {
-      case SQLITE_INTEGER:
-        *number = static_cast<double>(sqlite3_value_int64(V(index)));
-        return true;
-      case SQLITE_FLOAT: *number = sqlite3_value_double(V(index)); return true;
+    sqlite3_value* value = V(index);
+    switch (sqlite3_value_type(value)) {
+      case SQLITE_INTEGER: *number = static_cast<double>(sqlite3_value_int64(value)); return true;
+      case SQLITE_FLOAT: *number = sqlite3_value_double(value); return true;
       default: return false;
     }
   }
   bool DateTime(int index, QDateTime* date) const override {
     // A date text of a date column, read as Normalise reads it.
-    if (!InRange(index) || !normalised_[index] || !IsDate(fields_[index].type) ||
-        sqlite3_value_type(V(index)) != SQLITE_TEXT)
-      return false;
-    TextOf(index, &scratch_);
+    if (!InRange(index) || !normalised_[index] || !IsDate(fields_[index].type)) return false;
+    sqlite3_value* value = V(index);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
+    TextOf(value, &scratch_);
     const auto d = regional::TextToDate(scratch_);
     if (!d) return false;
     *date = *d;
+    return true;
+  }
+  bool DateParts(int index, regional::DayTime* parts) const override {
+    if (!InRange(index) || !normalised_[index] || !IsDate(fields_[index].type)) return false;
+    sqlite3_value* value = V(index);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    if (IsAscii(utf8, size)) return regional::Utf8ToDayTime(utf8, size, parts);
+    TextOf(value, &scratch_);
+    const auto d = regional::TextToDate(scratch_);
+    if (!d) return false;
+    *parts = regional::DayTimeOf(*d);
     return true;
   }
 
@@ -355,16 +370,16 @@ class StatementCursor final : public RowCursor {
   // by one thread, and the value is read before the statement steps on.
   sqlite3_value* V(int index) const { return sqlite3_column_value(st_, index); }
   // A text column's value as Qt SQL reads it (see AppendRaw).
-  void TextOf(int index, QString* text) const {
-    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(V(index)));
-    const int size = sqlite3_value_bytes(V(index));
+  static void TextOf(sqlite3_value* value, QString* text) {
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
     if (IsAscii(utf8, size)) {
       Latin1Into(utf8, size, text);
     } else if (PlainUtf8(utf8, size)) {
       Utf8Into(utf8, size, text);
     } else {
-      const auto* wide = static_cast<const QChar*>(sqlite3_value_text16(V(index)));
-      *text = QString(wide, sqlite3_value_bytes16(V(index)) / qsizetype{sizeof(QChar)});
+      const auto* wide = static_cast<const QChar*>(sqlite3_value_text16(value));
+      *text = QString(wide, sqlite3_value_bytes16(value) / qsizetype{sizeof(QChar)});
     }
   }
 
@@ -432,6 +447,9 @@ class LiveCursor final : public RowCursor {
   }
   bool DateTime(int index, QDateTime* date) const override {
     return !stream_.holding && statement_.DateTime(index, date);
+  }
+  bool DateParts(int index, regional::DayTime* parts) const override {
+    return !stream_.holding && statement_.DateParts(index, parts);
   }
 
  private:

@@ -1,6 +1,9 @@
 // Decimal comma and day/month/year: numbers and dates to and from text.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
 #include <QRegularExpression>
 
 #include "Vyk6Lib/Regional.h"
@@ -100,7 +103,18 @@ TEST(TextToDate, ReadsTheFormsUsersAndDatabasesGive) {
                        Row{"2024-03-15 14:05:09.000", afternoon}, Row{"15-mar-2024", midnight},
                        Row{"15 de marzo de 2024", midnight}, Row{"15/03/24", midnight},
                        Row{"01/01/30", MakeDateTime(QDate(1930, 1, 1))}})
+  {
     EXPECT_EQ(TextToDate(r.in), std::optional<QDateTime>(r.out)) << r.in.toStdString();
+    // The same date read from the text's UTF-8 as parts.
+    const QByteArray utf8 = r.in.toUtf8();
+    DayTime parts;
+    ASSERT_TRUE(Utf8ToDayTime(utf8.constData(), utf8.size(), &parts)) << r.in.toStdString();
+    const DayTime want = DayTimeOf(r.out);
+    EXPECT_EQ(std::tie(parts.day.year, parts.day.month, parts.day.day, parts.hour, parts.minute,
+                       parts.second),
+              std::tie(want.day.year, want.day.month, want.day.day, want.hour, want.minute,
+                       want.second)) << r.in.toStdString();
+  }
 }
 // clang-format on
 
@@ -108,8 +122,12 @@ TEST(TextToDate, RejectsWhatIsNoDate) {
   for (const char* t :
        {"", "abc", "31/02/2024", "15/13/2024", "2024031", "15/03/2024 25:00", "15-xyz-2024", "12,5",
         "1.5", "20240231", "20240315 24:00:00", "2023-02-29", "2024-03-15 24:00:00", "0000-01-01",
-        "2024-3x-15", "2024/03-15", "15/03/2024 14:61:00", "2024031x", "1x/03/2024"})
+        "2024-3x-15", "2024/03-15", "15/03/2024 14:61:00", "2024031x", "1x/03/2024"}) {
     EXPECT_FALSE(TextToDate(QString::fromUtf8(t)).has_value()) << t;
+    DayTime parts;
+    EXPECT_FALSE(Utf8ToDayTime(t, static_cast<qsizetype>(std::strlen(t)), &parts)) << t;
+  }
+  EXPECT_EQ(DayTimeOf(QDateTime()).day.year, 0);
 }
 
 TEST(Trim, RemovesBlanksOnly) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include <QDateTime>
 #include <QSet>
 
 #include "Vyk6Lib/Database.h"
+#include "Vyk6Lib/Regional.h"
 
 namespace vyk6 {
 
@@ -109,9 +111,22 @@ inline int ExpectRowsReadAsTheRecordSetHoldsThem(Connection& c, const QString& s
             EXPECT_EQ(real, want.toDouble()) << rows << ' ' << i;
           }
         }
-        if (QDateTime date; row.DateTime(i, &date)) {
+        QDateTime date;
+        const bool fastDate = row.DateTime(i, &date);
+        if (fastDate) {
           EXPECT_EQ(type, QMetaType::QDateTime) << rows << ' ' << i;
           EXPECT_EQ(date, want.toDateTime()) << rows << ' ' << i;
+        }
+        // A date's parts where the date-time comes fast, the same parts.
+        regional::DayTime parts;
+        EXPECT_EQ(row.DateParts(i, &parts), fastDate) << rows << ' ' << i;
+        if (fastDate) {
+          const regional::DayTime expected = regional::DayTimeOf(date);
+          EXPECT_EQ(std::tie(parts.day.year, parts.day.month, parts.day.day, parts.hour,
+                             parts.minute, parts.second),
+                    std::tie(expected.day.year, expected.day.month, expected.day.day, expected.hour,
+                             expected.minute, expected.second))
+              << rows << ' ' << i;
         }
       }
       EXPECT_TRUE(row.IsNull(-1));

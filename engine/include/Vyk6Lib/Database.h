@@ -19,6 +19,10 @@
 
 namespace vyk6 {
 
+namespace regional {
+struct DayTime;
+}
+
 enum class ObjectState { Closed = 0, Open = 1 };
 
 // Column type codes as the report grid and callers know them.
@@ -149,6 +153,9 @@ class VYK6_EXPORT RowCursor {
     (void)date;
     return false;
   }
+  // DateTime as the date-time's parts (regional::DayTimeOf of it), which a
+  // cursor may read without making the date-time.
+  virtual bool DateParts(int index, regional::DayTime* parts) const;
 };
 
 // Takes each row of a result, as Connection::ReadRows reads it.
@@ -173,6 +180,7 @@ class VYK6_EXPORT RecordSetCursor final : public RowCursor {
   bool Integer(int index, qint64* number) const override;
   bool Real(int index, double* number) const override;
   bool DateTime(int index, QDateTime* date) const override;
+  bool DateParts(int index, regional::DayTime* parts) const override;
 
  private:
   const RecordSet& rs_;

@@ -78,6 +78,19 @@ struct Day {
 };
 VYK6_EXPORT bool TextToDay(const QString& text, Day* day);
 
+// A date-time as its parts, to the second (what the staging tables' date
+// texts show); a year of 0 for no date.
+struct DayTime {
+  Day day;
+  int hour = 0, minute = 0, second = 0;
+};
+// The parts of `value` (a year of 0 when it is invalid).
+VYK6_EXPORT DayTime DayTimeOf(const QDateTime& value);
+// The parts of what TextToDate reads in a text given as its UTF-8 bytes
+// (valid UTF-8), the common forms read from the bytes themselves: false
+// when it reads no date.
+VYK6_EXPORT bool Utf8ToDayTime(const char* bytes, qsizetype size, DayTime* parts);
+
 // True when TextToDate reads the text.
 VYK6_EXPORT bool IsDateText(const QString& text);
 
