@@ -4,6 +4,7 @@
 #include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/staging/StagingRow.h"
+#include "platform/TextInto.h"
 
 namespace vyk6::entities {
 
@@ -105,17 +106,26 @@ const StagingStatements& AccountStaging() {
 
 // ---------------------------------------------------------------- the export
 
-AccountStagingValues AccountStagingFromBusiness(const RecordSet& row, Properties& published) {
-  AccountStagingValues v;
-  published.VkNit = v.number = rows::Text(row, QStringLiteral("IdClie"));
-  published.VkNombre = v.name = rows::Text(row, QStringLiteral("Agencia"));
-  v.account = rows::Text(row, QStringLiteral("CodAgencia"));
-  v.address = rows::TextOrEmpty(row, QStringLiteral("DirAgncia"));
-  v.city = rows::TextOrEmpty(row, QStringLiteral("Localidad"));
-  v.phone = rows::TextOrEmpty(row, QStringLiteral("TelAgncia"));
-  v.contact = rows::TextOrEmpty(row, QStringLiteral("NomCont"));
-  v.since = rows::Field(row, QStringLiteral("Fec_Ingreso"));
-  return v;
+AccountBusinessColumns AccountBusinessColumnsOf(const rows::Columns& c) {
+  return {c(QStringLiteral("IdClie")),     c(QStringLiteral("Agencia")),
+          c(QStringLiteral("CodAgencia")), c(QStringLiteral("DirAgncia")),
+          c(QStringLiteral("Localidad")),  c(QStringLiteral("TelAgncia")),
+          c(QStringLiteral("NomCont")),    c(QStringLiteral("Fec_Ingreso"))};
+}
+
+void AccountStagingFromBusiness(const RecordSet& rs, const AccountBusinessColumns& at,
+                                Properties& published, AccountStagingValues* v) {
+  const RecordSetCursor row(rs);
+  rows::TextInto(row, at.number, &v->number);
+  CopyInto(v->number, &published.VkNit);
+  rows::TextInto(row, at.name, &v->name);
+  CopyInto(v->name, &published.VkNombre);
+  rows::TextInto(row, at.account, &v->account);
+  rows::TextOrEmptyInto(row, at.address, &v->address);
+  rows::TextOrEmptyInto(row, at.city, &v->city);
+  rows::TextOrEmptyInto(row, at.phone, &v->phone);
+  rows::TextOrEmptyInto(row, at.contact, &v->contact);
+  v->since = rows::Field(row, at.since);
 }
 
 // Account, 71 columns.

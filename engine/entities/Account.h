@@ -38,7 +38,13 @@ const StagingStatements& AccountStaging();
 struct AccountStagingValues : PartyStagingValues {
   QString account;  // AccountNumber
 };
-AccountStagingValues AccountStagingFromBusiness(const RecordSet& row, Properties& published);
+struct AccountBusinessColumns {
+  rows::Column number, name, account, address, city, phone, contact, since;
+};
+AccountBusinessColumns AccountBusinessColumnsOf(const rows::Columns& columns);
+// Into *v, over the row read before.
+void AccountStagingFromBusiness(const RecordSet& row, const AccountBusinessColumns& at,
+                                Properties& published, AccountStagingValues* v);
 // The staging row, 71 columns; default values give the column names alone.
 void StagingColumns(const AccountStagingValues& v, const EngineSettings& s, StagingRow& c);
 

@@ -5,6 +5,7 @@
 #include "Vyk6Lib/Status.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/staging/StagingRow.h"
+#include "platform/TextInto.h"
 
 namespace vyk6::entities {
 
@@ -116,17 +117,23 @@ const StagingStatements& CarrierStaging() {
 
 // ---------------------------------------------------------------- the export
 
-CarrierStagingValues CarrierStagingFromBusiness(const RecordSet& row, Properties& published) {
-  CarrierStagingValues v;
-  v.number = rows::Text(row, u"Codigo"_s);
-  if (regional::IsBlankOrZero(v.number)) v.number = rows::Text(row, u"IdTercero"_s);
-  if (v.number.size() > 10) v.number = v.number.left(10);
-  published.VkNit = v.number;
-  published.VkNombre = v.name = rows::Text(row, u"RazonSocial"_s);
-  v.address = rows::TextOrEmpty(row, u"Direccion"_s);
-  v.city = rows::TextOrEmpty(row, u"Localidad"_s);
-  v.phone = rows::TextOrEmpty(row, u"Telefono"_s);
-  return v;
+CarrierBusinessColumns CarrierBusinessColumnsOf(const rows::Columns& c) {
+  return {c(u"Codigo"_s),    c(u"IdTercero"_s), c(u"RazonSocial"_s),
+          c(u"Direccion"_s), c(u"Localidad"_s), c(u"Telefono"_s)};
+}
+
+void CarrierStagingFromBusiness(const RecordSet& rs, const CarrierBusinessColumns& at,
+                                Properties& published, CarrierStagingValues* v) {
+  const RecordSetCursor row(rs);
+  rows::TextInto(row, at.code, &v->number);
+  if (regional::IsBlankOrZero(v->number)) rows::TextInto(row, at.number, &v->number);
+  v->number.truncate(10);
+  CopyInto(v->number, &published.VkNit);
+  rows::TextInto(row, at.name, &v->name);
+  CopyInto(v->name, &published.VkNombre);
+  rows::TextOrEmptyInto(row, at.address, &v->address);
+  rows::TextOrEmptyInto(row, at.city, &v->city);
+  rows::TextOrEmptyInto(row, at.phone, &v->phone);
 }
 
 namespace {

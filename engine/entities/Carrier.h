@@ -44,7 +44,13 @@ const StagingStatements& CarrierStaging();
 struct CarrierStagingValues {
   QString number, name, address, city, phone;
 };
-CarrierStagingValues CarrierStagingFromBusiness(const RecordSet& row, Properties& published);
+struct CarrierBusinessColumns {
+  rows::Column code, number, name, address, city, phone;
+};
+CarrierBusinessColumns CarrierBusinessColumnsOf(const rows::Columns& columns);
+// Into *v, over the row read before.
+void CarrierStagingFromBusiness(const RecordSet& row, const CarrierBusinessColumns& at,
+                                Properties& published, CarrierStagingValues* v);
 // The staging row, 49 columns; default values give the column names alone.
 void StagingColumns(const CarrierStagingValues& v, const EngineSettings& s, StagingRow& c);
 

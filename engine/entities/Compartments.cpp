@@ -47,13 +47,17 @@ bool WholeNumber(QStringView t) {
 }
 
 qint16 CompartmentNumber(QStringView text) {
-  const QStringView t = regional::TrimmedView(text);
+  QStringView t = regional::TrimmedView(text);
   if (!WholeNumber(t))
     throw LibraryFailure(err::kTypeMismatch, u"compartimiento «%1»: no es un número entero"_s.arg(
                                                  flatfile::Shown(text)));
-  bool ok = false;
-  const int n = t.toInt(&ok);
-  if (!ok || n < -32768 || n > 32767)
+  if (t.endsWith(u'\n')) t.chop(1);
+  const bool negative = t[0] == u'-';
+  qint64 n = 0;  // held past the range, however many digits follow
+  for (qsizetype i = t[0] == u'+' || negative ? 1 : 0; i < t.size(); ++i)
+    n = std::min<qint64>(n * 10 + (t[i].unicode() - u'0'), 1000000);
+  if (negative) n = -n;
+  if (n < -32768 || n > 32767)
     throw LibraryFailure(err::kOverflow, u"compartimiento «%1»"_s.arg(flatfile::Shown(text)));
   return static_cast<qint16>(n);
 }
@@ -64,7 +68,7 @@ template <typename Code>
 const QString& ProductOf(const QString& ref, QString* room, Code code) {
   const QStringView t = regional::TrimmedView(ref);
   if (!t.isEmpty() && t != u"0") return ref;
-  *room = code();
+  code(room);
   return *room;
 }
 
@@ -164,7 +168,7 @@ void ArmaCompartimientos(OrderItems* items, qint32 orden, const QString& cia, Co
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
     AddMovement(w, rows::TextOrEmpty(rs, u"Comptmntos"_s), [&]() -> const QString& {
       ref = rows::TextOrEmpty(rs, u"RefCod"_s);
-      return ProductOf(ref, &code, [&] { return rows::Text(rs, u"CdProducto"_s); });
+      return ProductOf(ref, &code, [&](QString* into) { *into = rows::Text(rs, u"CdProducto"_s); });
     });
   Finish(w);
   rs.Close();
@@ -186,13 +190,6 @@ bool Same(const QVariant& a, const QVariant& b) {
              *static_cast<const qlonglong*>(b.constData());
     default: return a == b;
   }
-}
-
-// The value of column `index` of the current row of `rs` (Null when none).
-const QVariant& At(const RecordSet& rs, int index) {
-  static const QVariant kNone;
-  const QVariant* v = nullptr;
-  return rs.Peek(index, &v).ok() ? *v : kNone;
 }
 
 // A movement's Item as its row holds it: a whole number, or else its value.
@@ -257,11 +254,20 @@ bool OrderMovements::Ready() {
 }
 
 bool OrderMovements::AtKey(const Key& key) {
-  // The key a text and a whole number (see Arma), read as they are stored.
-  const RecordSetCursor row(*rows_);
-  qint64 number = 0;
-  return row.Integer(number_, &number) && number == key.whole && row.Text(cia_, &ciaText_) &&
-         ciaText_ == key.text;
+  // The key a text and a whole number (see Arma), read as they are stored,
+  // once for each row: the first row of the next order's group is asked
+  // about again by that order.
+  if (!rowKeyRead_) {
+    const RecordSetCursor row(*rows_);
+    rowKey_.alike = row.Integer(number_, &rowKey_.whole) && row.Text(cia_, &rowKey_.text);
+    rowKeyRead_ = true;
+  }
+  return rowKey_.alike && rowKey_.whole == key.whole && rowKey_.text == key.text;
+}
+
+void OrderMovements::NextRow() {
+  rows_->MoveNext();
+  rowKeyRead_ = false;
 }
 
 bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
@@ -270,7 +276,7 @@ bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
   // The groups of orders before this one that asked for none (they failed
   // before their movements were read), and the rest of one whose movements
   // failed, are passed over.
-  while (!rs.Eof() && !AtKey(key)) rs.MoveNext();
+  while (!rs.Eof() && !AtKey(key)) NextRow();
   if (rs.Eof()) {
     // Its key is not where the orders' order puts it (or the movements
     // failed): no later order finds its own here either.
@@ -285,7 +291,7 @@ bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
     if (!row.Text(column, into)) *into = rows::ToText(row.Value(column));
     return *into;
   };
-  for (; !rs.Eof() && AtKey(key); rs.MoveNext()) {
+  for (; !rs.Eof() && AtKey(key); NextRow()) {
     // The order's row without a movement, and a movement whose product is
     // not in ProdMcias, which the order's own statement does not join.
     if (row.IsNull(doc_) || row.IsNull(product_)) continue;
@@ -297,8 +303,9 @@ bool OrderMovements::ReadGroup(const Key& key, OrderItems* items) {
     first = false;
     std::swap(item, at);
     AddMovement(w, text(pairs_, &pairsText_), [&]() -> const QString& {
-      return ProductOf(text(ref_, &refText_), &codeText_,
-                       [&] { return rows::TextOf(At(rs, cd_), u"CdProducto"_s); });
+      return ProductOf(text(ref_, &refText_), &codeText_, [&](QString* code) {
+        if (!row.Text(cd_, code)) *code = rows::TextOf(row.Value(cd_), u"CdProducto"_s);
+      });
     });
   }
   if (!rs.StreamStatus().ok()) {

@@ -88,6 +88,8 @@ class OrderMovements {
   // with *items cleared, where the order's own statement must read them.
   bool ReadGroup(const Key& key, OrderItems* items);
   bool AtKey(const Key& key);
+  // Moves the movements on by a row.
+  void NextRow();
 
   Connection& cnn_;
   const QString condition_;
@@ -100,6 +102,8 @@ class OrderMovements {
       pairs_ = -1;  // the movements' columns
   bool asked_ = false;
   Key key_, last_;  // the keys of the order asked for last and the one before
+  Key rowKey_;      // the current movement's, when read (rowKeyRead_)
+  bool rowKeyRead_ = false;
   // Texts of the movement read last, their room kept from row to row.
   QString ciaText_, pairsText_, refText_, codeText_;
 };

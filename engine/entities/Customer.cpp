@@ -4,6 +4,7 @@
 #include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/staging/StagingRow.h"
+#include "platform/TextInto.h"
 
 namespace vyk6::entities {
 
@@ -94,10 +95,9 @@ const StagingStatements& CustomerStaging() {
 
 // ---------------------------------------------------------------- the export
 
-CustomerStagingValues CustomerStagingFromBusiness(const RecordSet& row, Properties& published) {
-  CustomerStagingValues v;
-  ReadBusinessPartyForStaging(row, true, published, &v);
-  return v;
+void CustomerStagingFromBusiness(const RecordSet& row, const PartyBusinessColumns& at,
+                                 Properties& published, CustomerStagingValues* v) {
+  ReadBusinessPartyForStaging(row, at, true, published, v);
 }
 
 // Customer, 51 columns.

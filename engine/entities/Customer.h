@@ -34,7 +34,8 @@ const StagingStatements& CustomerStaging();
 // Customer (its place is required). VkNit and VkNombre are published as
 // they are read.
 struct CustomerStagingValues : PartyStagingValues {};
-CustomerStagingValues CustomerStagingFromBusiness(const RecordSet& row, Properties& published);
+void CustomerStagingFromBusiness(const RecordSet& row, const PartyBusinessColumns& at,
+                                 Properties& published, CustomerStagingValues* v);
 // The staging row, 51 columns; default values give the column names alone.
 void StagingColumns(const CustomerStagingValues& v, const EngineSettings& s, StagingRow& c);
 

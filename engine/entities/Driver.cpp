@@ -6,6 +6,7 @@
 #include "engine/flatfile/RowValues.h"
 #include "engine/source/SourceQueries.h"
 #include "engine/staging/StagingRow.h"
+#include "platform/TextInto.h"
 
 namespace vyk6::entities {
 
@@ -146,16 +147,25 @@ QString StagingCardNumber(const QString& numTarjeta) {
 
 }  // namespace
 
-DriverStagingValues DriverStagingFromBusiness(const RecordSet& row, Connection& source,
-                                              RecordSet& lookup, Properties& published) {
-  DriverStagingValues v;
-  published.VkNit = v.number = rows::Text(row, u"IdTercero"_s);
-  published.VkNombre = v.name = rows::Text(row, u"RazonSocial"_s);
-  v.carrier = source::DriverCarrier(rows::TextOrEmpty(row, u"NitEmpTrans"_s), source, lookup);
-  v.card = StagingCardNumber(rows::TextOrEmpty(row, u"NumTarjeta"_s));
-  v.licence = rows::TextOrEmpty(row, u"Licencia"_s);
-  v.licenceExpiry = rows::Field(row, u"VigLicencia"_s);
-  return v;
+DriverBusinessColumns DriverBusinessColumnsOf(const rows::Columns& c) {
+  return {c(u"IdTercero"_s),  c(u"RazonSocial"_s), c(u"NitEmpTrans"_s),
+          c(u"NumTarjeta"_s), c(u"Licencia"_s),    c(u"VigLicencia"_s)};
+}
+
+void DriverStagingFromBusiness(const RecordSet& rs, const DriverBusinessColumns& at,
+                               Connection& source, RecordSet& lookup, Properties& published,
+                               DriverStagingValues* v) {
+  const RecordSetCursor row(rs);
+  rows::TextInto(row, at.number, &v->number);
+  CopyInto(v->number, &published.VkNit);
+  rows::TextInto(row, at.name, &v->name);
+  CopyInto(v->name, &published.VkNombre);
+  rows::TextOrEmptyInto(row, at.carrier, &v->carrier);
+  v->carrier = source::DriverCarrier(v->carrier, source, lookup);
+  rows::TextOrEmptyInto(row, at.card, &v->card);
+  v->card = StagingCardNumber(v->card);
+  rows::TextOrEmptyInto(row, at.licence, &v->licence);
+  v->licenceExpiry = rows::Field(row, at.licenceExpiry);
 }
 
 // Driver, 104 columns.

@@ -51,8 +51,14 @@ struct DriverStagingValues {
   QString number, name, card, licence, carrier;
   QVariant licenceExpiry;
 };
-DriverStagingValues DriverStagingFromBusiness(const RecordSet& row, Connection& source,
-                                              RecordSet& lookup, Properties& published);
+struct DriverBusinessColumns {
+  rows::Column number, name, carrier, card, licence, licenceExpiry;
+};
+DriverBusinessColumns DriverBusinessColumnsOf(const rows::Columns& columns);
+// Into *v, over the row read before.
+void DriverStagingFromBusiness(const RecordSet& row, const DriverBusinessColumns& at,
+                               Connection& source, RecordSet& lookup, Properties& published,
+                               DriverStagingValues* v);
 // The staging row, 104 columns; default values give the column names alone.
 void StagingColumns(const DriverStagingValues& v, const EngineSettings& s, StagingRow& c);
 

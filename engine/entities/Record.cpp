@@ -3,6 +3,7 @@
 
 #include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/RowValues.h"
+#include "platform/TextInto.h"
 
 namespace vyk6::entities {
 
@@ -23,16 +24,28 @@ void ReadBusinessParty(const RecordSet& row, const EngineSettings& s, PartyValue
   v->expiry = regional::DateToText(s.p.VkFechaVence);
 }
 
-void ReadBusinessPartyForStaging(const RecordSet& row, bool cityRequired, Properties& published,
-                                 PartyStagingValues* v) {
-  published.VkNit = v->number = rows::Text(row, QStringLiteral("IdTercero"));
-  published.VkNombre = v->name = rows::Text(row, QStringLiteral("RazonSocial"));
-  v->address = rows::TextOrEmpty(row, QStringLiteral("Direccion"));
-  v->city = cityRequired ? rows::Text(row, QStringLiteral("Localidad"))
-                         : rows::TextOrEmpty(row, QStringLiteral("Localidad"));
-  v->phone = rows::TextOrEmpty(row, QStringLiteral("Telefono"));
-  v->contact = rows::TextOrEmpty(row, QStringLiteral("NomRepLeg"));
-  v->since = rows::Field(row, QStringLiteral("FecIngreso"));
+PartyBusinessColumns PartyBusinessColumnsOf(const rows::Columns& c) {
+  return {c(QStringLiteral("IdTercero")), c(QStringLiteral("RazonSocial")),
+          c(QStringLiteral("Direccion")), c(QStringLiteral("Localidad")),
+          c(QStringLiteral("Telefono")),  c(QStringLiteral("NomRepLeg")),
+          c(QStringLiteral("FecIngreso"))};
+}
+
+void ReadBusinessPartyForStaging(const RecordSet& rs, const PartyBusinessColumns& at,
+                                 bool cityRequired, Properties& published, PartyStagingValues* v) {
+  const RecordSetCursor row(rs);
+  rows::TextInto(row, at.number, &v->number);
+  CopyInto(v->number, &published.VkNit);
+  rows::TextInto(row, at.name, &v->name);
+  CopyInto(v->name, &published.VkNombre);
+  rows::TextOrEmptyInto(row, at.address, &v->address);
+  if (cityRequired)
+    rows::TextInto(row, at.city, &v->city);
+  else
+    rows::TextOrEmptyInto(row, at.city, &v->city);
+  rows::TextOrEmptyInto(row, at.phone, &v->phone);
+  rows::TextOrEmptyInto(row, at.contact, &v->contact);
+  v->since = rows::Field(row, at.since);
 }
 
 }  // namespace vyk6::entities

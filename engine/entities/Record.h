@@ -79,10 +79,15 @@ struct PartyStagingValues {
 };
 
 // The columns customers and suppliers read alike from a business row of
-// Terceros for the export. A customer's place is required (a Null fails the
-// row), a supplier's may be Null. VkNit and VkNombre are published as they
-// are read, so that a box for a later column shows them.
-void ReadBusinessPartyForStaging(const RecordSet& row, bool cityRequired, Properties& published,
-                                 PartyStagingValues* v);
+// Terceros for the export, found once per run. A customer's place is
+// required (a Null fails the row), a supplier's may be Null. VkNit and
+// VkNombre are published as they are read, so that a box for a later
+// column shows them. The row is read into *v over the row read before.
+struct PartyBusinessColumns {
+  rows::Column number, name, address, city, phone, contact, since;
+};
+PartyBusinessColumns PartyBusinessColumnsOf(const rows::Columns& columns);
+void ReadBusinessPartyForStaging(const RecordSet& row, const PartyBusinessColumns& at,
+                                 bool cityRequired, Properties& published, PartyStagingValues* v);
 
 }  // namespace vyk6::entities

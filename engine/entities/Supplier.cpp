@@ -4,6 +4,7 @@
 #include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/RowValues.h"
 #include "engine/staging/StagingRow.h"
+#include "platform/TextInto.h"
 
 namespace vyk6::entities {
 
@@ -88,10 +89,9 @@ const StagingStatements& SupplierStaging() {
 
 // ---------------------------------------------------------------- the export
 
-SupplierStagingValues SupplierStagingFromBusiness(const RecordSet& row, Properties& published) {
-  SupplierStagingValues v;
-  ReadBusinessPartyForStaging(row, false, published, &v);
-  return v;
+void SupplierStagingFromBusiness(const RecordSet& row, const PartyBusinessColumns& at,
+                                 Properties& published, SupplierStagingValues* v) {
+  ReadBusinessPartyForStaging(row, at, false, published, v);
 }
 
 // Supplier, 46 columns.

@@ -34,7 +34,8 @@ const StagingStatements& SupplierStaging();
 // Supplier (its place may be Null). VkNit and VkNombre are published as
 // they are read.
 struct SupplierStagingValues : PartyStagingValues {};
-SupplierStagingValues SupplierStagingFromBusiness(const RecordSet& row, Properties& published);
+void SupplierStagingFromBusiness(const RecordSet& row, const PartyBusinessColumns& at,
+                                 Properties& published, SupplierStagingValues* v);
 // The staging row, 46 columns; default values give the column names alone.
 void StagingColumns(const SupplierStagingValues& v, const EngineSettings& s, StagingRow& c);
 

@@ -12,6 +12,7 @@
 #include "engine/flatfile/RowValues.h"
 #include "engine/staging/StagingRow.h"
 #include "platform/Failure.h"
+#include "platform/TextInto.h"
 
 namespace vyk6::entities {
 
@@ -155,29 +156,38 @@ namespace {
 // The number of compartments as the statement carries it: a whole number,
 // written unquoted. A Null, blank or other text fails the row here, where
 // the destination would otherwise be handed an empty or a quoted value.
-QString WholeNumber(const RecordSet& rs, const QString& column) {
-  const QString text = regional::Trim(rows::Text(rs, column));
+// The whole number in *text (read from `column`), written again without its
+// sign "+" and leading zeros.
+void WholeNumber(const QString& column, QString* text) {
+  *text = regional::Trim(*text);
   static const QRegularExpression whole(u"^[+-]?[0-9]{1,18}$"_s);
-  if (!whole.match(text).hasMatch())
+  if (!whole.match(*text).hasMatch())
     throw LibraryFailure(err::kTypeMismatch, u"columna %1: «%2» no es un número entero"_s.arg(
-                                                 column, flatfile::Shown(text)));
-  return QString::number(text.toLongLong());
+                                                 column, flatfile::Shown(*text)));
+  *text = QString::number(text->toLongLong());
 }
 
 }  // namespace
 
-VehicleStagingValues VehicleStagingFromBusiness(const RecordSet& row, Properties& published) {
-  VehicleStagingValues v;
-  v.capacities = ParseCapacities(rows::TextOrEmpty(row, u"CapComp"_s));
-  published.VkNit = rows::TextOrEmpty(row, u"NitEmpresa"_s);
-  published.VkNombre = rows::TextOrEmpty(row, u"RazonSocial"_s);
+VehicleBusinessColumns VehicleBusinessColumnsOf(const rows::Columns& c) {
+  return {c(u"CapComp"_s), c(u"NitEmpresa"_s), c(u"RazonSocial"_s),
+          c(u"Codigo"_s),  c(u"IdVehiculo"_s), c(u"Comptmtos"_s)};
+}
+
+void VehicleStagingFromBusiness(const RecordSet& rs, const VehicleBusinessColumns& at,
+                                Properties& published, VehicleStagingValues* v) {
+  const RecordSetCursor row(rs);
+  rows::TextOrEmptyInto(row, at.capacities, &v->compartments);
+  v->capacities = ParseCapacities(v->compartments);
+  rows::TextOrEmptyInto(row, at.company, &published.VkNit);
+  rows::TextOrEmptyInto(row, at.companyName, &published.VkNombre);
   // The owner's code, else its NIT; a code "0" is kept as it is.
-  v.carrier = rows::TextOrEmpty(row, u"Codigo"_s);
-  if (regional::IsBlank(v.carrier)) v.carrier = rows::TextOrEmpty(row, u"NitEmpresa"_s);
-  if (v.carrier.size() > 10) v.carrier = v.carrier.left(10);
-  v.plate = rows::Text(row, u"IdVehiculo"_s);
-  v.compartments = WholeNumber(row, u"Comptmtos"_s);
-  return v;
+  rows::TextOrEmptyInto(row, at.code, &v->carrier);
+  if (regional::IsBlank(v->carrier)) rows::TextOrEmptyInto(row, at.company, &v->carrier);
+  v->carrier.truncate(10);
+  rows::TextInto(row, at.plate, &v->plate);
+  rows::TextInto(row, at.compartments, &v->compartments);
+  WholeNumber(at.compartments.name, &v->compartments);
 }
 
 // Vehicle, 93 columns.

@@ -60,7 +60,13 @@ struct VehicleStagingValues {
   QString plate, carrier, compartments;
   Capacities capacities{};
 };
-VehicleStagingValues VehicleStagingFromBusiness(const RecordSet& row, Properties& published);
+struct VehicleBusinessColumns {
+  rows::Column capacities, company, companyName, code, plate, compartments;
+};
+VehicleBusinessColumns VehicleBusinessColumnsOf(const rows::Columns& columns);
+// Into *v, over the row read before.
+void VehicleStagingFromBusiness(const RecordSet& row, const VehicleBusinessColumns& at,
+                                Properties& published, VehicleStagingValues* v);
 // The staging row, 93 columns, with the sizes of the first five
 // compartments; default values give the column names alone.
 void StagingColumns(const VehicleStagingValues& v, const EngineSettings& s, StagingRow& c);

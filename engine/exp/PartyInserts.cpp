@@ -1,6 +1,8 @@
 // Accounts (a customer's agencies), customers and suppliers into the staging
 // tables Account, Customer and Supplier. What a row gives each table, and
 // the table's columns, are in the entity's own file.
+#include <optional>
+
 #include "Vyk6Lib/Entities.h"
 #include "engine/entities/Account.h"
 #include "engine/entities/Customer.h"
@@ -15,16 +17,21 @@ namespace vyk6::exp {
 namespace {
 
 // An export of one party table: Values is the entity's staging values,
-// `read` its reading of a business row.
-template <class Values>
-bool RunParty(Engine& e, EntityId entity, Values (*read)(const RecordSet&, Properties&),
+// `read` its reading of a business row (over the row before) by the
+// columns `columnsOf` finds at the first row.
+template <class Values, class Columns>
+bool RunParty(Engine& e, EntityId entity, Columns (*columnsOf)(const rows::Columns&),
+              void (*read)(const RecordSet&, const Columns&, Properties&, Values*),
               const QString& agCri, Connection* agOCnnx, bool agCetna) {
   ExpRun run{EntityOf(entity), {}, {}, {}, {}};
   const QString& label = run.entity.expLabel;
   run.head = InsertHead(entity, e.settings);
+  std::optional<Columns> at;  // found at the first row
+  Values v;                   // each row read over the last
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
+    if (!at) at = columnsOf(rows::Columns(rows::FieldsOf(rs)));
     return BuildValues(en, label, values, [&](StagingRow& c) {
-      const Values v = read(rs, en.p);
+      read(rs, *at, en.p, &v);
       entities::StagingColumns(v, en.settings, c);
     });
   };
@@ -34,18 +41,18 @@ bool RunParty(Engine& e, EntityId entity, Values (*read)(const RecordSet&, Prope
 }  // namespace
 
 bool ExpAgencias(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  return RunParty(e, EntityId::Account, entities::AccountStagingFromBusiness, agCri, agOCnnx,
-                  agCetna);
+  return RunParty(e, EntityId::Account, entities::AccountBusinessColumnsOf,
+                  entities::AccountStagingFromBusiness, agCri, agOCnnx, agCetna);
 }
 
 bool ExpClientes(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  return RunParty(e, EntityId::Customer, entities::CustomerStagingFromBusiness, agCri, agOCnnx,
-                  agCetna);
+  return RunParty(e, EntityId::Customer, entities::PartyBusinessColumnsOf,
+                  entities::CustomerStagingFromBusiness, agCri, agOCnnx, agCetna);
 }
 
 bool ExpProveedores(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
-  return RunParty(e, EntityId::Supplier, entities::SupplierStagingFromBusiness, agCri, agOCnnx,
-                  agCetna);
+  return RunParty(e, EntityId::Supplier, entities::PartyBusinessColumnsOf,
+                  entities::SupplierStagingFromBusiness, agCri, agOCnnx, agCetna);
 }
 
 }  // namespace vyk6::exp

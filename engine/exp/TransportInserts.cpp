@@ -2,6 +2,7 @@
 // Driver. What a row gives each table, and the table's columns, are in the
 // entity's own file.
 #include <memory>
+#include <optional>
 
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Entities.h"
@@ -19,9 +20,13 @@ bool ExpEmpTransp(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
   const QString& label = run.entity.expLabel;
 
   run.head = InsertHead(run.entity.id, e.settings);
+  std::optional<entities::CarrierBusinessColumns> at;  // found at the first row
+  entities::CarrierStagingValues v;                    // each row read over the last
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
+    if (!at) at = entities::CarrierBusinessColumnsOf(rows::Columns(rows::FieldsOf(rs)));
     return BuildValues(en, label, values, [&](StagingRow& c) {
-      entities::StagingColumns(entities::CarrierStagingFromBusiness(rs, en.p), en.settings, c);
+      entities::CarrierStagingFromBusiness(rs, *at, en.p, &v);
+      entities::StagingColumns(v, en.settings, c);
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
@@ -37,10 +42,13 @@ bool ExpConductores(Engine& e, const QString& agCri, Connection* agOCnnx, bool a
     lookup = std::make_unique<RecordSet>();
     return true;
   };
+  std::optional<entities::DriverBusinessColumns> at;  // found at the first row
+  entities::DriverStagingValues v;                    // each row read over the last
   run.row = [&](Engine& en, const RecordSet& rs, Connection& source, StagingRow* values) {
+    if (!at) at = entities::DriverBusinessColumnsOf(rows::Columns(rows::FieldsOf(rs)));
     return BuildValues(en, label, values, [&](StagingRow& c) {
-      entities::StagingColumns(entities::DriverStagingFromBusiness(rs, source, *lookup, en.p),
-                               en.settings, c);
+      entities::DriverStagingFromBusiness(rs, *at, source, *lookup, en.p, &v);
+      entities::StagingColumns(v, en.settings, c);
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);

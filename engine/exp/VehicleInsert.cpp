@@ -1,6 +1,8 @@
 // Tank trucks into the staging table Vehicle, with the sizes of their first
 // five compartments. What a row gives the table, and its columns, are in
 // the entity's own file.
+#include <optional>
+
 #include "Vyk6Lib/Entities.h"
 #include "engine/entities/Vehicle.h"
 #include "engine/exp/ExpRun.h"
@@ -15,9 +17,13 @@ bool ExpVehiculos(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
   const QString& label = run.entity.expLabel;
 
   run.head = InsertHead(run.entity.id, e.settings);
+  std::optional<entities::VehicleBusinessColumns> at;  // found at the first row
+  entities::VehicleStagingValues v;                    // each row read over the last
   run.row = [&](Engine& en, const RecordSet& rs, Connection&, StagingRow* values) {
+    if (!at) at = entities::VehicleBusinessColumnsOf(rows::Columns(rows::FieldsOf(rs)));
     return BuildValues(en, label, values, [&](StagingRow& c) {
-      entities::StagingColumns(entities::VehicleStagingFromBusiness(rs, en.p), en.settings, c);
+      entities::VehicleStagingFromBusiness(rs, *at, en.p, &v);
+      entities::StagingColumns(v, en.settings, c);
     });
   };
   return Run(e, run, agCri, agOCnnx, agCetna);
