@@ -67,18 +67,35 @@ bool Utf8Of(QStringView text, std::string* out) {
     for (qsizetype k = 0; k < n; ++k) o[k] = static_cast<char>(in[k]);
     return true;
   }
-  out->resize(static_cast<size_t>(n) * 3);  // the most a UTF-16 unit becomes
-  char* o = out->data();
-  for (qsizetype k = 0; k < n; ++k) {
+  // The bytes counted first (and a text with none of its own refused), so
+  // that the string is sized once to them.
+  size_t bytes = static_cast<size_t>(ascii);
+  for (qsizetype k = ascii; k < n; ++k) {
     const char32_t c = in[k];
     if (c == 0) return false;
+    if (c < 0x80) {
+      bytes += 1;
+    } else if (c < 0x800) {
+      bytes += 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c > 0xDBFF || k + 1 == n || in[k + 1] < 0xDC00 || in[k + 1] > 0xDFFF) return false;
+      bytes += 4;
+      ++k;
+    } else {
+      bytes += 3;
+    }
+  }
+  out->resize(bytes);
+  char* o = out->data();
+  for (qsizetype k = 0; k < ascii; ++k) *o++ = static_cast<char>(in[k]);
+  for (qsizetype k = ascii; k < n; ++k) {
+    const char32_t c = in[k];
     if (c < 0x80) {
       *o++ = static_cast<char>(c);
     } else if (c < 0x800) {
       *o++ = static_cast<char>(0xC0 | (c >> 6));
       *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      if (c > 0xDBFF || k + 1 == n || in[k + 1] < 0xDC00 || in[k + 1] > 0xDFFF) return false;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {  // a pair, as counted
       const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (in[++k] - 0xDC00);
       *o++ = static_cast<char>(0xF0 | (u >> 18));
       *o++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
@@ -90,7 +107,6 @@ bool Utf8Of(QStringView text, std::string* out) {
       *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  out->resize(static_cast<size_t>(o - out->data()));
   return true;
 }
 

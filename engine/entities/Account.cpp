@@ -125,7 +125,7 @@ void AccountStagingFromBusiness(const RecordSet& rs, const AccountBusinessColumn
   rows::TextOrEmptyInto(row, at.city, &v->city);
   rows::TextOrEmptyInto(row, at.phone, &v->phone);
   rows::TextOrEmptyInto(row, at.contact, &v->contact);
-  v->since = rows::Field(row, at.since);
+  staging::ReadSourceDate(row, at.since, &v->since);
 }
 
 // Account, 71 columns.
@@ -148,7 +148,7 @@ void StagingColumns(const AccountStagingValues& v, const EngineSettings& s, Stag
   c.Text(u"ContactName", v.contact, 50);
   c.Constant({u"DeliveryIns", u"EquipmentIns"}, Literal::kEmpty);
   c.Constant(u"CreditRisk", Literal::kZero);
-  c.Add(u"EffectiveDate", sql::DateOrValue(v.since, p.VkFecha));
+  c.DateOr(u"EffectiveDate", v.since, p.VkFecha);
   c.ConstantOf(u"ExpirationDate", [&] { return sql::DateValue(p.VkFechaVence, false); });
   c.Constant(u"LockedOut", Literal::kZero);
   c.Constant(u"LockoutDate", Literal::kNull);

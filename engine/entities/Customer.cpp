@@ -117,7 +117,7 @@ void StagingColumns(const CustomerStagingValues& v, const EngineSettings& s, Sta
   c.Text(u"Phone", v.phone, 20);
   c.Constant({u"FaxGroup", u"EmailGroup"}, Literal::kEmpty);
   c.Text(u"ContactName", v.contact, 50);
-  c.Add(u"EffectiveDate", sql::DateOrValue(v.since, p.VkFecha));
+  c.DateOr(u"EffectiveDate", v.since, p.VkFecha);
   c.ConstantOf(u"ExpirationDate", [&] { return sql::DateValue(p.VkFechaVence, false); });
   c.Constant(u"LockedOut", Literal::kZero);
   c.Constant(u"LockoutDate", Literal::kNull);

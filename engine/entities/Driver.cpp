@@ -165,7 +165,7 @@ void DriverStagingFromBusiness(const RecordSet& rs, const DriverBusinessColumns&
   rows::TextOrEmptyInto(row, at.card, &v->card);
   v->card = StagingCardNumber(v->card);
   rows::TextOrEmptyInto(row, at.licence, &v->licence);
-  v->licenceExpiry = rows::Field(row, at.licenceExpiry);
+  staging::ReadSourceDate(row, at.licenceExpiry, &v->licenceExpiry);
 }
 
 // Driver, 104 columns.
@@ -202,7 +202,7 @@ void StagingColumns(const DriverStagingValues& v, const EngineSettings& s, Stagi
   c.ConstantOf(u"LastLoadDate", [&] { return sql::DateValue(p.VkFechaVence.addDays(-1), false); });
   c.Constant(u"LastLoadTime", Literal::kNull);
   c.Constant(u"[Language]", u"'S'"_s);
-  c.Add(u"LicenseExpiration", sql::DateOrValue(v.licenceExpiry, p.VkFechaVence));
+  c.DateOr(u"LicenseExpiration", v.licenceExpiry, p.VkFechaVence);
   c.Constant(u"DriverType", Literal::kQuotedZero);
   c.Constant({u"DisableLoadConfirmation", u"DisableOrderRetained"}, Literal::kZero);
   c.Constant(u"AccessProfile", Literal::kEmpty);

@@ -49,7 +49,7 @@ const StagingStatements& DriverStaging();
 // read.
 struct DriverStagingValues {
   QString number, name, card, licence, carrier;
-  QVariant licenceExpiry;
+  staging::SourceDate licenceExpiry;
 };
 struct DriverBusinessColumns {
   rows::Column number, name, carrier, card, licence, licenceExpiry;

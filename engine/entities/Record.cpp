@@ -45,7 +45,7 @@ void ReadBusinessPartyForStaging(const RecordSet& rs, const PartyBusinessColumns
     rows::TextOrEmptyInto(row, at.city, &v->city);
   rows::TextOrEmptyInto(row, at.phone, &v->phone);
   rows::TextOrEmptyInto(row, at.contact, &v->contact);
-  v->since = rows::Field(row, at.since);
+  staging::ReadSourceDate(row, at.since, &v->since);
 }
 
 }  // namespace vyk6::entities

@@ -17,6 +17,7 @@
 #include "engine/config/EngineSettings.h"
 #include "engine/flatfile/Fields.h"
 #include "engine/flatfile/RowValues.h"
+#include "engine/staging/StagingRow.h"
 
 namespace vyk6 {
 class Connection;
@@ -75,7 +76,7 @@ struct PartyStagingValues {
   QString city;
   QString phone;
   QString contact;
-  QVariant since;  // the entry date, when it is one; else the settings' date
+  staging::SourceDate since;  // the entry date, when it is one; else the settings' date
 };
 
 // The columns customers and suppliers read alike from a business row of

@@ -301,6 +301,22 @@ void StagingRow::DayText(const char16_t* column, const regional::DayTime& date) 
   Date(column, date, date.hour != 0 || date.minute != 0 || date.second != 0);
 }
 
+void ReadSourceDate(const RowCursor& row, const rows::Column& c, SourceDate* date) {
+  date->dated = c.index >= 0 && row.DateParts(c.index, &date->parts);
+  if (date->dated)
+    date->value.clear();
+  else
+    date->value = rows::Field(row, c);
+}
+
+void StagingRow::DateOr(const char16_t* column, const SourceDate& date, const QDateTime& fallback) {
+  // A valid date-time's day text, as DateOrValue writes it.
+  if (date.dated)
+    DayText(column, date.parts);
+  else
+    Add(column, sql::DateOrValue(date.value, fallback));
+}
+
 void StagingRow::Now(const char16_t* column) {
   BoundValue& cell = Next(column);
   if (cell.kind == BoundValue::Kind::kOther) cell.other.clear();

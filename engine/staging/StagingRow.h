@@ -21,11 +21,24 @@
 
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Regional.h"
+#include "engine/flatfile/RowValues.h"
 
 namespace vyk6::staging {
 
 // The literals most columns take: '', Null, 0, 1, '0' and '1'.
 enum class Literal { kEmpty, kNull, kZero, kOne, kQuotedZero, kQuotedOne };
+
+// A date read from a source row for sql::DateOrValue: its parts where the
+// row gives a date-time straight (`dated`: the value is that date-time),
+// else the value itself.
+struct SourceDate {
+  bool dated = false;
+  regional::DayTime parts;
+  QVariant value;
+};
+// Column `c` of `row` into *date (a column the row lacks fails as
+// rows::Field fails).
+void ReadSourceDate(const RowCursor& row, const rows::Column& c, SourceDate* date);
 
 class StagingRow {
  public:
@@ -67,6 +80,8 @@ class StagingRow {
   // The same of a date-time's parts.
   void Date(const char16_t* column, const regional::DayTime& date, bool time);
   void DayText(const char16_t* column, const regional::DayTime& date);
+  // sql::DateOrValue(date's value, fallback).
+  void DateOr(const char16_t* column, const SourceDate& date, const QDateTime& fallback);
   void Now(const char16_t* column);
   void Today(const char16_t* column);
   void Real(const char16_t* column, double value);
