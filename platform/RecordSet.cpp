@@ -465,6 +465,16 @@ bool RecordSetCursor::DateParts(int index, regional::DayTime* parts) const {
   return live && live->DateParts(index, parts);
 }
 
+bool RecordSetCursor::Utf8(int index, std::string* bytes) const {
+  if (const RowCursor* live = rs_.rows_->LiveRow(index)) return live->Utf8(index, bytes);
+  if (const RawCell* c = rs_.rows_->PlainCell(index);
+      c != nullptr && (c->kind == RawCell::kAscii || c->kind == RawCell::kUtf8)) {
+    bytes->assign(rs_.rows_->raw_.bytes.data() + c->offset, static_cast<size_t>(c->size));
+    return true;
+  }
+  return false;
+}
+
 bool RowCursor::DateParts(int index, regional::DayTime* parts) const {
   QDateTime date;
   if (!DateTime(index, &date)) return false;

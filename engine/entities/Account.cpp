@@ -116,15 +116,15 @@ AccountBusinessColumns AccountBusinessColumnsOf(const rows::Columns& c) {
 void AccountStagingFromBusiness(const RecordSet& rs, const AccountBusinessColumns& at,
                                 Properties& published, AccountStagingValues* v) {
   const RecordSetCursor row(rs);
-  rows::TextInto(row, at.number, &v->number);
-  CopyInto(v->number, &published.VkNit);
-  rows::TextInto(row, at.name, &v->name);
-  CopyInto(v->name, &published.VkNombre);
-  rows::TextInto(row, at.account, &v->account);
-  rows::TextOrEmptyInto(row, at.address, &v->address);
-  rows::TextOrEmptyInto(row, at.city, &v->city);
-  rows::TextOrEmptyInto(row, at.phone, &v->phone);
-  rows::TextOrEmptyInto(row, at.contact, &v->contact);
+  rows::Utf8TextInto(row, at.number, &v->number);
+  rows::TextInto(v->number, &published.VkNit);
+  rows::Utf8TextInto(row, at.name, &v->name);
+  rows::TextInto(v->name, &published.VkNombre);
+  rows::Utf8TextInto(row, at.account, &v->account);
+  rows::Utf8TextOrEmptyInto(row, at.address, &v->address);
+  rows::Utf8TextOrEmptyInto(row, at.city, &v->city);
+  rows::Utf8TextOrEmptyInto(row, at.phone, &v->phone);
+  rows::Utf8TextOrEmptyInto(row, at.contact, &v->contact);
   staging::ReadSourceDate(row, at.since, &v->since);
 }
 

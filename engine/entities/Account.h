@@ -36,7 +36,7 @@ const StagingStatements& AccountStaging();
 // The export: what a business row of Agencias gives the staging table
 // Account. VkNit and VkNombre are published as they are read.
 struct AccountStagingValues : PartyStagingValues {
-  QString account;  // AccountNumber
+  rows::Utf8Text account;  // AccountNumber
 };
 struct AccountBusinessColumns {
   rows::Column number, name, account, address, city, phone, contact, since;

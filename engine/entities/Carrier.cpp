@@ -125,15 +125,15 @@ CarrierBusinessColumns CarrierBusinessColumnsOf(const rows::Columns& c) {
 void CarrierStagingFromBusiness(const RecordSet& rs, const CarrierBusinessColumns& at,
                                 Properties& published, CarrierStagingValues* v) {
   const RecordSetCursor row(rs);
-  rows::TextInto(row, at.code, &v->number);
-  if (regional::IsBlankOrZero(v->number)) rows::TextInto(row, at.number, &v->number);
-  v->number.truncate(10);
-  CopyInto(v->number, &published.VkNit);
-  rows::TextInto(row, at.name, &v->name);
-  CopyInto(v->name, &published.VkNombre);
-  rows::TextOrEmptyInto(row, at.address, &v->address);
-  rows::TextOrEmptyInto(row, at.city, &v->city);
-  rows::TextOrEmptyInto(row, at.phone, &v->phone);
+  rows::Utf8TextInto(row, at.code, &v->number);
+  if (rows::IsBlankOrZero(v->number)) rows::Utf8TextInto(row, at.number, &v->number);
+  rows::Truncate(&v->number, 10);
+  rows::TextInto(v->number, &published.VkNit);
+  rows::Utf8TextInto(row, at.name, &v->name);
+  rows::TextInto(v->name, &published.VkNombre);
+  rows::Utf8TextOrEmptyInto(row, at.address, &v->address);
+  rows::Utf8TextOrEmptyInto(row, at.city, &v->city);
+  rows::Utf8TextOrEmptyInto(row, at.phone, &v->phone);
 }
 
 namespace {

@@ -42,7 +42,7 @@ const StagingStatements& CarrierStaging();
 // blank or zero, IdTercero, cut to 10 characters. VkNit and VkNombre are
 // published as they are read.
 struct CarrierStagingValues {
-  QString number, name, address, city, phone;
+  rows::Utf8Text number, name, address, city, phone;
 };
 struct CarrierBusinessColumns {
   rows::Column code, number, name, address, city, phone;

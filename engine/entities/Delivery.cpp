@@ -462,8 +462,8 @@ DeliveryBusinessColumns DeliveryBusinessColumnsOf(const rows::Columns& c) {
 namespace {
 
 // A blank text made "0", in place.
-void OrZeroInPlace(QString* text) {
-  if (regional::IsBlank(*text)) *text = u"0"_s;
+void OrZeroInPlace(rows::Utf8Text* text) {
+  if (rows::IsBlank(*text)) rows::Assign(text, "0");
 }
 
 }  // namespace
@@ -474,34 +474,34 @@ void DeliveryStagingFromBusiness(const RecordSet& rs, const DeliveryBusinessColu
   const RecordSetCursor row(rs);
   DeliveryStagingValues& v = *values;
   v.order = rows::ToInt32(rows::Number(row, at.order), at.order.name);
-  rows::TextOrEmptyInto(row, at.truck, &v.truck);
+  rows::Utf8TextOrEmptyInto(row, at.truck, &v.truck);
   // The order's transport company, else the vehicle's company by its code,
   // else by its NIT.
-  rows::TextOrEmptyInto(row, at.orderCarrier, &v.carrier);
-  if (regional::IsBlankOrZero(v.carrier)) rows::TextOrEmptyInto(row, at.vehicleCarrier, &v.carrier);
-  if (regional::IsBlankOrZero(v.carrier)) rows::TextOrEmptyInto(row, at.companyNit, &v.carrier);
+  rows::Utf8TextOrEmptyInto(row, at.orderCarrier, &v.carrier);
+  if (rows::IsBlankOrZero(v.carrier)) rows::Utf8TextOrEmptyInto(row, at.vehicleCarrier, &v.carrier);
+  if (rows::IsBlankOrZero(v.carrier)) rows::Utf8TextOrEmptyInto(row, at.companyNit, &v.carrier);
   OrZeroInPlace(&v.carrier);
-  v.carrier.truncate(10);
+  rows::Truncate(&v.carrier, 10);
   // The distributor's own NIT and branch replace every order's customer.
   if (s.p.VkEnviarNitEmp) {
-    v.customer = s.p.VkNitEmpresa;
-    v.account = s.p.VkSucEmpresa;
+    rows::Assign(&v.customer, s.p.VkNitEmpresa);
+    rows::Assign(&v.account, s.p.VkSucEmpresa);
   } else {
-    rows::TextInto(row, at.customer, &v.customer);
-    rows::TextOrEmptyInto(row, at.agency, &v.account);
+    rows::Utf8TextInto(row, at.customer, &v.customer);
+    rows::Utf8TextOrEmptyInto(row, at.agency, &v.account);
   }
   OrZeroInPlace(&v.customer);
   OrZeroInPlace(&v.account);
-  CopyInto(v.customer, &published.VkNit);
-  rows::TextOrEmptyInto(row, at.driver, &v.driver);
+  rows::TextInto(v.customer, &published.VkNit);
+  rows::Utf8TextOrEmptyInto(row, at.driver, &v.driver);
   OrZeroInPlace(&v.driver);
   // The keys are the cascade's, published before the order's other columns
   // are read.
-  CopyInto(v.account, &published.OrdAgencia);
-  CopyInto(v.driver, &published.OrdConductor);
-  CopyInto(v.customer, &published.OrdCliente);
-  CopyInto(v.truck, &published.OrdVehiculo);
-  CopyInto(v.carrier, &published.OrdEmpresa);
+  rows::TextInto(v.account, &published.OrdAgencia);
+  rows::TextInto(v.driver, &published.OrdConductor);
+  rows::TextInto(v.customer, &published.OrdCliente);
+  rows::TextInto(v.truck, &published.OrdVehiculo);
+  rows::TextInto(v.carrier, &published.OrdEmpresa);
   rows::TextInto(row, at.company, &v.company);
   v.date = rows::DateParts(row, at.date);
   v.time = rows::DateParts(row, at.time);

@@ -81,7 +81,7 @@ const StagingStatements& DeliveryStaging();
 struct DeliveryStagingValues {
   qint32 order = 0;
   QString company;  // IdCia
-  QString truck, carrier, customer, account, driver;
+  rows::Utf8Text truck, carrier, customer, account, driver;
   regional::DayTime date, time;  // Fecha, TimeSys
   OrderItems items;
 };

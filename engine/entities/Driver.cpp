@@ -42,7 +42,7 @@ void DriverFromStaging(const RowCursor& row, const DriverColumns& at, const Engi
 }
 
 DriverValues DriverFromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,
-                                RecordSet& lookup) {
+                                RecordSet&) {
   DriverValues v;
   v.number = rows::Text(row, QStringLiteral("IdTercero"));
   v.name = rows::Text(row, QStringLiteral("RazonSocial"));
@@ -51,7 +51,7 @@ DriverValues DriverFromBusiness(const RecordSet& row, const EngineSettings& s, C
   v.licence = rows::TextOrEmpty(row, QStringLiteral("Licencia"));
   v.licenceExpiry = rows::TextOrEmpty(row, QStringLiteral("VigLicencia"));
   v.lastLoad = s.p.VkFecha.addDays(-1);
-  v.carrier = source::DriverCarrier(v.carrier, source, lookup);
+  v.carrier = source::DriverCarrier(v.carrier, source);
   if (v.card.size() > 8) v.card = v.card.right(8);
   return v;
 }
@@ -153,18 +153,17 @@ DriverBusinessColumns DriverBusinessColumnsOf(const rows::Columns& c) {
 }
 
 void DriverStagingFromBusiness(const RecordSet& rs, const DriverBusinessColumns& at,
-                               Connection& source, RecordSet& lookup, Properties& published,
-                               DriverStagingValues* v) {
+                               Connection& source, Properties& published, DriverStagingValues* v) {
   const RecordSetCursor row(rs);
-  rows::TextInto(row, at.number, &v->number);
-  CopyInto(v->number, &published.VkNit);
-  rows::TextInto(row, at.name, &v->name);
-  CopyInto(v->name, &published.VkNombre);
+  rows::Utf8TextInto(row, at.number, &v->number);
+  rows::TextInto(v->number, &published.VkNit);
+  rows::Utf8TextInto(row, at.name, &v->name);
+  rows::TextInto(v->name, &published.VkNombre);
   rows::TextOrEmptyInto(row, at.carrier, &v->carrier);
-  v->carrier = source::DriverCarrier(v->carrier, source, lookup);
+  v->carrier = source::DriverCarrier(v->carrier, source);
   rows::TextOrEmptyInto(row, at.card, &v->card);
   v->card = StagingCardNumber(v->card);
-  rows::TextOrEmptyInto(row, at.licence, &v->licence);
+  rows::Utf8TextOrEmptyInto(row, at.licence, &v->licence);
   staging::ReadSourceDate(row, at.licenceExpiry, &v->licenceExpiry);
 }
 

@@ -29,10 +29,11 @@ DriverColumns DriverStagingColumns(const rows::Columns& columns);
 // Reads a staging row into *v, over the values of the row read before.
 void DriverFromStaging(const RowCursor& row, const DriverColumns& at, const EngineSettings& s,
                        DriverValues* v);
-// The carrier is looked up on `source` (source::DriverCarrier) into
-// `lookup`; the last load is the day before the settings' date (VkFecha).
+// The carrier is looked up on `source` (source::DriverCarrier); the last
+// load is the day before the settings' date (VkFecha). (The record set of
+// the business runs' reading is not used.)
 DriverValues DriverFromBusiness(const RecordSet& row, const EngineSettings& s, Connection& source,
-                                RecordSet& lookup);
+                                RecordSet& second);
 
 void WriteRecord(const DriverValues& v, const EngineSettings& s, Line& l);
 
@@ -43,12 +44,13 @@ void Publish(const DriverValues& v, bool business, Properties& p);
 const StagingStatements& DriverStaging();
 
 // The export: what a business row of Terceros with TercCndtores gives the
-// staging table Driver. The carrier is looked up on `source` into `lookup`;
+// staging table Driver. The carrier is looked up on `source`;
 // the card is its last 8 characters, "0" when blank; the licence expiry is
 // the value the row holds. VkNit and VkNombre are published as they are
 // read.
 struct DriverStagingValues {
-  QString number, name, card, licence, carrier;
+  rows::Utf8Text number, name, licence;
+  QString card, carrier;
   staging::SourceDate licenceExpiry;
 };
 struct DriverBusinessColumns {
@@ -57,8 +59,7 @@ struct DriverBusinessColumns {
 DriverBusinessColumns DriverBusinessColumnsOf(const rows::Columns& columns);
 // Into *v, over the row read before.
 void DriverStagingFromBusiness(const RecordSet& row, const DriverBusinessColumns& at,
-                               Connection& source, RecordSet& lookup, Properties& published,
-                               DriverStagingValues* v);
+                               Connection& source, Properties& published, DriverStagingValues* v);
 // The staging row, 104 columns; default values give the column names alone.
 void StagingColumns(const DriverStagingValues& v, const EngineSettings& s, StagingRow& c);
 

@@ -3,7 +3,6 @@
 
 #include "Vyk6Lib/Regional.h"
 #include "engine/flatfile/RowValues.h"
-#include "platform/TextInto.h"
 
 namespace vyk6::entities {
 
@@ -34,17 +33,17 @@ PartyBusinessColumns PartyBusinessColumnsOf(const rows::Columns& c) {
 void ReadBusinessPartyForStaging(const RecordSet& rs, const PartyBusinessColumns& at,
                                  bool cityRequired, Properties& published, PartyStagingValues* v) {
   const RecordSetCursor row(rs);
-  rows::TextInto(row, at.number, &v->number);
-  CopyInto(v->number, &published.VkNit);
-  rows::TextInto(row, at.name, &v->name);
-  CopyInto(v->name, &published.VkNombre);
-  rows::TextOrEmptyInto(row, at.address, &v->address);
+  rows::Utf8TextInto(row, at.number, &v->number);
+  rows::TextInto(v->number, &published.VkNit);
+  rows::Utf8TextInto(row, at.name, &v->name);
+  rows::TextInto(v->name, &published.VkNombre);
+  rows::Utf8TextOrEmptyInto(row, at.address, &v->address);
   if (cityRequired)
-    rows::TextInto(row, at.city, &v->city);
+    rows::Utf8TextInto(row, at.city, &v->city);
   else
-    rows::TextOrEmptyInto(row, at.city, &v->city);
-  rows::TextOrEmptyInto(row, at.phone, &v->phone);
-  rows::TextOrEmptyInto(row, at.contact, &v->contact);
+    rows::Utf8TextOrEmptyInto(row, at.city, &v->city);
+  rows::Utf8TextOrEmptyInto(row, at.phone, &v->phone);
+  rows::Utf8TextOrEmptyInto(row, at.contact, &v->contact);
   staging::ReadSourceDate(row, at.since, &v->since);
 }
 

@@ -70,12 +70,12 @@ void ReadBusinessParty(const RecordSet& row, const EngineSettings& s, PartyValue
 // staging row cuts them to its columns), the entry date as the value the
 // row holds.
 struct PartyStagingValues {
-  QString number;  // CustomerNumber or SupplierNumber (VkNit)
-  QString name;    // its name, also its short name (VkNombre)
-  QString address;
-  QString city;
-  QString phone;
-  QString contact;
+  rows::Utf8Text number;  // CustomerNumber or SupplierNumber (VkNit)
+  rows::Utf8Text name;    // its name, also its short name (VkNombre)
+  rows::Utf8Text address;
+  rows::Utf8Text city;
+  rows::Utf8Text phone;
+  rows::Utf8Text contact;
   staging::SourceDate since;  // the entry date, when it is one; else the settings' date
 };
 

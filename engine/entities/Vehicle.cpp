@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "Vyk6Lib/Regional.h"
@@ -57,20 +56,24 @@ VehicleValues VehicleFromBusiness(const RecordSet& row, const EngineSettings&, C
 Capacities ParseCapacities(const QString& capacities) {
   Capacities entries{};
   if (capacities.isEmpty()) return entries;
-  QStringList tokens = capacities.split(u';');
-  if (capacities.endsWith(u';')) tokens.removeLast();  // a closing ";" only ends the last token
-  const qsizetype count = std::min<qsizetype>(tokens.size(), qsizetype(entries.size()));
-  for (qsizetype i = 0; i < count; ++i) {
-    const QString& token = tokens[i];
-    if (regional::IsBlank(token)) continue;
-    const auto value = regional::TextToReal(token);
-    if (!value || !std::isfinite(*value) || *value < 0)
-      throw LibraryFailure(err::kInvalidCall,
-                           QStringLiteral("capacidad «%1» del compartimiento %2: no es una "
-                                          "capacidad (un número de 0 en adelante)")
-                               .arg(Shown(token))
-                               .arg(i + 1));
-    entries[static_cast<size_t>(i)] = *value;
+  QStringView tokens = capacities;
+  if (tokens.endsWith(u';')) tokens.chop(1);  // a closing ";" only ends the last token
+  // The first tokens, one for each entry; those after them are not read.
+  for (qsizetype i = 0, from = 0; i < qsizetype(entries.size()); ++i) {
+    const qsizetype end = tokens.indexOf(u';', from);
+    const QStringView token = tokens.sliced(from, (end < 0 ? tokens.size() : end) - from);
+    if (!regional::IsBlank(token)) {
+      const auto value = regional::TextToReal(token);
+      if (!value || !std::isfinite(*value) || *value < 0)
+        throw LibraryFailure(err::kInvalidCall,
+                             QStringLiteral("capacidad «%1» del compartimiento %2: no es una "
+                                            "capacidad (un número de 0 en adelante)")
+                                 .arg(Shown(token))
+                                 .arg(i + 1));
+      entries[static_cast<size_t>(i)] = *value;
+    }
+    if (end < 0) break;
+    from = end + 1;
   }
   return entries;
 }
@@ -156,15 +159,23 @@ namespace {
 // The number of compartments as the statement carries it: a whole number,
 // written unquoted. A Null, blank or other text fails the row here, where
 // the destination would otherwise be handed an empty or a quoted value.
-// The whole number in *text (read from `column`), written again without its
-// sign "+" and leading zeros.
+// The whole number in *text (read from `column`): an optional sign and 1 to
+// 18 digits, blanks around (and, as a pattern's end of text reads, one line
+// end after it); written again without its sign "+" and leading zeros.
 void WholeNumber(const QString& column, QString* text) {
-  *text = regional::Trim(*text);
-  static const QRegularExpression whole(u"^[+-]?[0-9]{1,18}$"_s);
-  if (!whole.match(*text).hasMatch())
+  const QStringView t = regional::TrimmedView(*text);
+  QStringView digits = t.endsWith(u'\n') ? t.chopped(1) : t;
+  const qsizetype sign = !digits.isEmpty() && (digits[0] == u'+' || digits[0] == u'-') ? 1 : 0;
+  bool whole = digits.size() > sign && digits.size() - sign <= 18;
+  qint64 n = 0;
+  for (qsizetype i = sign; whole && i < digits.size(); ++i) {
+    whole = digits[i] >= u'0' && digits[i] <= u'9';
+    n = n * 10 + (digits[i].unicode() - u'0');
+  }
+  if (!whole)
     throw LibraryFailure(err::kTypeMismatch, u"columna %1: «%2» no es un número entero"_s.arg(
-                                                 column, flatfile::Shown(*text)));
-  *text = QString::number(text->toLongLong());
+                                                 column, flatfile::Shown(t)));
+  *text = QString::number(sign == 1 && digits[0] == u'-' ? -n : n);
 }
 
 }  // namespace
@@ -182,10 +193,10 @@ void VehicleStagingFromBusiness(const RecordSet& rs, const VehicleBusinessColumn
   rows::TextOrEmptyInto(row, at.company, &published.VkNit);
   rows::TextOrEmptyInto(row, at.companyName, &published.VkNombre);
   // The owner's code, else its NIT; a code "0" is kept as it is.
-  rows::TextOrEmptyInto(row, at.code, &v->carrier);
-  if (regional::IsBlank(v->carrier)) rows::TextOrEmptyInto(row, at.company, &v->carrier);
-  v->carrier.truncate(10);
-  rows::TextInto(row, at.plate, &v->plate);
+  rows::Utf8TextOrEmptyInto(row, at.code, &v->carrier);
+  if (rows::IsBlank(v->carrier)) rows::Utf8TextOrEmptyInto(row, at.company, &v->carrier);
+  rows::Truncate(&v->carrier, 10);
+  rows::Utf8TextInto(row, at.plate, &v->plate);
   rows::TextInto(row, at.compartments, &v->compartments);
   WholeNumber(at.compartments.name, &v->compartments);
 }

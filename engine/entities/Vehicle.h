@@ -57,7 +57,8 @@ const StagingStatements& VehicleStaging();
 // compartments must be a whole number. VkNit and VkNombre (the owner) are
 // published as they are read.
 struct VehicleStagingValues {
-  QString plate, carrier, compartments;
+  rows::Utf8Text plate, carrier;
+  QString compartments;
   Capacities capacities{};
 };
 struct VehicleBusinessColumns {

@@ -1,7 +1,6 @@
 // Transport companies and their drivers into the staging tables Carrier and
 // Driver. What a row gives each table, and the table's columns, are in the
 // entity's own file.
-#include <memory>
 #include <optional>
 
 #include "Vyk6Lib/Database.h"
@@ -35,19 +34,14 @@ bool ExpEmpTransp(Engine& e, const QString& agCri, Connection* agOCnnx, bool agC
 bool ExpConductores(Engine& e, const QString& agCri, Connection* agOCnnx, bool agCetna) {
   ExpRun run{EntityOf(EntityId::Driver), {}, {}, {}, {}};
   const QString& label = run.entity.expLabel;
-  std::unique_ptr<RecordSet> lookup;  // the carrier lookup, made once rows are there
 
   run.head = InsertHead(run.entity.id, e.settings);
-  run.prepare = [&](Engine&, Connection&) {
-    lookup = std::make_unique<RecordSet>();
-    return true;
-  };
   std::optional<entities::DriverBusinessColumns> at;  // found at the first row
   entities::DriverStagingValues v;                    // each row read over the last
   run.row = [&](Engine& en, const RecordSet& rs, Connection& source, StagingRow* values) {
     if (!at) at = entities::DriverBusinessColumnsOf(rows::Columns(rows::FieldsOf(rs)));
     return BuildValues(en, label, values, [&](StagingRow& c) {
-      entities::DriverStagingFromBusiness(rs, *at, source, *lookup, en.p, &v);
+      entities::DriverStagingFromBusiness(rs, *at, source, en.p, &v);
       entities::StagingColumns(v, en.settings, c);
     });
   };

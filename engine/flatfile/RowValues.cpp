@@ -9,6 +9,7 @@
 #include "Vyk6Lib/Database.h"
 #include "Vyk6Lib/Regional.h"
 #include "platform/Failure.h"
+#include "platform/TextInto.h"
 
 namespace vyk6 {
 
@@ -187,6 +188,88 @@ QDateTime Date(const RowCursor& row, const Column& c) {
         err::kTypeMismatch,
         QStringLiteral("columna %1: «%2» no es una fecha").arg(c.name, flatfile::Shown(ToText(v))));
   return *d;
+}
+
+namespace {
+
+// The text read into t->text held as its UTF-8 where it has its own.
+void FromText(Utf8Text* t) { t->utf8 = Utf8Of(t->text, &t->bytes); }
+
+// The UTF-16 units of a character whose UTF-8 starts with `lead`, and its
+// bytes.
+int Units(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
+int Bytes(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+}  // namespace
+
+void Utf8TextInto(const RowCursor& row, const Column& c, Utf8Text* out) {
+  if (row.Utf8(Present(c).index, &out->bytes)) {
+    out->utf8 = true;
+    return;
+  }
+  TextInto(row, c, &out->text);
+  FromText(out);
+}
+
+void Utf8TextOrEmptyInto(const RowCursor& row, const Column& c, Utf8Text* out) {
+  if (row.Utf8(Present(c).index, &out->bytes)) {
+    out->utf8 = true;
+    return;
+  }
+  TextOrEmptyInto(row, c, &out->text);
+  FromText(out);
+}
+
+void TextInto(const Utf8Text& t, QString* out) {
+  if (t.utf8)
+    Utf8Into(t.bytes.data(), static_cast<qsizetype>(t.bytes.size()), out);
+  else
+    CopyInto(t.text, out);
+}
+
+bool IsBlank(const Utf8Text& t) {
+  if (!t.utf8) return regional::IsBlank(t.text);
+  return t.bytes.find_first_not_of(' ') == std::string::npos;
+}
+
+bool IsBlankOrZero(const Utf8Text& t) {
+  if (!t.utf8) return regional::IsBlankOrZero(t.text);
+  const size_t from = t.bytes.find_first_not_of(' ');
+  if (from == std::string::npos) return true;
+  const size_t to = t.bytes.find_last_not_of(' ');
+  return from == to && t.bytes[from] == '0';
+}
+
+void Assign(Utf8Text* t, const char* text) {
+  t->utf8 = true;
+  t->bytes.assign(text);
+}
+
+void Assign(Utf8Text* t, const QString& text) {
+  t->text = text;
+  FromText(t);
+}
+
+void Truncate(Utf8Text* t, qsizetype units) {
+  if (!t->utf8) {
+    t->text.truncate(units);
+    return;
+  }
+  size_t at = 0;
+  for (qsizetype n = 0; at < t->bytes.size() && n < units;) {
+    const auto lead = static_cast<unsigned char>(t->bytes[at]);
+    if (n + Units(lead) > units) {
+      // The cut falls within a character of two units: its first is kept,
+      // as the text's own truncate keeps it.
+      TextInto(*t, &t->text);
+      t->text.truncate(units);
+      FromText(t);
+      return;
+    }
+    n += Units(lead);
+    at += static_cast<size_t>(Bytes(lead));
+  }
+  if (at < t->bytes.size()) t->bytes.resize(at);
 }
 
 regional::DayTime DateParts(const RowCursor& row, const Column& c) {

@@ -4,6 +4,8 @@
 // run's error box.
 #pragma once
 
+#include <string>
+
 #include <optional>
 
 #include <QDateTime>
@@ -68,6 +70,29 @@ double Number(const RowCursor& row, const Column& c);
 QDateTime Date(const RowCursor& row, const Column& c);
 // Date as its parts.
 regional::DayTime DateParts(const RowCursor& row, const Column& c);
+
+// A text read as the UTF-8 bytes the row holds it in where it can (see
+// RowCursor::Utf8): such a text goes from the business row to a staging
+// row without being decoded and encoded again. A text with no UTF-8 of its
+// own (a NUL, a lone surrogate) is held as the text itself.
+struct Utf8Text {
+  bool utf8 = true;   // `bytes` hold it; else `text` does
+  std::string bytes;  // valid UTF-8
+  QString text;
+};
+// TextInto and TextOrEmptyInto into that form.
+void Utf8TextInto(const RowCursor& row, const Column& c, Utf8Text* out);
+void Utf8TextOrEmptyInto(const RowCursor& row, const Column& c, Utf8Text* out);
+// The text into *out, reusing its room.
+void TextInto(const Utf8Text& t, QString* out);
+// regional::IsBlank and IsBlankOrZero of the text.
+bool IsBlank(const Utf8Text& t);
+bool IsBlankOrZero(const Utf8Text& t);
+// The text made `text` (ASCII), or a text of the settings.
+void Assign(Utf8Text* t, const char* text);
+void Assign(Utf8Text* t, const QString& text);
+// The text cut to its first `units` UTF-16 units, as QString::truncate.
+void Truncate(Utf8Text* t, qsizetype units);
 
 // A number rounded to the nearest whole number (halves to even) within the
 // range of a 16-bit / 32-bit integer; throws an overflow error outside it.

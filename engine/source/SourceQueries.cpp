@@ -234,20 +234,29 @@ Connection& SourceConnection(Engine& e, Connection* agOCnnx, bool agCetna) {
   return *c;
 }
 
-QString DriverCarrier(const QString& nitEmpTrans, Connection& source, RecordSet& lookup) {
+QString DriverCarrier(const QString& nitEmpTrans, Connection& source) {
   using regional::IsBlankOrZero;
   QString carrier = nitEmpTrans;
   if (!IsBlankOrZero(carrier)) {
-    const Status s = source.OpenPrepared(
+    // The first row's Codigo, taken as the row is read.
+    struct FirstCode final : RowReader {
+      rows::Column code;
+      bool found = false;
+      QString text;
+      void Fields(const QList<FieldInfo>& fields) override {
+        code = rows::Columns(fields)(QStringLiteral("Codigo"));
+      }
+      void Row(const RowCursor& row) override {
+        if (found || code.index < 0) return;
+        found = true;
+        rows::TextOrEmptyInto(row, code, &text);
+      }
+    } first;
+    const Status s = source.ReadRows(
         QStringLiteral("SELECT IdTercero,RazonSocial,Codigo FROM Terceros WHERE IdTercero=?"),
-        lookup, {KeyValue(carrier)});
+        {KeyValue(carrier)}, first);
     if (!s.ok()) throw Failure(s.error());
-    if (lookup.RecordCount() > 0) {
-      lookup.MoveFirst();
-      const QString codigo = rows::TextOrEmpty(lookup, QStringLiteral("Codigo"));
-      if (!IsBlankOrZero(codigo)) carrier = codigo;
-    }
-    lookup.Close();
+    if (first.found && !IsBlankOrZero(first.text)) carrier = first.text;
   }
   if (IsBlankOrZero(carrier)) return QStringLiteral("0000003");
   return carrier.size() >= 8 ? carrier.left(7) : carrier;

@@ -77,10 +77,9 @@ bool CloseSource(Engine& e, const QString& label);
 Connection& SourceConnection(Engine& e, Connection* agOCnnx, bool agCetna);
 
 // A driver's carrier number from its NitEmpTrans: the Codigo of the third
-// party it names, looked up on `source` into `lookup` (the key quoted, its
-// apostrophes doubled), else NitEmpTrans itself; "0000003" when there is
-// none; cut to its first 7 characters when longer. Throws Failure when the
-// lookup cannot be opened.
-QString DriverCarrier(const QString& nitEmpTrans, Connection& source, RecordSet& lookup);
+// party it names, looked up on `source` (the key bound), else NitEmpTrans
+// itself; "0000003" when there is none; cut to its first 7 characters when
+// longer. Throws Failure when the lookup cannot be read.
+QString DriverCarrier(const QString& nitEmpTrans, Connection& source);
 
 }  // namespace vyk6::source

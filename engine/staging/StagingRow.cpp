@@ -238,6 +238,47 @@ void StagingRow::Text(const char16_t* column, QStringView text, int maximum) {
     SetText(Next(column), value);
 }
 
+void StagingRow::Text(const char16_t* column, const rows::Utf8Text& text, int maximum) {
+  if (!text.utf8) {
+    Text(column, QStringView(text.text), maximum);
+    return;
+  }
+  const char* b = text.bytes.data();
+  size_t begin = 0, end = text.bytes.size();
+  while (begin < end && b[begin] == ' ') ++begin;
+  while (end > begin && b[end - 1] == ' ') --end;
+  // The first `maximum` UTF-16 units, as QStringView::left counts them (a
+  // text of no more bytes than that has no more units).
+  if (maximum > 0 && end - begin > static_cast<size_t>(maximum)) {
+    size_t at = begin;
+    int units = 0;
+    for (; at < end && units < maximum && static_cast<unsigned char>(b[at]) < 0x80; ++at) ++units;
+    for (; at < end && units < maximum;) {
+      const auto lead = static_cast<unsigned char>(b[at]);
+      const int width = lead >= 0xF0 ? 2 : 1;
+      if (units + width > maximum) {
+        // A cut within a character of two units leaves half of it: the
+        // text's own form.
+        QString decoded;
+        rows::TextInto(text, &decoded);
+        Text(column, QStringView(decoded), maximum);
+        return;
+      }
+      units += width;
+      at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    end = at;
+  }
+  if (begin == end) {
+    Add(column, Literal::kEmpty);
+    return;
+  }
+  BoundValue& cell = Next(column);
+  if (cell.kind == BoundValue::Kind::kOther) cell.other.clear();
+  cell.kind = BoundValue::Kind::kText;
+  cell.text.assign(b + begin, end - begin);
+}
+
 void StagingRow::Number(const char16_t* column, qint64 number, int maximum) {
   char digits[24];
   int n = 0;

@@ -74,6 +74,8 @@ class StagingRow {
   //   Now(c), Today(c)   sql::NowValue(), sql::TodayValue()
   //   Real(c, v)         sql::RealValue(v, typed())
   void Text(const char16_t* column, QStringView text, int maximum);
+  // The same of a text read as its UTF-8, trimmed and cut on its bytes.
+  void Text(const char16_t* column, const rows::Utf8Text& text, int maximum);
   void Number(const char16_t* column, qint64 number, int maximum);
   void Date(const char16_t* column, const QDateTime& date, bool time);
   void DayText(const char16_t* column, const QDateTime& date);

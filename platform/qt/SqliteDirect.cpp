@@ -349,6 +349,17 @@ class StatementCursor final : public RowCursor {
     *date = *d;
     return true;
   }
+  bool Utf8(int index, std::string* bytes) const override {
+    if (!InRange(index) || normalised_[index]) return false;
+    sqlite3_value* value = V(index);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    // The bytes TextOf decodes as they stand.
+    if (!IsAscii(utf8, size) && !PlainUtf8(utf8, size)) return false;
+    bytes->assign(utf8, static_cast<size_t>(size));
+    return true;
+  }
   bool DateParts(int index, regional::DayTime* parts) const override {
     if (!InRange(index) || !normalised_[index] || !IsDate(fields_[index].type)) return false;
     sqlite3_value* value = V(index);
@@ -450,6 +461,9 @@ class LiveCursor final : public RowCursor {
   }
   bool DateParts(int index, regional::DayTime* parts) const override {
     return !stream_.holding && statement_.DateParts(index, parts);
+  }
+  bool Utf8(int index, std::string* bytes) const override {
+    return !stream_.holding && statement_.Utf8(index, bytes);
   }
 
  private:

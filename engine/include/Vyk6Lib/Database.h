@@ -156,6 +156,15 @@ class VYK6_EXPORT RowCursor {
   // DateTime as the date-time's parts (regional::DayTimeOf of it), which a
   // cursor may read without making the date-time.
   virtual bool DateParts(int index, regional::DayTime* parts) const;
+  // When Value(index) would be a text that is not Null, and the cursor
+  // holds it as UTF-8 it decodes to that text, puts those bytes in *bytes
+  // (their room reused) and returns true; false otherwise (also where the
+  // cursor has no such form: Text then gives the text).
+  virtual bool Utf8(int index, std::string* bytes) const {
+    (void)index;
+    (void)bytes;
+    return false;
+  }
 };
 
 // Takes each row of a result, as Connection::ReadRows reads it.
@@ -181,6 +190,7 @@ class VYK6_EXPORT RecordSetCursor final : public RowCursor {
   bool Real(int index, double* number) const override;
   bool DateTime(int index, QDateTime* date) const override;
   bool DateParts(int index, regional::DayTime* parts) const override;
+  bool Utf8(int index, std::string* bytes) const override;
 
  private:
   const RecordSet& rs_;

@@ -34,7 +34,9 @@ TEST_F(VehicleRun, CompartmentSizesFromTheCapacityText) {
       {"AAA006", QVariant(), {"0", "0", "0", "0", "0"}},
       {"AAA007",
        "3500,5; 3000 ",
-       {"3500.5", "3000", "0", "0", "0"}},  // a decimal point, whatever the region
+       {"3500.5", "3000", "0", "0", "0"}},               // a decimal point, whatever the region
+      {"AAA008", ";;;;;;x", {"0", "0", "0", "0", "0"}},  // a token past the sixth is not read
+      {"AAA009", ";", {"0", "0", "0", "0", "0"}},
   };
   for (const Row& r : rows)
     Add("Vehiculos", {{"IdVehiculo", r.plate}, {"Comptmtos", 3}, {"CapComp", r.capacities}});
@@ -86,6 +88,13 @@ TEST_F(VehicleRun, NumberOfCompartmentsMustBeAWholeNumber) {
       {"tres", false, ""},
       {"2,5", false, ""},
       {"3); DROP TABLE Vehicle; --", false, ""},
+      {"+007", true, "7"},
+      {"-0", true, "0"},
+      {"3\n", true, "3"},
+      {"999999999999999999", true, "999999999999999999"},
+      {"1000000000000000000", false, ""},  // 19 digits
+      {"+", false, ""},
+      {"0x10", false, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.compartments.toString().toStdString());

@@ -7,6 +7,7 @@
 #include "Vyk6Lib/Regional.h"
 #include "engine/format/Format.h"
 #include "engine/staging/StagingRow.h"
+#include "platform/TextInto.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {
@@ -63,6 +64,32 @@ TEST(BoundValue, DirectFormsAreWhatTheirLiteralsGive) {
       ExpectSame(staging::sql::Text(text, maximum), literal, what);
       ExpectSame(RowForm([&](auto& r) { r.Text(u"C", text, maximum); }), literal, what);
     }
+  }
+  // A text read as its UTF-8, trimmed and cut on the bytes: what its text
+  // gives, also where the cut falls within a pair of UTF-16 units; and the
+  // reads on it are those of the text.
+  for (const QString& text :
+       {QString(""), QString("   "), QString(" Peña  "), QString::fromUtf8("€uro 中文 x"),
+        QString::fromUtf8("ab😀cd"), QString::fromUtf8("😀😀😀😀😀😀"), QString(" 0 "), QString("0"),
+        QString("00"), QString::fromUtf8(" 𝄞 ")}) {
+    rows::Utf8Text bytes;
+    ASSERT_TRUE(Utf8Of(text, &bytes.bytes));
+    rows::Utf8Text held;  // the same text held as itself
+    held.utf8 = false;
+    held.text = text;
+    for (int maximum : {0, 1, 2, 3, 4, 5, 10}) {
+      const std::string what = text.toStdString() + " / " + std::to_string(maximum);
+      const QVariant want = staging::sql::Text(text, maximum);
+      ExpectSame(RowForm([&](auto& r) { r.Text(u"C", bytes, maximum); }), want, what);
+      ExpectSame(RowForm([&](auto& r) { r.Text(u"C", held, maximum); }), want, what);
+      rows::Utf8Text cut = bytes;
+      rows::Truncate(&cut, maximum);
+      QString decoded;
+      rows::TextInto(cut, &decoded);
+      EXPECT_EQ(decoded, QString(text).left(maximum)) << what;
+    }
+    EXPECT_EQ(rows::IsBlank(bytes), regional::IsBlank(text)) << text.toStdString();
+    EXPECT_EQ(rows::IsBlankOrZero(bytes), regional::IsBlankOrZero(text)) << text.toStdString();
   }
   for (qint64 n : {qint64{0}, qint64{7}, qint64{-12}, qint64{1234567890123},
                    std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()})
