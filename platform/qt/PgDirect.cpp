@@ -404,6 +404,55 @@ bool PgDirect::Execute(PGconn* conn, const QString& sql, const QVariantList& bou
   return true;
 }
 
+bool PgDirect::ExecuteBound(PGconn* conn, const QString& sql, const BoundValues& row,
+                            qint64* rowsAffected, Status* status) {
+  conn = Session(conn);
+  if (conn == nullptr) return false;
+  for (const BoundValue& v : row)
+    if (v.kind == BoundValue::Kind::kOther && !PgBindable({v.other}, true)) return false;
+  const Prepared* p = nullptr;
+  const auto marks = static_cast<qsizetype>(row.size());
+  switch (Prepare(&statements_, conn, sql, "vyk6_kept_", marks, false, &p, status)) {
+    case Outcome::kNotHere: return false;
+    case Outcome::kFailed: return true;
+    case Outcome::kReady: break;
+  }
+  // The texts as they stand; any other value as Execute passes it.
+  QVarLengthArray<QByteArray, 160> texts(marks);
+  QVarLengthArray<const char*, 160> values(marks);
+  for (qsizetype i = 0; i < marks; ++i) {
+    const BoundValue& v = row[static_cast<size_t>(i)];
+    switch (v.kind) {
+      case BoundValue::Kind::kNull: values[i] = nullptr; continue;
+      case BoundValue::Kind::kText: values[i] = v.text.c_str(); continue;
+      case BoundValue::Kind::kInteger: texts[i] = QByteArray::number(v.integer); break;
+      case BoundValue::Kind::kReal: texts[i] = QVariant(v.real).toString().toUtf8(); break;
+      case BoundValue::Kind::kOther: {
+        QVarLengthArray<QByteArray, 1> one(1);
+        QVarLengthArray<const char*, 1> pointer(1);
+        PgParameters(QVariantList{v.other}, &one, &pointer);
+        if (pointer[0] == nullptr) {
+          values[i] = nullptr;
+          continue;
+        }
+        texts[i] = one[0];
+        break;
+      }
+    }
+    values[i] = texts[i].constData();
+  }
+  PGresult* r = PQexecPrepared(conn, p->name.constData(), static_cast<int>(marks),
+                               values.constData(), nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+    *status = Failure(conn, r);
+    return true;
+  }
+  if (rowsAffected) *rowsAffected = QByteArray(PQcmdTuples(r)).toLongLong();
+  PQclear(r);
+  *status = Status::Ok();
+  return true;
+}
+
 bool PgDirect::ReadRows(PGconn* conn, const QString& sql, const QVariantList& bound,
                         RowReader& reader, Status* status) {
   conn = Session(conn);

@@ -59,6 +59,10 @@ class PgDirect {
   // *status says how it went.
   bool Execute(PGconn* conn, const QString& sql, const QVariantList& bound, qint64* rowsAffected,
                Status* status);
+  // Execute of values in their bound forms, a text's UTF-8 bytes passed as
+  // they are.
+  bool ExecuteBound(PGconn* conn, const QString& sql, const BoundValues& row, qint64* rowsAffected,
+                    Status* status);
   // Reads `sql` with `bound` on `conn` into `rs`, converting each value as
   // the Qt SQL driver does. False, with nothing run, as Execute, and also
   // for a column of a type read only there; otherwise *status says how it

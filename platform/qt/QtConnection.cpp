@@ -454,6 +454,7 @@ Status QtConnection::ExecuteRow(const QString& sql, const QVariantList& bound,
 Status QtConnection::ExecuteBound(const QString& sql, const BoundValues& row, const RowShape& shape,
                                   qint64* rowsAffected) {
   if (State() != ObjectState::Open) return NotOpen();
+  if (Status s; pg_.ExecuteBound(NativePg(), sql, row, rowsAffected, &s)) return s;
   if (sqlite_.ExecuteBound(sql, row, shape, rowsAffected)) return Status::Ok();
   // Elsewhere (and to word a failure) as the values' QVariants.
   return ExecuteRow(sql, ToVariants(row), shape, rowsAffected);
