@@ -195,11 +195,6 @@ namespace {
 // The text read into t->text held as its UTF-8 where it has its own.
 void FromText(Utf8Text* t) { t->utf8 = Utf8Of(t->text, &t->bytes); }
 
-// The UTF-16 units of a character whose UTF-8 starts with `lead`, and its
-// bytes.
-int Units(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
-int Bytes(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
-
 }  // namespace
 
 void Utf8TextInto(const RowCursor& row, const Column& c, Utf8Text* out) {
@@ -255,21 +250,30 @@ void Truncate(Utf8Text* t, qsizetype units) {
     t->text.truncate(units);
     return;
   }
-  size_t at = 0;
-  for (qsizetype n = 0; at < t->bytes.size() && n < units;) {
-    const auto lead = static_cast<unsigned char>(t->bytes[at]);
-    if (n + Units(lead) > units) {
-      // The cut falls within a character of two units: its first is kept,
-      // as the text's own truncate keeps it.
-      TextInto(*t, &t->text);
-      t->text.truncate(units);
-      FromText(t);
-      return;
-    }
-    n += Units(lead);
-    at += static_cast<size_t>(Bytes(lead));
+  const size_t end = Utf8UnitsEnd(t->bytes, 0, t->bytes.size(), units);
+  if (end == std::string::npos) {
+    // The cut falls within a character of two units: its first is kept,
+    // as the text's own truncate keeps it.
+    TextInto(*t, &t->text);
+    t->text.truncate(units);
+    FromText(t);
+    return;
   }
-  if (at < t->bytes.size()) t->bytes.resize(at);
+  t->bytes.resize(end);
+}
+
+size_t Utf8UnitsEnd(const std::string& bytes, size_t from, size_t to, qsizetype units) {
+  size_t at = from;
+  qsizetype n = 0;
+  for (; at < to && n < units && static_cast<unsigned char>(bytes[at]) < 0x80; ++at) ++n;
+  while (at < to && n < units) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const int width = lead >= 0xF0 ? 2 : 1;  // a character beyond the BMP is a pair
+    if (n + width > units) return std::string::npos;
+    n += width;
+    at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
+  return at;
 }
 
 regional::DayTime DateParts(const RowCursor& row, const Column& c) {

@@ -93,6 +93,10 @@ void Assign(Utf8Text* t, const char* text);
 void Assign(Utf8Text* t, const QString& text);
 // The text cut to its first `units` UTF-16 units, as QString::truncate.
 void Truncate(Utf8Text* t, qsizetype units);
+// Where the first `units` UTF-16 units of the UTF-8 bytes[from, to) end:
+// the offset of the byte after them (`to` when there are no more), or npos
+// when the cut falls within a character of two units.
+size_t Utf8UnitsEnd(const std::string& bytes, size_t from, size_t to, qsizetype units);
 
 // A number rounded to the nearest whole number (halves to even) within the
 // range of a 16-bit / 32-bit integer; throws an overflow error outside it.

@@ -250,24 +250,15 @@ void StagingRow::Text(const char16_t* column, const rows::Utf8Text& text, int ma
   // The first `maximum` UTF-16 units, as QStringView::left counts them (a
   // text of no more bytes than that has no more units).
   if (maximum > 0 && end - begin > static_cast<size_t>(maximum)) {
-    size_t at = begin;
-    int units = 0;
-    for (; at < end && units < maximum && static_cast<unsigned char>(b[at]) < 0x80; ++at) ++units;
-    for (; at < end && units < maximum;) {
-      const auto lead = static_cast<unsigned char>(b[at]);
-      const int width = lead >= 0xF0 ? 2 : 1;
-      if (units + width > maximum) {
-        // A cut within a character of two units leaves half of it: the
-        // text's own form.
-        QString decoded;
-        rows::TextInto(text, &decoded);
-        Text(column, QStringView(decoded), maximum);
-        return;
-      }
-      units += width;
-      at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    end = rows::Utf8UnitsEnd(text.bytes, begin, end, maximum);
+    if (end == std::string::npos) {
+      // A cut within a character of two units leaves half of it: the
+      // text's own form.
+      QString decoded;
+      rows::TextInto(text, &decoded);
+      Text(column, QStringView(decoded), maximum);
+      return;
     }
-    end = at;
   }
   if (begin == end) {
     Add(column, Literal::kEmpty);

@@ -280,6 +280,16 @@ Status PgDirect::Failure(PGconn* conn, PGresult* r) const {
       kDriver, secrets_);
 }
 
+Status PgDirect::Run(PGconn* conn, const Prepared* p, int count, const char* const* values,
+                     qint64* rowsAffected) const {
+  PGresult* r = PQexecPrepared(conn, p->name.constData(), count, values, nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+    return Failure(conn, r);
+  if (rowsAffected) *rowsAffected = QByteArray(PQcmdTuples(r)).toLongLong();
+  PQclear(r);
+  return Status::Ok();
+}
+
 PgDirect::Outcome PgDirect::Prepare(Cache* cache, PGconn* conn, const QString& sql,
                                     const char* prefix, qsizetype values, bool describe,
                                     const Prepared** prepared, Status* status) {
@@ -392,15 +402,7 @@ bool PgDirect::Execute(PGconn* conn, const QString& sql, const QVariantList& bou
   QVarLengthArray<QByteArray, 160> texts(bound.size());
   QVarLengthArray<const char*, 160> values(bound.size());
   PgParameters(bound, &texts, &values);
-  PGresult* r = PQexecPrepared(conn, p->name.constData(), static_cast<int>(bound.size()),
-                               values.constData(), nullptr, nullptr, 0);
-  if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
-    *status = Failure(conn, r);
-    return true;
-  }
-  if (rowsAffected) *rowsAffected = QByteArray(PQcmdTuples(r)).toLongLong();
-  PQclear(r);
-  *status = Status::Ok();
+  *status = Run(conn, p, static_cast<int>(bound.size()), values.constData(), rowsAffected);
   return true;
 }
 
@@ -441,15 +443,7 @@ bool PgDirect::ExecuteBound(PGconn* conn, const QString& sql, const BoundValues&
     }
     values[i] = texts[i].constData();
   }
-  PGresult* r = PQexecPrepared(conn, p->name.constData(), static_cast<int>(marks),
-                               values.constData(), nullptr, nullptr, 0);
-  if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
-    *status = Failure(conn, r);
-    return true;
-  }
-  if (rowsAffected) *rowsAffected = QByteArray(PQcmdTuples(r)).toLongLong();
-  PQclear(r);
-  *status = Status::Ok();
+  *status = Run(conn, p, static_cast<int>(marks), values.constData(), rowsAffected);
   return true;
 }
 

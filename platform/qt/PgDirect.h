@@ -97,6 +97,10 @@ class PgDirect {
                   qsizetype values, bool describe, const Prepared** prepared, Status* status);
   // The failure of a libpq result, worded as Qt SQL words it; frees `r`.
   Status Failure(PGconn* conn, PGresult* r) const;
+  // Runs the writing statement `p` with its parameters' texts `values`
+  // (null for a Null): how it went, and the rows it changed.
+  Status Run(PGconn* conn, const Prepared* p, int count, const char* const* values,
+             qint64* rowsAffected) const;
 
   QStringList secrets_;
   // The connection the statements belong to. Compared by address: this

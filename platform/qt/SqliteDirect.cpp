@@ -771,6 +771,17 @@ bool SqliteDirect::BindSlot(sqlite3_stmt* st, Slot& slot, int i, const QVariant&
   return BindValue(st, i + 1, slot.other, &slot.utf8);
 }
 
+bool SqliteDirect::StepKept(sqlite3_stmt* st, bool ready, qint64* rowsAffected) {
+  const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    UnbindKept(st);
+    return false;
+  }
+  if (rowsAffected) *rowsAffected = sqlite3_changes(keptDb_);
+  return true;
+}
+
 void SqliteDirect::UnbindKept(sqlite3_stmt* st) {
   shapes_.erase(st);
   const bool inPlace = boundShapes_.erase(st) > 0;
@@ -806,14 +817,7 @@ bool SqliteDirect::ExecuteKept(const QString& sql, const QVariantList& bound,
   if (st == nullptr || sqlite3_bind_parameter_count(st) != bound.size()) return false;
   if (!shapes_.empty()) shapes_.erase(st);  // its constant marks may be bound otherwise now
   const bool ready = BindChanged(st, bound);
-  const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
-  sqlite3_reset(st);
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    UnbindKept(st);
-    return false;
-  }
-  if (rowsAffected) *rowsAffected = sqlite3_changes(keptDb_);
-  return true;
+  return StepKept(st, ready, rowsAffected);
 }
 
 bool SqliteDirect::ReadKept(const QString& sql, const QVariantList& bound, RecordSet& rs) {
@@ -866,14 +870,7 @@ bool SqliteDirect::ExecuteRow(const QString& sql, const QVariantList& bound, con
     ready = BindChanged(st, bound);
     if (ready && shape.id() != 0) shapes_[st] = shape.id();
   }
-  const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
-  sqlite3_reset(st);
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    UnbindKept(st);
-    return false;
-  }
-  if (rowsAffected) *rowsAffected = sqlite3_changes(keptDb_);
-  return true;
+  return StepKept(st, ready, rowsAffected);
 }
 
 namespace {
@@ -912,14 +909,7 @@ bool SqliteDirect::ExecuteBound(const QString& sql, const BoundValues& row, cons
       ready = BindInPlace(st, static_cast<int>(i) + 1, row[static_cast<size_t>(i)]);
     if (shape.id() != 0) boundShapes_[st] = shape.id();
   }
-  const int rc = ready ? sqlite3_step(st) : SQLITE_MISUSE;
-  sqlite3_reset(st);
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    UnbindKept(st);
-    return false;
-  }
-  if (rowsAffected) *rowsAffected = sqlite3_changes(keptDb_);
-  return true;
+  return StepKept(st, ready, rowsAffected);
 }
 
 }  // namespace vyk6::qtsql

@@ -150,6 +150,10 @@ class SqliteDirect {
   bool BindSlot(sqlite3_stmt* st, Slot& slot, int i, const QVariant& v, bool fresh);
   // Forgets what BindChanged bound to `st` and clears its bindings.
   void UnbindKept(sqlite3_stmt* st);
+  // Steps the kept writing statement `st` once, when its marks are `ready`
+  // (else it fails), and resets it: false, its bindings cleared, on a
+  // failure; *rowsAffected the rows it changed.
+  bool StepKept(sqlite3_stmt* st, bool ready, qint64* rowsAffected);
   // Forgets the kept statements and everything known of them.
   void ForgetKept();
 
