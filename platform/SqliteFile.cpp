@@ -8,7 +8,30 @@
 namespace vyk6 {
 
 SqliteFile::~SqliteFile() {
+  for (const auto& k : kept_) sqlite3_finalize(k->st);
   if (db_) sqlite3_close_v2(db_);
+}
+
+SqliteFile::Kept* SqliteFile::Take(const char* sql) {
+  for (const auto& k : kept_)
+    if (k->sql == sql) {
+      if (k->taken) return nullptr;
+      k->taken = true;
+      return k.get();
+    }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK || !st) return nullptr;
+  auto k = std::make_unique<Kept>();
+  k->sql = sql;
+  k->st = st;
+  k->taken = true;
+  kept_.push_back(std::move(k));
+  return kept_.back().get();
+}
+
+Status SqliteFile::ExecKept(const char* sql) {
+  SqliteFileStatement st(*this, sql, SqliteFileStatement::Keep::kYes);
+  return st.Run();
 }
 
 bool SqliteFile::Open(const QString& path, bool write, int busyMs) {
@@ -43,11 +66,27 @@ Status SqliteFile::LastError() const {
 
 qint64 SqliteFile::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
-SqliteFileStatement::SqliteFileStatement(SqliteFile& file, const char* sql) : file_(file) {
+SqliteFileStatement::SqliteFileStatement(SqliteFile& file, const char* sql, Keep keep)
+    : file_(file) {
+  if (keep == Keep::kYes && file.db_) {
+    kept_ = file.Take(sql);
+    if (kept_) {
+      st_ = kept_->st;
+      return;
+    }
+  }
   if (sqlite3_prepare_v2(file.db_, sql, -1, &st_, nullptr) != SQLITE_OK) st_ = nullptr;
 }
 
-SqliteFileStatement::~SqliteFileStatement() { sqlite3_finalize(st_); }
+SqliteFileStatement::~SqliteFileStatement() {
+  if (!kept_) {
+    sqlite3_finalize(st_);
+    return;
+  }
+  sqlite3_reset(st_);
+  sqlite3_clear_bindings(st_);
+  kept_->taken = false;
+}
 
 SqliteFileStatement& SqliteFileStatement::Bind(const QString& v) {
   if (v.isNull()) {

@@ -4,7 +4,11 @@
 // the caller names.
 #pragma once
 
+#include <memory>
 #include <utility>
+#include <vector>
+
+#include <QByteArray>
 
 #include <QString>
 
@@ -30,6 +34,10 @@ class SqliteFile {
   bool IsOpen() const { return db_ != nullptr; }
   // Runs statements that return no rows.
   Status Exec(const char* sql);
+  // Runs one statement that returns no rows, prepared at its first run and
+  // kept until the file closes (for those a writer runs again and again:
+  // BEGIN IMMEDIATE, COMMIT).
+  Status ExecKept(const char* sql);
   // The last failure, naming `path`: "PATH: SQLite's message".
   Status Failed(const QString& path) const;
   // The last failure, as SQLite words it.
@@ -39,15 +47,30 @@ class SqliteFile {
 
  private:
   friend class SqliteFileStatement;
+  // A kept statement: its text, and whether a SqliteFileStatement holds it.
+  struct Kept {
+    QByteArray sql;
+    sqlite3_stmt* st = nullptr;
+    bool taken = false;
+  };
+  // The kept statement of `sql` (prepared now if it is not yet kept), taken;
+  // null when it does not prepare, or when it is taken already (the caller
+  // then prepares one of its own).
+  Kept* Take(const char* sql);
+
   QString source_;
   sqlite3* db_ = nullptr;
+  std::vector<std::unique_ptr<Kept>> kept_;
 };
 
 // A statement of a SqliteFile, its values bound in order.
 class SqliteFileStatement {
  public:
-  // A statement that does not prepare fails when it runs.
-  SqliteFileStatement(SqliteFile& file, const char* sql);
+  // A statement that does not prepare fails when it runs. A statement
+  // `kept` is prepared once per file and kept for the next (reset and its
+  // values cleared when this one ends): for those run again and again.
+  enum class Keep { kNo, kYes };
+  SqliteFileStatement(SqliteFile& file, const char* sql, Keep keep = Keep::kNo);
   ~SqliteFileStatement();
   SqliteFileStatement(const SqliteFileStatement&) = delete;
   SqliteFileStatement& operator=(const SqliteFileStatement&) = delete;
@@ -67,6 +90,7 @@ class SqliteFileStatement {
  private:
   SqliteFile& file_;
   sqlite3_stmt* st_ = nullptr;
+  SqliteFile::Kept* kept_ = nullptr;  // st_ is this kept statement
   int n_ = 0;
 };
 

@@ -2,6 +2,8 @@
 #include "platform/TextInto.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace vyk6 {
 
@@ -44,6 +46,55 @@ void Utf8Into(const char* text, qsizetype size, QString* out) {
     }
   }
   out->truncate(to - reinterpret_cast<char16_t*>(out->data()));
+}
+
+bool CheckedUtf8Into(const char* text, qsizetype size, QString* out) {
+  SizeTo(size, out);
+  char16_t* to = reinterpret_cast<char16_t*>(out->data());
+  const auto* b = reinterpret_cast<const unsigned char*>(text);
+  const auto* end = b + size;
+  while (b < end) {
+    // Most texts are ASCII: eight bytes at a time while they are.
+    while (end - b >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, b, 8);
+      if (word & 0x8080808080808080u) break;
+      for (int k = 0; k < 8; ++k) to[k] = b[k];
+      to += 8;
+      b += 8;
+    }
+    if (b == end) break;
+    const unsigned c = *b;
+    if (c < 0x80) {
+      *to++ = static_cast<char16_t>(c);
+      ++b;
+      continue;
+    }
+    const auto cont = [&](qsizetype i) { return b + i < end && (b[i] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c < 0xE0) {
+      if (!cont(1)) return false;
+      *to++ = static_cast<char16_t>(((c & 0x1F) << 6) | (b[1] & 0x3F));
+      b += 2;
+    } else if (c >= 0xE0 && c < 0xF0) {
+      if (!cont(1) || !cont(2)) return false;
+      const char32_t u = ((c & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F);
+      if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF)) return false;
+      *to++ = static_cast<char16_t>(u);
+      b += 3;
+    } else if (c >= 0xF0 && c < 0xF5) {
+      if (!cont(1) || !cont(2) || !cont(3)) return false;
+      const char32_t u =
+          ((c & 0x07) << 18) | ((b[1] & 0x3F) << 12) | ((b[2] & 0x3F) << 6) | (b[3] & 0x3F);
+      if (u < 0x10000 || u > 0x10FFFF) return false;
+      *to++ = static_cast<char16_t>(0xD800 + ((u - 0x10000) >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 + ((u - 0x10000) & 0x3FF));
+      b += 4;
+    } else {
+      return false;  // a continuation byte first, C0, C1, F5 and above
+    }
+  }
+  out->truncate(to - reinterpret_cast<char16_t*>(out->data()));
+  return true;
 }
 
 void CopyInto(QStringView text, QString* to) {

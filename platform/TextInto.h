@@ -14,6 +14,11 @@ namespace vyk6 {
 void Latin1Into(const char* text, qsizetype size, QString* out);
 // Valid UTF-8, as QByteArrayView::isValidUtf8 checks it.
 void Utf8Into(const char* text, qsizetype size, QString* out);
+// Utf8Into of bytes not checked yet: checks them as it decodes them, and
+// returns false, *out unspecified, when they are not valid UTF-8 (as
+// QByteArrayView::isValidUtf8 finds: no overlong form, no surrogate, none
+// beyond U+10FFFF).
+bool CheckedUtf8Into(const char* text, qsizetype size, QString* out);
 
 // `text` into *to, in its own room where it has room of its own: a text
 // copied there from row to row takes no allocation, nor makes the source

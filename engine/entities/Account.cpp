@@ -54,8 +54,8 @@ AccountValues AccountFromBusiness(const RecordSet& row, const EngineSettings& s,
 }
 
 void Publish(const AccountValues& v, bool, Properties& p) {
-  p.VkNit = v.number;
-  p.VkNombre = v.name;
+  CopyInto(v.number, &p.VkNit);
+  CopyInto(v.name, &p.VkNombre);
 }
 
 // clang-format off

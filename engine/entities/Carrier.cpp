@@ -55,8 +55,8 @@ Field PoReleaseRequired(const QString& setting) {
 }  // namespace
 
 void Publish(const CarrierValues& v, bool, Properties& p) {
-  p.VkNit = v.number;
-  p.VkNombre = v.name;
+  CopyInto(v.number, &p.VkNit);
+  CopyInto(v.name, &p.VkNombre);
 }
 
 // clang-format off

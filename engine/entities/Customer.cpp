@@ -46,8 +46,8 @@ CustomerValues CustomerFromBusiness(const RecordSet& row, const EngineSettings& 
 }
 
 void Publish(const CustomerValues& v, bool, Properties& p) {
-  p.VkNit = v.number;
-  p.VkNombre = v.name;
+  CopyInto(v.number, &p.VkNit);
+  CopyInto(v.name, &p.VkNombre);
 }
 
 // clang-format off

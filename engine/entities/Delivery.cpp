@@ -264,7 +264,7 @@ void CheckCompartments(const DeliveryValues& v, const EngineSettings& s, int cou
   CheckCompartments(v.items, v.order, s, count);
 }
 
-void Publish(const DeliveryValues& v, bool, Properties& p) { p.VkNit = v.customer; }
+void Publish(const DeliveryValues& v, bool, Properties& p) { CopyInto(v.customer, &p.VkNit); }
 
 // clang-format off
 void WriteRecord(const DeliveryValues& v, const EngineSettings& s, Line& l) {

@@ -73,8 +73,8 @@ void CardFields(Line& l, const QString& card, const QString& cardSequence) {
 }  // namespace
 
 void Publish(const DriverValues& v, bool, Properties& p) {
-  p.VkNit = v.number;
-  p.VkNombre = v.name;
+  CopyInto(v.number, &p.VkNit);
+  CopyInto(v.name, &p.VkNombre);
 }
 
 // clang-format off

@@ -36,7 +36,9 @@ class RowOf final : public Row {
     v_ = FromBusinessRow(row, s, source, second);
     business_ = true;
   }
-  void SetHeader(const QString& header) override { v_.header = header; }
+  void SetHeader(const QString& header) override {
+    if (!v_.header.isSharedWith(header)) v_.header = header;  // most rows keep their run's
+  }
   void Write(const EngineSettings& s, Line& l) const override { WriteRecord(v_, s, l); }
   void Publish(Properties& p) const override { entities::Publish(v_, business_, p); }
 

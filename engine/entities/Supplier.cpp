@@ -47,8 +47,8 @@ SupplierValues SupplierFromBusiness(const RecordSet& row, const EngineSettings& 
 }
 
 void Publish(const SupplierValues& v, bool, Properties& p) {
-  p.VkNit = v.number;
-  p.VkNombre = v.name;
+  CopyInto(v.number, &p.VkNit);
+  CopyInto(v.name, &p.VkNombre);
 }
 
 // clang-format off

@@ -80,8 +80,8 @@ Capacities ParseCapacities(const QString& capacities) {
 
 void Publish(const VehicleValues& v, bool business, Properties& p) {
   if (!business) return;  // a staging row names no company
-  p.VkNit = v.company;
-  p.VkNombre = v.companyName;
+  CopyInto(v.company, &p.VkNit);
+  CopyInto(v.companyName, &p.VkNombre);
 }
 
 // clang-format off

@@ -166,6 +166,11 @@ void TextOrEmptyInto(const RowCursor& row, const Column& c, QString* out) {
 double Number(const RowCursor& row, const Column& c) {
   if (double n = 0; row.Real(Present(c).index, &n)) return n;
   if (qint64 n = 0; row.Integer(c.index, &n)) return static_cast<double>(n);
+  // A number held as text (a staging column of characters), read as
+  // ToNumber reads the text, its room kept from row to row.
+  thread_local QString text;
+  if (row.Text(c.index, &text))
+    if (const auto n = regional::TextToReal(text)) return *n;
   const QVariant v = row.Value(c.index);
   if (v.isNull()) throw NullIn(c.name);
   const auto n = ToNumber(v);

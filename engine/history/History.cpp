@@ -110,6 +110,7 @@ class Db {
   }
 
   Status Exec(const char* sql) { return file_.Exec(sql); }
+  Status ExecKept(const char* sql) { return file_.ExecKept(sql); }
   Status Failed(const QString& path) const { return file_.Failed(path); }
   bool IsOpen() const { return file_.IsOpen(); }
   qint64 LastInsertId() const { return file_.LastInsertId(); }
@@ -122,10 +123,11 @@ class Db {
   bool empty_ = false;
 };
 
-// A statement with values bound in order.
+// A statement with values bound in order, prepared once per connection: a
+// run writes the same few statements at every commit.
 class Stmt : public SqliteFileStatement {
  public:
-  Stmt(Db& db, const char* sql) : SqliteFileStatement(db.file(), sql) {}
+  Stmt(Db& db, const char* sql) : SqliteFileStatement(db.file(), sql, Keep::kYes) {}
 };
 
 // The secrets of the engine's connection strings, masked in what is kept.
@@ -283,11 +285,11 @@ struct Recorder::Impl {
 
   void Write(const std::function<Status()>& step) {
     if (!usable) return;
-    Status s = db.Exec("BEGIN IMMEDIATE");
+    Status s = db.ExecKept("BEGIN IMMEDIATE");
     if (s.ok()) s = step();
-    if (s.ok()) s = db.Exec("COMMIT");
+    if (s.ok()) s = db.ExecKept("COMMIT");
     if (!s.ok()) {
-      db.Exec("ROLLBACK");
+      db.ExecKept("ROLLBACK");
       Lost(s);
     }
   }

@@ -16,6 +16,8 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
@@ -195,19 +197,22 @@ class ResultCursor final : public RowCursor {
       return false;
     const char* bytes = PQgetvalue(r_, row_, index);
     const int size = PQgetlength(r_, row_, index);
-    if (QByteArrayView(bytes, size).isValidUtf8())
-      Utf8Into(bytes, size, text);
-    else
-      *text = QString::fromUtf8(bytes, size);
+    if (!CheckedUtf8Into(bytes, size, text)) *text = QString::fromUtf8(bytes, size);
     return true;
   }
   bool Integer(int index, qint64* number) const override {
     if (!InRange(index) || PQgetisnull(r_, row_, index)) return false;
     const int type = PgMetaType(oids_[index]);
     if (type != QMetaType::LongLong && type != QMetaType::Int) return false;
+    const char* text = PQgetvalue(r_, row_, index);
+    const int length = PQgetlength(r_, row_, index);
+    // The server writes whole numbers plainly: read at once; any other form
+    // as Qt reads it.
+    if (const auto [end, ec] = std::from_chars(text, text + length, *number);
+        ec == std::errc() && end == text + length)
+      return true;
     bool ok = false;
-    *number =
-        QByteArrayView(PQgetvalue(r_, row_, index), PQgetlength(r_, row_, index)).toLongLong(&ok);
+    *number = QByteArrayView(text, length).toLongLong(&ok);
     return ok;
   }
   bool Real(int index, double* number) const override {
@@ -220,9 +225,16 @@ class ResultCursor final : public RowCursor {
       return true;
     }
     if (type != QMetaType::Double) return false;
-    *number = PgValue(PQgetvalue(r_, row_, index), PQgetlength(r_, row_, index), oids_[index],
-                      fields_[index].type)
-                  .toDouble();
+    // As PgValue reads it, without the QVariant.
+    const QByteArrayView v(PQgetvalue(r_, row_, index), PQgetlength(r_, row_, index));
+    if (v == "NaN")
+      *number = qQNaN();
+    else if (v == "Infinity")
+      *number = qInf();
+    else if (v == "-Infinity")
+      *number = -qInf();
+    else
+      *number = v.toDouble();
     return true;
   }
   bool DateTime(int index, QDateTime* date) const override {
