@@ -69,8 +69,9 @@ Status Write(Connection& staging, const QString& flatFile, const Entry& entry) {
                             entry.pid,
                             Now(),
                             flatFile};
+  // Prepared once per connection: a pass moves its row on at every commit.
   qint64 changed = 0;
-  Status s = staging.Execute(
+  Status s = staging.ExecutePrepared(
       QStringLiteral("UPDATE VykPassJournal SET FileDevice=?, FileInode=?, FileBirth=?, "
                      "CommittedLength=?, TailDigest=?, PassActive=?, PassPid=?, UpdateDate=? "
                      "WHERE FlatFile=?"),
