@@ -294,6 +294,30 @@ DayTime DayTimeOf(const QDateTime& value) {
   return parts;
 }
 
+void DayTimeToText(const DayTime& parts, QString* out) {
+  const bool withTime = parts.hour != 0 || parts.minute != 0 || parts.second != 0;
+  const qsizetype size = withTime ? 19 : 10;
+  if (out->size() != size || out->isNull()) out->resize(size);
+  char16_t* text = reinterpret_cast<char16_t*>(out->data());
+  const auto two = [&](int at, int n) {
+    text[at] = static_cast<char16_t>(u'0' + n / 10);
+    text[at + 1] = static_cast<char16_t>(u'0' + n % 10);
+  };
+  two(0, parts.day.day);
+  text[2] = u'/';
+  two(3, parts.day.month);
+  text[5] = u'/';
+  two(6, parts.day.year / 100);
+  two(8, parts.day.year % 100);
+  if (!withTime) return;
+  text[10] = u' ';
+  two(11, parts.hour);
+  text[13] = u':';
+  two(14, parts.minute);
+  text[16] = u':';
+  two(17, parts.second);
+}
+
 bool Utf8ToDayTime(const char* bytes, qsizetype size, DayTime* parts) {
   // A common form is ASCII, its bytes its characters.
   if (CommonForm(std::string_view(bytes, static_cast<size_t>(size)), *parts)) return true;

@@ -250,12 +250,22 @@ void ItemSlot(Line& l, const DeliveryValues& v, const EngineSettings& s, int ind
   l.Put(n.rest, Blanks(36));
 }
 
-// The order's number: a negative one is no order's.
-QString OrderNumber(qint32 number) {
+// The order's number in decimal: a negative one is no order's. Written into
+// a text whose room is kept from row to row.
+const QString& OrderNumber(qint32 number) {
   if (number < 0)
     throw LibraryFailure(err::kInvalidCall,
                          QStringLiteral("OrderNumber «%1» es negativo").arg(number));
-  return QString::number(number);
+  thread_local QString text;
+  char16_t digits[10];
+  int n = 0;
+  do {
+    digits[9 - n++] = static_cast<char16_t>(u'0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  if (text.size() != n || text.isNull()) text.resize(n);
+  std::copy(digits + 10 - n, digits + 10, reinterpret_cast<char16_t*>(text.data()));
+  return text;
 }
 
 }  // namespace

@@ -147,8 +147,19 @@ QVariant Field(const RowCursor& row, const Column& c) { return row.Value(Present
 
 bool IsNull(const RowCursor& row, const Column& c) { return row.IsNull(Present(c).index); }
 
+namespace {
+// A date-time's text (ToText of it), where the row gives the date-time as
+// its parts: true and the text in *out.
+bool DateTextInto(const RowCursor& row, int index, QString* out) {
+  regional::DayTime parts;
+  if (!row.DateParts(index, &parts) || parts.day.year < 1 || parts.day.year > 9999) return false;
+  regional::DayTimeToText(parts, out);
+  return true;
+}
+}  // namespace
+
 void TextInto(const RowCursor& row, const Column& c, QString* out) {
-  if (row.Text(Present(c).index, out)) return;
+  if (row.Text(Present(c).index, out) || DateTextInto(row, c.index, out)) return;
   const QVariant v = row.Value(c.index);
   if (v.isNull()) throw NullIn(c.name);
   *out = ToText(v);
@@ -160,6 +171,7 @@ void TextOrEmptyInto(const RowCursor& row, const Column& c, QString* out) {
     out->resize(0);
     return;
   }
+  if (DateTextInto(row, c.index, out)) return;
   *out = ToText(row.Value(c.index));
 }
 

@@ -51,7 +51,13 @@ Status Pages::Current(const Row** row) {
   if (next_ >= pageEnd_) {
     if (const Status s = Load(); !s.ok()) return s;
   }
-  *row = &rows_[static_cast<size_t>(next_ - pageStart_)];
+  Row& current = rows_[static_cast<size_t>(next_ - pageStart_)];
+  if (current.held >= 0) {
+    if (!heldValues_) heldValues_ = columnsRow_->Another();
+    ReadInto(&current, held_->At(current.held), heldValues_.get());
+    current.held = -1;
+  }
+  *row = &current;
   return Status::Ok();
 }
 
@@ -106,22 +112,31 @@ Pages::Row* Pages::RowOf(qint64 key) {
   return &rows_[static_cast<size_t>(it->second)];
 }
 
-void Pages::Read(const RowCursor& cursor) {
+Pages::Row* Pages::RowAt(const RowCursor& cursor) {
   qint64 key = 0;
   if (!cursor.Integer(keyField_, &key)) {
     bool whole = false;
     key = cursor.Value(keyField_).toLongLong(&whole);
-    if (!whole) return;  // no key of the selection
+    if (!whole) return nullptr;  // no key of the selection
   }
-  Row* row = RowOf(key);
+  return RowOf(key);
+}
+
+void Pages::Read(const RowCursor& cursor) {
+  Row* row = RowAt(cursor);
   if (row == nullptr) return;
+  if (!row->own) row->own = columnsRow_->Another();
+  ReadInto(row, cursor, row->own.get());
+}
+
+void Pages::ReadInto(Row* row, const RowCursor& cursor, entities::Row* values) {
   row->there = true;
   row->unreadable = false;
+  row->values = values;
   qint64 flag = 0;
   row->processed =
       statusField_ >= 0 &&
       (cursor.Integer(statusField_, &flag) ? flag == 1 : cursor.Value(statusField_).toInt() == 1);
-  if (!row->values) row->values = columnsRow_->Another();
   row->failed = RunStep([&] {
     rows::TextInto(cursor, {actionField_, QStringLiteral("ActionType")}, &row->action);
     row->values->FromStaging(cursor, e_.settings);
@@ -182,6 +197,7 @@ Status Pages::Load() {
   for (qsizetype i = 0; i < count; ++i) {
     Row& row = rows_[static_cast<size_t>(i)];
     row.there = row.unreadable = false;
+    row.held = -1;
     const qint64 key = keys_[pageStart_ + i];
     at_.emplace_back(key, static_cast<int>(i));
     keys.append(key);
@@ -196,8 +212,26 @@ Status Pages::Load() {
     return s;
   }
   // Prepared once per run and page size: one round trip a page on a server.
-  Reader reader(*this);
-  if (const Status s = e_.CnnDestino->ReadRows(PageSelect(count), keys, reader); !s.ok()) {
+  // A page the connection holds is read a row at a time as the run comes
+  // to each; any other is read into the rows' values now.
+  held_.reset();
+  Status read;
+  if (std::unique_ptr<HeldRows> held;
+      e_.CnnDestino->ReadHeld(PageSelect(count), keys, &held, &read)) {
+    if (read.ok()) {
+      held_ = std::move(held);
+      FindColumns(held_->Fields());
+      for (qsizetype r = 0; r < held_->size(); ++r)
+        if (Row* row = RowAt(held_->At(r))) {
+          row->there = true;
+          row->held = r;
+        }
+    }
+  } else {
+    Reader reader(*this);
+    read = e_.CnnDestino->ReadRows(PageSelect(count), keys, reader);
+  }
+  if (const Status& s = read; !s.ok()) {
     if (aroundUnreadable_ && count > 1 && connection::CnnDestIsOpen(e_)) return LoadAround(keys, s);
     pageEnd_ = pageStart_;  // read again on Retry
     return s;

@@ -43,7 +43,8 @@ class Pages {
     bool there = false;       // false: deleted since the selection, nothing to write
     bool unreadable = false;  // the database could not give it (under hold): `failed` says why
     Status failed;            // it could not be read into its values: why
-    std::unique_ptr<entities::Row> values;
+    entities::Row* values = nullptr;  // its values: its own, or those of the held page's row
+    std::unique_ptr<entities::Row> own;
     QString action;          // ActionType
     bool processed = false;  // StatusFlag is 1 (a range of change dates selects such rows)
     // The business columns' values as texts (BusinessColumns), and which
@@ -53,6 +54,7 @@ class Pages {
     QList<QString> business;
     QList<bool> businessNull;
     QString unreadableBusiness;  // of an unreadable row, when that much could be read
+    qsizetype held = -1;         // not read yet: its place among the held page's rows
   };
 
   // `select` is the run's SELECT of every column it reads, FROM its table;
@@ -92,7 +94,12 @@ class Pages {
   const QString& PageSelect(qsizetype count);
   // The row whose key is `key` in this page; null when it is none of them.
   Row* RowOf(qint64 key);
+  // The row of the page the cursor's row is, found by its key; null when
+  // it is none of them.
+  Row* RowAt(const RowCursor& cursor);
   void Read(const RowCursor& cursor);
+  // The cursor's row into *row (its values into `values`).
+  void ReadInto(Row* row, const RowCursor& cursor, entities::Row* values);
   void FindColumns(const QList<FieldInfo>& fields);
 
   Engine& e_;
@@ -104,7 +111,13 @@ class Pages {
   qsizetype next_ = 0;
   qsizetype pageStart_ = 0;
   qsizetype pageEnd_ = 0;
-  std::vector<Row> rows_;                   // the page, by place in the selection
+  std::vector<Row> rows_;  // the page, by place in the selection
+  // The page as the connection holds it, where it can (a server's result):
+  // each row is read from it when the run comes to it, into the one set of
+  // values that held rows share, which stays in the processor's cache
+  // where a page of values each of its own would not.
+  std::unique_ptr<HeldRows> held_;
+  std::unique_ptr<entities::Row> heldValues_;
   std::vector<std::pair<qint64, int>> at_;  // the page's keys, sorted, with their places
   // The places of the columns read here, found with the first page.
   bool found_ = false;  // FindColumns has run

@@ -108,6 +108,10 @@ class FaultyConnection : public Connection {
   Status ReadRows(const QString& sql, const QVariantList& bound, RowReader& reader) override {
     return real_->ReadRows(sql, bound, reader);
   }
+  bool ReadHeld(const QString& sql, const QVariantList& bound, std::unique_ptr<HeldRows>* rows,
+                Status* status) override {
+    return real_->ReadHeld(sql, bound, rows, status);
+  }
   Status ExecuteRow(const QString& sql, const QVariantList& bound, const RowShape& shape,
                     qint64* rowsAffected) override {
     return real_->ExecuteRow(sql, bound, shape, rowsAffected);

@@ -17,6 +17,7 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <string>
 
 #include <QDate>
 #include <QDateTime>
@@ -68,18 +69,28 @@ QString PgMarks(const QString& sql, int* marks) {
   return text;
 }
 
-// The values as libpq's parameter texts (null for a Null), kept in *texts.
+// The values as libpq's parameter texts (null for a Null): whole numbers
+// written side by side into *digits (sized here, once, so that they stay
+// where they are), any other value's text kept in *texts.
 template <typename Texts, typename Values>
-void PgParameters(const QVariantList& bound, Texts* texts, Values* values) {
+void PgParameters(const QVariantList& bound, Texts* texts, Values* values, std::string* digits) {
+  constexpr size_t kMostDigits = 21;  // "-9223372036854775808" and its NUL
+  digits->resize(static_cast<size_t>(bound.size()) * kMostDigits);
+  char* at = digits->data();
   for (qsizetype i = 0; i < bound.size(); ++i) {
     if (bound[i].isNull()) {
       (*values)[i] = nullptr;
       continue;
     }
     const int type = bound[i].typeId();
-    (*texts)[i] = type == QMetaType::LongLong || type == QMetaType::Int
-                      ? QByteArray::number(bound[i].toLongLong())
-                      : bound[i].toString().toUtf8();
+    if (type == QMetaType::LongLong || type == QMetaType::Int) {
+      char* end = std::to_chars(at, at + kMostDigits - 1, bound[i].toLongLong()).ptr;
+      *end = '\0';
+      (*values)[i] = at;
+      at = end + 1;
+      continue;
+    }
+    (*texts)[i] = bound[i].toString().toUtf8();
     (*values)[i] = (*texts)[i].constData();
   }
 }
@@ -382,15 +393,17 @@ bool PgDirect::ExecuteForKeys(PGconn* conn, const QString& head, const QList<qin
     case Outcome::kFailed: return true;
     case Outcome::kReady: break;
   }
-  QByteArray array;
-  array.reserve(keys.size() * 8 + 2);
-  array += '{';
+  // "{1,2,...}", each key written in place.
+  std::string array(static_cast<size_t>(keys.size()) * 21 + 3, '\0');
+  char* at = array.data();
+  *at++ = '{';
   for (qsizetype i = 0; i < keys.size(); ++i) {
-    if (i > 0) array += ',';
-    array += QByteArray::number(keys[i]);
+    if (i > 0) *at++ = ',';
+    at = std::to_chars(at, at + 20, keys[i]).ptr;
   }
-  array += '}';
-  const char* value = array.constData();
+  *at++ = '}';
+  *at = '\0';
+  const char* value = array.c_str();
   PGresult* r = PQexecPrepared(conn, p->name.constData(), 1, &value, nullptr, nullptr, 0);
   if (PQresultStatus(r) != PGRES_COMMAND_OK) {
     *status = Failure(conn, r);
@@ -413,7 +426,8 @@ bool PgDirect::Execute(PGconn* conn, const QString& sql, const QVariantList& bou
   }
   QVarLengthArray<QByteArray, 160> texts(bound.size());
   QVarLengthArray<const char*, 160> values(bound.size());
-  PgParameters(bound, &texts, &values);
+  std::string digits;
+  PgParameters(bound, &texts, &values, &digits);
   *status = Run(conn, p, static_cast<int>(bound.size()), values.constData(), rowsAffected);
   return true;
 }
@@ -444,7 +458,9 @@ bool PgDirect::ExecuteBound(PGconn* conn, const QString& sql, const BoundValues&
       case BoundValue::Kind::kOther: {
         QVarLengthArray<QByteArray, 1> one(1);
         QVarLengthArray<const char*, 1> pointer(1);
-        PgParameters(QVariantList{v.other}, &one, &pointer);
+        std::string digits;
+        PgParameters(QVariantList{v.other}, &one, &pointer, &digits);
+        if (pointer[0] != nullptr && one[0].isNull()) one[0] = QByteArray(pointer[0]);
         if (pointer[0] == nullptr) {
           values[i] = nullptr;
           continue;
@@ -459,8 +475,9 @@ bool PgDirect::ExecuteBound(PGconn* conn, const QString& sql, const BoundValues&
   return true;
 }
 
-bool PgDirect::ReadRows(PGconn* conn, const QString& sql, const QVariantList& bound,
-                        RowReader& reader, Status* status) {
+bool PgDirect::Query(PGconn* conn, const QString& sql, const QVariantList& bound, PGresult** result,
+                     const Prepared** prepared, Status* status) {
+  *result = nullptr;
   conn = Session(conn);
   if (conn == nullptr || !PgBindable(bound, true)) return false;
   const Prepared* p = nullptr;
@@ -472,13 +489,26 @@ bool PgDirect::ReadRows(PGconn* conn, const QString& sql, const QVariantList& bo
   if (!p->native) return false;
   QVarLengthArray<QByteArray, 200> texts(bound.size());
   QVarLengthArray<const char*, 200> values(bound.size());
-  PgParameters(bound, &texts, &values);
+  std::string digits;
+  PgParameters(bound, &texts, &values, &digits);
   PGresult* r = PQexecPrepared(conn, p->name.constData(), static_cast<int>(bound.size()),
                                values.constData(), nullptr, nullptr, 0);
   if (PQresultStatus(r) != PGRES_TUPLES_OK) {
     *status = Failure(conn, r);
     return true;
   }
+  *result = r;
+  *prepared = p;
+  *status = Status::Ok();
+  return true;
+}
+
+bool PgDirect::ReadRows(PGconn* conn, const QString& sql, const QVariantList& bound,
+                        RowReader& reader, Status* status) {
+  PGresult* r = nullptr;
+  const Prepared* p = nullptr;
+  if (!Query(conn, sql, bound, &r, &p, status)) return false;
+  if (r == nullptr) return true;
   // The fields and types outlive the call: the statement stays prepared.
   const QList<FieldInfo> fields = p->fields;
   const QList<unsigned> oids = p->oids;
@@ -489,7 +519,42 @@ bool PgDirect::ReadRows(PGconn* conn, const QString& sql, const QVariantList& bo
     reader.Row(row);
   }
   PQclear(r);
-  *status = Status::Ok();
+  return true;
+}
+
+namespace {
+
+// A libpq result held whole, its rows read by place.
+class HeldResult final : public HeldRows {
+ public:
+  HeldResult(PGresult* r, QList<FieldInfo> fields, QList<unsigned> oids)
+      : r_(r), fields_(std::move(fields)), oids_(std::move(oids)), cursor_(r, fields_, oids_) {}
+  ~HeldResult() override { PQclear(r_); }
+  HeldResult(const HeldResult&) = delete;
+  HeldResult& operator=(const HeldResult&) = delete;
+
+  qsizetype size() const override { return PQntuples(r_); }
+  const QList<FieldInfo>& Fields() const override { return fields_; }
+  const RowCursor& At(qsizetype row) override {
+    cursor_.At(static_cast<int>(row));
+    return cursor_;
+  }
+
+ private:
+  PGresult* r_;
+  const QList<FieldInfo> fields_;
+  const QList<unsigned> oids_;
+  ResultCursor cursor_;
+};
+
+}  // namespace
+
+bool PgDirect::ReadHeld(PGconn* conn, const QString& sql, const QVariantList& bound,
+                        std::unique_ptr<HeldRows>* rows, Status* status) {
+  PGresult* r = nullptr;
+  const Prepared* p = nullptr;
+  if (!Query(conn, sql, bound, &r, &p, status)) return false;
+  if (r != nullptr) *rows = std::make_unique<HeldResult>(r, p->fields, p->oids);
   return true;
 }
 

@@ -10,6 +10,8 @@
 // whenever it opens or closes. It never calls back into the connection.
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -73,8 +75,18 @@ class PgDirect {
   // the result.
   bool ReadRows(PGconn* conn, const QString& sql, const QVariantList& bound, RowReader& reader,
                 Status* status);
+  // As ReadRows, the result held in *rows to be read by place.
+  bool ReadHeld(PGconn* conn, const QString& sql, const QVariantList& bound,
+                std::unique_ptr<HeldRows>* rows, Status* status);
 
  private:
+  // Runs read `sql` with `bound`, as ReadRows: false where it is not run
+  // here; else *result holds its rows (null, *status saying why, when it
+  // failed) and *prepared its statement.
+  struct Prepared;
+  bool Query(PGconn* conn, const QString& sql, const QVariantList& bound, PGresult** result,
+             const Prepared** prepared, Status* status);
+
   // A statement prepared on conn_, by its text.
   struct Prepared {
     QByteArray name;

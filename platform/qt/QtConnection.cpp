@@ -118,6 +118,10 @@ class QtConnection : public Connection {
     if (Status s; sqlite_.ReadRowsKept(sql, bound, reader, &s)) return s;
     return Connection::ReadRows(sql, bound, reader);
   }
+  bool ReadHeld(const QString& sql, const QVariantList& bound, std::unique_ptr<HeldRows>* rows,
+                Status* status) override {
+    return State() == ObjectState::Open && pg_.ReadHeld(NativePg(), sql, bound, rows, status);
+  }
   Status ExecuteForKeys(const QString& head, const QList<qint64>& keys) override {
     if (State() != ObjectState::Open) return NotOpen();
     if (keys.isEmpty()) return Status::Ok();

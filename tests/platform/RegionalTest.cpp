@@ -85,6 +85,13 @@ TEST(DateToText, DayMonthYearWithTimeOnlyWhenNotMidnight) {
       QString want = d.toString(QStringLiteral("dd/MM/yyyy"));
       if (t != QTime(0, 0)) want += u' ' + t.toString(QStringLiteral("HH:mm:ss"));
       EXPECT_EQ(DateToText(MakeDateTime(d, t)), want) << want.toStdString();
+      // The same text of the date-time's parts, written over a text of
+      // another length.
+      if (d.year() >= 1 && d.year() <= 9999) {
+        QString parts = QStringLiteral("an earlier row's text");
+        DayTimeToText(DayTimeOf(MakeDateTime(d, t)), &parts);
+        EXPECT_EQ(parts, want);
+      }
     }
 }
 

@@ -177,6 +177,19 @@ class VYK6_EXPORT RowReader {
   virtual void Row(const RowCursor& row) = 0;
 };
 
+// The rows of a result the connection read whole and holds (a server's
+// answer to a query is in memory once it has come), for the caller to read
+// by place when it needs them (Connection::ReadHeld).
+class VYK6_EXPORT HeldRows {
+ public:
+  virtual ~HeldRows() = default;
+  virtual qsizetype size() const = 0;
+  virtual const QList<FieldInfo>& Fields() const = 0;
+  // Row `row` (0-based, below size()) as a cursor, good until the next At
+  // and while the rows are held.
+  virtual const RowCursor& At(qsizetype row) = 0;
+};
+
 // A record set's current row as a RowCursor.
 class VYK6_EXPORT RecordSetCursor final : public RowCursor {
  public:
@@ -333,6 +346,21 @@ class VYK6_EXPORT Connection {
   // the rows are read comes back after the rows read before it. By default
   // the result is read into a record set, then handed on row by row.
   virtual Status ReadRows(const QString& sql, const QVariantList& bound, RowReader& reader);
+  // ReadRows for a result the connection holds whole once it is read: its
+  // rows are left in *rows, to be read by place as they are needed, rather
+  // than each handed to a reader at once (its values are then read where
+  // they are used, not copied first). False, nothing run, where the
+  // connection holds no such result (ReadRows then reads it); otherwise
+  // *status says how the read went, and *rows holds the rows when it went
+  // well. By default false.
+  virtual bool ReadHeld(const QString& sql, const QVariantList& bound,
+                        std::unique_ptr<HeldRows>* rows, Status* status) {
+    (void)sql;
+    (void)bound;
+    (void)rows;
+    (void)status;
+    return false;
+  }
 
   // Runs `head`, a statement that ends in a key column ("UPDATE Carrier SET
   // StatusFlag=1 WHERE CarrierId"), for every key of `keys` at once: the

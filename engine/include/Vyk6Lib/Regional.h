@@ -86,6 +86,9 @@ struct DayTime {
 };
 // The parts of `value` (a year of 0 when it is invalid).
 VYK6_EXPORT DayTime DayTimeOf(const QDateTime& value);
+// DateToText of the date-time of those parts, a year from 1 to 9999, into
+// *out (its room reused where it shares it with no other).
+VYK6_EXPORT void DayTimeToText(const DayTime& parts, QString* out);
 // The parts of what TextToDate reads in a text given as its UTF-8 bytes
 // (valid UTF-8), the common forms read from the bytes themselves: false
 // when it reads no date.
