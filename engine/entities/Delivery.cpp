@@ -350,36 +350,44 @@ namespace {
 
 // Columns 1 to 39.
 void OrderColumns(const DeliveryStagingValues& v, const Properties& p, StagingRow& c) {
-  c.ConstantOf(u"RecordType", [&] { return sql::Text(p.VkTipoOrden, 0); });
-  c.ConstantOf(u"SupplierNumber", [&] { return sql::Text(p.CiaIdProvee, 10); });
+  c.Constants(u"RecordType", [&] {
+    c.ConstantOf(u"RecordType", [&] { return sql::Text(p.VkTipoOrden, 0); });
+    c.ConstantOf(u"SupplierNumber", [&] { return sql::Text(p.CiaIdProvee, 10); });
+  });
   c.Number(u"OrderNumber", v.order, 10);
   c.ConstantOf(u"TerminalID", [&] { return sql::Text(p.VkTerminal, 10); });
   c.Text(u"CustomerNumber", v.customer, 10);
   c.Text(u"AccountNumber", v.account, 10);
   c.Now(u"UpdateDate");
-  c.Constant(u"DestinationNumber", Literal::kEmpty);
-  c.Constant(u"OrderStatus", u"'A'"_s);
-  c.Constant(u"OrderComments", Literal::kEmpty);
+  c.Constants(u"DestinationNumber", [&] {
+    c.Constant(u"DestinationNumber", Literal::kEmpty);
+    c.Constant(u"OrderStatus", u"'A'"_s);
+    c.Constant(u"OrderComments", Literal::kEmpty);
+  });
   c.Today(u"ScheduledDate");
   c.DayText(u"OrderDate", v.date);
   c.Date(u"OrderTime", v.time, true);
-  c.Constant({u"PONumber", u"ReleaseNumber"}, Literal::kEmpty);
-  c.Constant(u"TotalQuantity", Literal::kZero);
+  c.Constants(u"PONumber", [&] {
+    c.Constant({u"PONumber", u"ReleaseNumber"}, Literal::kEmpty);
+    c.Constant(u"TotalQuantity", Literal::kZero);
+  });
   c.Text(u"DriverNumber", v.driver, 10);
   c.Text(u"CarrierNumber", v.carrier, 10);
   c.Text(u"TruckNumber", v.truck, 10);
   c.Text(u"TrailerNum1", v.truck, 10);
-  c.Constant(
-      {u"TrailerNum2", u"Shift", u"DeliverySeqNumber", u"DisplayComments", u"DestinationCode"},
-      Literal::kEmpty);
-  c.Constant(u"FloodLoad", Literal::kZero);
-  c.Constant(u"LoadSeqNumber", Literal::kEmpty);
-  c.Constant(u"ProcessedFlag", Literal::kZero);
-  c.Constant({u"LoadDate", u"LoadStartTime", u"LoadStopTime"}, Literal::kNull);
-  c.Constant({u"SupplierRackNumber", u"MorvaneConsignee"}, Literal::kEmpty);
-  c.Constant(u"AdditionalDoc", Literal::kZero);
-  c.Constant({u"TruckDriver", u"Seal1", u"Seal2"}, Literal::kEmpty);
-  c.Constant({u"EnablePreloading", u"PermiteEnvioOrd"}, Literal::kZero);
+  c.Constants(u"TrailerNum2", [&] {
+    c.Constant(
+        {u"TrailerNum2", u"Shift", u"DeliverySeqNumber", u"DisplayComments", u"DestinationCode"},
+        Literal::kEmpty);
+    c.Constant(u"FloodLoad", Literal::kZero);
+    c.Constant(u"LoadSeqNumber", Literal::kEmpty);
+    c.Constant(u"ProcessedFlag", Literal::kZero);
+    c.Constant({u"LoadDate", u"LoadStartTime", u"LoadStopTime"}, Literal::kNull);
+    c.Constant({u"SupplierRackNumber", u"MorvaneConsignee"}, Literal::kEmpty);
+    c.Constant(u"AdditionalDoc", Literal::kZero);
+    c.Constant({u"TruckDriver", u"Seal1", u"Seal2"}, Literal::kEmpty);
+    c.Constant({u"EnablePreloading", u"PermiteEnvioOrd"}, Literal::kZero);
+  });
 }
 
 // Columns 40 to 99: compartment groups 1 to 5 from entries 0 to 4 of the
@@ -419,46 +427,52 @@ void CompartmentColumns(const OrderItems& w, StagingRow& c) {
       c.Add({n[1], n[2], n[3]}, Literal::kEmpty);
       c.Add(n[4], Literal::kZero);
     }
-    c.Constant({n[5], n[6], n[7]}, Literal::kZero);
-    c.Constant({n[8], n[9], n[10], n[11]}, Literal::kEmpty);
+    c.Constants(n[5], [&] {
+      c.Constant({n[5], n[6], n[7]}, Literal::kZero);
+      c.Constant({n[8], n[9], n[10], n[11]}, Literal::kEmpty);
+    });
   }
 }
 
 // Columns 100 to 156.
 void ClosingColumns(const DeliveryStagingValues& v, const Properties& p, StagingRow& c) {
-  c.Constant({u"HostOrderNumber", u"SystemMovement"}, Literal::kEmpty);
-  c.Constant({u"LimitOrder", u"VerifyCarrier"}, Literal::kZero);
-  c.Constant(u"ScheduledTime", Literal::kNull);
-  c.Constant({u"TransactionID", u"ContractNumber", u"SelectedProductID"}, Literal::kEmpty);
-  c.Constant({u"ExpirationDate", u"ExpirationTime"}, Literal::kNull);
-  c.Constant(u"TareWeight", Literal::kZero);
-  c.Constant({u"FolioMonth", u"FolioNumber", u"InvoiceNumber", u"HostPONumber", u"UnitofMeasure",
-              u"TransactionSeqNumber", u"DeliveryZone"},
-             Literal::kEmpty);
-  c.Constant(u"Distance", Literal::kZero);
+  c.Constants(u"HostOrderNumber", [&] {
+    c.Constant({u"HostOrderNumber", u"SystemMovement"}, Literal::kEmpty);
+    c.Constant({u"LimitOrder", u"VerifyCarrier"}, Literal::kZero);
+    c.Constant(u"ScheduledTime", Literal::kNull);
+    c.Constant({u"TransactionID", u"ContractNumber", u"SelectedProductID"}, Literal::kEmpty);
+    c.Constant({u"ExpirationDate", u"ExpirationTime"}, Literal::kNull);
+    c.Constant(u"TareWeight", Literal::kZero);
+    c.Constant({u"FolioMonth", u"FolioNumber", u"InvoiceNumber", u"HostPONumber", u"UnitofMeasure",
+                u"TransactionSeqNumber", u"DeliveryZone"},
+               Literal::kEmpty);
+    c.Constant(u"Distance", Literal::kZero);
+  });
   c.DayText(u"DeliveryDate", v.date);
-  c.Constant(u"DeliveryTime", Literal::kNull);
-  c.Constant(u"LoadConfirmed", Literal::kZero);
-  c.Constant(u"DispatchCustomerType", Literal::kEmpty);
-  c.Constant(u"ValidatePIDXConsignee", Literal::kZero);
-  c.Constant({u"DateAdded", u"TimeAdded"}, Literal::kNull);
-  c.Constant({u"OriginatingShipment", u"RailcarNumber1"}, Literal::kEmpty);
-  c.Constant(u"RailcarReceiptDate1", Literal::kNull);
-  c.Constant(u"RailcarNumber2", Literal::kEmpty);
-  c.Constant(u"RailcarReceiptDate2", Literal::kNull);
-  c.Constant(u"OrderPriority", Literal::kZero);
-  c.Constant({u"OrderOrigin", u"HaulierText", u"ShipmentNumber", u"HandlingType", u"ICHandlingType",
-              u"HaulierTextNumber", u"DispatchTextNumber", u"SellingSupplier", u"DeliveryBlock",
-              u"MessageType", u"MessageNumber", u"SalesArea"},
-             Literal::kEmpty);
-  c.Constant({u"ETADate", u"ETATime"}, Literal::kNull);
-  c.Constant({u"LoadID", u"LoadIDAddon"}, Literal::kEmpty);
-  c.Constant(u"ItemNumber", Literal::kZero);
-  c.Constant({u"DeliveryTankNumber", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag",
-              u"PBLNumber", u"Freight"},
-             Literal::kEmpty);
-  c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
-  c.Constant(u"StatusFlag", Literal::kZero);
+  c.Constants(u"DeliveryTime", [&] {
+    c.Constant(u"DeliveryTime", Literal::kNull);
+    c.Constant(u"LoadConfirmed", Literal::kZero);
+    c.Constant(u"DispatchCustomerType", Literal::kEmpty);
+    c.Constant(u"ValidatePIDXConsignee", Literal::kZero);
+    c.Constant({u"DateAdded", u"TimeAdded"}, Literal::kNull);
+    c.Constant({u"OriginatingShipment", u"RailcarNumber1"}, Literal::kEmpty);
+    c.Constant(u"RailcarReceiptDate1", Literal::kNull);
+    c.Constant(u"RailcarNumber2", Literal::kEmpty);
+    c.Constant(u"RailcarReceiptDate2", Literal::kNull);
+    c.Constant(u"OrderPriority", Literal::kZero);
+    c.Constant({u"OrderOrigin", u"HaulierText", u"ShipmentNumber", u"HandlingType",
+                u"ICHandlingType", u"HaulierTextNumber", u"DispatchTextNumber", u"SellingSupplier",
+                u"DeliveryBlock", u"MessageType", u"MessageNumber", u"SalesArea"},
+               Literal::kEmpty);
+    c.Constant({u"ETADate", u"ETATime"}, Literal::kNull);
+    c.Constant({u"LoadID", u"LoadIDAddon"}, Literal::kEmpty);
+    c.Constant(u"ItemNumber", Literal::kZero);
+    c.Constant({u"DeliveryTankNumber", u"LastUpdateUser", u"LastUpdateDate", u"DirtyFlag",
+                u"PBLNumber", u"Freight"},
+               Literal::kEmpty);
+    c.ConstantOf(u"ActionType", [&] { return sql::Text(p.VkAccion, 0); });
+    c.Constant(u"StatusFlag", Literal::kZero);
+  });
 }
 
 }  // namespace

@@ -122,12 +122,33 @@ BoundValue& StagingRow::Next(const char16_t* column) {
   ++at_;
   if (at == slots_.size()) {
     slots_.push_back({column, nullptr, false, false});
-    return cells_.emplace_back();
+    BoundValue& cell = cells_.emplace_back();
+    cell.written = ++writes_;
+    return cell;
   }
   Slot& slot = slots_[at];
   if (shaped_ && (slot.constant || slot.column != column)) Unshape();  // another row
   slot = {column, nullptr, false, false};
-  return cells_[at];
+  BoundValue& cell = cells_[at];
+  cell.written = ++writes_;
+  return cell;
+}
+
+bool StagingRow::PassesBlock(const char16_t* first) {
+  const auto at = static_cast<size_t>(at_);
+  if (!shaped_ || at >= slots_.size()) return false;
+  const Slot& slot = slots_[at];
+  if (slot.column != first || slot.blockEnd <= at_ || !slot.kept) return false;
+  at_ = slot.blockEnd;
+  return true;
+}
+
+void StagingRow::EndBlock(qsizetype from) {
+  const auto start = static_cast<size_t>(from);
+  if (start >= slots_.size()) return;
+  bool constant = true;
+  for (auto i = start; constant && i < static_cast<size_t>(at_); ++i) constant = slots_[i].constant;
+  slots_[start].blockEnd = constant ? at_ : -1;
 }
 
 void StagingRow::Unshape() {

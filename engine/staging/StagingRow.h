@@ -108,6 +108,17 @@ class StagingRow {
   void ConstantOf(std::initializer_list<const char16_t*> columns, Make make) {
     for (const char16_t* c : columns) ConstantOf(c, make);
   }
+  // Consecutive constant columns, the first of them `first`, that `make`
+  // appends (by the calls above, the same columns on every row): a row
+  // built whole before, whose next slots are those columns, passes over them
+  // at once, without calling `make`.
+  template <typename Make>
+  void Constants(const char16_t* first, Make make) {
+    if (PassesBlock(first)) return;
+    const qsizetype from = at_;
+    make();
+    EndBlock(from);
+  }
 
   // Builds the row again from its first column, over the values of the
   // last one: a slot that takes the same common literal again (see Add) is
@@ -156,6 +167,12 @@ class StagingRow {
     ++at_;
     return true;
   }
+  // Whether the next slots are the block of constant columns that starts
+  // with `first`, of a row built before: if so, they are passed over.
+  bool PassesBlock(const char16_t* first);
+  // The block begun at slot `from` ends here: kept where all its columns
+  // are constant.
+  void EndBlock(qsizetype from);
   // The rows built since the shape was made differ from it.
   void Unshape();
   // Puts a constant column's value into the next slot.
@@ -181,9 +198,11 @@ class StagingRow {
     const BoundValue* from = nullptr;  // the shared value it holds, if any
     bool constant = false;             // it holds a constant column
     bool kept = false;                 // ... and shape_ says so, of rows built whole
+    qsizetype blockEnd = -1;           // a block of constant columns starts here and ends there
   };
   std::vector<Slot> slots_;
   BoundValues cells_;    // their values
+  quint64 writes_ = 0;   // the cells written so far (BoundValue::written)
   bool shaped_ = false;  // shape_ holds the slots' constant, of rows built whole
   RowShape shape_;
 };

@@ -898,16 +898,31 @@ bool SqliteDirect::ExecuteBound(const QString& sql, const BoundValues& row, cons
   if (st == nullptr || sqlite3_bind_parameter_count(st) != marks || shape.size() != marks)
     return false;
   bool ready = true;
-  if (const auto known = boundShapes_.find(st);
-      shape.id() != 0 && known != boundShapes_.end() && known->second == shape.id()) {
-    for (const int i : shape.varying())
-      if (!BindInPlace(st, i + 1, row[static_cast<size_t>(i)])) ready = false;
+  if (const auto known = boundShapes_.find(st); shape.id() != 0 && known != boundShapes_.end() &&
+                                                known->second.shape == shape.id() &&
+                                                known->second.cells == row.data()) {
+    // The varying marks; one whose cell has not been written since it was
+    // bound (a slot that took the same common literal again) holds it still.
+    std::vector<quint64>& written = known->second.written;
+    for (const int i : shape.varying()) {
+      const BoundValue& v = row[static_cast<size_t>(i)];
+      quint64& held = written[static_cast<size_t>(i)];
+      if (v.written != 0 && v.written == held) continue;
+      held = v.written;
+      if (!BindInPlace(st, i + 1, v)) ready = false;  // StepKept unbinds them all
+    }
   } else {
     // Bound otherwise before: every mark again.
     UnbindKept(st);
     for (qsizetype i = 0; ready && i < marks; ++i)
       ready = BindInPlace(st, static_cast<int>(i) + 1, row[static_cast<size_t>(i)]);
-    if (shape.id() != 0) boundShapes_[st] = shape.id();
+    if (shape.id() != 0) {
+      InPlace& bound = boundShapes_[st];
+      bound.shape = shape.id();
+      bound.cells = row.data();
+      bound.written.resize(row.size());
+      for (size_t i = 0; i < row.size(); ++i) bound.written[i] = row[i].written;
+    }
   }
   return StepKept(st, ready, rowsAffected);
 }

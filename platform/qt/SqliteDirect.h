@@ -216,8 +216,15 @@ class SqliteDirect {
   // hold (ExecuteRow), by statement address; forgotten with its bindings.
   std::unordered_map<sqlite3_stmt*, quint64> shapes_;
   // The same for a kept statement ExecuteBound bound: its bindings read
-  // the caller's values in place, so no other path leaves them bound.
-  std::unordered_map<sqlite3_stmt*, quint64> boundShapes_;
+  // the caller's values in place, so no other path leaves them bound. With
+  // the cells they were read from, and which write of them each mark holds
+  // (BoundValue::written), so that a cell not written since is left bound.
+  struct InPlace {
+    quint64 shape = 0;
+    const BoundValue* cells = nullptr;
+    std::vector<quint64> written;
+  };
+  std::unordered_map<sqlite3_stmt*, InPlace> boundShapes_;
   std::vector<std::string> bindTexts_;  // the texts bound by BindAll, as UTF-8
 };
 

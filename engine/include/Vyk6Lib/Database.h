@@ -220,6 +220,11 @@ struct BoundValue {
   double real = 0;
   std::string text;  // kText, UTF-8
   QVariant other;    // kOther
+  // Which write of the builder that counts them (StagingRow) made this
+  // value: a connection that bound it at that count to the same mark of
+  // the same statement, from the same cells, may leave the mark as it is,
+  // since the value is untouched. 0: not counted, bound every time.
+  quint64 written = 0;
 
   // The value as Connection::Execute takes it: Null as a null text, a text
   // as a QString.

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "Vyk6Lib/Regional.h"
 #include "engine/format/Format.h"
 #include "engine/staging/StagingRow.h"
 #include "platform/TextInto.h"
+#include "platform/qt/QtDataAccess.h"
 #include "tests/TestSupport.h"
 
 namespace vyk6::test {
@@ -197,6 +201,59 @@ TEST(StagingRowReuse, EachRowHoldsItsOwnValues) {
   row.Add(u"D", QStringLiteral("0"));
   row.End();
   EXPECT_EQ(row.values(), (QVariantList{QString("direct"), qlonglong{0}}));
+}
+
+// Rows written through one statement, a column taking a common literal on
+// some rows and a value of its own on others: a mark whose cell the row did
+// not write again stays bound, and every row stores exactly what it was
+// given.
+TEST(StagingRowReuse, RowsWrittenInPlaceStoreWhatEachWasGiven) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("staging.db");
+  QFile file(path);  // an SQLite database is opened, not made
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  QtDataAccess data;
+  auto c = data.NewConnection();
+  c->SetConnectionString("Provider=SQLite;Data Source=" + path);
+  ASSERT_TRUE(c->Open().ok());
+  ASSERT_TRUE(c->Execute("CREATE TABLE t (n INTEGER, a, b, k)").ok());
+  staging::StagingRow row(true);
+  // Per row: a's text ("" for the common ''), b's text (Null for Null).
+  const QList<QPair<QString, QString>> rows{{"", "x"},       {"", "x"},
+                                            {"own", ""},     {"", ""},
+                                            {"", QString()}, {"long text " + QString(40, 'z'), "y"},
+                                            {"", "y"},       {"é", QString()}};
+  QString insert;
+  for (int n = 0; n < rows.size(); ++n) {
+    row.Rewind();
+    row.Number(u"n", n, 0);
+    if (rows[n].first.isEmpty())
+      row.Add(u"a", staging::Literal::kEmpty);
+    else
+      row.Text(u"a", rows[n].first, 0);
+    if (rows[n].second.isNull())
+      row.Add(u"b", staging::Literal::kNull);
+    else if (rows[n].second.isEmpty())
+      row.Add(u"b", staging::Literal::kEmpty);
+    else
+      row.Text(u"b", rows[n].second, 0);
+    row.Constant(u"k", QStringLiteral("'kept'"));
+    row.End();
+    if (insert.isEmpty()) insert = row.InsertHead("t") + " VALUES (?,?,?,?)";
+    ASSERT_TRUE(c->ExecuteBound(insert, row.cells(), row.shape()).ok()) << n;
+  }
+  RecordSet rs;
+  ASSERT_TRUE(c->OpenRecordSet("SELECT a, coalesce(b, 'NULL'), k FROM t ORDER BY n", rs).ok());
+  int n = 0;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++n) {
+    ASSERT_LT(n, rows.size());
+    EXPECT_EQ(rs.Value(0).toString(), rows[n].first) << n;
+    EXPECT_EQ(rs.Value(1).toString(), rows[n].second.isNull() ? "NULL" : rows[n].second) << n;
+    EXPECT_EQ(rs.Value(2).toString(), "kept") << n;
+  }
+  EXPECT_EQ(n, rows.size());
 }
 
 }  // namespace
