@@ -257,14 +257,14 @@ const QString& OrderNumber(qint32 number) {
     throw LibraryFailure(err::kInvalidCall,
                          QStringLiteral("OrderNumber «%1» es negativo").arg(number));
   thread_local QString text;
-  char16_t digits[10];
-  int n = 0;
+  int n = 1;
+  for (qint32 rest = number / 10; rest > 0; rest /= 10) ++n;
+  if (text.size() != n || text.isNull()) text.resize(n);
+  char16_t* digit = reinterpret_cast<char16_t*>(text.data()) + n;
   do {
-    digits[9 - n++] = static_cast<char16_t>(u'0' + number % 10);
+    *--digit = static_cast<char16_t>(u'0' + number % 10);
     number /= 10;
   } while (number > 0);
-  if (text.size() != n || text.isNull()) text.resize(n);
-  std::copy(digits + 10 - n, digits + 10, reinterpret_cast<char16_t*>(text.data()));
   return text;
 }
 

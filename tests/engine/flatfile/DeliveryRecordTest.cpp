@@ -168,20 +168,24 @@ TEST_F(DeliveryRecordTest, AValueThatWouldMoveOrCutAFieldFailsTheRecord) {
         << tp.box.last().text.toStdString();
   }
   EXPECT_EQ(FileLines().size(), 1);
-  RunCases(FillDelivery, GrabaOrden, "Delivery",
-           {
-               {"record type of two", [this](Engine&) { v.type = "OO"; }, 0, 0, "RecordType «OO»",
-                kRefused},
-               {"blank record type", [this](Engine&) { v.type = " "; }, 51, 51, " "},
-               {"negative order number", [this](Engine&) { v.order = -5; }, 0, 0,
-                "OrderNumber «-5» es negativo", kRefused},
-               {"customer number of eleven", [this](Engine&) { v.customer = "12345678901"; }, 0, 0,
-                "CustomerNumber «12345678901» no cabe en 10 posiciones", kRefused},
-               {"negative quantity", [this](Engine&) { v.items.quantities[1] = -5; }, 0, 0,
-                "OrderQuantity 2 «-5» es negativo", kRefused},
-               {"infinite quantity", [this](Engine&) { v.items.quantities[0] = HUGE_VAL; }, 0, 0,
-                "OrderQuantity 1", kRefused},
-           });
+  RunCases(
+      FillDelivery, GrabaOrden, "Delivery",
+      {
+          {"record type of two", [this](Engine&) { v.type = "OO"; }, 0, 0, "RecordType «OO»",
+           kRefused},
+          {"blank record type", [this](Engine&) { v.type = " "; }, 51, 51, " "},
+          {"negative order number", [this](Engine&) { v.order = -5; }, 0, 0,
+           "OrderNumber «-5» es negativo", kRefused},
+          {"order number zero", [this](Engine&) { v.order = 0; }, 62, 71, "0000000000"},
+          {"order number of one digit", [this](Engine&) { v.order = 7; }, 62, 71, "0000000007"},
+          {"largest order number", [this](Engine&) { v.order = 2147483647; }, 62, 71, "2147483647"},
+          {"customer number of eleven", [this](Engine&) { v.customer = "12345678901"; }, 0, 0,
+           "CustomerNumber «12345678901» no cabe en 10 posiciones", kRefused},
+          {"negative quantity", [this](Engine&) { v.items.quantities[1] = -5; }, 0, 0,
+           "OrderQuantity 2 «-5» es negativo", kRefused},
+          {"infinite quantity", [this](Engine&) { v.items.quantities[0] = HUGE_VAL; }, 0, 0,
+           "OrderQuantity 1", kRefused},
+      });
 }
 
 TEST_F(DeliveryRecordTest, ATwoDigitCompartmentIsRefusedAndNothingIsWritten) {
