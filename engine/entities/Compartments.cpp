@@ -83,6 +83,14 @@ double Quantity(QStringView pair, QStringView text) {
   return *amount;
 }
 
+// Where `c` first is in `text` from `from` on; -1 when it is not there (a
+// movement's pairs are a few characters: looked at one by one).
+qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0) {
+  for (qsizetype i = from; i < text.size(); ++i)
+    if (text[i] == c) return i;
+  return -1;
+}
+
 // Adds the pairs of one movement ("compartment=quantity;...", its
 // Comptmntos as text) to the list; `productOf` reads the movement's product
 // when a pair first needs it (a text that stays as it is until the movement
@@ -94,12 +102,12 @@ void AddMovement(OrderItems& w, const QString& text, Product productOf) {
   if (pairs.isEmpty()) return;
   const QString* product = nullptr;  // the movement's, read when a pair first needs it
   for (qsizetype from = 0;;) {
-    const qsizetype end = pairs.indexOf(u';', from);
+    const qsizetype end = IndexOf(pairs, u';', from);
     const QStringView piece = pairs.sliced(from, (end < 0 ? pairs.size() : end) - from);
     qint16 compartment = 0;
     bool counts = false;  // the pair has a quantity: its text is not empty nor "0"
     double amount = 0;
-    if (const qsizetype eq = piece.indexOf(u'='); eq >= 0) {
+    if (const qsizetype eq = IndexOf(piece, u'='); eq >= 0) {
       compartment = CompartmentNumber(piece.first(eq));
       const QStringView quantity = piece.sliced(eq + 1);
       counts = !regional::IsBlank(quantity) && quantity != u"0";
