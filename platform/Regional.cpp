@@ -129,35 +129,16 @@ QDateTime MakeDateTime(const QDate& date, const QTime& time) {
 
 QString DateToText(const QDateTime& value) {
   if (!value.isValid()) return QString();
-  int y = 0, m = 0, d = 0;
-  value.date().getDate(&y, &m, &d);
-  const QTime t = value.time();
-  const bool withTime = t.hour() != 0 || t.minute() != 0 || t.second() != 0;
-  if (y < 1 || y > 9999) {  // the rare years QDate writes its own way
-    QString out = value.date().toString(QStringLiteral("dd/MM/yyyy"));
-    if (withTime) out += u' ' + t.toString(QStringLiteral("HH:mm:ss"));
+  const DayTime parts = DayTimeOf(value);
+  QString out;
+  if (parts.day.year < 1 || parts.day.year > 9999) {  // the rare years QDate writes its own way
+    out = value.date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (parts.hour != 0 || parts.minute != 0 || parts.second != 0)
+      out += u' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
     return out;
   }
-  // dd/MM/yyyy[ HH:mm:ss], written digit by digit.
-  char16_t text[19];
-  const auto two = [&](int at, int n) {
-    text[at] = static_cast<char16_t>(u'0' + n / 10);
-    text[at + 1] = static_cast<char16_t>(u'0' + n % 10);
-  };
-  two(0, d);
-  text[2] = u'/';
-  two(3, m);
-  text[5] = u'/';
-  two(6, y / 100);
-  two(8, y % 100);
-  if (!withTime) return QString(reinterpret_cast<const QChar*>(text), 10);
-  text[10] = u' ';
-  two(11, t.hour());
-  text[13] = u':';
-  two(14, t.minute());
-  text[16] = u':';
-  two(17, t.second());
-  return QString(reinterpret_cast<const QChar*>(text), 19);
+  DayTimeToText(parts, &out);
+  return out;
 }
 
 namespace {

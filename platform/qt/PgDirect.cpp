@@ -146,6 +146,16 @@ int Digits(const char* text, int from, int n) {
   return v;
 }
 
+// A floating or numeric value's text as a number, NaN and the infinities
+// as the server writes them.
+double PgReal(const char* text, int length) {
+  const QByteArrayView v(text, length);
+  if (v == "NaN") return qQNaN();
+  if (v == "Infinity") return qInf();
+  if (v == "-Infinity") return -qInf();
+  return v.toDouble();
+}
+
 // One value of a column of `oid` and field type `type`, as the record sets
 // of the Qt SQL path hold it.
 QVariant PgValue(const char* text, int length, unsigned oid, int type) {
@@ -156,13 +166,7 @@ QVariant PgValue(const char* text, int length, unsigned oid, int type) {
     case kPgInt4: return QByteArrayView(text, length).toInt();
     case kPgFloat4:
     case kPgFloat8:
-    case kPgNumeric: {
-      const QByteArrayView v(text, length);
-      if (v == "NaN") return qQNaN();
-      if (v == "Infinity") return qInf();
-      if (v == "-Infinity") return -qInf();
-      return v.toDouble();
-    }
+    case kPgNumeric: return PgReal(text, length);
     case kPgDate:
       if (length == 10 && text[4] == '-' && text[7] == '-') {
         const QDate d(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2));
@@ -237,15 +241,7 @@ class ResultCursor final : public RowCursor {
     }
     if (type != QMetaType::Double) return false;
     // As PgValue reads it, without the QVariant.
-    const QByteArrayView v(PQgetvalue(r_, row_, index), PQgetlength(r_, row_, index));
-    if (v == "NaN")
-      *number = qQNaN();
-    else if (v == "Infinity")
-      *number = qInf();
-    else if (v == "-Infinity")
-      *number = -qInf();
-    else
-      *number = v.toDouble();
+    *number = PgReal(PQgetvalue(r_, row_, index), PQgetlength(r_, row_, index));
     return true;
   }
   bool DateTime(int index, QDateTime* date) const override {
